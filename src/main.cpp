@@ -1,0 +1,6 @@
+#include "App/BrindlexApp.h"
+
+int main(int argc, char **argv)
+{
+    return BrindlexApp::run(argc, argv);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace testing_support {
+
+// Points XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_STATE_HOME and XDG_CACHE_HOME at fresh folders
+// inside one temporary directory for the object's lifetime, then restores the previous values.
+class TemporaryXdgFolders
+{
+public:
+    TemporaryXdgFolders();
+    ~TemporaryXdgFolders();
+    TemporaryXdgFolders(const TemporaryXdgFolders &) = delete;
+    TemporaryXdgFolders &operator=(const TemporaryXdgFolders &) = delete;
+
+    [[nodiscard]] QString root() const { return m_dir.path(); }
+    [[nodiscard]] QString dataHome() const { return root() + QStringLiteral("/data"); }
+    [[nodiscard]] QString configHome() const { return root() + QStringLiteral("/config"); }
+    [[nodiscard]] QString stateHome() const { return root() + QStringLiteral("/state"); }
+    [[nodiscard]] QString cacheHome() const { return root() + QStringLiteral("/cache"); }
+
+private:
+    QTemporaryDir m_dir;
+    std::map<QByteArray, std::optional<QByteArray>> m_previous;
+};
+
+// Runs the event loop until PREDICATE holds or TIMEOUT_MS pass; returns the predicate's value.
+bool waitUntil(const std::function<bool()> &predicate, int timeoutMs = 5000);
+
+// Runs the event loop for MS milliseconds.
+void spinEventLoop(int ms);
+
+// Reads a file whole; empty when it cannot be read.
+[[nodiscard]] QByteArray readFile(const QString &path);
+// Writes BYTES to PATH, creating parent folders; false on failure.
+bool writeFile(const QString &path, const QByteArray &bytes);
+
+} // namespace testing_support
