@@ -65,6 +65,8 @@ bool postToKeychainThread(std::function<void()> task)
     if (!kt.thread) {
         kt.thread = new QThread;
         kt.thread->setObjectName(QStringLiteral("keychain"));
+        // Stopped and deleted by the main thread when the application object goes.
+        kt.thread->moveToThread(QCoreApplication::instance()->thread());
         kt.context = new QObject;
         kt.context->moveToThread(kt.thread);
         kt.thread->start();
