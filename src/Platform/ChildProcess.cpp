@@ -92,14 +92,12 @@ std::optional<QString> ChildProcess::start(const Spec &spec, const Stdio &stdio)
     if (spec.program.isEmpty())
         return QStringLiteral("No program was given.");
     const QString searchPath = environment.value(QStringLiteral("PATH"), kDefaultSearchPath);
-    const QString program =
-        findProgram(spec.program, searchPath.split(u':', Qt::SkipEmptyParts));
+    const QString program = findProgram(spec.program, searchPath.split(u':', Qt::SkipEmptyParts));
     if (program.isEmpty())
         return spec.program.contains(u'/')
-                   ? QStringLiteral("Could not start %1: it is not an executable file.")
-                         .arg(spec.program)
-                   : QStringLiteral("Could not start %1: no such program on the search path.")
-                         .arg(spec.program);
+            ? QStringLiteral("Could not start %1: it is not an executable file.").arg(spec.program)
+            : QStringLiteral("Could not start %1: no such program on the search path.")
+                  .arg(spec.program);
     if (!spec.workingDirectory.isEmpty() && !QFileInfo(spec.workingDirectory).isDir())
         return QStringLiteral("Could not start %1: the working folder %2 does not exist.")
             .arg(spec.program, spec.workingDirectory);
@@ -162,8 +160,8 @@ std::optional<QString> ChildProcess::start(const Spec &spec, const Stdio &stdio)
         posix_spawn_file_actions_addchdir_np(&setup.actions, workingDirectory.constData());
 
     pid_t pid = -1;
-    const int error = posix_spawn(&pid, programPath.constData(), &setup.actions,
-                                  &setup.attributes, argv.data(), envp.data());
+    const int error = posix_spawn(&pid, programPath.constData(), &setup.actions, &setup.attributes,
+                                  argv.data(), envp.data());
     if (error != 0)
         return QStringLiteral("Could not start %1: %2").arg(spec.program, qt_error_string(error));
     m_pid = pid;
@@ -191,7 +189,7 @@ std::optional<ChildProcess::Exit> ChildProcess::tryReap()
     } while (reaped < 0 && errno == EINTR);
     if (reaped == 0)
         return std::nullopt;
-    const Exit exit = reaped > 0 ? decodeStatus(status) : Exit{true, -1, 0}; // reaped elsewhere
+    const Exit exit = reaped > 0 ? decodeStatus(status) : Exit {true, -1, 0}; // reaped elsewhere
     release();
     return exit;
 }
@@ -209,7 +207,7 @@ std::optional<ChildProcess::Exit> ChildProcess::waitFor(std::chrono::millisecond
         if (left.count() <= 0)
             break;
         if (m_pidfd >= 0) {
-            pollfd watch{m_pidfd, POLLIN, 0};
+            pollfd watch {m_pidfd, POLLIN, 0};
             ::poll(&watch, 1, int(left.count()));
         } else {
             std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(10)));
@@ -219,8 +217,7 @@ std::optional<ChildProcess::Exit> ChildProcess::waitFor(std::chrono::millisecond
     // rather than leave a zombie or block the caller.
     std::thread([pid = m_pid] {
         int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
     }).detach();
     release();
     return std::nullopt;

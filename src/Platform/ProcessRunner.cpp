@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr std::chrono::milliseconds kExitPollInterval{10}; // only without a pidfd
+constexpr std::chrono::milliseconds kExitPollInterval {10}; // only without a pidfd
 constexpr qsizetype kReadChunk = 64 * 1024;
 
 // A descriptor closed with its owner.
@@ -79,10 +79,11 @@ ProcessResult runProcess(const ProcessRequest &request, const ProcessRunner::Out
     ProcessResult result;
 
     Descriptor outRead, outWrite, errRead, errWrite, inRead, inWrite;
-    if (!makePipe(outRead, outWrite) || (!request.mergeStandardError && !makePipe(errRead, errWrite))
+    if (!makePipe(outRead, outWrite)
+        || (!request.mergeStandardError && !makePipe(errRead, errWrite))
         || (request.standardInput && !makePipe(inRead, inWrite))) {
-        result.errorText = QStringLiteral("Could not start %1: %2")
-                               .arg(request.program, qt_error_string(errno));
+        result.errorText
+            = QStringLiteral("Could not start %1: %2").arg(request.program, qt_error_string(errno));
         return result;
     }
 
@@ -91,8 +92,8 @@ ProcessResult runProcess(const ProcessRequest &request, const ProcessRunner::Out
     stdio.input = inRead.fd;
     stdio.output = outWrite.fd;
     stdio.error = request.mergeStandardError ? outWrite.fd : errWrite.fd;
-    const ChildProcess::Spec spec{request.program, request.arguments, request.workingDirectory,
-                                  request.environment, request.inheritEnvironment};
+    const ChildProcess::Spec spec {request.program, request.arguments, request.workingDirectory,
+                                   request.environment, request.inheritEnvironment};
     if (std::optional<QString> failure = child.start(spec, stdio)) {
         result.errorText = *failure;
         return result;
@@ -111,8 +112,8 @@ ProcessResult runProcess(const ProcessRequest &request, const ProcessRunner::Out
 
     using Clock = std::chrono::steady_clock;
     const bool hasDeadline = request.timeLimit.count() > 0;
-    const Clock::time_point deadline =
-        hasDeadline ? Clock::now() + request.timeLimit : Clock::time_point::max();
+    const Clock::time_point deadline
+        = hasDeadline ? Clock::now() + request.timeLimit : Clock::time_point::max();
     const bool limited = request.outputLimit > 0;
     qint64 kept = 0;
     std::optional<ProcessExitStatus> stoppedAs; // why we killed it, if we did
@@ -149,7 +150,8 @@ ProcessResult runProcess(const ProcessRequest &request, const ProcessRunner::Out
         return !stoppedAs;
     };
     const auto writeInput = [&] {
-        const ssize_t count = ::write(inWrite.fd, input.constData() + written, input.size() - written);
+        const ssize_t count
+            = ::write(inWrite.fd, input.constData() + written, input.size() - written);
         if (count > 0)
             written += count;
         else if (count < 0 && errno != EAGAIN && errno != EINTR)
@@ -164,8 +166,7 @@ ProcessResult runProcess(const ProcessRequest &request, const ProcessRunner::Out
             stoppedAs = ProcessExitStatus::Cancelled;
         int timeout = -1;
         if (!stoppedAs && hasDeadline) {
-            const auto left =
-                std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
             if (left.count() <= 0)
                 stoppedAs = ProcessExitStatus::TimedOut;
             timeout = int(std::min<long long>(left.count(), 24 * 3600 * 1000));
@@ -183,7 +184,7 @@ ProcessResult runProcess(const ProcessRequest &request, const ProcessRunner::Out
         const auto watch = [&](int fd, short events) {
             if (fd < 0)
                 return -1;
-            watches[count] = pollfd{fd, events, 0};
+            watches[count] = pollfd {fd, events, 0};
             return count++;
         };
         const int outIndex = watch(outRead.fd, POLLIN);
@@ -216,10 +217,8 @@ ProcessResult runProcess(const ProcessRequest &request, const ProcessRunner::Out
     // What the program wrote before it ended is in the pipes; take it without waiting for
     // programs it left behind, which may hold the pipes open.
     if (stoppedAs != ProcessExitStatus::OutputLimitExceeded) {
-        while (outRead.isOpen() && readFrom(outRead, Channel::StandardOutput)) {
-        }
-        while (errRead.isOpen() && readFrom(errRead, Channel::StandardError)) {
-        }
+        while (outRead.isOpen() && readFrom(outRead, Channel::StandardOutput)) { }
+        while (errRead.isOpen() && readFrom(errRead, Channel::StandardError)) { }
     }
 
     if (exit) {
@@ -230,8 +229,9 @@ ProcessResult runProcess(const ProcessRequest &request, const ProcessRunner::Out
         result.status = *stoppedAs;
         switch (*stoppedAs) {
         case ProcessExitStatus::TimedOut:
-            result.errorText = QStringLiteral("%1 did not finish within %2 seconds and was stopped.")
-                                   .arg(request.program, seconds(request.timeLimit));
+            result.errorText
+                = QStringLiteral("%1 did not finish within %2 seconds and was stopped.")
+                      .arg(request.program, seconds(request.timeLimit));
             break;
         case ProcessExitStatus::OutputLimitExceeded:
             result.errorText = QStringLiteral("%1 printed more than %2 bytes and was stopped.")
@@ -256,7 +256,7 @@ ProcessResult runProcess(const ProcessRequest &request, const ProcessRunner::Out
 
 struct ProcessRunner::Run
 {
-    std::atomic<bool> cancelled{false};
+    std::atomic<bool> cancelled {false};
     int wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     std::thread thread;
 

@@ -53,8 +53,9 @@ struct ProcessRequest
     QMap<QString, QString> environment; // added to (or replacing) the inherited variables
     bool inheritEnvironment = true; // false: the child sees only `environment`
     bool mergeStandardError = false; // standard error into standardOutput, in order
-    std::chrono::milliseconds timeLimit{0}; // 0: none
-    qint64 outputLimit = kDefaultOutputLimit; // bytes kept of both channels; past it: killed
+    std::chrono::milliseconds timeLimit {0}; // 0: none
+    // Bytes kept of both channels together; a program printing more is killed. 0: no limit.
+    qint64 outputLimit = kDefaultOutputLimit;
 };
 
 // Runs child programs. run() waits on the calling thread and needs no event loop (for worker

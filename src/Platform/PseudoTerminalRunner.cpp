@@ -18,10 +18,10 @@ namespace {
 
 constexpr qsizetype kReadChunk = 64 * 1024;
 constexpr int kReadsPerWakeUp = 16; // then back to the event loop, so a flood cannot starve it
-constexpr std::chrono::milliseconds kExitPollInterval{20}; // only without a pidfd
+constexpr std::chrono::milliseconds kExitPollInterval {20}; // only without a pidfd
 // After the program ends, what it wrote may still be on its way through the terminal; a
 // program it left behind may also keep the terminal open. Wait this long at most.
-constexpr std::chrono::milliseconds kDrainLimit{250};
+constexpr std::chrono::milliseconds kDrainLimit {250};
 
 QString signalName(int signal)
 {
@@ -73,14 +73,14 @@ bool PseudoTerminalRunner::start(const PseudoTerminalRequest &request)
         || ::ptsname_r(m_master, slaveName, sizeof slaveName) != 0)
         return failToStart(QStringLiteral("Could not start %1: no pseudo-terminal (%2).")
                                .arg(request.program, qt_error_string(errno)));
-    const winsize size{request.rows, request.columns, 0, 0};
+    const winsize size {request.rows, request.columns, 0, 0};
     ::ioctl(m_master, TIOCSWINSZ, &size);
 
     m_child = std::make_unique<ChildProcess>();
     ChildProcess::Stdio stdio;
     stdio.terminal = QString::fromLocal8Bit(slaveName);
-    const ChildProcess::Spec spec{request.program, request.arguments, request.workingDirectory,
-                                  request.environment, request.inheritEnvironment};
+    const ChildProcess::Spec spec {request.program, request.arguments, request.workingDirectory,
+                                   request.environment, request.inheritEnvironment};
     if (std::optional<QString> failure = m_child->start(spec, stdio))
         return failToStart(*failure);
     ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
@@ -92,8 +92,8 @@ bool PseudoTerminalRunner::start(const PseudoTerminalRequest &request)
     connect(m_writeNotifier, &QSocketNotifier::activated, this,
             &PseudoTerminalRunner::writePending);
     if (m_child->exitDescriptor() >= 0) {
-        m_exitNotifier =
-            new QSocketNotifier(m_child->exitDescriptor(), QSocketNotifier::Read, this);
+        m_exitNotifier
+            = new QSocketNotifier(m_child->exitDescriptor(), QSocketNotifier::Read, this);
         connect(m_exitNotifier, &QSocketNotifier::activated, this,
                 &PseudoTerminalRunner::checkExit);
     } else {
@@ -118,7 +118,7 @@ void PseudoTerminalRunner::setWindowSize(unsigned short rows, unsigned short col
     if (m_master < 0)
         return;
     // The kernel sends SIGWINCH to the terminal's foreground programs.
-    const winsize size{rows, columns, 0, 0};
+    const winsize size {rows, columns, 0, 0};
     ::ioctl(m_master, TIOCSWINSZ, &size);
 }
 
@@ -234,8 +234,8 @@ void PseudoTerminalRunner::finish()
         m_exit.status = ProcessExitStatus::Cancelled;
         m_exit.errorText = QStringLiteral("%1 was stopped.").arg(m_program);
     } else if (m_exit.status == ProcessExitStatus::Crashed) {
-        m_exit.errorText =
-            QStringLiteral("%1 was ended by signal %2.").arg(m_program, signalName(m_exit.signal));
+        m_exit.errorText = QStringLiteral("%1 was ended by signal %2.")
+                               .arg(m_program, signalName(m_exit.signal));
     }
     m_running = false;
     Q_EMIT finished(m_exit);

@@ -37,7 +37,7 @@ class PseudoTerminalRunner final : public QObject
     Q_OBJECT
 
 public:
-    static constexpr std::chrono::milliseconds kDefaultGracePeriod{2000};
+    static constexpr std::chrono::milliseconds kDefaultGracePeriod {2000};
 
     explicit PseudoTerminalRunner(QObject *parent = nullptr);
     ~PseudoTerminalRunner() override;

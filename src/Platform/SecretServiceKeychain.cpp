@@ -134,8 +134,8 @@ QString verb(Operation operation)
 KeychainResult resultOf(QKeychain::Job *job, Operation operation)
 {
     using Status = KeychainResult::Status;
-    const QString detail =
-        job->errorString().isEmpty() ? QStringLiteral("unknown error") : job->errorString();
+    const QString detail
+        = job->errorString().isEmpty() ? QStringLiteral("unknown error") : job->errorString();
     switch (job->error()) {
     case QKeychain::NoError: {
         KeychainResult result = makeResult(Status::Success);
@@ -159,8 +159,9 @@ KeychainResult resultOf(QKeychain::Job *job, Operation operation)
     }
     if (std::optional<QString> reason = noServiceReason())
         return makeResult(Status::NoService, *reason);
-    return makeResult(Status::Failed, QStringLiteral("The secret service could not %1 the secret: %2")
-                                          .arg(verb(operation), detail));
+    return makeResult(Status::Failed,
+                      QStringLiteral("The secret service could not %1 the secret: %2")
+                          .arg(verb(operation), detail));
 }
 
 // Runs on the keychain thread.
@@ -202,10 +203,10 @@ KeychainResult runOnKeychainThread(Operation operation, const QString &service,
                           QStringLiteral("The keychain cannot be called from its own thread."));
     auto promise = std::make_shared<std::promise<KeychainResult>>();
     std::future<KeychainResult> future = promise->get_future();
-    const bool posted = postToKeychainThread(
-        [operation, service, account, secret, promise]() mutable {
-            startJob(operation, service, account, secret, promise);
-        });
+    const bool posted
+        = postToKeychainThread([operation, service, account, secret, promise]() mutable {
+              startJob(operation, service, account, secret, promise);
+          });
     promise.reset(); // the task holds the only reference now
     if (!posted)
         return makeResult(Status::Failed,
@@ -226,11 +227,9 @@ KeychainResult runOnKeychainThread(Operation operation, const QString &service,
 
 } // namespace
 
-SecretServiceKeychain::SecretServiceKeychain(QString serviceName,
-                                             std::chrono::milliseconds timeout)
+SecretServiceKeychain::SecretServiceKeychain(QString serviceName, std::chrono::milliseconds timeout)
     : m_serviceName(std::move(serviceName)), m_timeout(timeout)
-{
-}
+{ }
 
 KeychainResult SecretServiceKeychain::read(const QString &account) const
 {

@@ -36,7 +36,7 @@ struct KeychainResult
 class SecretServiceKeychain final
 {
 public:
-    static constexpr std::chrono::milliseconds kDefaultTimeout{20000};
+    static constexpr std::chrono::milliseconds kDefaultTimeout {20000};
 
     explicit SecretServiceKeychain(QString serviceName,
                                    std::chrono::milliseconds timeout = kDefaultTimeout);

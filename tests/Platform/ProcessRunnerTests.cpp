@@ -74,17 +74,18 @@ TEST(ProcessRunner, RunsProgramsWithArgumentsInputAndEnvironment)
     }
     // Without input the program reads the null device and does not wait.
     cases.push_back({"no input", request(QStringLiteral("cat")), "", "", 0});
-    cases.push_back({"exit code", request(QStringLiteral("sh"), {QStringLiteral("-c"),
-                                                                 QStringLiteral("exit 3")}),
-                     "", "", 3});
+    cases.push_back(
+        {"exit code",
+         request(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("exit 3")}), "", "",
+         3});
     cases.push_back({"both channels",
-                     request(QStringLiteral("sh"), {QStringLiteral("-c"),
-                                                    QStringLiteral("echo out; echo err >&2")}),
+                     request(QStringLiteral("sh"),
+                             {QStringLiteral("-c"), QStringLiteral("echo out; echo err >&2")}),
                      "out\n", "err\n", 0});
     {
-        ProcessRequest r = request(QStringLiteral("sh"),
-                                   {QStringLiteral("-c"),
-                                    QStringLiteral("echo 1; echo 2 >&2; echo 3; echo 4 >&2")});
+        ProcessRequest r = request(
+            QStringLiteral("sh"),
+            {QStringLiteral("-c"), QStringLiteral("echo 1; echo 2 >&2; echo 3; echo 4 >&2")});
         r.mergeStandardError = true;
         cases.push_back({"merged channels", r, "1\n2\n3\n4\n", "", 0});
     }
@@ -98,13 +99,13 @@ TEST(ProcessRunner, RunsProgramsWithArgumentsInputAndEnvironment)
         r.inheritEnvironment = false;
         r.environment = {{QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin")},
                          {QStringLiteral("ONLY"), QStringLiteral("this")}};
-        cases.push_back({"only the given environment", r, "ONLY=this\nPATH=/usr/bin:/bin\n", "",
-                         0});
+        cases.push_back(
+            {"only the given environment", r, "ONLY=this\nPATH=/usr/bin:/bin\n", "", 0});
     }
     {
-        ProcessRequest r = request(QStringLiteral("sh"),
-                                   {QStringLiteral("-c"),
-                                    QStringLiteral("echo \"$BRINDLEX_ADDED ${PATH:+has-path}\"")});
+        ProcessRequest r = request(
+            QStringLiteral("sh"),
+            {QStringLiteral("-c"), QStringLiteral("echo \"$BRINDLEX_ADDED ${PATH:+has-path}\"")});
         r.environment = {{QStringLiteral("BRINDLEX_ADDED"), QStringLiteral("añadido")}};
         cases.push_back({"added environment", r, "añadido has-path\n", "", 0});
     }
@@ -197,17 +198,17 @@ TEST(ProcessRunner, OutputLimitStopsARunawayProgram)
     EXPECT_TRUE(result.standardOutput.startsWith("y\ny\n"));
 
     // Exactly the limit is still within it.
-    ProcessRequest exact = request(QStringLiteral("head"),
-                                   {QStringLiteral("-c"), QStringLiteral("5000"),
-                                    QStringLiteral("/dev/zero")});
+    ProcessRequest exact
+        = request(QStringLiteral("head"),
+                  {QStringLiteral("-c"), QStringLiteral("5000"), QStringLiteral("/dev/zero")});
     exact.outputLimit = 5000;
     const ProcessResult within = ProcessRunner::run(exact);
     EXPECT_EQ(within.status, ProcessExitStatus::Normal);
     EXPECT_EQ(within.standardOutput.size(), 5000);
 
     // Standard error counts towards the limit too.
-    ProcessRequest noisy = request(QStringLiteral("sh"),
-                                   {QStringLiteral("-c"), QStringLiteral("yes >&2")});
+    ProcessRequest noisy
+        = request(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("yes >&2")});
     noisy.outputLimit = 4096;
     const ProcessResult errors = ProcessRunner::run(noisy);
     EXPECT_EQ(errors.status, ProcessExitStatus::OutputLimitExceeded);
@@ -229,7 +230,7 @@ TEST(ProcessRunner, ChildGetsOnlyTheStandardDescriptors)
 TEST(ProcessRunner, HandlerSeesOutputWhileTheProgramRuns)
 {
     QByteArray streamed;
-    Clock::time_point firstChunk{};
+    Clock::time_point firstChunk {};
     const ProcessResult result = ProcessRunner::run(
         request(QStringLiteral("sh"),
                 {QStringLiteral("-c"), QStringLiteral("echo first; sleep 0.3; echo second")}),
@@ -252,8 +253,8 @@ TEST(ProcessRunner, FindsProgramsOnASearchPath)
     ASSERT_TRUE(first.isValid() && second.isValid());
     const auto makeFile = [](const QString &path, bool executable) {
         testing_support::writeFile(path, "#!/bin/sh\n");
-        QFile::setPermissions(path, executable ? QFile::ReadOwner | QFile::ExeOwner
-                                               : QFile::ReadOwner);
+        QFile::setPermissions(path,
+                              executable ? QFile::ReadOwner | QFile::ExeOwner : QFile::ReadOwner);
     };
     makeFile(first.filePath(QStringLiteral("plain")), false);
     makeFile(second.filePath(QStringLiteral("plain")), true);
@@ -296,9 +297,9 @@ TEST(ProcessRunner, BackgroundRunStreamsAndFinishes)
         result = r;
     });
 
-    ProcessRequest r = request(QStringLiteral("sh"),
-                               {QStringLiteral("-c"),
-                                QStringLiteral("echo one; sleep 0.2; read x; echo \"$x\"")});
+    ProcessRequest r = request(
+        QStringLiteral("sh"),
+        {QStringLiteral("-c"), QStringLiteral("echo one; sleep 0.2; read x; echo \"$x\"")});
     r.standardInput = QByteArray("two\n");
     ASSERT_TRUE(runner.start(r));
     EXPECT_TRUE(runner.isRunning());
@@ -341,9 +342,9 @@ TEST(ProcessRunner, DestroyingARunnerStopsAndReapsItsProgram)
                          [&](ProcessRunner::Channel, const QByteArray &bytes) {
                              pid = bytes.trimmed().toLongLong();
                          });
-        ASSERT_TRUE(runner.start(request(QStringLiteral("sh"),
-                                         {QStringLiteral("-c"),
-                                          QStringLiteral("echo $$; exec sleep 10")})));
+        ASSERT_TRUE(runner.start(
+            request(QStringLiteral("sh"),
+                    {QStringLiteral("-c"), QStringLiteral("echo $$; exec sleep 10")})));
         ASSERT_TRUE(waitUntil([&] { return pid > 0; }, 1500));
     }
     // Reaped by the runner itself: no zombie is left.

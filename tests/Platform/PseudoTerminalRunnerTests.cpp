@@ -30,11 +30,12 @@ struct Recorder
     {
         QObject::connect(&runner, &PseudoTerminalRunner::outputReceived,
                          [this](const QByteArray &bytes) { output += bytes; });
-        QObject::connect(&runner, &PseudoTerminalRunner::finished, [this, &runner](const ProcessExit &e) {
-            runningAtFinish = runner.isRunning();
-            outputAtFinish = output;
-            exit = e;
-        });
+        QObject::connect(&runner, &PseudoTerminalRunner::finished,
+                         [this, &runner](const ProcessExit &e) {
+                             runningAtFinish = runner.isRunning();
+                             outputAtFinish = output;
+                             exit = e;
+                         });
     }
     bool waitForExit(int ms = 2000)
     {
@@ -51,8 +52,8 @@ TEST(PseudoTerminalRunner, ProgramRunsOnAControllingTerminal)
 {
     PseudoTerminalRunner runner;
     Recorder recorder(runner);
-    ASSERT_TRUE(runner.start(shell(QStringLiteral(
-        "test -t 0 && test -t 1 && test -t 2 && echo tty; (: </dev/tty) 2>/dev/null && echo ctty"))));
+    ASSERT_TRUE(runner.start(shell(QStringLiteral("test -t 0 && test -t 1 && test -t 2 && echo "
+                                                  "tty; (: </dev/tty) 2>/dev/null && echo ctty"))));
     ASSERT_TRUE(recorder.waitForExit());
     EXPECT_EQ(recorder.output, "tty\r\nctty\r\n");
     EXPECT_TRUE(recorder.exit->succeeded());
@@ -65,8 +66,8 @@ TEST(PseudoTerminalRunner, ArgumentsAreNotAShellLine)
     Recorder recorder(runner);
     PseudoTerminalRequest request;
     request.program = QStringLiteral("printf");
-    request.arguments = {QStringLiteral("%s|"), QStringLiteral("a b"),
-                         QStringLiteral("$(echo no); 'q'")};
+    request.arguments
+        = {QStringLiteral("%s|"), QStringLiteral("a b"), QStringLiteral("$(echo no); 'q'")};
     ASSERT_TRUE(runner.start(request));
     ASSERT_TRUE(recorder.waitForExit());
     EXPECT_EQ(recorder.output, "a b|$(echo no); 'q'|");

@@ -51,8 +51,9 @@ TEST(SecretServiceKeychain, SecretsRoundTripUnchanged)
         {QStringLiteral("non-ascii"), QStringLiteral("пароль ✓ naïve 🔑 秘密")},
         {QStringLiteral("empty"), QString()},
         {QStringLiteral("spaces"), QStringLiteral("  leading and trailing  ")},
-        {QStringLiteral("pem"), QStringLiteral("-----BEGIN PRIVATE KEY-----\nMIIEvQIBADANBg\n"
-                                               "-----END PRIVATE KEY-----\n")},
+        {QStringLiteral("pem"),
+         QStringLiteral("-----BEGIN PRIVATE KEY-----\nMIIEvQIBADANBg\n"
+                        "-----END PRIVATE KEY-----\n")},
         {QStringLiteral("long"), QString(20000, QChar(u'x'))},
         {QStringLiteral("jwt.wïndow-7.decode.secret"), QStringLiteral("account is not ASCII")},
     };
@@ -136,7 +137,7 @@ TEST(SecretServiceKeychain, ALockedKeyringRefusesAccess)
     QDBusMessage lock = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
         QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("Lock"));
-    lock.setArguments({QVariant::fromValue(QList<QDBusObjectPath>{
+    lock.setArguments({QVariant::fromValue(QList<QDBusObjectPath> {
         QDBusObjectPath(QStringLiteral("/org/freedesktop/secrets/collection/login"))})});
     const QDBusMessage reply = QDBusConnection::sessionBus().call(lock, QDBus::Block, 5000);
     ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
