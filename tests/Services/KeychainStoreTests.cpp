@@ -67,6 +67,7 @@ TEST(KeychainStore, AccountsAndServicesStayApart)
 
 TEST(KeychainStore, ProviderKeysUseTheProvidersAccount)
 {
+    ASSERT_TRUE(KeychainStore::deleteKey(TokenProvider::anthropic).succeeded());
     ASSERT_TRUE(KeychainStore::setKey(QStringLiteral("AIza-key"), TokenProvider::google).succeeded());
     EXPECT_EQ(KeychainStore::value(QStringLiteral("tokenizer.google")), text("AIza-key"));
     EXPECT_EQ(KeychainStore::key(TokenProvider::google), text("AIza-key"));
