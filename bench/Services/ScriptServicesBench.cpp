@@ -31,13 +31,15 @@ QString generatedJson()
 
 QString generatedHtml()
 {
-    QString html = QStringLiteral("<!DOCTYPE html>\n<html>\n<head><title>Bench</title></head>\n<body>\n");
+    QString html
+        = QStringLiteral("<!DOCTYPE html>\n<html>\n<head><title>Bench</title></head>\n<body>\n");
     for (int i = 0; html.size() < 100000; ++i) {
-        html += QStringLiteral("  <!-- row %1 -->\n  <div class=\"row\" id=\"r%1\">\n"
-                               "    <p>Item   %1 with <b>bold</b> and <a href=\"/a/%1\">a link</a></p>\n"
-                               "    <input type=\"checkbox\" checked=\"checked\">\n"
-                               "    <script type=\"text/javascript\">var item%1 = %1 * 2 ;</script>\n"
-                               "  </div>\n")
+        html += QStringLiteral(
+                    "  <!-- row %1 -->\n  <div class=\"row\" id=\"r%1\">\n"
+                    "    <p>Item   %1 with <b>bold</b> and <a href=\"/a/%1\">a link</a></p>\n"
+                    "    <input type=\"checkbox\" checked=\"checked\">\n"
+                    "    <script type=\"text/javascript\">var item%1 = %1 * 2 ;</script>\n"
+                    "  </div>\n")
                     .arg(i);
     }
     return html + QStringLiteral("</body>\n</html>\n");
@@ -55,23 +57,29 @@ const Subject &subject(int index)
     static const QString html = generatedHtml();
     static const QString json = generatedJson();
     // Comments and a trailing comma near the end: the whole text is scanned.
-    static const QString jsonc = QStringLiteral("// records\n") + json.left(json.size() - 1)
-                                 + QStringLiteral(",]");
-    static const QString broken = QString(json).replace(QStringLiteral("\"id\""), QStringLiteral("id"));
+    static const QString jsonc
+        = QStringLiteral("// records\n") + json.left(json.size() - 1) + QStringLiteral(",]");
+    static const QString broken
+        = QString(json).replace(QStringLiteral("\"id\""), QStringLiteral("id"));
     static const Subject subjects[] = {
-        {"JSONCParserService", [] {
+        {"JSONCParserService",
+         [] {
              auto service = std::make_shared<JSONCParserService>();
-             return std::function<bool()>([service] { return service->firstError(jsonc).has_value(); });
+             return std::function<bool()>(
+                 [service] { return service->firstError(jsonc).has_value(); });
          }},
-        {"JSONRepairService", [] {
+        {"JSONRepairService",
+         [] {
              auto service = std::make_shared<JSONRepairService>();
              return std::function<bool()>([service] { return service->repair(broken).ok(); });
          }},
-        {"HTMLMinifierService", [] {
+        {"HTMLMinifierService",
+         [] {
              auto service = std::make_shared<HTMLMinifierService>();
              return std::function<bool()>([service] { return service->minifyHTML(html).ok(); });
          }},
-        {"JSBeautifyService", [] {
+        {"JSBeautifyService",
+         [] {
              auto service = std::make_shared<JSBeautifyService>();
              return std::function<bool()>([service] { return service->formatHTML(html).ok(); });
          }},
@@ -105,6 +113,10 @@ void BM_SteadyCall(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_FirstCall)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_FirstCall)
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 BENCHMARK(BM_SteadyCall)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_MAIN();

@@ -23,7 +23,8 @@ QString inputPath()
         QDir().mkpath(cache);
         const QString partial = file + QStringLiteral(".partial");
         if (QProcess::execute(QStringLiteral(BRINDLEX_GEN_DATA),
-                              {QStringLiteral("text"), QStringLiteral("10"), partial}) != 0
+                              {QStringLiteral("text"), QStringLiteral("10"), partial})
+                != 0
             || !QFile::rename(partial, file))
             return {};
     }

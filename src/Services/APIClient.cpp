@@ -87,7 +87,7 @@ void APIClient::performRaw(const QString &url, const QByteArray &method, const Q
     http_transport::send(
         request, context, [completion = std::move(completion)](http_transport::Result result) {
             if (!result) {
-                completion(APIError{APIError::Kind::Transport, result.error().description()});
+                completion(APIError {APIError::Kind::Transport, result.error().description()});
                 return;
             }
             const http_transport::Response &response = result.value();
@@ -101,15 +101,15 @@ void APIClient::performRaw(const QString &url, const QByteArray &method, const Q
                 return;
             }
             if (const std::optional<Problem> problem = Problem::decode(response.body)) {
-                completion(APIError{APIError::Kind::ServerError,
-                                    problem->detail.value_or(
-                                        problem->title.value_or(QStringLiteral("Unknown error")))});
+                completion(APIError {APIError::Kind::ServerError,
+                                     problem->detail.value_or(problem->title.value_or(
+                                         QStringLiteral("Unknown error")))});
                 return;
             }
             const QString body = http_transport::isValidUtf8(response.body)
-                                     ? QString::fromUtf8(response.body)
-                                     : QStringLiteral("<no response body>");
-            completion(APIError{APIError::Kind::ServerError,
-                                QStringLiteral("HTTP %1: %2").arg(response.status).arg(body)});
+                ? QString::fromUtf8(response.body)
+                : QStringLiteral("<no response body>");
+            completion(APIError {APIError::Kind::ServerError,
+                                 QStringLiteral("HTTP %1: %2").arg(response.status).arg(body)});
         });
 }

@@ -29,10 +29,10 @@ struct Problem
 struct APIError
 {
     enum class Kind {
-        ServerError,     // a status outside 200-299: the problem's detail or title, or the body
+        ServerError, // a status outside 200-299: the problem's detail or title, or the body
         InvalidResponse, // the answer was not an HTTP answer
-        Transport,       // no answer: the network's own description
-        Decoding,        // a 2xx answer whose body is not what was expected
+        Transport, // no answer: the network's own description
+        Decoding, // a 2xx answer whose body is not what was expected
     };
     Kind kind = Kind::ServerError;
     QString text;

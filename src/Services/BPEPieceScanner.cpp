@@ -9,12 +9,12 @@ namespace {
 
 // What the patterns ask of a code point.
 enum Flag : std::uint8_t {
-    kLetter = 1 << 0,     // \p{L}
-    kNumber = 1 << 1,     // \p{N}
-    kSpace = 1 << 2,      // \s (Unicode White_Space, as ICU's \s)
-    kNewline = 1 << 3,    // \r or \n
-    kUpperish = 1 << 4,   // [\p{Lu}\p{Lt}\p{Lm}\p{Lo}\p{M}]
-    kLowerish = 1 << 5,   // [\p{Ll}\p{Lm}\p{Lo}\p{M}]
+    kLetter = 1 << 0, // \p{L}
+    kNumber = 1 << 1, // \p{N}
+    kSpace = 1 << 2, // \s (Unicode White_Space, as ICU's \s)
+    kNewline = 1 << 3, // \r or \n
+    kUpperish = 1 << 4, // [\p{Lu}\p{Lt}\p{Lm}\p{Lo}\p{M}]
+    kLowerish = 1 << 5, // [\p{Ll}\p{Lm}\p{Lo}\p{M}]
 };
 
 std::uint8_t computeFlags(UChar32 c)
@@ -75,8 +75,7 @@ class Text
 public:
     Text(const char16_t *text, qsizetype length)
         : m_text(text), m_length(length), m_flags(bmpFlags())
-    {
-    }
+    { }
 
     qsizetype length() const { return m_length; }
     char16_t unit(qsizetype i) const { return m_text[i]; }

@@ -15,8 +15,7 @@ public:
 
     BPEPieceScanner(Pattern pattern, const char16_t *text, qsizetype length)
         : m_pattern(pattern), m_text(text), m_length(length)
-    {
-    }
+    { }
 
     // The next piece as [*start, *end) in code units; false at the end of the text.
     bool next(qsizetype *start, qsizetype *end);

@@ -116,7 +116,7 @@ bool decodeBase64(const char *p, std::size_t n, std::vector<std::uint8_t> *out)
                 return false;
         }
         const std::uint32_t triple = (std::uint32_t(v[0]) << 18) | (std::uint32_t(v[1]) << 12)
-                                     | (std::uint32_t(v[2]) << 6) | std::uint32_t(v[3]);
+            | (std::uint32_t(v[2]) << 6) | std::uint32_t(v[3]);
         out->push_back(std::uint8_t(triple >> 16));
         if (!(i + 4 == n && padding == 2))
             out->push_back(std::uint8_t(triple >> 8));
@@ -165,7 +165,7 @@ public:
         std::size_t capacity = 1024;
         while (capacity < expected * 2)
             capacity <<= 1;
-        m_slots.assign(capacity, Slot{});
+        m_slots.assign(capacity, Slot {});
         m_mask = capacity - 1;
         m_bytes.reserve(expected * 8);
     }
@@ -233,7 +233,7 @@ private:
     void grow()
     {
         std::vector<Slot> old = std::move(m_slots);
-        m_slots.assign(old.size() * 2, Slot{});
+        m_slots.assign(old.size() * 2, Slot {});
         m_mask = m_slots.size() - 1;
         for (const Slot &slot : old) {
             if (slot.length == 0)
@@ -274,15 +274,15 @@ public:
         return splitter;
     }
 
-    template<typename Visit>
-    void split(const char16_t *text, qsizetype length, Visit &&visit) const
+    template<typename Visit> void split(const char16_t *text, qsizetype length, Visit &&visit) const
     {
         UErrorCode status = U_ZERO_ERROR;
         std::unique_ptr<icu::RegexMatcher> matcher(m_pattern->matcher(status));
         if (U_FAILURE(status))
             return;
         // Read-only alias of the caller's text: nothing is copied.
-        const icu::UnicodeString alias(false, reinterpret_cast<const UChar *>(text), int32_t(length));
+        const icu::UnicodeString alias(false, reinterpret_cast<const UChar *>(text),
+                                       int32_t(length));
         matcher->reset(alias);
         while (matcher->find(status) && U_SUCCESS(status)) {
             const int32_t start = matcher->start(status);
@@ -306,8 +306,8 @@ BPETokenizer::fromFile(const QString &path, const QString &pattern)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return BPETokenizerError{QStringLiteral("The vocabulary file could not be read: %1")
-                                     .arg(file.errorString())};
+        return BPETokenizerError {
+            QStringLiteral("The vocabulary file could not be read: %1").arg(file.errorString())};
     return fromVocabulary(file.readAll(), pattern);
 }
 
@@ -318,7 +318,7 @@ BPETokenizer::fromVocabulary(const QByteArray &vocabulary, const QString &patter
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString decoded = decoder.decode(vocabulary);
         if (decoder.hasError())
-            return BPETokenizerError{QStringLiteral("The vocabulary file is not UTF-8 text.")};
+            return BPETokenizerError {QStringLiteral("The vocabulary file is not UTF-8 text.")};
     }
     std::shared_ptr<BPETokenizer> tokenizer(new BPETokenizer);
     tokenizer->m_ranks = std::make_unique<RankTable>(220000);
@@ -386,7 +386,7 @@ BPETokenizer::fromVocabulary(const QByteArray &vocabulary, const QString &patter
         QString error;
         tokenizer->m_regex = BPERegexSplitter::compile(pattern, &error);
         if (!tokenizer->m_regex)
-            return BPETokenizerError{error};
+            return BPETokenizerError {error};
     }
     return std::shared_ptr<const BPETokenizer>(std::move(tokenizer));
 }
@@ -493,9 +493,9 @@ qint64 BPETokenizer::heapMergeCount(const std::uint8_t *bytes, std::size_t lengt
     struct Candidate
     {
         qint64 rank;
-        std::uint32_t left;  // start of the left part
+        std::uint32_t left; // start of the left part
         std::uint32_t right; // start of the right part, to tell stale entries
-        std::uint32_t end;   // end of the right part
+        std::uint32_t end; // end of the right part
         bool operator>(const Candidate &other) const
         {
             return rank != other.rank ? rank > other.rank : left > other.left;

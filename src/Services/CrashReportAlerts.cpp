@@ -24,9 +24,10 @@ bool CrashReportAlerts::askToSendReport(const QString &supportEmail)
     box.setWindowTitle(QStringLiteral("Brindlex"));
     useApplicationIcon(box, QMessageBox::Warning);
     box.setText(QStringLiteral("Brindlex quit unexpectedly"));
-    box.setInformativeText(QStringLiteral("A crash report was saved. Send it to %1 so we can investigate "
-                                          "the problem? You can review the email before it is sent.")
-                               .arg(supportEmail));
+    box.setInformativeText(
+        QStringLiteral("A crash report was saved. Send it to %1 so we can investigate "
+                       "the problem? You can review the email before it is sent.")
+            .arg(supportEmail));
     QPushButton *send = box.addButton(QStringLiteral("Send Report…"), QMessageBox::AcceptRole);
     box.addButton(QStringLiteral("Not Now"), QMessageBox::RejectRole);
     box.setDefaultButton(send);
@@ -41,10 +42,12 @@ bool CrashReportAlerts::askToRevealReport(const QString &supportEmail)
     box.setWindowTitle(QStringLiteral("Brindlex"));
     useApplicationIcon(box, QMessageBox::Information);
     box.setText(QStringLiteral("Unable to compose email"));
-    box.setInformativeText(QStringLiteral("No email sharing service is available. You can reveal the "
-                                          "crash report and attach it manually when contacting %1.")
-                               .arg(supportEmail));
-    QPushButton *reveal = box.addButton(QStringLiteral("Reveal Crash Report"), QMessageBox::AcceptRole);
+    box.setInformativeText(
+        QStringLiteral("No email sharing service is available. You can reveal the "
+                       "crash report and attach it manually when contacting %1.")
+            .arg(supportEmail));
+    QPushButton *reveal
+        = box.addButton(QStringLiteral("Reveal Crash Report"), QMessageBox::AcceptRole);
     box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     box.setDefaultButton(reveal);
     box.exec();

@@ -8,7 +8,7 @@ class QWidget;
 class CrashReportAlerts final : public CrashReportManager::Presenter
 {
 public:
-    explicit CrashReportAlerts(QWidget *parent = nullptr) : m_parent(parent) {}
+    explicit CrashReportAlerts(QWidget *parent = nullptr) : m_parent(parent) { }
 
     bool askToSendReport(const QString &supportEmail) override;
     bool askToRevealReport(const QString &supportEmail) override;

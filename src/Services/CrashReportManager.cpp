@@ -59,8 +59,7 @@ CrashReportManager::CrashReportManager(QString supportEmail, QObject *parent)
       m_supportEmail(std::move(supportEmail)),
       m_bundleIdentifier(StorageLocations::bundleIdentifier()),
       m_shortVersion(QStringLiteral(BRINDLEX_VERSION))
-{
-}
+{ }
 
 CrashReportManager::~CrashReportManager() = default;
 
@@ -77,8 +76,8 @@ void CrashReportManager::setVersions(const QString &shortVersion, const QString 
 
 QString CrashReportManager::reportsDirectory() const
 {
-    const std::optional<QString> chosen =
-        UserDefaults::standard().string(QString::fromLatin1(kDirectoryDefaultsKey));
+    const std::optional<QString> chosen
+        = UserDefaults::standard().string(QString::fromLatin1(kDirectoryDefaultsKey));
     if (chosen && !chosen->trimmed().isEmpty())
         return *chosen;
     return StorageLocations::crashReportsDirectory();
@@ -129,7 +128,8 @@ bool CrashReportManager::isBrindlexCrashReport(const QString &path, const QStrin
             continue;
         const QString key = pieces[0].trimmed();
         const QString value = pieces[1].trimmed();
-        if (key.compare(QLatin1String("Identifier"), Qt::CaseInsensitive) == 0 && value == bundleIdentifier)
+        if (key.compare(QLatin1String("Identifier"), Qt::CaseInsensitive) == 0
+            && value == bundleIdentifier)
             return true;
     }
     return false;
@@ -141,7 +141,8 @@ QStringList CrashReportManager::matchingCrashReports() const
     if (!folder.exists())
         return {};
     QStringList reports;
-    for (const QFileInfo &info : folder.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name)) {
+    for (const QFileInfo &info :
+         folder.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name)) {
         const QString suffix = info.suffix().toLower();
         if ((suffix == QLatin1String("ips") || suffix == QLatin1String("crash"))
             && isBrindlexCrashReport(info.filePath(), m_bundleIdentifier))
@@ -184,26 +185,32 @@ void CrashReportManager::presentPendingCrashReportIfNeeded()
 
 QString CrashReportManager::mailBody() const
 {
-    const QString shortVersion = m_shortVersion.isEmpty() ? QStringLiteral("Unknown") : m_shortVersion;
+    const QString shortVersion
+        = m_shortVersion.isEmpty() ? QStringLiteral("Unknown") : m_shortVersion;
     const QString build = m_buildVersion.isEmpty() ? QStringLiteral("Unknown") : m_buildVersion;
-    return QStringLiteral("Hello,\n\nBrindlex quit unexpectedly. I have attached the crash report.\n\n"
-                          "Brindlex version: %1 (%2)\nSystem version: %3 (kernel %4)\n")
+    return QStringLiteral(
+               "Hello,\n\nBrindlex quit unexpectedly. I have attached the crash report.\n\n"
+               "Brindlex version: %1 (%2)\nSystem version: %3 (kernel %4)\n")
         .arg(shortVersion, build, QSysInfo::prettyProductName(), QSysInfo::kernelVersion());
 }
 
 QStringList CrashReportManager::composeArguments(const QString &report) const
 {
     return {QStringLiteral("--utf8"),
-            QStringLiteral("--subject"), QStringLiteral("Brindlex crash report"),
-            QStringLiteral("--body"), mailBody(),
-            QStringLiteral("--attach"), QFileInfo(report).absoluteFilePath(),
+            QStringLiteral("--subject"),
+            QStringLiteral("Brindlex crash report"),
+            QStringLiteral("--body"),
+            mailBody(),
+            QStringLiteral("--attach"),
+            QFileInfo(report).absoluteFilePath(),
             m_supportEmail};
 }
 
 void CrashReportManager::composeEmail(const QString &report)
 {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
-    if (program.isEmpty() || m_supportEmail.isEmpty() || m_supportEmail.startsWith(QLatin1Char('-'))) {
+    if (program.isEmpty() || m_supportEmail.isEmpty()
+        || m_supportEmail.startsWith(QLatin1Char('-'))) {
         presentEmailUnavailable(report);
         return;
     }
@@ -243,11 +250,14 @@ void CrashReportManager::revealFile(const QString &path)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call.setArguments({QStringList{QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded)}, QString()});
+    call.setArguments(
+        {QStringList {QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded)}, QString()});
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (bus.isConnected() && bus.call(call, QDBus::Block, 3000).type() == QDBusMessage::ReplyMessage)
+    if (bus.isConnected()
+        && bus.call(call, QDBus::Block, 3000).type() == QDBusMessage::ReplyMessage)
         return;
     QProcess::startDetached(QStringLiteral("xdg-open"), {QFileInfo(absolute).absolutePath()});
 }

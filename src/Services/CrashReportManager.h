@@ -57,7 +57,8 @@ public:
     // This application's reports, newest first (paths).
     [[nodiscard]] QStringList matchingCrashReports() const;
     // Whether PATH is a report of the application BUNDLE_IDENTIFIER.
-    [[nodiscard]] static bool isBrindlexCrashReport(const QString &path, const QString &bundleIdentifier);
+    [[nodiscard]] static bool isBrindlexCrashReport(const QString &path,
+                                                    const QString &bundleIdentifier);
     // The content modification time, else the creation time, else the distant past.
     [[nodiscard]] static QDateTime reportDate(const QString &path);
 

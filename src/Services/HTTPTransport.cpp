@@ -36,7 +36,8 @@ QNetworkAccessManager &managerForCurrentThread()
     ManagerHolder *holder = holders.localData();
     if (!holder->manager) {
         QCoreApplication *application = QCoreApplication::instance();
-        const bool onApplicationThread = application && application->thread() == QThread::currentThread();
+        const bool onApplicationThread
+            = application && application->thread() == QThread::currentThread();
         holder->manager = new QNetworkAccessManager(onApplicationThread ? application : nullptr);
         holder->ownedByApplication = onApplicationThread;
         holder->manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -58,8 +59,9 @@ void send(const Request &request, QObject *context, std::function<void(Result)> 
         || (request.url.scheme() != QLatin1String("http")
             && request.url.scheme() != QLatin1String("https"))) {
         // Asynchronous like every other outcome.
-        const NetworkFailure invalid = failure(QNetworkReply::ProtocolUnknownError,
-                                               QStringLiteral("The address is not a valid web address."));
+        const NetworkFailure invalid
+            = failure(QNetworkReply::ProtocolUnknownError,
+                      QStringLiteral("The address is not a valid web address."));
         QPointer<QObject> guard(context);
         const bool hadContext = context != nullptr;
         QMetaObject::invokeMethod(
@@ -81,8 +83,8 @@ void send(const Request &request, QObject *context, std::function<void(Result)> 
 
     QNetworkAccessManager &manager = managerForCurrentThread();
     QNetworkReply *reply = request.body.isEmpty() && request.method == "GET"
-                               ? manager.get(networkRequest)
-                               : manager.sendCustomRequest(networkRequest, request.method, request.body);
+        ? manager.get(networkRequest)
+        : manager.sendCustomRequest(networkRequest, request.method, request.body);
     const qint64 maxBodyBytes = request.maxBodyBytes;
     auto tooLarge = std::make_shared<bool>(false);
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
@@ -92,23 +94,23 @@ void send(const Request &request, QObject *context, std::function<void(Result)> 
                              reply->abort();
                          }
                      });
-    QObject::connect(reply, &QNetworkReply::finished, context ? context : reply,
-                     [reply, done, tooLarge, maxBodyBytes] {
-                         reply->deleteLater();
-                         if (*tooLarge) {
-                             (*done)(failure(QNetworkReply::OperationCanceledError,
-                                             QStringLiteral("The response is larger than %1 MB.")
-                                                 .arg(maxBodyBytes >> 20)));
-                             return;
-                         }
-                         const QVariant status =
-                             reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-                         if (!status.isValid()) {
-                             (*done)(failure(reply->error(), reply->errorString()));
-                             return;
-                         }
-                         (*done)(Response{status.toInt(), reply->readAll(), reply->url()});
-                     });
+    QObject::connect(
+        reply, &QNetworkReply::finished, context ? context : reply,
+        [reply, done, tooLarge, maxBodyBytes] {
+            reply->deleteLater();
+            if (*tooLarge) {
+                (*done)(failure(
+                    QNetworkReply::OperationCanceledError,
+                    QStringLiteral("The response is larger than %1 MB.").arg(maxBodyBytes >> 20)));
+                return;
+            }
+            const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+            if (!status.isValid()) {
+                (*done)(failure(reply->error(), reply->errorString()));
+                return;
+            }
+            (*done)(Response {status.toInt(), reply->readAll(), reply->url()});
+        });
     // A reply abandoned with its context is not left running.
     if (context)
         QObject::connect(context, &QObject::destroyed, reply, [reply] {

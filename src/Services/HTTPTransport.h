@@ -28,7 +28,7 @@ struct Request
     QByteArray method = "GET";
     Headers headers; // set in order; a later field of the same name replaces an earlier one
     QByteArray body;
-    std::chrono::milliseconds timeout{60000};
+    std::chrono::milliseconds timeout {60000};
     qint64 maxBodyBytes = qint64(64) << 20;
 };
 

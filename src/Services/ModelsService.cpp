@@ -141,10 +141,9 @@ struct Pager : std::enable_shared_from_this<Pager>
         if (abandoned())
             return;
         auto self = shared_from_this();
-        ProviderHTTP::data(requestFor(cursor), context.data(),
-                           [self](ServiceResult<QByteArray, ProviderError> body) {
-                               self->received(body);
-                           });
+        ProviderHTTP::data(
+            requestFor(cursor), context.data(),
+            [self](ServiceResult<QByteArray, ProviderError> body) { self->received(body); });
     }
 
     void received(const ServiceResult<QByteArray, ProviderError> &body)
@@ -180,8 +179,8 @@ http_transport::Request listRequest(const QString &base, const char *path,
                                     http_transport::Headers headers)
 {
     http_transport::Request request;
-    request.url = http_transport::urlFromEncoded(
-        (base + QLatin1String(path)).toUtf8() + '?' + http_transport::encodeQuery(query));
+    request.url = http_transport::urlFromEncoded((base + QLatin1String(path)).toUtf8() + '?'
+                                                 + http_transport::encodeQuery(query));
     request.headers = std::move(headers);
     return request;
 }
@@ -214,18 +213,21 @@ void ModelsService::models(TokenProvider provider, bool forceRefresh, QObject *c
     }
     const std::optional<QString> key = KeychainStore::key(provider);
     if (!key || key->isEmpty()) {
-        answerLater(context, std::move(completion), ProviderError::of(ProviderError::Kind::MissingKey));
+        answerLater(context, std::move(completion),
+                    ProviderError::of(ProviderError::Kind::MissingKey));
         return;
     }
     if (!TokenProviderService::isSendableKey(*key)) {
-        answerLater(context, std::move(completion), ProviderError::of(ProviderError::Kind::InvalidKey));
+        answerLater(context, std::move(completion),
+                    ProviderError::of(ProviderError::Kind::InvalidKey));
         return;
     }
-    Completion storeThenAnswer = [this, provider, completion = std::move(completion)](Result result) {
-        if (result)
-            store(provider, result.value());
-        completion(result);
-    };
+    Completion storeThenAnswer
+        = [this, provider, completion = std::move(completion)](Result result) {
+              if (result)
+                  store(provider, result.value());
+              completion(result);
+          };
     if (provider == TokenProvider::anthropic)
         fetchAnthropic(*key, context, std::move(storeThenAnswer));
     else
@@ -238,7 +240,7 @@ void ModelsService::fetchAnthropic(const QString &key, QObject *context, Complet
     const QString base = ServiceHosts::anthropicBaseURL();
     const QByteArray keyBytes = key.toUtf8();
     pager->requestFor = [base, keyBytes](const std::optional<QString> &afterId) {
-        QList<QPair<QString, QString>> query{{QStringLiteral("limit"), QStringLiteral("100")}};
+        QList<QPair<QString, QString>> query {{QStringLiteral("limit"), QStringLiteral("100")}};
         if (afterId)
             query.append({QStringLiteral("after_id"), *afterId});
         return listRequest(base, "/v1/models", query,
@@ -257,7 +259,7 @@ void ModelsService::fetchGoogle(const QString &key, QObject *context, Completion
     const QString base = ServiceHosts::geminiBaseURL();
     const QByteArray keyBytes = key.toUtf8();
     pager->requestFor = [base, keyBytes](const std::optional<QString> &pageToken) {
-        QList<QPair<QString, QString>> query{{QStringLiteral("pageSize"), QStringLiteral("100")}};
+        QList<QPair<QString, QString>> query {{QStringLiteral("pageSize"), QStringLiteral("100")}};
         if (pageToken)
             query.append({QStringLiteral("pageToken"), *pageToken});
         return listRequest(base, "/v1beta/models", query, {{"x-goog-api-key", keyBytes}});

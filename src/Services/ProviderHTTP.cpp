@@ -69,33 +69,37 @@ QString ProviderHTTP::errorMessage(const QByteArray &body)
     return http_transport::isValidUtf8(body) ? QString::fromUtf8(body) : QString();
 }
 
-void ProviderHTTP::data(const http_transport::Request &request, QObject *context, Completion completion)
+void ProviderHTTP::data(const http_transport::Request &request, QObject *context,
+                        Completion completion)
 {
     http_transport::Request sent = request;
     sent.timeout = std::chrono::seconds(60);
-    http_transport::send(sent, context, [completion = std::move(completion)](http_transport::Result result) {
-        if (!result) {
-            completion(ProviderError{ProviderError::Kind::Transport, 0, result.error().description()});
-            return;
-        }
-        const http_transport::Response &response = result.value();
-        if (response.status == 200) {
-            completion(response.body);
-            return;
-        }
-        // The status only: a vendor's answer may echo what was sent.
-        qCInfo(lcProviders).noquote() << QStringLiteral("Provider HTTP %1").arg(response.status);
-        switch (response.status) {
-        case 401:
-        case 403:
-            completion(ProviderError::of(ProviderError::Kind::Unauthorized));
-            return;
-        case 429:
-            completion(ProviderError::of(ProviderError::Kind::RateLimited));
-            return;
-        default:
-            completion(ProviderError{ProviderError::Kind::RequestFailed, response.status,
-                                     errorMessage(response.body)});
-        }
-    });
+    http_transport::send(
+        sent, context, [completion = std::move(completion)](http_transport::Result result) {
+            if (!result) {
+                completion(ProviderError {ProviderError::Kind::Transport, 0,
+                                          result.error().description()});
+                return;
+            }
+            const http_transport::Response &response = result.value();
+            if (response.status == 200) {
+                completion(response.body);
+                return;
+            }
+            // The status only: a vendor's answer may echo what was sent.
+            qCInfo(lcProviders).noquote()
+                << QStringLiteral("Provider HTTP %1").arg(response.status);
+            switch (response.status) {
+            case 401:
+            case 403:
+                completion(ProviderError::of(ProviderError::Kind::Unauthorized));
+                return;
+            case 429:
+                completion(ProviderError::of(ProviderError::Kind::RateLimited));
+                return;
+            default:
+                completion(ProviderError {ProviderError::Kind::RequestFailed, response.status,
+                                          errorMessage(response.body)});
+            }
+        });
 }

@@ -24,7 +24,8 @@ public:
 
     // Sends REQUEST (60-second time-out) and hands back the body of a 200 answer. The
     // completion runs on the calling thread, unless CONTEXT is gone first.
-    static void data(const http_transport::Request &request, QObject *context, Completion completion);
+    static void data(const http_transport::Request &request, QObject *context,
+                     Completion completion);
 
     // The vendor's message of an error body ({"error": {"message": ...}}), else the body as
     // UTF-8 text, else the empty text.

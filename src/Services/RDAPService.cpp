@@ -63,7 +63,7 @@ QString RDAPService::RDAPError::description() const
     return {};
 }
 
-RDAPService::RDAPService(AddressPolicy policy) : m_policy(policy) {}
+RDAPService::RDAPService(AddressPolicy policy) : m_policy(policy) { }
 
 RDAPService::~RDAPService() = default;
 
@@ -80,7 +80,7 @@ bool RDAPService::followable(AddressPolicy policy, const QString &address)
     if (url.scheme() == QLatin1String("https"))
         return true;
     return policy == AddressPolicy::httpsOrLoopbackHTTP && url.scheme() == QLatin1String("http")
-           && isLoopbackHost(url.host());
+        && isLoopbackHost(url.host());
 }
 
 std::optional<QString> RDAPService::queryAddress(const QString &baseURL, const QString &domain)
@@ -91,7 +91,8 @@ std::optional<QString> RDAPService::queryAddress(const QString &baseURL, const Q
     QString address = baseURL;
     if (!address.endsWith(QLatin1Char('/')))
         address += QLatin1Char('/');
-    return address + QStringLiteral("domain/") + QString::fromLatin1(http_transport::encodeComponent(domain));
+    return address + QStringLiteral("domain/")
+        + QString::fromLatin1(http_transport::encodeComponent(domain));
 }
 
 void RDAPService::findRDAPServer(const QString &tld, QObject *context, ServerCompletion completion)
@@ -107,57 +108,60 @@ void RDAPService::findRDAPServer(const QString &tld, QObject *context, ServerCom
     request.url = bootstrap;
     request.maxBodyBytes = kMaxBodyBytes;
     const QString label = tld.toLower();
-    http_transport::send(request, context, [policy = m_policy, label, completion = std::move(completion)](http_transport::Result result) {
-        if (!result) {
-            completion(rdapError(RDAPError::Kind::networkError, result.error().description()));
-            return;
-        }
-        // The status is not examined: only the body decides.
-        const QByteArray &body = result.value().body;
-        QJsonParseError parseError;
-        const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
-        const QJsonValue services = document.object().value(QStringLiteral("services"));
-        if (body.isEmpty() || parseError.error != QJsonParseError::NoError || !document.isObject()
-            || !services.isArray()) {
-            completion(rdapError(RDAPError::Kind::dataParsingError));
-            return;
-        }
-        // An array of entries, each an array of arrays.
-        const QJsonArray entries = services.toArray();
-        for (const QJsonValue &entry : entries) {
-            if (!entry.isArray()) {
+    http_transport::send(
+        request, context,
+        [policy = m_policy, label,
+         completion = std::move(completion)](http_transport::Result result) {
+            if (!result) {
+                completion(rdapError(RDAPError::Kind::networkError, result.error().description()));
+                return;
+            }
+            // The status is not examined: only the body decides.
+            const QByteArray &body = result.value().body;
+            QJsonParseError parseError;
+            const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
+            const QJsonValue services = document.object().value(QStringLiteral("services"));
+            if (body.isEmpty() || parseError.error != QJsonParseError::NoError
+                || !document.isObject() || !services.isArray()) {
                 completion(rdapError(RDAPError::Kind::dataParsingError));
                 return;
             }
-            for (const QJsonValue &part : entry.toArray()) {
-                if (!part.isArray()) {
+            // An array of entries, each an array of arrays.
+            const QJsonArray entries = services.toArray();
+            for (const QJsonValue &entry : entries) {
+                if (!entry.isArray()) {
                     completion(rdapError(RDAPError::Kind::dataParsingError));
                     return;
                 }
+                for (const QJsonValue &part : entry.toArray()) {
+                    if (!part.isArray()) {
+                        completion(rdapError(RDAPError::Kind::dataParsingError));
+                        return;
+                    }
+                }
             }
-        }
-        for (const QJsonValue &entry : entries) {
-            const QJsonArray parts = entry.toArray();
-            if (parts.size() < 2)
-                continue;
-            bool labelsAreText = true;
-            bool listed = false;
-            for (const QJsonValue &candidate : parts[0].toArray()) {
-                labelsAreText = labelsAreText && candidate.isString();
-                listed = listed || (candidate.isString() && candidate.toString() == label);
+            for (const QJsonValue &entry : entries) {
+                const QJsonArray parts = entry.toArray();
+                if (parts.size() < 2)
+                    continue;
+                bool labelsAreText = true;
+                bool listed = false;
+                for (const QJsonValue &candidate : parts[0].toArray()) {
+                    labelsAreText = labelsAreText && candidate.isString();
+                    listed = listed || (candidate.isString() && candidate.toString() == label);
+                }
+                if (!labelsAreText || !listed)
+                    continue;
+                // Only an entry's first address is ever tried.
+                const QJsonArray addresses = parts[1].toArray();
+                if (!addresses.isEmpty() && addresses[0].isString()
+                    && followable(policy, addresses[0].toString())) {
+                    completion(addresses[0].toString());
+                    return;
+                }
             }
-            if (!labelsAreText || !listed)
-                continue;
-            // Only an entry's first address is ever tried.
-            const QJsonArray addresses = parts[1].toArray();
-            if (!addresses.isEmpty() && addresses[0].isString()
-                && followable(policy, addresses[0].toString())) {
-                completion(addresses[0].toString());
-                return;
-            }
-        }
-        completion(rdapError(RDAPError::Kind::noRDAPServerFound));
-    });
+            completion(rdapError(RDAPError::Kind::noRDAPServerFound));
+        });
 }
 
 void RDAPService::queryRDAPServer(const QString &baseURL, const QString &domain, QObject *context,
@@ -165,7 +169,8 @@ void RDAPService::queryRDAPServer(const QString &baseURL, const QString &domain,
 {
     using Result = ServiceResult<QJsonObject, QueryError>;
     if (!isFollowable(baseURL)) {
-        answerLater(context, std::move(completion), Result(serviceError(2, "Invalid RDAP server address")));
+        answerLater(context, std::move(completion),
+                    Result(serviceError(2, "Invalid RDAP server address")));
         return;
     }
     const std::optional<QString> address = queryAddress(baseURL, domain);
@@ -178,33 +183,35 @@ void RDAPService::queryRDAPServer(const QString &baseURL, const QString &domain,
     request.url = url;
     request.maxBodyBytes = kMaxBodyBytes;
     request.headers = {{"Accept", "application/rdap+json, application/json"}};
-    http_transport::send(request, context, [completion = std::move(completion)](http_transport::Result result) {
-        if (!result) {
-            completion(QueryError{QueryError::Domain::Network, int(result.error().code),
-                                  result.error().description()});
-            return;
-        }
-        const QByteArray &body = result.value().body;
-        if (body.isEmpty()) {
-            completion(serviceError(0, "No data received"));
-            return;
-        }
-        QJsonParseError parseError;
-        // Wrapped, so that a top-level value of any kind parses and can be told apart.
-        const QJsonDocument document = QJsonDocument::fromJson("[" + body + "]", &parseError);
-        if (parseError.error != QJsonParseError::NoError || !document.isArray()
-            || document.array().size() != 1) {
-            completion(QueryError{QueryError::Domain::JSON, int(parseError.error),
-                                  QStringLiteral("The data couldn’t be read because it isn’t in the "
-                                                 "correct format: %1.")
-                                      .arg(parseError.errorString())});
-            return;
-        }
-        const QJsonValue top = document.array().at(0);
-        if (!top.isObject()) {
-            completion(serviceError(1, "Failed to parse JSON"));
-            return;
-        }
-        completion(top.toObject());
-    });
+    http_transport::send(
+        request, context, [completion = std::move(completion)](http_transport::Result result) {
+            if (!result) {
+                completion(QueryError {QueryError::Domain::Network, int(result.error().code),
+                                       result.error().description()});
+                return;
+            }
+            const QByteArray &body = result.value().body;
+            if (body.isEmpty()) {
+                completion(serviceError(0, "No data received"));
+                return;
+            }
+            QJsonParseError parseError;
+            // Wrapped, so that a top-level value of any kind parses and can be told apart.
+            const QJsonDocument document = QJsonDocument::fromJson("[" + body + "]", &parseError);
+            if (parseError.error != QJsonParseError::NoError || !document.isArray()
+                || document.array().size() != 1) {
+                completion(
+                    QueryError {QueryError::Domain::JSON, int(parseError.error),
+                                QStringLiteral("The data couldn’t be read because it isn’t in the "
+                                               "correct format: %1.")
+                                    .arg(parseError.errorString())});
+                return;
+            }
+            const QJsonValue top = document.array().at(0);
+            if (!top.isObject()) {
+                completion(serviceError(1, "Failed to parse JSON"));
+                return;
+            }
+            completion(top.toObject());
+        });
 }

@@ -25,10 +25,10 @@ public:
     struct RDAPError
     {
         enum class Kind {
-            networkError,      // the bootstrap download failed in transport
-            invalidURL,        // the bootstrap address cannot be formed
+            networkError, // the bootstrap download failed in transport
+            invalidURL, // the bootstrap address cannot be formed
             noRDAPServerFound, // no entry serves the top-level domain
-            dataParsingError,  // no body, or not a bootstrap registry
+            dataParsingError, // no body, or not a bootstrap registry
         };
         Kind kind = Kind::dataParsingError;
         QString networkDescription; // for networkError: the network's own text

@@ -32,7 +32,8 @@ QString geminiBaseURL()
 
 QString encodingsStoreBaseURL()
 {
-    return baseURL(kEncodingsStoreKey, QStringLiteral("https://openaipublic.blob.core.windows.net"));
+    return baseURL(kEncodingsStoreKey,
+                   QStringLiteral("https://openaipublic.blob.core.windows.net"));
 }
 
 QString rdapBootstrapBaseURL()

@@ -15,8 +15,8 @@ public:
     static constexpr int caseCount = 2;
 
     constexpr TokenEncoding() = default;
-    constexpr TokenEncoding(Case value) : m_case(value) {} // NOLINT: a case is an encoding
-    constexpr operator Case() const { return m_case; }     // NOLINT: switch over encodings
+    constexpr TokenEncoding(Case value) : m_case(value) { } // NOLINT: a case is an encoding
+    constexpr operator Case() const { return m_case; } // NOLINT: switch over encodings
 
     [[nodiscard]] static const std::array<TokenEncoding, caseCount> &allCases();
     [[nodiscard]] static std::optional<TokenEncoding> fromId(const QString &id);

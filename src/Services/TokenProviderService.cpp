@@ -34,8 +34,8 @@ ServiceResult<qint64, ProviderError> countFrom(const ServiceResult<QByteArray, P
     if (!body)
         return body.error();
     const std::optional<QJsonObject> object = ProviderHTTP::jsonObject(body.value());
-    const std::optional<qint64> count =
-        object ? ProviderHTTP::integerMember(*object, member) : std::nullopt;
+    const std::optional<qint64> count
+        = object ? ProviderHTTP::integerMember(*object, member) : std::nullopt;
     if (!count)
         return ProviderError::of(ProviderError::Kind::InvalidResponse);
     return *count;
@@ -59,7 +59,7 @@ bool TokenProviderService::isUsableModelPath(const QString &modelID)
         for (const QChar c : part) {
             const char16_t u = c.unicode();
             const bool allowed = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z')
-                                 || (u >= '0' && u <= '9') || u == '.' || u == '_' || u == '-';
+                || (u >= '0' && u <= '9') || u == '.' || u == '_' || u == '-';
             if (!allowed)
                 return false;
         }
@@ -90,11 +90,13 @@ void TokenProviderService::count(const QString &text, TokenProvider provider,
     }
     const std::optional<QString> key = KeychainStore::key(provider);
     if (!key || key->isEmpty()) {
-        answerLater(context, std::move(completion), ProviderError::of(ProviderError::Kind::MissingKey));
+        answerLater(context, std::move(completion),
+                    ProviderError::of(ProviderError::Kind::MissingKey));
         return;
     }
     if (!isSendableKey(*key)) {
-        answerLater(context, std::move(completion), ProviderError::of(ProviderError::Kind::InvalidKey));
+        answerLater(context, std::move(completion),
+                    ProviderError::of(ProviderError::Kind::InvalidKey));
         return;
     }
     switch (provider) {
@@ -118,16 +120,17 @@ void TokenProviderService::countAnthropic(const QString &text, const QString &ke
     request.headers = {{"x-api-key", key.toUtf8()},
                        {"anthropic-version", "2023-06-01"},
                        {"content-type", "application/json"}};
-    const QJsonObject body{
+    const QJsonObject body {
         {QStringLiteral("model"), modelID},
         {QStringLiteral("messages"),
-         QJsonArray{QJsonObject{{QStringLiteral("role"), QStringLiteral("user")},
-                                {QStringLiteral("content"), text}}}}};
+         QJsonArray {QJsonObject {{QStringLiteral("role"), QStringLiteral("user")},
+                                  {QStringLiteral("content"), text}}}}};
     request.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
-    ProviderHTTP::data(request, context,
-                       [completion = std::move(completion)](ServiceResult<QByteArray, ProviderError> result) {
-                           completion(countFrom(result, QStringLiteral("input_tokens")));
-                       });
+    ProviderHTTP::data(
+        request, context,
+        [completion = std::move(completion)](ServiceResult<QByteArray, ProviderError> result) {
+            completion(countFrom(result, QStringLiteral("input_tokens")));
+        });
 }
 
 void TokenProviderService::countGoogle(const QString &text, const QString &key,
@@ -135,23 +138,25 @@ void TokenProviderService::countGoogle(const QString &text, const QString &key,
                                        Completion completion)
 {
     if (!isUsableModelPath(modelID)) {
-        answerLater(context, std::move(completion), ProviderError::of(ProviderError::Kind::InvalidModel));
+        answerLater(context, std::move(completion),
+                    ProviderError::of(ProviderError::Kind::InvalidModel));
         return;
     }
     http_transport::Request request;
-    request.url = http_transport::urlFromEncoded(
-        (ServiceHosts::geminiBaseURL() + QStringLiteral("/v1beta/") + modelID
-         + QStringLiteral(":countTokens"))
-            .toUtf8());
+    request.url
+        = http_transport::urlFromEncoded((ServiceHosts::geminiBaseURL() + QStringLiteral("/v1beta/")
+                                          + modelID + QStringLiteral(":countTokens"))
+                                             .toUtf8());
     request.method = "POST";
     request.headers = {{"x-goog-api-key", key.toUtf8()}, {"Content-Type", "application/json"}};
-    const QJsonObject body{
+    const QJsonObject body {
         {QStringLiteral("contents"),
-         QJsonArray{QJsonObject{
-             {QStringLiteral("parts"), QJsonArray{QJsonObject{{QStringLiteral("text"), text}}}}}}}};
+         QJsonArray {QJsonObject {{QStringLiteral("parts"),
+                                   QJsonArray {QJsonObject {{QStringLiteral("text"), text}}}}}}}};
     request.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
-    ProviderHTTP::data(request, context,
-                       [completion = std::move(completion)](ServiceResult<QByteArray, ProviderError> result) {
-                           completion(countFrom(result, QStringLiteral("totalTokens")));
-                       });
+    ProviderHTTP::data(
+        request, context,
+        [completion = std::move(completion)](ServiceResult<QByteArray, ProviderError> result) {
+            completion(countFrom(result, QStringLiteral("totalTokens")));
+        });
 }

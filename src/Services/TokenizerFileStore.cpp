@@ -47,34 +47,35 @@ std::optional<TokenizerStoreError> TokenizerFileStore::store(TokenEncoding encod
         return fileSystemError(QStringLiteral("The folder “%1” could not be created.").arg(folder));
     QSaveFile file(cacheURL(encoding));
     if (!file.open(QIODevice::WriteOnly))
-        return fileSystemError(QStringLiteral("The tokenizer file could not be saved: %1")
-                                   .arg(file.errorString()));
+        return fileSystemError(
+            QStringLiteral("The tokenizer file could not be saved: %1").arg(file.errorString()));
     if (file.write(bytes) != bytes.size() || !file.commit())
-        return fileSystemError(QStringLiteral("The tokenizer file could not be saved: %1")
-                                   .arg(file.errorString()));
+        return fileSystemError(
+            QStringLiteral("The tokenizer file could not be saved: %1").arg(file.errorString()));
     return std::nullopt;
 }
 
-void TokenizerFileStore::download(TokenEncoding encoding, QObject *context,
-                                  std::function<void(std::optional<TokenizerStoreError>)> completion) const
+void TokenizerFileStore::download(
+    TokenEncoding encoding, QObject *context,
+    std::function<void(std::optional<TokenizerStoreError>)> completion) const
 {
     http_transport::Request request;
     request.url = QUrl(encoding.remoteURL(), QUrl::StrictMode);
     request.maxBodyBytes = qint64(64) << 20; // the larger vocabulary is about 4 MB
-    http_transport::send(request, context,
-                         [encoding, completion = std::move(completion)](http_transport::Result result) {
-                             if (!result) {
-                                 completion(TokenizerStoreError{TokenizerStoreError::Kind::Transport,
-                                                                result.error().description()});
-                                 return;
-                             }
-                             if (result.value().status != 200) {
-                                 completion(TokenizerStoreError{
-                                     TokenizerStoreError::Kind::InvalidResponse, {}});
-                                 return;
-                             }
-                             completion(store(encoding, result.value().body));
-                         });
+    http_transport::send(
+        request, context,
+        [encoding, completion = std::move(completion)](http_transport::Result result) {
+            if (!result) {
+                completion(TokenizerStoreError {TokenizerStoreError::Kind::Transport,
+                                                result.error().description()});
+                return;
+            }
+            if (result.value().status != 200) {
+                completion(TokenizerStoreError {TokenizerStoreError::Kind::InvalidResponse, {}});
+                return;
+            }
+            completion(store(encoding, result.value().body));
+        });
 }
 
 std::optional<TokenizerStoreError> TokenizerFileStore::remove(TokenEncoding encoding) const

@@ -15,8 +15,8 @@ struct TokenizerStoreError
 {
     enum class Kind {
         InvalidResponse, // an answer other than status 200
-        Transport,       // no answer
-        FileSystem,      // the folder or file could not be made, replaced or removed
+        Transport, // no answer
+        FileSystem, // the folder or file could not be made, replaced or removed
     };
     Kind kind = Kind::InvalidResponse;
     QString text;

@@ -19,8 +19,7 @@ TokenizerService &TokenizerService::shared()
 TokenizerService::TokenizerService()
     : m_queue(std::make_unique<SerialQueue>(QStringLiteral("com.brindlex.tokenizer"),
                                             SerialQueue::QualityOfService::UserInitiated))
-{
-}
+{ }
 
 TokenizerService::~TokenizerService() = default;
 

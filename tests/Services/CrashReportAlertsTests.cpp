@@ -52,9 +52,10 @@ TEST(CrashReportAlerts, AsksToSendTheReport)
         EXPECT_EQ(alerts.askToSendReport(QStringLiteral("support@brindlex.app")),
                   answer == QStringLiteral("Send Report…"));
         EXPECT_EQ(seen.text, QStringLiteral("Brindlex quit unexpectedly"));
-        EXPECT_EQ(seen.informative,
-                  QStringLiteral("A crash report was saved. Send it to support@brindlex.app so we can "
-                                 "investigate the problem? You can review the email before it is sent."));
+        EXPECT_EQ(
+            seen.informative,
+            QStringLiteral("A crash report was saved. Send it to support@brindlex.app so we can "
+                           "investigate the problem? You can review the email before it is sent."));
         EXPECT_TRUE(seen.buttons.contains(QStringLiteral("Send Report…")));
         EXPECT_TRUE(seen.buttons.contains(QStringLiteral("Not Now")));
         EXPECT_EQ(seen.defaultButton, QStringLiteral("Send Report…"));
@@ -68,9 +69,10 @@ TEST(CrashReportAlerts, OffersToRevealTheReport)
     answerNextAlert(QStringLiteral("Cancel"), &seen);
     EXPECT_FALSE(alerts.askToRevealReport(QStringLiteral("support@brindlex.app")));
     EXPECT_EQ(seen.text, QStringLiteral("Unable to compose email"));
-    EXPECT_EQ(seen.informative,
-              QStringLiteral("No email sharing service is available. You can reveal the crash report "
-                             "and attach it manually when contacting support@brindlex.app."));
+    EXPECT_EQ(
+        seen.informative,
+        QStringLiteral("No email sharing service is available. You can reveal the crash report "
+                       "and attach it manually when contacting support@brindlex.app."));
     EXPECT_TRUE(seen.buttons.contains(QStringLiteral("Reveal Crash Report")));
 
     Seen again;

@@ -42,9 +42,10 @@ class CrashReportTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        UserDefaults::standard().remove(QString::fromLatin1(CrashReportManager::kSeenReportsDefaultsKey));
-        UserDefaults::standard().setString(QString::fromLatin1(CrashReportManager::kDirectoryDefaultsKey),
-                                           reports.path());
+        UserDefaults::standard().remove(
+            QString::fromLatin1(CrashReportManager::kSeenReportsDefaultsKey));
+        UserDefaults::standard().setString(
+            QString::fromLatin1(CrashReportManager::kDirectoryDefaultsKey), reports.path());
         manager.setPresenter(&presenter);
         manager.setVersions(QStringLiteral("1.2"), QStringLiteral("45"));
         // A PATH with only our stand-in xdg-email.
@@ -58,8 +59,9 @@ protected:
     {
         const QString path = reports.filePath(name);
         const QByteArray body = content.isEmpty()
-                                    ? QByteArray("{\"app_name\":\"Brindlex\",\"bundleID\":\"com.morvatel.brindlex\"}\n{\"crash\":1}\n")
-                                    : content;
+            ? QByteArray("{\"app_name\":\"Brindlex\",\"bundleID\":\"com.morvatel.brindlex\"}\n{"
+                         "\"crash\":1}\n")
+            : content;
         EXPECT_TRUE(testing_support::writeFile(path, body));
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::ReadWrite));
@@ -70,17 +72,21 @@ protected:
 
     void installComposer(int exitCode)
     {
-        const QString script = QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > '%1'\nexit %2\n")
-                                   .arg(bin.filePath(QStringLiteral("arguments")))
-                                   .arg(exitCode);
+        const QString script
+            = QStringLiteral(
+                  "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > '%1'\nexit %2\n")
+                  .arg(bin.filePath(QStringLiteral("arguments")))
+                  .arg(exitCode);
         const QString path = bin.filePath(QStringLiteral("xdg-email"));
         ASSERT_TRUE(testing_support::writeFile(path, script.toUtf8()));
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(
+            path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
     QStringList composerArguments() const
     {
-        const QByteArray recorded = testing_support::readFile(bin.filePath(QStringLiteral("arguments")));
+        const QByteArray recorded
+            = testing_support::readFile(bin.filePath(QStringLiteral("arguments")));
         QStringList arguments;
         for (const QByteArray &part : recorded.split('\0'))
             arguments.append(QString::fromUtf8(part));
@@ -93,14 +99,14 @@ protected:
     {
         return UserDefaults::standard()
             .stringArray(QString::fromLatin1(CrashReportManager::kSeenReportsDefaultsKey))
-            .value_or(QStringList{QStringLiteral("<none>")});
+            .value_or(QStringList {QStringLiteral("<none>")});
     }
 
     QTemporaryDir reports;
     QTemporaryDir bin;
     QByteArray previousPath;
     RecordingPresenter presenter;
-    CrashReportManager manager{QStringLiteral("support@brindlex.app")};
+    CrashReportManager manager {QStringLiteral("support@brindlex.app")};
 };
 
 } // namespace
@@ -124,7 +130,8 @@ TEST(CrashReportManager, RecognisesThisApplicationsReports)
         // A first line that is not a JSON object falls back to the text lines.
         {"f.ips", "not json\nIdentifier: com.morvatel.brindlex\n", true},
         {"g.ips", "[1]\nidentifier:com.morvatel.brindlex\r\n", true},
-        {"h.crash", "Process: Brindlex\nIdentifier:      com.morvatel.brindlex\nVersion: 1.0\n", true},
+        {"h.crash", "Process: Brindlex\nIdentifier:      com.morvatel.brindlex\nVersion: 1.0\n",
+         true},
         {"i.crash", "Identifier: com.example.other\n", false},
         {"j.crash", "Identifier:\ncom.morvatel.brindlex\n", false},
         {"k.crash", "Bundle Identifier: com.morvatel.brindlex\n", false},
@@ -136,8 +143,10 @@ TEST(CrashReportManager, RecognisesThisApplicationsReports)
         ASSERT_TRUE(testing_support::writeFile(path, c.content));
         EXPECT_EQ(CrashReportManager::isBrindlexCrashReport(path, kBundle), c.expected) << c.name;
     }
-    EXPECT_FALSE(CrashReportManager::isBrindlexCrashReport(dir.filePath(QStringLiteral("a.ips")), QString()));
-    EXPECT_FALSE(CrashReportManager::isBrindlexCrashReport(dir.filePath(QStringLiteral("missing.ips")), kBundle));
+    EXPECT_FALSE(CrashReportManager::isBrindlexCrashReport(dir.filePath(QStringLiteral("a.ips")),
+                                                           QString()));
+    EXPECT_FALSE(CrashReportManager::isBrindlexCrashReport(
+        dir.filePath(QStringLiteral("missing.ips")), kBundle));
 }
 
 TEST_F(CrashReportTest, TheDefaultFolderIsTheStateFolders)
@@ -157,7 +166,7 @@ TEST_F(CrashReportTest, ListsOnlyThisApplicationsReportsNewestFirst)
     QStringList names;
     for (const QString &path : manager.matchingCrashReports())
         names.append(QFileInfo(path).fileName());
-    EXPECT_EQ(names, (QStringList{QStringLiteral("new.crash"), QStringLiteral("old.ips")}));
+    EXPECT_EQ(names, (QStringList {QStringLiteral("new.crash"), QStringLiteral("old.ips")}));
 }
 
 TEST_F(CrashReportTest, ReportsPresentAtTheFirstRunAreNeverOffered)
@@ -166,7 +175,8 @@ TEST_F(CrashReportTest, ReportsPresentAtTheFirstRunAreNeverOffered)
     addReport(QStringLiteral("a.ips"), 5);
     manager.presentPendingCrashReportIfNeeded();
     EXPECT_TRUE(presenter.sendQuestions.isEmpty());
-    EXPECT_EQ(seen(), (QStringList{QStringLiteral("a.ips"), QStringLiteral("b.ips")})); // newest first
+    EXPECT_EQ(seen(),
+              (QStringList {QStringLiteral("a.ips"), QStringLiteral("b.ips")})); // newest first
 
     manager.presentPendingCrashReportIfNeeded();
     EXPECT_TRUE(presenter.sendQuestions.isEmpty());
@@ -174,8 +184,9 @@ TEST_F(CrashReportTest, ReportsPresentAtTheFirstRunAreNeverOffered)
 
 TEST_F(CrashReportTest, OnlyTheNewestNewReportIsOfferedAndAllAreMarkedSeen)
 {
-    UserDefaults::standard().set(QString::fromLatin1(CrashReportManager::kSeenReportsDefaultsKey),
-                                 QStringList{QStringLiteral("gone.ips"), QStringLiteral("z-old.ips")});
+    UserDefaults::standard().set(
+        QString::fromLatin1(CrashReportManager::kSeenReportsDefaultsKey),
+        QStringList {QStringLiteral("gone.ips"), QStringLiteral("z-old.ips")});
     addReport(QStringLiteral("z-old.ips"), 60);
     addReport(QStringLiteral("m.ips"), 20);
     const QString newest = addReport(QStringLiteral("n.IPS"), 2);
@@ -184,16 +195,18 @@ TEST_F(CrashReportTest, OnlyTheNewestNewReportIsOfferedAndAllAreMarkedSeen)
 
     QSignalSpy finished(&manager, &CrashReportManager::composeFinished);
     manager.presentPendingCrashReportIfNeeded();
-    EXPECT_EQ(presenter.sendQuestions, QStringList{QStringLiteral("support@brindlex.app")});
-    EXPECT_EQ(seen(), (QStringList{QStringLiteral("gone.ips"), QStringLiteral("m.ips"),
-                                   QStringLiteral("n.IPS"), QStringLiteral("z-old.ips")}));
+    EXPECT_EQ(presenter.sendQuestions, QStringList {QStringLiteral("support@brindlex.app")});
+    EXPECT_EQ(seen(),
+              (QStringList {QStringLiteral("gone.ips"), QStringLiteral("m.ips"),
+                            QStringLiteral("n.IPS"), QStringLiteral("z-old.ips")}));
 
     ASSERT_TRUE(finished.wait(10000));
     EXPECT_TRUE(finished.first().first().toBool());
     const QStringList arguments = composerArguments();
     ASSERT_EQ(arguments.size(), 8);
-    EXPECT_EQ(arguments.mid(0, 3), (QStringList{QStringLiteral("--utf8"), QStringLiteral("--subject"),
-                                                QStringLiteral("Brindlex crash report")}));
+    EXPECT_EQ(arguments.mid(0, 3),
+              (QStringList {QStringLiteral("--utf8"), QStringLiteral("--subject"),
+                            QStringLiteral("Brindlex crash report")}));
     EXPECT_EQ(arguments[3], QStringLiteral("--body"));
     EXPECT_TRUE(arguments[4].startsWith(QStringLiteral("Hello,\n\nBrindlex quit unexpectedly.")));
     EXPECT_TRUE(arguments[4].contains(QStringLiteral("Brindlex version: 1.2 (45)\n")));
@@ -210,7 +223,8 @@ TEST_F(CrashReportTest, OnlyTheNewestNewReportIsOfferedAndAllAreMarkedSeen)
 
 TEST_F(CrashReportTest, NotNowSendsNothingButStillMarksTheReport)
 {
-    UserDefaults::standard().set(QString::fromLatin1(CrashReportManager::kSeenReportsDefaultsKey), QStringList());
+    UserDefaults::standard().set(QString::fromLatin1(CrashReportManager::kSeenReportsDefaultsKey),
+                                 QStringList());
     addReport(QStringLiteral("a.ips"), 1);
     installComposer(0);
     presenter.send = false;
@@ -218,13 +232,13 @@ TEST_F(CrashReportTest, NotNowSendsNothingButStillMarksTheReport)
     EXPECT_EQ(presenter.sendQuestions.size(), 1);
     testing_support::spinEventLoop(200);
     EXPECT_FALSE(QFileInfo::exists(bin.filePath(QStringLiteral("arguments"))));
-    EXPECT_EQ(seen(), QStringList{QStringLiteral("a.ips")});
+    EXPECT_EQ(seen(), QStringList {QStringLiteral("a.ips")});
 }
 
 TEST_F(CrashReportTest, AStoredValueThatIsNotAListCountsAsEmpty)
 {
-    UserDefaults::standard().setString(QString::fromLatin1(CrashReportManager::kSeenReportsDefaultsKey),
-                                       QStringLiteral("a.ips"));
+    UserDefaults::standard().setString(
+        QString::fromLatin1(CrashReportManager::kSeenReportsDefaultsKey), QStringLiteral("a.ips"));
     addReport(QStringLiteral("a.ips"), 1);
     presenter.send = false;
     manager.presentPendingCrashReportIfNeeded();
@@ -235,7 +249,7 @@ TEST_F(CrashReportTest, WithoutAWorkingMailComposerTheRevealQuestionComes)
 {
     const QString report = addReport(QStringLiteral("a.ips"), 1);
     manager.composeEmail(report); // no xdg-email on PATH
-    EXPECT_EQ(presenter.revealQuestions, QStringList{QStringLiteral("support@brindlex.app")});
+    EXPECT_EQ(presenter.revealQuestions, QStringList {QStringLiteral("support@brindlex.app")});
 
     installComposer(3); // xdg-email: "a required tool could not be found"
     QSignalSpy finished(&manager, &CrashReportManager::composeFinished);

@@ -32,8 +32,10 @@ class ProviderTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        UserDefaults::standard().setString(QString::fromLatin1(ServiceHosts::kAnthropicKey), server.baseUrl());
-        UserDefaults::standard().setString(QString::fromLatin1(ServiceHosts::kGeminiKey), server.baseUrl());
+        UserDefaults::standard().setString(QString::fromLatin1(ServiceHosts::kAnthropicKey),
+                                           server.baseUrl());
+        UserDefaults::standard().setString(QString::fromLatin1(ServiceHosts::kGeminiKey),
+                                           server.baseUrl());
         (void)KeychainStore::deleteKey(TokenProvider::anthropic);
         (void)KeychainStore::deleteKey(TokenProvider::google);
     }
@@ -42,10 +44,11 @@ protected:
                                                const QString &model)
     {
         std::optional<ServiceResult<qint64, ProviderError>> outcome;
-        TokenProviderService::shared().count(text, provider, model, nullptr,
-                                             [&outcome](ServiceResult<qint64, ProviderError> result) {
-                                                 outcome.emplace(std::move(result));
-                                             });
+        TokenProviderService::shared().count(
+            text, provider, model, nullptr,
+            [&outcome](ServiceResult<qint64, ProviderError> result) {
+                outcome.emplace(std::move(result));
+            });
         EXPECT_FALSE(outcome.has_value()); // always answered later
         EXPECT_TRUE(testing_support::waitUntil([&] { return outcome.has_value(); }, 10000));
         return outcome.value_or(ProviderError::of(Kind::Transport));
@@ -83,25 +86,31 @@ TEST(TokenProvider, SettingsKeysAndAccounts)
     EXPECT_EQ(anthropic.keychainAccount(), QStringLiteral("tokenizer.anthropic"));
     EXPECT_EQ(google.enabledDefaultsKey(), QStringLiteral("tokenizer.google.enabled"));
     EXPECT_EQ(google.selectedModelDefaultsKey(), QStringLiteral("tokenizer.google.model"));
-    EXPECT_EQ(anthropic.selectedModelNameDefaultsKey(), QStringLiteral("tokenizer.anthropic.modelName"));
+    EXPECT_EQ(anthropic.selectedModelNameDefaultsKey(),
+              QStringLiteral("tokenizer.anthropic.modelName"));
 }
 
 TEST(ProviderError, Descriptions)
 {
-    EXPECT_EQ((ProviderError{Kind::RequestFailed, 500, QStringLiteral("overloaded")}).description(),
-              QStringLiteral("HTTP 500: overloaded"));
-    EXPECT_EQ((ProviderError{Kind::RequestFailed, 404, {}}).description(),
+    EXPECT_EQ(
+        (ProviderError {Kind::RequestFailed, 500, QStringLiteral("overloaded")}).description(),
+        QStringLiteral("HTTP 500: overloaded"));
+    EXPECT_EQ((ProviderError {Kind::RequestFailed, 404, {}}).description(),
               QStringLiteral("Request failed (HTTP 404)."));
     EXPECT_EQ(ProviderError::of(Kind::MissingKey).description(), QStringLiteral("No API key set."));
-    EXPECT_EQ(ProviderError::of(Kind::NoModelSelected).description(), QStringLiteral("No model selected."));
-    EXPECT_EQ(ProviderError::of(Kind::Unauthorized).description(), QStringLiteral("The API key was rejected."));
+    EXPECT_EQ(ProviderError::of(Kind::NoModelSelected).description(),
+              QStringLiteral("No model selected."));
+    EXPECT_EQ(ProviderError::of(Kind::Unauthorized).description(),
+              QStringLiteral("The API key was rejected."));
     EXPECT_EQ(ProviderError::of(Kind::RateLimited).description(),
               QStringLiteral("Rate limited. Try again shortly."));
     EXPECT_EQ(ProviderError::of(Kind::InvalidResponse).description(),
               QStringLiteral("Unexpected response from the provider."));
-    EXPECT_EQ(ProviderHTTP::errorMessage("{\"error\": {\"type\": \"x\", \"message\": \"bad model\"}}"),
-              QStringLiteral("bad model"));
-    EXPECT_EQ(ProviderHTTP::errorMessage("<html>proxy</html>"), QStringLiteral("<html>proxy</html>"));
+    EXPECT_EQ(
+        ProviderHTTP::errorMessage("{\"error\": {\"type\": \"x\", \"message\": \"bad model\"}}"),
+        QStringLiteral("bad model"));
+    EXPECT_EQ(ProviderHTTP::errorMessage("<html>proxy</html>"),
+              QStringLiteral("<html>proxy</html>"));
     EXPECT_EQ(ProviderHTTP::errorMessage(QByteArray("\xff", 1)), QString());
 }
 
@@ -111,26 +120,31 @@ TEST_F(ProviderTest, ChecksComeBeforeAnyRequest)
     const auto empty = count(QString(), TokenProvider::anthropic, QString());
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty.value(), 0);
-    EXPECT_EQ(kindOf(count(QStringLiteral("x"), TokenProvider::anthropic, QString())), Kind::NoModelSelected);
+    EXPECT_EQ(kindOf(count(QStringLiteral("x"), TokenProvider::anthropic, QString())),
+              Kind::NoModelSelected);
     EXPECT_EQ(kindOf(count(QStringLiteral("x"), TokenProvider::google, QStringLiteral("models/g"))),
               Kind::MissingKey);
     ASSERT_TRUE(KeychainStore::setKey(QString(), TokenProvider::google).succeeded());
     EXPECT_EQ(kindOf(count(QStringLiteral("x"), TokenProvider::google, QStringLiteral("models/g"))),
               Kind::MissingKey);
-    ASSERT_TRUE(KeychainStore::setKey(QStringLiteral("key\r\nX-Injected: 1"), TokenProvider::google).succeeded());
+    ASSERT_TRUE(KeychainStore::setKey(QStringLiteral("key\r\nX-Injected: 1"), TokenProvider::google)
+                    .succeeded());
     EXPECT_EQ(kindOf(count(QStringLiteral("x"), TokenProvider::google, QStringLiteral("models/g"))),
               Kind::InvalidKey);
     ASSERT_TRUE(KeychainStore::setKey(QStringLiteral("k"), TokenProvider::google).succeeded());
-    EXPECT_EQ(kindOf(count(QStringLiteral("x"), TokenProvider::google, QStringLiteral("models/../admin"))),
+    EXPECT_EQ(kindOf(count(QStringLiteral("x"), TokenProvider::google,
+                           QStringLiteral("models/../admin"))),
               Kind::InvalidModel);
-    EXPECT_EQ(kindOf(count(QStringLiteral("x"), TokenProvider::google, QStringLiteral("models/g?key=x"))),
-              Kind::InvalidModel);
+    EXPECT_EQ(
+        kindOf(count(QStringLiteral("x"), TokenProvider::google, QStringLiteral("models/g?key=x"))),
+        Kind::InvalidModel);
     EXPECT_EQ(server.requestCount(), 0);
 }
 
 TEST_F(ProviderTest, AnthropicCountsWithItsHeadersAndBody)
 {
-    ASSERT_TRUE(KeychainStore::setKey(QStringLiteral("sk-ant-ä/+?"), TokenProvider::anthropic).succeeded());
+    ASSERT_TRUE(
+        KeychainStore::setKey(QStringLiteral("sk-ant-ä/+?"), TokenProvider::anthropic).succeeded());
     server.setResponse("/v1/messages/count_tokens", Response::json(200, "{\"input_tokens\": 13}"));
     const auto result = count(QStringLiteral("  \n"), TokenProvider::anthropic,
                               QStringLiteral("claude-sonnet-4-5"));
@@ -153,7 +167,8 @@ TEST_F(ProviderTest, AnthropicCountsWithItsHeadersAndBody)
 
 TEST_F(ProviderTest, GeminiGetsTheKeyInAHeaderNotTheAddress)
 {
-    ASSERT_TRUE(KeychainStore::setKey(QStringLiteral("AIza key&x=1"), TokenProvider::google).succeeded());
+    ASSERT_TRUE(
+        KeychainStore::setKey(QStringLiteral("AIza key&x=1"), TokenProvider::google).succeeded());
     server.setResponse("/v1beta/models/gemini-2.0-flash:countTokens",
                        Response::json(200, "{\"totalTokens\": 7, \"cachedContentTokenCount\": 0}"));
     const auto result = count(QStringLiteral("Hello"), TokenProvider::google,
@@ -179,15 +194,22 @@ TEST_F(ProviderTest, StatusesBecomeProviderErrors)
         QString description;
     };
     const std::vector<Case> cases = {
-        {Response::json(401, "{\"type\":\"error\",\"error\":{\"type\":\"authentication_error\",\"message\":\"invalid x-api-key\"}}"),
+        {Response::json(401,
+                        "{\"type\":\"error\",\"error\":{\"type\":\"authentication_error\","
+                        "\"message\":\"invalid x-api-key\"}}"),
          Kind::Unauthorized, QStringLiteral("The API key was rejected.")},
-        {Response::json(403, "{}"), Kind::Unauthorized, QStringLiteral("The API key was rejected.")},
-        {Response::json(429, "{}"), Kind::RateLimited, QStringLiteral("Rate limited. Try again shortly.")},
-        {Response::json(500, "{\"type\":\"error\",\"error\":{\"type\":\"api_error\",\"message\":\"Overloaded\"}}"),
+        {Response::json(403, "{}"), Kind::Unauthorized,
+         QStringLiteral("The API key was rejected.")},
+        {Response::json(429, "{}"), Kind::RateLimited,
+         QStringLiteral("Rate limited. Try again shortly.")},
+        {Response::json(
+             500,
+             "{\"type\":\"error\",\"error\":{\"type\":\"api_error\",\"message\":\"Overloaded\"}}"),
          Kind::RequestFailed, QStringLiteral("HTTP 500: Overloaded")},
         {Response::text(502, "<html>Bad gateway</html>"), Kind::RequestFailed,
          QStringLiteral("HTTP 502: <html>Bad gateway</html>")},
-        {Response::text(404, ""), Kind::RequestFailed, QStringLiteral("Request failed (HTTP 404).")},
+        {Response::text(404, ""), Kind::RequestFailed,
+         QStringLiteral("Request failed (HTTP 404).")},
         {Response::json(201, "{\"input_tokens\": 3}"), Kind::RequestFailed,
          QStringLiteral("HTTP 201: {\"input_tokens\": 3}")},
         {Response::json(200, "{\"input_tokens\": \"3\"}"), Kind::InvalidResponse,
@@ -198,7 +220,8 @@ TEST_F(ProviderTest, StatusesBecomeProviderErrors)
     };
     for (const Case &c : cases) {
         server.setResponse("/v1/messages/count_tokens", c.response);
-        const auto result = count(QStringLiteral("x"), TokenProvider::anthropic, QStringLiteral("m"));
+        const auto result
+            = count(QStringLiteral("x"), TokenProvider::anthropic, QStringLiteral("m"));
         ASSERT_FALSE(result) << c.response.status;
         EXPECT_EQ(result.error().kind, c.kind) << c.response.status;
         if (!c.description.isEmpty())
@@ -215,7 +238,8 @@ TEST_F(ProviderTest, AnthropicModelsFollowThePages)
         if (request.path != "/v1/models")
             return Response::text(404, {});
         if (request.queryItem(QStringLiteral("after_id")).isEmpty())
-            return Response::json(200, R"({"data": [{"type": "model", "id": "claude-a", "display_name": "Claude A"},
+            return Response::json(
+                200, R"({"data": [{"type": "model", "id": "claude-a", "display_name": "Claude A"},
                                                     {"id": "claude-b"}],
                                            "has_more": true, "first_id": "claude-a", "last_id": "claude-b"})");
         if (request.queryItem(QStringLiteral("after_id")) == QLatin1String("claude-b"))
@@ -226,9 +250,10 @@ TEST_F(ProviderTest, AnthropicModelsFollowThePages)
     ModelsService service;
     const auto result = models(service, TokenProvider::anthropic, false);
     ASSERT_TRUE(result) << result.error().description().toStdString();
-    EXPECT_EQ(result.value(), (ModelsService::Models{{QStringLiteral("claude-a"), QStringLiteral("Claude A")},
-                                                     {QStringLiteral("claude-b"), QStringLiteral("claude-b")},
-                                                     {QStringLiteral("claude-c"), QStringLiteral("C")}}));
+    EXPECT_EQ(result.value(),
+              (ModelsService::Models {{QStringLiteral("claude-a"), QStringLiteral("Claude A")},
+                                      {QStringLiteral("claude-b"), QStringLiteral("claude-b")},
+                                      {QStringLiteral("claude-c"), QStringLiteral("C")}}));
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests[0].target, "/v1/models?limit=100");
@@ -266,8 +291,9 @@ TEST_F(ProviderTest, GeminiModelsKeepOnlyThoseThatCountTokens)
     const auto result = models(service, TokenProvider::google, false);
     ASSERT_TRUE(result) << result.error().description().toStdString();
     EXPECT_EQ(result.value(),
-              (ModelsService::Models{{QStringLiteral("models/gemini-pro"), QStringLiteral("Gemini Pro")},
-                                     {QStringLiteral("models/gemini-flash"), QStringLiteral("models/gemini-flash")}}));
+              (ModelsService::Models {
+                  {QStringLiteral("models/gemini-pro"), QStringLiteral("Gemini Pro")},
+                  {QStringLiteral("models/gemini-flash"), QStringLiteral("models/gemini-flash")}}));
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests[0].target, "/v1beta/models?pageSize=100");
@@ -285,9 +311,10 @@ TEST_F(ProviderTest, BadPagesFailTheWholeLoadAndKeepTheCache)
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty.value().isEmpty());
 
-    for (const QByteArray &body : {QByteArray(R"({"data": [{"id": "a"}]})"), // no has_more
-                                  QByteArray(R"({"data": [{"display_name": "x"}], "has_more": false})"),
-                                  QByteArray("not json")}) {
+    for (const QByteArray &body :
+         {QByteArray(R"({"data": [{"id": "a"}]})"), // no has_more
+          QByteArray(R"({"data": [{"display_name": "x"}], "has_more": false})"),
+          QByteArray("not json")}) {
         server.setResponse("/v1/models", Response::json(200, body));
         const auto failed = models(service, TokenProvider::anthropic, true);
         ASSERT_FALSE(failed) << body.data();
@@ -308,8 +335,9 @@ TEST_F(ProviderTest, BadPagesFailTheWholeLoadAndKeepTheCache)
 TEST_F(ProviderTest, ACursorThatRepeatsEndsThePaging)
 {
     ASSERT_TRUE(KeychainStore::setKey(QStringLiteral("sk"), TokenProvider::anthropic).succeeded());
-    server.setResponse("/v1/models",
-                       Response::json(200, R"({"data": [{"id": "a"}], "has_more": true, "last_id": "a"})"));
+    server.setResponse(
+        "/v1/models",
+        Response::json(200, R"({"data": [{"id": "a"}], "has_more": true, "last_id": "a"})"));
     ModelsService service;
     const auto result = models(service, TokenProvider::anthropic, false);
     ASSERT_TRUE(result);

@@ -26,25 +26,31 @@ protected:
 
     void serveRegistry(const QByteArray &services)
     {
-        server.setResponse("/rdap/dns.json",
-                           Response::json(200, "{\"version\": \"1.0\", \"publication\": \"2024-01-01T00:00:00Z\", "
-                                               "\"services\": " + services + "}"));
+        server.setResponse(
+            "/rdap/dns.json",
+            Response::json(200,
+                           "{\"version\": \"1.0\", \"publication\": \"2024-01-01T00:00:00Z\", "
+                           "\"services\": "
+                               + services + "}"));
     }
 
-    ServiceResult<QString, RDAPService::RDAPError> find(const QString &tld, Policy policy = Policy::httpsOnly)
+    ServiceResult<QString, RDAPService::RDAPError> find(const QString &tld,
+                                                        Policy policy = Policy::httpsOnly)
     {
         RDAPService service(policy);
         std::optional<ServiceResult<QString, RDAPService::RDAPError>> outcome;
-        service.findRDAPServer(tld, nullptr, [&outcome](ServiceResult<QString, RDAPService::RDAPError> r) {
-            EXPECT_FALSE(outcome.has_value()); // exactly once
-            outcome.emplace(std::move(r));
-        });
+        service.findRDAPServer(tld, nullptr,
+                               [&outcome](ServiceResult<QString, RDAPService::RDAPError> r) {
+                                   EXPECT_FALSE(outcome.has_value()); // exactly once
+                                   outcome.emplace(std::move(r));
+                               });
         EXPECT_TRUE(testing_support::waitUntil([&] { return outcome.has_value(); }, 10000));
-        return outcome.value_or(RDAPService::RDAPError{Kind::networkError, QStringLiteral("none")});
+        return outcome.value_or(
+            RDAPService::RDAPError {Kind::networkError, QStringLiteral("none")});
     }
 
-    ServiceResult<QJsonObject, RDAPService::QueryError> query(const QString &base, const QString &domain,
-                                                              Policy policy = Policy::httpsOrLoopbackHTTP)
+    ServiceResult<QJsonObject, RDAPService::QueryError>
+    query(const QString &base, const QString &domain, Policy policy = Policy::httpsOrLoopbackHTTP)
     {
         RDAPService service(policy);
         std::optional<ServiceResult<QJsonObject, RDAPService::QueryError>> outcome;
@@ -53,7 +59,7 @@ protected:
                                     outcome.emplace(std::move(r));
                                 });
         EXPECT_TRUE(testing_support::waitUntil([&] { return outcome.has_value(); }, 10000));
-        return outcome.value_or(RDAPService::QueryError{});
+        return outcome.value_or(RDAPService::QueryError {});
     }
 
     LoopbackHttpServer server;
@@ -79,12 +85,16 @@ TEST_F(RDAPTest, FindsTheFirstUsableServerOfTheLabel)
         [["app"], []],
         [["ЖЖ", "Io"], ["https://case.example/"]]
     ])");
-    EXPECT_EQ(find(QStringLiteral("com")).value(), QStringLiteral("https://rdap.verisign.com/com/v1/"));
-    EXPECT_EQ(find(QStringLiteral("NET")).value(), QStringLiteral("https://rdap.verisign.com/com/v1/"));
+    EXPECT_EQ(find(QStringLiteral("com")).value(),
+              QStringLiteral("https://rdap.verisign.com/com/v1/"));
+    EXPECT_EQ(find(QStringLiteral("NET")).value(),
+              QStringLiteral("https://rdap.verisign.com/com/v1/"));
     // The first entry's only usable address would be its second: the next entry wins.
-    EXPECT_EQ(find(QStringLiteral("org")).value(), QStringLiteral("https://rdap.publicinterestregistry.org/rdap/"));
+    EXPECT_EQ(find(QStringLiteral("org")).value(),
+              QStringLiteral("https://rdap.publicinterestregistry.org/rdap/"));
     // An entry whose labels are not all text is passed over.
-    EXPECT_EQ(find(QStringLiteral("dev")).value(), QStringLiteral("https://pubapi.registry.google/rdap/"));
+    EXPECT_EQ(find(QStringLiteral("dev")).value(),
+              QStringLiteral("https://pubapi.registry.google/rdap/"));
     // A plain-HTTP registry address is not followed.
     EXPECT_EQ(kindOf(find(QStringLiteral("app"))), Kind::noRDAPServerFound);
     // The label is lower-cased; the registry's labels are compared as they stand.
@@ -118,8 +128,9 @@ TEST_F(RDAPTest, RegistriesOfTheWrongShape)
         EXPECT_EQ(kindOf(find(QStringLiteral("com"))), Kind::dataParsingError) << body.data();
     }
     // The status is not examined: a registry sent with 500 is still read.
-    server.setResponse("/rdap/dns.json",
-                       Response::json(500, R"({"services": [[["com"], ["https://rdap.example/"]]]})"));
+    server.setResponse(
+        "/rdap/dns.json",
+        Response::json(500, R"({"services": [[["com"], ["https://rdap.example/"]]]})"));
     EXPECT_EQ(find(QStringLiteral("com")).value(), QStringLiteral("https://rdap.example/"));
 }
 
@@ -145,11 +156,13 @@ TEST_F(RDAPTest, BootstrapThenDomainQuery)
     ASSERT_TRUE(found);
     EXPECT_EQ(found.value(), base);
 
-    server.setResponse("/rdap/domain/example.test",
-                       Response::json(200, R"({"objectClassName": "domain", "ldhName": "EXAMPLE.TEST"})"));
+    server.setResponse(
+        "/rdap/domain/example.test",
+        Response::json(200, R"({"objectClassName": "domain", "ldhName": "EXAMPLE.TEST"})"));
     const auto record = query(found.value(), QStringLiteral("example.test"));
     ASSERT_TRUE(record) << record.error().description().toStdString();
-    EXPECT_EQ(record.value().value(QStringLiteral("ldhName")).toString(), QStringLiteral("EXAMPLE.TEST"));
+    EXPECT_EQ(record.value().value(QStringLiteral("ldhName")).toString(),
+              QStringLiteral("EXAMPLE.TEST"));
 
     // The same query from the default client is refused before anything is sent.
     server.clearRequests();
@@ -195,7 +208,8 @@ TEST_F(RDAPTest, DomainAnswersOfEveryKind)
 
 TEST_F(RDAPTest, TheDomainIsOneEncodedPathSegment)
 {
-    server.setHandler([](const LoopbackHttpServer::Request &) { return Response::json(200, "{}"); });
+    server.setHandler(
+        [](const LoopbackHttpServer::Request &) { return Response::json(200, "{}"); });
     const QString base = server.baseUrl();
     EXPECT_TRUE(query(base + QStringLiteral("/rdap"), QStringLiteral("a/../b?c=d#e")));
     EXPECT_TRUE(query(base + QStringLiteral("/rdap/"), QStringLiteral("bücher.de")));
@@ -214,9 +228,11 @@ TEST_F(RDAPTest, TheDomainIsOneEncodedPathSegment)
 
 TEST(RDAPService, QueryAddressesWithAndWithoutTrailingSlash)
 {
-    EXPECT_EQ(RDAPService::queryAddress(QStringLiteral("https://rdap.example/v1"), QStringLiteral("a.com")),
+    EXPECT_EQ(RDAPService::queryAddress(QStringLiteral("https://rdap.example/v1"),
+                                        QStringLiteral("a.com")),
               QStringLiteral("https://rdap.example/v1/domain/a.com"));
-    EXPECT_EQ(RDAPService::queryAddress(QStringLiteral("https://rdap.example/v1/"), QStringLiteral("a.com")),
+    EXPECT_EQ(RDAPService::queryAddress(QStringLiteral("https://rdap.example/v1/"),
+                                        QStringLiteral("a.com")),
               QStringLiteral("https://rdap.example/v1/domain/a.com"));
     const RDAPService strict;
     EXPECT_TRUE(strict.isFollowable(QStringLiteral("https://rdap.example/")));

@@ -86,14 +86,17 @@ Pieces icuPieces(const QString &pattern, const QString &text)
 {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexPattern> compiled(icu::RegexPattern::compile(
-        icu::UnicodeString(reinterpret_cast<const UChar *>(pattern.utf16()), int32_t(pattern.size())),
+        icu::UnicodeString(reinterpret_cast<const UChar *>(pattern.utf16()),
+                           int32_t(pattern.size())),
         0, status));
     EXPECT_TRUE(U_SUCCESS(status));
-    const icu::UnicodeString input(reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()));
+    const icu::UnicodeString input(reinterpret_cast<const UChar *>(text.utf16()),
+                                   int32_t(text.size()));
     std::unique_ptr<icu::RegexMatcher> matcher(compiled->matcher(input, status));
     Pieces pieces;
     while (matcher->find(status))
-        pieces.push_back(text.mid(matcher->start(status), matcher->end(status) - matcher->start(status)));
+        pieces.push_back(
+            text.mid(matcher->start(status), matcher->end(status) - matcher->start(status)));
     return pieces;
 }
 
@@ -137,10 +140,12 @@ TEST(TokenEncoding, FixedFacts)
     EXPECT_EQ(o200k.enabledDefaultsKey(), QStringLiteral("tokenizer.o200k_base.enabled"));
     EXPECT_EQ(cl100k.pattern().size(), 115);
     EXPECT_EQ(o200k.pattern().size(), 274);
-    EXPECT_EQ(TokenEncoding::fromId(QStringLiteral("o200k_base")), std::optional<TokenEncoding>(o200k));
+    EXPECT_EQ(TokenEncoding::fromId(QStringLiteral("o200k_base")),
+              std::optional<TokenEncoding>(o200k));
     UserDefaults::standard().remove(QString::fromLatin1(ServiceHosts::kEncodingsStoreKey));
     EXPECT_EQ(cl100k.remoteURL(),
-              QStringLiteral("https://openaipublic.blob.core.windows.net/encodings/cl100k_base.tiktoken"));
+              QStringLiteral(
+                  "https://openaipublic.blob.core.windows.net/encodings/cl100k_base.tiktoken"));
 }
 
 TEST(BPETokenizer, RealVocabulariesCountLikeTiktoken)
@@ -161,7 +166,10 @@ TEST(BPETokenizer, RealVocabulariesCountLikeTiktoken)
             if (counted != expected && ++mismatches <= 5)
                 ADD_FAILURE() << encoding.id().toStdString() << " counts " << counted
                               << ", tiktoken " << expected << " for "
-                              << QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact).left(300).toStdString();
+                              << QJsonDocument(QJsonArray {text})
+                                     .toJson(QJsonDocument::Compact)
+                                     .left(300)
+                                     .toStdString();
         }
         EXPECT_EQ(mismatches, 0) << encoding.id().toStdString();
     }
@@ -172,21 +180,24 @@ TEST(BPEPieceScanner, TakesTheSamePiecesAsICU)
     // Code points chosen for the patterns' edges: every category they name, ICU's white space,
     // case-insensitive contractions (including U+017F), surrogate pairs and lone surrogates.
     const std::vector<QString> alphabet = {
-        QStringLiteral("a"), QStringLiteral("Z"), QStringLiteral("s"), QStringLiteral("S"),
-        QStringLiteral("t"), QStringLiteral("r"), QStringLiteral("e"), QStringLiteral("E"),
-        QStringLiteral("v"), QStringLiteral("m"), QStringLiteral("l"), QStringLiteral("L"),
-        QStringLiteral("d"), QStringLiteral("'"), QStringLiteral("'"), QStringLiteral("\u017F"),
-        QStringLiteral("\u212A"), QStringLiteral("1"), QStringLiteral("9"), QStringLiteral("\u00BD"),
-        QStringLiteral("\u216B"), QStringLiteral("\u0663"), QStringLiteral(" "), QStringLiteral(" "),
-        QStringLiteral("\t"), QStringLiteral("\n"), QStringLiteral("\r"), QStringLiteral("\u000B"),
-        QStringLiteral("\u000C"), QStringLiteral("\u0085"), QStringLiteral("\u00A0"),
-        QStringLiteral("\u2028"), QStringLiteral("\u3000"), QStringLiteral("\u200B"),
-        QStringLiteral("/"), QStringLiteral("!"), QStringLiteral("."), QStringLiteral("$"),
-        QStringLiteral("\u20AC"), QStringLiteral("\u0301"), QStringLiteral("\u0903"),
-        QStringLiteral("\u20DD"), QStringLiteral("\u01C5"), QStringLiteral("\u02B0"),
-        QStringLiteral("\u4E2D"), QStringLiteral("\u00DF"), QStringLiteral("\u0416"),
-        QStringLiteral("\U0001F600"), QStringLiteral("\U0001D518"), QStringLiteral("\U0001D7D9"),
-        QString(QChar(0xD800)), QString(QChar(0xDC00)), QStringLiteral("\u00AD"),
+        QStringLiteral("a"),          QStringLiteral("Z"),          QStringLiteral("s"),
+        QStringLiteral("S"),          QStringLiteral("t"),          QStringLiteral("r"),
+        QStringLiteral("e"),          QStringLiteral("E"),          QStringLiteral("v"),
+        QStringLiteral("m"),          QStringLiteral("l"),          QStringLiteral("L"),
+        QStringLiteral("d"),          QStringLiteral("'"),          QStringLiteral("'"),
+        QStringLiteral("\u017F"),     QStringLiteral("\u212A"),     QStringLiteral("1"),
+        QStringLiteral("9"),          QStringLiteral("\u00BD"),     QStringLiteral("\u216B"),
+        QStringLiteral("\u0663"),     QStringLiteral(" "),          QStringLiteral(" "),
+        QStringLiteral("\t"),         QStringLiteral("\n"),         QStringLiteral("\r"),
+        QStringLiteral("\u000B"),     QStringLiteral("\u000C"),     QStringLiteral("\u0085"),
+        QStringLiteral("\u00A0"),     QStringLiteral("\u2028"),     QStringLiteral("\u3000"),
+        QStringLiteral("\u200B"),     QStringLiteral("/"),          QStringLiteral("!"),
+        QStringLiteral("."),          QStringLiteral("$"),          QStringLiteral("\u20AC"),
+        QStringLiteral("\u0301"),     QStringLiteral("\u0903"),     QStringLiteral("\u20DD"),
+        QStringLiteral("\u01C5"),     QStringLiteral("\u02B0"),     QStringLiteral("\u4E2D"),
+        QStringLiteral("\u00DF"),     QStringLiteral("\u0416"),     QStringLiteral("\U0001F600"),
+        QStringLiteral("\U0001D518"), QStringLiteral("\U0001D7D9"), QString(QChar(0xD800)),
+        QString(QChar(0xDC00)),       QStringLiteral("\u00AD"),
     };
     const std::pair<BPEPieceScanner::Pattern, TokenEncoding> patterns[] = {
         {BPEPieceScanner::Pattern::cl100k, TokenEncoding::cl100k},
@@ -210,11 +221,11 @@ TEST(BPEPieceScanner, SlashesAfterLineBreaksStayWithTheirPieceOnlyInO200k)
 {
     const QString text = QStringLiteral("!!\n//x 12345");
     EXPECT_EQ(scannerPieces(BPEPieceScanner::Pattern::o200k, text),
-              (Pieces{QStringLiteral("!!\n//"), QStringLiteral("x"), QStringLiteral(" "),
-                      QStringLiteral("123"), QStringLiteral("45")}));
+              (Pieces {QStringLiteral("!!\n//"), QStringLiteral("x"), QStringLiteral(" "),
+                       QStringLiteral("123"), QStringLiteral("45")}));
     EXPECT_EQ(scannerPieces(BPEPieceScanner::Pattern::cl100k, text),
-              (Pieces{QStringLiteral("!!\n"), QStringLiteral("//"), QStringLiteral("x"),
-                      QStringLiteral(" "), QStringLiteral("123"), QStringLiteral("45")}));
+              (Pieces {QStringLiteral("!!\n"), QStringLiteral("//"), QStringLiteral("x"),
+                       QStringLiteral(" "), QStringLiteral("123"), QStringLiteral("45")}));
 }
 
 TEST(BPETokenizer, MergeRulesOnMadeUpVocabularies)
@@ -228,13 +239,12 @@ TEST(BPETokenizer, MergeRulesOnMadeUpVocabularies)
         qint64 expected;
     };
     const Case cases[] = {
-        {"", 0},
-        {"hello world", 2}, // every piece an entry
-        {"zq", 2},          // two bytes, not an entry
-        {"abc", 2},         // ab merges first (lower position), then nothing joins
-        {"x", 1},           // one byte, not an entry
-        {"12345", 5},       // pieces "123" and "45", bytes unknown
-        {"\xC3\xA9", 2},    // one code point, two bytes
+        {"", 0},         {"hello world", 2}, // every piece an entry
+        {"zq", 2}, // two bytes, not an entry
+        {"abc", 2}, // ab merges first (lower position), then nothing joins
+        {"x", 1}, // one byte, not an entry
+        {"12345", 5}, // pieces "123" and "45", bytes unknown
+        {"\xC3\xA9", 2}, // one code point, two bytes
     };
     for (const Case &c : cases)
         EXPECT_EQ(tokenizer->count(QString::fromUtf8(c.text)), c.expected) << c.text;
@@ -242,8 +252,13 @@ TEST(BPETokenizer, MergeRulesOnMadeUpVocabularies)
     // Lower ranks merge first: with "bc" ranked below "ab", "abc" is a + bc.
     const auto lower = madeUp(vocabulary({{"ab", 7}, {"bc", 3}, {"abc", 9}}));
     EXPECT_EQ(lower->tokenCount("abcd", 4), 2); // a|bc|d, then a+bc makes "abc": abc|d
-    const auto unreachable = madeUp(vocabulary({{"ab", 7}, {"bc", 3}, {"ab" "c" "d", 1}}));
-    EXPECT_EQ(unreachable->tokenCount("abcd", 4), 1);  // a whole piece that is an entry
+    const auto unreachable = madeUp(vocabulary({{"ab", 7},
+                                                {"bc", 3},
+                                                {"ab"
+                                                 "c"
+                                                 "d",
+                                                 1}}));
+    EXPECT_EQ(unreachable->tokenCount("abcd", 4), 1); // a whole piece that is an entry
     EXPECT_EQ(unreachable->tokenCount("abcde", 5), 4); // a|bc|d|e: no pair makes "abcd"
     const auto chain = madeUp(vocabulary({{"ab", 1}, {"abc", 2}, {"abcd", 3}}));
     EXPECT_EQ(chain->tokenCount("abcde", 5), 2);
@@ -252,13 +267,13 @@ TEST(BPETokenizer, MergeRulesOnMadeUpVocabularies)
 TEST(BPETokenizer, VocabularyLinesThatAreUsedOrSkipped)
 {
     const QByteArray good = QByteArray("ab").toBase64();
-    const QByteArray text = good + "  10\n"                         // two spaces: used
-                            + QByteArray("cd").toBase64() + " 1 2\n" // three fields
-                            + QByteArray("ef").toBase64() + "\t3\n"  // a tab
-                            + "!!!! 4\n"                             // bad Base64
-                            + "YWJj 5x\n"                            // bad integer
-                            + QByteArray("gh").toBase64() + " 6\r\n" // CR LF
-                            + QByteArray("ij").toBase64() + " 7";    // no final line break
+    const QByteArray text = good + "  10\n" // two spaces: used
+        + QByteArray("cd").toBase64() + " 1 2\n" // three fields
+        + QByteArray("ef").toBase64() + "\t3\n" // a tab
+        + "!!!! 4\n" // bad Base64
+        + "YWJj 5x\n" // bad integer
+        + QByteArray("gh").toBase64() + " 6\r\n" // CR LF
+        + QByteArray("ij").toBase64() + " 7"; // no final line break
     const auto tokenizer = madeUp(text);
     ASSERT_TRUE(tokenizer);
     EXPECT_EQ(tokenizer->size(), 3u);
@@ -286,7 +301,8 @@ TEST(BPETokenizer, FailsOnTextThatIsNotUtf8OrAPatternThatDoesNotCompile)
     EXPECT_FALSE(BPETokenizer::fromFile(QStringLiteral("/nonexistent/x.tiktoken"),
                                         TokenEncoding(TokenEncoding::cl100k).pattern()));
     // Any other pattern goes through ICU's matcher; text between matches is not counted.
-    const auto words = BPETokenizer::fromVocabulary(vocabulary({{"ab", 1}}), QStringLiteral("[a-z]+"));
+    const auto words
+        = BPETokenizer::fromVocabulary(vocabulary({{"ab", 1}}), QStringLiteral("[a-z]+"));
     ASSERT_TRUE(words);
     EXPECT_EQ(words.value()->count(QStringLiteral("ab, ab! zz")), 4);
 }
@@ -381,7 +397,7 @@ protected:
         store.download(encoding, nullptr,
                        [&outcome](std::optional<TokenizerStoreError> error) { outcome = error; });
         EXPECT_TRUE(testing_support::waitUntil([&] { return outcome.has_value(); }, 20000));
-        return outcome.value_or(TokenizerStoreError{TokenizerStoreError::Kind::Transport, {}});
+        return outcome.value_or(TokenizerStoreError {TokenizerStoreError::Kind::Transport, {}});
     }
 
     const testing_support::TemporaryXdgFolders folders;
@@ -399,7 +415,8 @@ TEST_F(TokenizerDownload, TheRealVocabularyFromTheStoreCounts)
 
     EXPECT_FALSE(QFileInfo::exists(TokenizerFileStore::cacheDirectory()));
     ASSERT_EQ(download(TokenEncoding::cl100k), std::nullopt);
-    EXPECT_EQ(testing_support::readFile(TokenizerFileStore::cacheURL(TokenEncoding::cl100k)), bytes);
+    EXPECT_EQ(testing_support::readFile(TokenizerFileStore::cacheURL(TokenEncoding::cl100k)),
+              bytes);
     EXPECT_EQ(server.requests().first().target, "/encodings/cl100k_base.tiktoken");
 
     TokenizerService service;
@@ -409,9 +426,11 @@ TEST_F(TokenizerDownload, TheRealVocabularyFromTheStoreCounts)
 
 TEST_F(TokenizerDownload, ReplacesAFileAndKeepsItWhenTheStoreRefuses)
 {
-    server.setResponse("/encodings/o200k_base.tiktoken", LoopbackHttpServer::Response::text(200, "first"));
+    server.setResponse("/encodings/o200k_base.tiktoken",
+                       LoopbackHttpServer::Response::text(200, "first"));
     ASSERT_EQ(download(TokenEncoding::o200k), std::nullopt);
-    server.setResponse("/encodings/o200k_base.tiktoken", LoopbackHttpServer::Response::text(200, "second"));
+    server.setResponse("/encodings/o200k_base.tiktoken",
+                       LoopbackHttpServer::Response::text(200, "second"));
     ASSERT_EQ(download(TokenEncoding::o200k), std::nullopt);
     const QString file = TokenizerFileStore::cacheURL(TokenEncoding::o200k);
     EXPECT_EQ(testing_support::readFile(file), "second"); // stored whatever it holds
@@ -423,7 +442,8 @@ TEST_F(TokenizerDownload, ReplacesAFileAndKeepsItWhenTheStoreRefuses)
         const auto error = download(TokenEncoding::o200k);
         ASSERT_TRUE(error) << status;
         EXPECT_EQ(error->kind, TokenizerStoreError::Kind::InvalidResponse);
-        EXPECT_EQ(error->description(), QStringLiteral("The tokenizer file could not be downloaded."));
+        EXPECT_EQ(error->description(),
+                  QStringLiteral("The tokenizer file could not be downloaded."));
         EXPECT_EQ(testing_support::readFile(file), "second");
     }
 

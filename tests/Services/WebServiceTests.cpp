@@ -21,7 +21,7 @@ struct Empty
 {
     static std::optional<Empty> decode(const QByteArray &body)
     {
-        return CreateReviewResponse::decode(body) ? std::optional<Empty>(Empty{}) : std::nullopt;
+        return CreateReviewResponse::decode(body) ? std::optional<Empty>(Empty {}) : std::nullopt;
     }
 };
 
@@ -29,13 +29,13 @@ struct Empty
 std::optional<APIError> perform(const QString &url, const http_transport::Headers &headers = {})
 {
     std::optional<std::optional<APIError>> outcome;
-    APIClient::perform<Empty>(url, "POST", QJsonObject{{QStringLiteral("k"), 1}}, headers, nullptr,
+    APIClient::perform<Empty>(url, "POST", QJsonObject {{QStringLiteral("k"), 1}}, headers, nullptr,
                               [&outcome](ServiceResult<Empty, APIError> result) {
                                   outcome = result ? std::nullopt
                                                    : std::optional<APIError>(result.error());
                               });
     EXPECT_TRUE(testing_support::waitUntil([&] { return outcome.has_value(); }, 10000));
-    return outcome.value_or(APIError{APIError::Kind::Transport, QStringLiteral("no outcome")});
+    return outcome.value_or(APIError {APIError::Kind::Transport, QStringLiteral("no outcome")});
 }
 
 } // namespace
@@ -55,9 +55,12 @@ TEST(APIClient, AnswersBecomeSuccessOrTheirErrorText)
          QStringLiteral("The data couldn't be read because it isn't in the correct format.")},
         {"created-array", Response::json(201, "[]"),
          QStringLiteral("The data couldn't be read because it isn't in the correct format.")},
-        {"detail", Response::json(422, "{\"title\": \"Invalid\", \"detail\": \"Rating must be 1-5\"}"),
+        {"detail",
+         Response::json(422, "{\"title\": \"Invalid\", \"detail\": \"Rating must be 1-5\"}"),
          QStringLiteral("Rating must be 1-5")},
-        {"title", Response::json(400, "{\"type\": \"about:blank\", \"title\": \"Bad Request\", \"detail\": null}"),
+        {"title",
+         Response::json(
+             400, "{\"type\": \"about:blank\", \"title\": \"Bad Request\", \"detail\": null}"),
          QStringLiteral("Bad Request")},
         {"neither", Response::json(409, "{\"status\": 409}"), QStringLiteral("Unknown error")},
         {"plain", Response::text(500, "oops"), QStringLiteral("HTTP 500: oops")},
@@ -72,7 +75,8 @@ TEST(APIClient, AnswersBecomeSuccessOrTheirErrorText)
     for (const Case &c : cases)
         server.setResponse(QByteArray("/") + c.name, c.response);
     for (const Case &c : cases) {
-        const std::optional<APIError> error = perform(server.url(QStringLiteral("/") + QLatin1String(c.name)));
+        const std::optional<APIError> error
+            = perform(server.url(QStringLiteral("/") + QLatin1String(c.name)));
         EXPECT_EQ(error.has_value(), c.error.has_value()) << c.name;
         if (error && c.error) {
             EXPECT_EQ(error->description(), *c.error) << c.name;
@@ -140,12 +144,14 @@ TEST(ReviewManager, PostsTheReviewToTheWebService)
     EXPECT_EQ(body.value(QStringLiteral("product")).toString(), QStringLiteral("brindlex"));
     EXPECT_EQ(body.value(QStringLiteral("name")).toString(), QString());
     EXPECT_TRUE(body.contains(QStringLiteral("name")));
-    EXPECT_EQ(body.value(QStringLiteral("review")).toString(), QStringLiteral("Lovely \"tools\" ✓"));
+    EXPECT_EQ(body.value(QStringLiteral("review")).toString(),
+              QStringLiteral("Lovely \"tools\" ✓"));
     EXPECT_EQ(body.value(QStringLiteral("rating")).toInt(), 5);
     EXPECT_EQ(body.value(QStringLiteral("machineId")).toString(), ReviewManager::machineId());
     EXPECT_FALSE(ReviewManager::machineId().isEmpty());
 
-    server.setResponse("/api/reviews", Response::json(422, "{\"detail\": \"Review is too short\"}"));
+    server.setResponse("/api/reviews",
+                       Response::json(422, "{\"detail\": \"Review is too short\"}"));
     outcome.reset();
     ReviewManager::submitReview(1, QStringLiteral("Ann"), QStringLiteral("x"), nullptr,
                                 [&outcome](std::optional<APIError> error) { outcome = error; });
@@ -156,13 +162,14 @@ TEST(ReviewManager, PostsTheReviewToTheWebService)
 
 TEST(ServiceHosts, DefaultsAreTheRealServices)
 {
-    for (const char *key : {ServiceHosts::kWebServiceKey, ServiceHosts::kAnthropicKey,
-                            ServiceHosts::kGeminiKey, ServiceHosts::kEncodingsStoreKey,
-                            ServiceHosts::kRDAPBootstrapKey})
+    for (const char *key :
+         {ServiceHosts::kWebServiceKey, ServiceHosts::kAnthropicKey, ServiceHosts::kGeminiKey,
+          ServiceHosts::kEncodingsStoreKey, ServiceHosts::kRDAPBootstrapKey})
         UserDefaults::standard().remove(QString::fromLatin1(key));
     EXPECT_EQ(ServiceHosts::webServiceBaseURL(), QStringLiteral("https://brindlex.app"));
     EXPECT_EQ(ServiceHosts::anthropicBaseURL(), QStringLiteral("https://api.anthropic.com"));
-    EXPECT_EQ(ServiceHosts::geminiBaseURL(), QStringLiteral("https://generativelanguage.googleapis.com"));
+    EXPECT_EQ(ServiceHosts::geminiBaseURL(),
+              QStringLiteral("https://generativelanguage.googleapis.com"));
     EXPECT_EQ(ServiceHosts::encodingsStoreBaseURL(),
               QStringLiteral("https://openaipublic.blob.core.windows.net"));
     EXPECT_EQ(ServiceHosts::rdapBootstrapBaseURL(), QStringLiteral("https://data.iana.org"));

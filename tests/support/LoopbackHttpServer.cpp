@@ -20,19 +20,32 @@ constexpr qsizetype kMaxRequestBytes = qsizetype(64) << 20;
 QByteArray reasonPhrase(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 422: return "Unprocessable Content";
-    case 429: return "Too Many Requests";
-    case 500: return "Internal Server Error";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 204:
+        return "No Content";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 422:
+        return "Unprocessable Content";
+    case 429:
+        return "Too Many Requests";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return "Status";
     }
 }
 
@@ -78,7 +91,7 @@ bool parseRequest(const QByteArray &buffer, LoopbackHttpServer::Request *request
 QByteArray serialise(const LoopbackHttpServer::Response &response)
 {
     QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
-                     + reasonPhrase(response.status) + "\r\n";
+        + reasonPhrase(response.status) + "\r\n";
     bool hasLength = false;
     for (const auto &[name, value] : response.headers) {
         out += name + ": " + value + "\r\n";
@@ -151,12 +164,14 @@ public:
         m_thread.setObjectName(QStringLiteral("loopback-http"));
         moveToThread(&m_thread);
         m_thread.start();
-        QMetaObject::invokeMethod(this, [this] { listen(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { listen(); }, Qt::BlockingQueuedConnection);
     }
 
     ~Worker() override
     {
-        QMetaObject::invokeMethod(this, [this] { stop(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { stop(); }, Qt::BlockingQueuedConnection);
         m_thread.quit();
         m_thread.wait();
     }
@@ -269,7 +284,7 @@ private:
     QList<Request> m_requests;
 };
 
-LoopbackHttpServer::LoopbackHttpServer() : m_worker(std::make_unique<Worker>()) {}
+LoopbackHttpServer::LoopbackHttpServer() : m_worker(std::make_unique<Worker>()) { }
 
 LoopbackHttpServer::~LoopbackHttpServer() = default;
 

@@ -23,8 +23,8 @@ public:
     {
         QByteArray method;
         QByteArray target; // as sent: path and query
-        QByteArray path;   // before the "?"
-        QByteArray query;  // after the "?", still encoded
+        QByteArray path; // before the "?"
+        QByteArray query; // after the "?", still encoded
         Headers headers;
         QByteArray body;
 
@@ -40,7 +40,7 @@ public:
         int status = 200;
         Headers headers;
         QByteArray body;
-        int delayMs = 0;             // wait before answering
+        int delayMs = 0; // wait before answering
         bool dropConnection = false; // close without any answer
 
         [[nodiscard]] static Response json(int status, const QByteArray &body);
@@ -58,7 +58,10 @@ public:
     [[nodiscard]] quint16 port() const;
     // "http://127.0.0.1:<port>", without a trailing slash.
     [[nodiscard]] QString baseUrl() const;
-    [[nodiscard]] QString url(const QString &pathAndQuery) const { return baseUrl() + pathAndQuery; }
+    [[nodiscard]] QString url(const QString &pathAndQuery) const
+    {
+        return baseUrl() + pathAndQuery;
+    }
 
     // The answer for PATH (any method, any query); replaces an earlier one.
     void setResponse(const QByteArray &path, Response response);
