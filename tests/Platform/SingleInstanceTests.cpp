@@ -272,6 +272,15 @@ TEST(SingleInstanceFolder, FallsBackToTmpWhenTheRuntimeDirectoryIsUnsafe)
                                 runtime.path() + QStringLiteral("/com.morvatel.brindlex")));
         EXPECT_EQ(SingleInstance::runtimeDirectory(), fallback);
     }
+    if (::geteuid() == 0) {
+        // A folder of another user in our folder's place (only root can make one).
+        RuntimeFolder runtime;
+        const QByteArray planted
+            = QFile::encodeName(runtime.path() + QStringLiteral("/com.morvatel.brindlex"));
+        ASSERT_EQ(::mkdir(planted.constData(), 0700), 0);
+        ASSERT_EQ(::chown(planted.constData(), 65534, 65534), 0);
+        EXPECT_EQ(SingleInstance::runtimeDirectory(), fallback);
+    }
     {
         RuntimeFolder runtime;
         qputenv("XDG_RUNTIME_DIR", "relative/folder");
