@@ -116,6 +116,8 @@ void AppAppearance::connectToDesktop(const QDBusConnection &bus)
     if (!bus.isConnected())
         return;
     QDBusConnection connection(bus);
+    // The slot's argument type must be known before the first match is made.
+    qRegisterMetaType<QDBusVariant>();
     connection.connect(kPortalService, kPortalPath, kSettingsInterface,
                        QStringLiteral("SettingChanged"), this,
                        SLOT(portalSettingChanged(QString, QString, QDBusVariant)));

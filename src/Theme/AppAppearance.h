@@ -3,12 +3,12 @@
 #include "Settings/AppearanceMode.h"
 
 #include <QDBusConnection>
+#include <QDBusVariant>
 #include <QObject>
 #include <QPalette>
 
 #include <optional>
 
-class QDBusVariant;
 class UserDefaults;
 
 // The application's appearance. "light" and "dark" force an explicit palette; "system" follows
