@@ -44,7 +44,8 @@ void WorkspaceMenu::refresh()
     }
     for (qsizetype i = 0; i < state.workspaces.size(); ++i) {
         const WorkspaceMetadata workspace = state.workspaces.at(i);
-        QAction *action = m_open->addAction(workspace.name);
+        // A name is shown as typed: "&" would otherwise mark a mnemonic.
+        QAction *action = m_open->addAction(QString(workspace.name).replace(u'&', QStringLiteral("&&")));
         action->setData(workspace.id);
         if (state.items.at(i).isCurrent) {
             action->setCheckable(true);
