@@ -22,6 +22,9 @@ WorkspaceMenu::WorkspaceMenu(WorkspaceCommands &commands, QWidget *parent)
     connect(m_rename, &QAction::triggered, this, [this] { m_commands.renameCurrentWorkspace(); }, Qt::QueuedConnection);
     connect(m_duplicate, &QAction::triggered, this, [this] { m_commands.duplicateCurrentWorkspace(); }, Qt::QueuedConnection);
     connect(m_delete, &QAction::triggered, this, [this] { m_commands.deleteCurrentWorkspace(); }, Qt::QueuedConnection);
+    // Opening an already open workspace raises its window unless the shell installed its own way.
+    if (!WorkspaceWindowRegistry::shared().hasFocusHandler())
+        installWidgetFocusHandler(WorkspaceWindowRegistry::shared());
     connect(this, &QMenu::aboutToShow, this, &WorkspaceMenu::refresh);
     connect(m_open, &QMenu::aboutToShow, this, &WorkspaceMenu::refresh);
     refresh();
