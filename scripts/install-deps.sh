@@ -20,6 +20,8 @@ APT_PACKAGES=(
   xvfb xauth dbus dbus-bin gnome-keyring fonts-dejavu-core
   # programs the tools drive
   whois nmap xdg-utils
+  # the desktop entry (update-desktop-database, desktop-file-validate; gio launches it in tests)
+  desktop-file-utils shared-mime-info libglib2.0-bin
   # scripts
   nodejs
 )

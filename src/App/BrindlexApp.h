@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -25,7 +26,16 @@ public:
     // Brings a main window forward, opening one when none is open.
     void showMainWindow();
 
+    // Links and files handed over from outside: this process's own command line (after the
+    // first window opens) and later `brindlex ARG...` processes. brindlex links come as given,
+    // files as absolute paths. For now it only brings a window forward; the link router
+    // listens to externalArgumentsReceived.
+    void handleExternalArguments(const QStringList &arguments);
+
     [[nodiscard]] const std::vector<MainWindow *> &mainWindows() const { return m_windows; }
+
+Q_SIGNALS:
+    void externalArgumentsReceived(const QStringList &arguments);
 
 private:
     std::vector<MainWindow *> m_windows;
