@@ -3,38 +3,19 @@
 // of gen-data's mixed text). The vocabulary load is measured apart from the count.
 #include "Services/BPETokenizer.h"
 #include "Services/TokenEncoding.h"
+#include "support/BenchInput.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QProcess>
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-QString inputPath()
-{
-    if (const QString given = qEnvironmentVariable("BRINDLEX_BENCH_INPUT"); !given.isEmpty())
-        return given;
-    const QString cache = QDir::tempPath() + QStringLiteral("/brindlex-bench-data");
-    const QString file = cache + QStringLiteral("/text-10.txt");
-    if (!QFileInfo::exists(file)) {
-        QDir().mkpath(cache);
-        const QString partial = file + QStringLiteral(".partial");
-        if (QProcess::execute(QStringLiteral(BRINDLEX_GEN_DATA),
-                              {QStringLiteral("text"), QStringLiteral("10"), partial})
-                != 0
-            || !QFile::rename(partial, file))
-            return {};
-    }
-    return file;
-}
-
 const QString &inputText()
 {
     static const QString text = [] {
-        QFile file(inputPath());
+        QFile file(bench_support::inputFile(QStringLiteral("text"), QStringLiteral("10"),
+                                            QStringLiteral("txt")));
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }();
     return text;
