@@ -14,11 +14,14 @@
 #include "Navigation/ContentView.h"
 #include "Navigation/SceneStorage.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/SingleInstance.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/WebPreviewView.h"
 #include "Services/SystemMetrics.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -31,6 +34,16 @@ BrindlexApp *g_instance = nullptr;
 
 int BrindlexApp::run(int argc, char **argv)
 {
+    // A running instance takes over the links and files; this process then has nothing to do.
+    // This comes before the application object, so handing over needs no display.
+    const QStringList arguments = SingleInstance::prepareArguments(
+        SingleInstance::commandLineArguments(argc, argv), QDir::currentPath());
+    SingleInstance instance;
+    const SingleInstance::Role role = instance.claim(arguments);
+    if (role == SingleInstance::Role::HandedOff)
+        return 0;
+
+    WebPreviewView::prepareApplication();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brindlex"));
     QApplication::setApplicationDisplayName(QStringLiteral("Brindlex"));
@@ -41,12 +54,21 @@ int BrindlexApp::run(int argc, char **argv)
     // The tray item keeps the application reachable with no window open.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    if (role == SingleInstance::Role::Primary)
+        instance.listen();
+    if (!instance.isListening())
+        qWarning("Brindlex runs on its own; later launches cannot reach it: %s",
+                 qPrintable(instance.errorString()));
+
     BrindlexApp app;
+    QObject::connect(&instance, &SingleInstance::messageReceived, &app,
+                     [&app](const QStringList &received) { app.handleExternalArguments(received); });
     app.restoreOrOpenWindows();
     // Arriving before the launch has finished, it waits and is handled 0.1 seconds after.
-    app.delegate().open(QApplication::arguments().mid(1));
+    app.delegate().open(arguments);
     app.delegate().applicationDidFinishLaunching();
     const int status = QApplication::exec();
+    instance.close();
     UserDefaults::standard().flush();
     return status;
 }
