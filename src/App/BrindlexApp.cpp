@@ -18,12 +18,21 @@
 #include "Platform/UserDefaults.h"
 #include "Platform/WebPreviewView.h"
 #include "Services/SystemMetrics.h"
+#include "Settings/SettingsManager.h"
+#include "Storage/ModelContainer.h"
+#include "Theme/AppAppearance.h"
+#include "Theme/ThemeManager.h"
+#include "Workspaces/WidgetWorkspaceMenuHost.h"
+#include "Workspaces/WorkspaceCommands.h"
+#include "Workspaces/WorkspaceMenu.h"
+#include "Workspaces/WorkspaceWindowRegistry.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -31,6 +40,24 @@
 namespace {
 BrindlexApp *g_instance = nullptr;
 } // namespace
+
+// The Workspace menu's window half: the key main window through the focused values, and new
+// windows through the application.
+class ShellWorkspaceMenuHost final : public WidgetWorkspaceMenuHost
+{
+public:
+    explicit ShellWorkspaceMenuHost(BrindlexApp &app) : m_app(app) {}
+
+    [[nodiscard]] std::optional<QString> keyWindowID() const override
+    {
+        return FocusedValues::shared().windowID();
+    }
+    void setKeyWindowID(const QString &id) override { FocusedValues::shared().setWindowID(id); }
+    void openWindow(const QString &workspaceID) override { m_app.openMainWindow(workspaceID); }
+
+private:
+    BrindlexApp &m_app;
+};
 
 int BrindlexApp::run(int argc, char **argv)
 {
@@ -86,12 +113,14 @@ BrindlexApp::BrindlexApp()
     m_appDelegate = std::make_unique<AppDelegate>(center);
     // 2. The favourites over the standard defaults.
     m_moduleFavorites = std::make_unique<ModuleFavoritesStore>(UserDefaults::standard());
-    // 3. The persistent object store ("default.store" in the storage folder) comes with the
-    //    store layer.
+    // 3. The persistent object store, "default.store" in the storage folder.
+    openModelContainer();
     // 4, 5. The colour service, and the status item's controller that holds it.
     m_colorPickerManager = std::make_unique<ColorPickerManager>();
     m_statusBarController = std::make_unique<StatusBarController>(m_colorPickerManager.get());
-    // 6, 7. Settings and themes come with the settings layer.
+    // 6, 7. Settings and themes.
+    m_settingsManager = std::make_unique<SettingsManager>(UserDefaults::standard());
+    m_themeManager = std::make_unique<ThemeManager>();
     // 8. The metrics sampler: first sample now, then every 2 seconds.
     m_systemMetrics = std::make_unique<SystemMetrics>();
     // 9. The status item is built on a later turn, after everything here.
@@ -100,13 +129,20 @@ BrindlexApp::BrindlexApp()
     m_updaterController = std::make_unique<SoftwareUpdater>(UserDefaults::standard(),
                                                             ProductInfo::shortVersion().value_or(QStringLiteral("1.0")));
     m_updaterController->start();
-    // 11. The delegate's theme hook is set with the theme manager.
+    // 11. The delegate reaches the theme manager weakly.
+    m_appDelegate->setThemeInitializer(m_themeManager.get(), [theme = m_themeManager.get()] { theme->initializeTheme(); });
+    m_appDelegate->setAppearanceApplier([](const QString &mode) {
+        AppAppearance::shared().apply(AppearanceModes::fromRawValue(mode).value_or(AppearanceMode::system));
+    });
     // 12. There is no automation framework to refresh here: the automation actions are the
     //     command-line tool's subcommands.
 
     m_environment.colorPickerManager = m_colorPickerManager.get();
+    m_environment.themeManager = m_themeManager.get();
+    m_environment.settingsManager = m_settingsManager.get();
     m_environment.systemMetrics = m_systemMetrics.get();
     m_environment.moduleFavorites = m_moduleFavorites.get();
+    m_environment.modelContainer = m_sharedModelContainer.get();
 
     m_statusBarController->setWindowHooks(
         [this] {
@@ -124,6 +160,13 @@ BrindlexApp::BrindlexApp()
             [] { QApplication::quit(); },
         },
         *m_updaterController);
+    m_workspaceHost = std::make_unique<ShellWorkspaceMenuHost>(*this);
+    m_workspaceCommands = std::make_unique<WorkspaceCommands>(*m_workspaceHost);
+    m_workspaceMenu = std::make_unique<WorkspaceMenu>(*m_workspaceCommands);
+    installWidgetFocusHandler(WorkspaceWindowRegistry::shared());
+    m_commands->setWorkspaceMenu(m_workspaceMenu.get());
+    // The key window, its identifier or its workspace changed.
+    connect(&FocusedValues::shared(), &FocusedValues::valuesChanged, m_workspaceMenu.get(), &WorkspaceMenu::refresh);
 
     // Every main window brings the windows forward; one handler gives the same result.
     center.addObserver(Notifications::showMainWindow, this, [this](const auto &) { showMainWindows(); });
@@ -142,6 +185,8 @@ BrindlexApp::~BrindlexApp()
     m_quitting = true;
     for (const QPointer<ContentView> &window : m_windows)
         delete window.data();
+    if (m_commands)
+        m_commands->setWorkspaceMenu(nullptr);
     delete m_about.data();
     delete m_settings.data();
     if (g_instance == this)
@@ -182,7 +227,34 @@ ContentView *BrindlexApp::createMainWindow(std::optional<QString> initialWindowI
     m_lastActive = window;
     saveSceneStorage();
     Q_EMIT mainWindowOpened(window);
+    if (!m_storeNotice.isEmpty() && !m_storeNoticeShown)
+        QTimer::singleShot(0, this, &BrindlexApp::tellStoreNoticeOnce);
     return window;
+}
+
+void BrindlexApp::openModelContainer()
+{
+    auto opened = ModelContainer::openDefault();
+    if (opened) {
+        m_sharedModelContainer = std::move(*opened);
+        if (const std::optional<QString> &notice = m_sharedModelContainer->recoveryNotice())
+            m_storeNotice = *notice;
+        return;
+    }
+    // The application runs on without its store: WHOIS history and speed-test results are not
+    // kept this time, and the user is told so.
+    const QString message = QStringLiteral("Could not create ModelContainer: ") + opened.error().description();
+    qWarning().noquote() << message;
+    m_storeNotice = message + QLatin1Char('\n')
+                    + tr("Brindlex runs without its store: WHOIS history and speed-test results are not kept.");
+}
+
+void BrindlexApp::tellStoreNoticeOnce()
+{
+    if (m_storeNoticeShown || m_storeNotice.isEmpty())
+        return;
+    m_storeNoticeShown = true;
+    QMessageBox::warning(frontmostMainWindow(), tr("Brindlex"), m_storeNotice);
 }
 
 void BrindlexApp::restoreOrOpenWindows()

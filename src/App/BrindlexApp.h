@@ -17,9 +17,15 @@ class ColorPickerManager;
 class ContentView;
 class ModuleFavoritesStore;
 class QDialog;
+class ModelContainer;
+class SettingsManager;
+class ShellWorkspaceMenuHost;
 class SoftwareUpdater;
 class StatusBarController;
 class SystemMetrics;
+class ThemeManager;
+class WorkspaceCommands;
+class WorkspaceMenu;
 
 // The application's entry and composition root. It builds, once per process and in a fixed
 // order, the objects every window shares (the favourites, the object store, the colour service
@@ -61,6 +67,9 @@ public:
     [[nodiscard]] SoftwareUpdater &updater() const { return *m_updaterController; }
     [[nodiscard]] const AppEnvironment &environment() const { return m_environment; }
     [[nodiscard]] AboutView *aboutWindow() const;
+    [[nodiscard]] WorkspaceMenu *workspaceMenu() const { return m_workspaceMenu.get(); }
+    // Why the object store was replaced or is missing, to tell the user once; empty if neither.
+    [[nodiscard]] const QString &storeNotice() const { return m_storeNotice; }
 
 Q_SIGNALS:
     void mainWindowOpened(ContentView *window);
@@ -72,15 +81,25 @@ private:
     void saveSceneStorage();
     void trayUnavailable();
     void routeWhenActive(const QStringList &urls);
+    void openModelContainer();
+    void tellStoreNoticeOnce();
 
     std::unique_ptr<AppDelegate> m_appDelegate;
     std::unique_ptr<ModuleFavoritesStore> m_moduleFavorites;
+    std::unique_ptr<ModelContainer> m_sharedModelContainer;
     std::unique_ptr<ColorPickerManager> m_colorPickerManager;
     std::unique_ptr<StatusBarController> m_statusBarController;
+    std::unique_ptr<SettingsManager> m_settingsManager;
+    std::unique_ptr<ThemeManager> m_themeManager;
     std::unique_ptr<SystemMetrics> m_systemMetrics;
     std::unique_ptr<SoftwareUpdater> m_updaterController;
     std::unique_ptr<AppCommands> m_commands;
+    std::unique_ptr<ShellWorkspaceMenuHost> m_workspaceHost;
+    std::unique_ptr<WorkspaceCommands> m_workspaceCommands;
+    std::unique_ptr<WorkspaceMenu> m_workspaceMenu;
     AppEnvironment m_environment;
+    QString m_storeNotice;
+    bool m_storeNoticeShown = false;
 
     std::vector<QPointer<ContentView>> m_windows;
     QPointer<ContentView> m_lastActive;

@@ -12,12 +12,9 @@
 #include "Platform/NotificationCenter.h"
 #include "Platform/UserDefaults.h"
 
-#if __has_include("Workspaces/WorkspaceRepository.h")
 #include "Storage/MigrationManager.h"
 #include "Workspaces/WorkspaceRepository.h"
 #include "Workspaces/WorkspaceWindowRegistry.h"
-#define BRINDLEX_HAS_WORKSPACES 1
-#endif
 
 #include <QAction>
 #include <QApplication>
@@ -208,20 +205,14 @@ void ContentView::sceneBecameActive()
 {
     applyInitialWindowID();
     ensureWindowID();
-#ifdef BRINDLEX_HAS_WORKSPACES
     MigrationManager::migrateIfNeeded(m_windowID, UserDefaults::standard());
-#endif
     restoreSidebarVisibility();
 }
 
 void ContentView::refreshWorkspaceName()
 {
-#ifdef BRINDLEX_HAS_WORKSPACES
     const auto metadata = WorkspaceRepository::workspace(m_windowID);
     m_workspaceName = metadata ? std::optional<QString>(metadata->name) : std::nullopt;
-#else
-    m_workspaceName.reset();
-#endif
     updateTitle();
 }
 
@@ -229,13 +220,9 @@ void ContentView::synchronizeRegistration()
 {
     if (!m_hostingWindow)
         return;
-#ifdef BRINDLEX_HAS_WORKSPACES
     const std::optional<QString> target = WorkspaceRepository::isWorkspaceSaved(m_windowID)
                                               ? std::optional<QString>(m_windowID)
                                               : std::nullopt;
-#else
-    const std::optional<QString> target;
-#endif
     if (m_registeredWorkspaceID) {
         if (!target) {
             unregister();
@@ -247,9 +234,7 @@ void ContentView::synchronizeRegistration()
         return;
     }
     unregister();
-#ifdef BRINDLEX_HAS_WORKSPACES
     WorkspaceWindowRegistry::shared().registerWindow(*target, m_hostingWindow);
-#endif
     m_registeredWorkspaceID = target;
 }
 
@@ -257,9 +242,7 @@ void ContentView::unregister()
 {
     if (!m_registeredWorkspaceID)
         return;
-#ifdef BRINDLEX_HAS_WORKSPACES
     WorkspaceWindowRegistry::shared().unregisterWindow(*m_registeredWorkspaceID, m_hostingWindow);
-#endif
     m_registeredWorkspaceID.reset();
 }
 

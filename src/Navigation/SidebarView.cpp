@@ -7,8 +7,8 @@
 #include "Navigation/AppEnvironment.h"
 #include "Navigation/ModuleSelection.h"
 #include "Platform/NotificationCenter.h"
-#include "Platform/UserDefaults.h"
 #include "Services/SystemMetrics.h"
+#include "Settings/SettingsManager.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -25,7 +25,6 @@ namespace {
 
 constexpr int kModuleRole = Qt::UserRole + 1;
 constexpr int kHeaderRole = Qt::UserRole + 2;
-const QString kShowMetricsKey = QStringLiteral("showMetrics");
 
 // Rows in the style of a desktop sidebar: small grey section headers, rounded selection.
 class SidebarDelegate final : public QStyledItemDelegate
@@ -287,10 +286,8 @@ SidebarView::SidebarView(ModuleSelection *selection, const AppEnvironment *envir
         connect(m_favorites, &ModuleFavoritesStore::favoriteIDsChanged, this, &SidebarView::rebuild);
     if (selection)
         connect(selection, &ModuleSelection::selectedModuleChanged, this, &SidebarView::selectCurrent);
-    connect(&UserDefaults::standard(), &UserDefaults::valueChanged, this, [this](const QString &key) {
-        if (key == kShowMetricsKey)
-            updateFooter();
-    });
+    if (SettingsManager *settings = environment ? environment->settingsManager : nullptr)
+        connect(settings, &SettingsManager::showMetricsChanged, this, &SidebarView::updateFooter);
     rebuild();
     updateFooter();
 }
@@ -353,7 +350,8 @@ void SidebarView::itemChosen(QListWidgetItem *item)
 
 void SidebarView::updateFooter()
 {
-    m_metrics->setVisible(UserDefaults::standard().boolValue(kShowMetricsKey, false));
+    SettingsManager *settings = m_environment ? m_environment->settingsManager : nullptr;
+    m_metrics->setVisible(settings && settings->showMetrics());
 }
 
 QStringList SidebarView::rowTexts() const

@@ -51,8 +51,13 @@ public:
         m_description->setObjectName(QStringLiteral("placeholderDescription"));
         m_description->setWordWrap(true);
         m_description->setAlignment(Qt::AlignCenter);
-        m_description->setMaximumWidth(460);
-        layout->addWidget(m_description, 0, Qt::AlignHCenter);
+        // A fixed width: a wrapped label under a centring alignment would lose lines.
+        m_description->setFixedWidth(440);
+        auto *centred = new QHBoxLayout;
+        centred->addStretch();
+        centred->addWidget(m_description);
+        centred->addStretch();
+        layout->addLayout(centred);
 
         m_note = new QLabel(tr("This tool is not available in this build yet."), this);
         m_note->setAlignment(Qt::AlignCenter);
