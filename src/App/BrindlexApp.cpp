@@ -254,7 +254,11 @@ void BrindlexApp::tellStoreNoticeOnce()
     if (m_storeNoticeShown || m_storeNotice.isEmpty())
         return;
     m_storeNoticeShown = true;
-    QMessageBox::warning(frontmostMainWindow(), tr("Brindlex"), m_storeNotice);
+    auto *box = new QMessageBox(QMessageBox::Warning, tr("Brindlex"), m_storeNotice, QMessageBox::Ok,
+                                frontmostMainWindow());
+    box->setObjectName(QStringLiteral("storeNotice"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 void BrindlexApp::restoreOrOpenWindows()

@@ -202,7 +202,8 @@ std::variant<SoftwareUpdater::AppcastItem, QString> SoftwareUpdater::parseAppcas
 
 int SoftwareUpdater::compareVersions(const QString &a, const QString &b)
 {
-    return QVersionNumber::compare(QVersionNumber::fromString(a), QVersionNumber::fromString(b));
+    return QVersionNumber::compare(QVersionNumber::fromString(a).normalized(),
+                                   QVersionNumber::fromString(b).normalized());
 }
 
 CheckForUpdatesViewModel::CheckForUpdatesViewModel(SoftwareUpdater &updater, QObject *parent)
