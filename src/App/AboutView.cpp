@@ -133,11 +133,15 @@ void AboutView::showLicenses()
         return;
     }
     auto *sheet = new ThirdPartyLicensesView(this);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(sheet, &QDialog::finished, sheet, &QObject::deleteLater);
     sheet->open();
 }
 
 ThirdPartyLicensesView *AboutView::licensesSheet() const
 {
-    return findChild<ThirdPartyLicensesView *>(QString(), Qt::FindDirectChildrenOnly);
+    for (auto *sheet : findChildren<ThirdPartyLicensesView *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (sheet->isVisible())
+            return sheet;
+    }
+    return nullptr;
 }

@@ -174,10 +174,7 @@ BrindlexApp::BrindlexApp()
         if (auto *window = qobject_cast<ContentView *>(QApplication::activeWindow()))
             m_lastActive = window;
     });
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
-        saveSceneStorage();
-        m_quitting = true;
-    });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &BrindlexApp::applicationWillTerminate);
 }
 
 BrindlexApp::~BrindlexApp()
@@ -308,6 +305,14 @@ void BrindlexApp::showMainWindows()
         front->raise();
         front->activateWindow();
     }
+}
+
+void BrindlexApp::applicationWillTerminate()
+{
+    // The open windows come back at the next launch; closing them from here on is quitting,
+    // not the user closing a window.
+    saveSceneStorage();
+    m_quitting = true;
 }
 
 void BrindlexApp::saveSceneStorage()

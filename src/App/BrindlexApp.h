@@ -60,6 +60,8 @@ public:
     // What a second `brindlex` process handed over: a link or a file to route, or nothing
     // (bring a window forward).
     void handleExternalArguments(const QStringList &arguments);
+    // The application is about to quit: remember the open windows for the next launch.
+    void applicationWillTerminate();
 
     [[nodiscard]] AppDelegate &delegate() const { return *m_appDelegate; }
     [[nodiscard]] AppCommands &commands() const { return *m_commands; }

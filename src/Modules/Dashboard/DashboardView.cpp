@@ -234,7 +234,7 @@ QString DashboardView::titleText() const
 void DashboardView::showRateSheet()
 {
     auto *sheet = new RateAppSheet(ReviewSubmitter::shared(), this);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(sheet, &QDialog::finished, sheet, &QObject::deleteLater);
     sheet->open();
 }
 
