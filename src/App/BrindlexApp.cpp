@@ -16,7 +16,7 @@
 #include "Platform/NotificationCenter.h"
 #include "Platform/SingleInstance.h"
 #include "Platform/UserDefaults.h"
-#include "Platform/WebPreviewView.h"
+#include "Platform/WebPreview.h"
 #include "Services/SystemMetrics.h"
 #include "Settings/SettingsManager.h"
 #include "Storage/ModelContainer.h"
@@ -70,7 +70,7 @@ int BrindlexApp::run(int argc, char **argv)
     if (role == SingleInstance::Role::HandedOff)
         return 0;
 
-    WebPreviewView::prepareApplication();
+    WebPreview::prepareApplication();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brindlex"));
     QApplication::setApplicationDisplayName(QStringLiteral("Brindlex"));
