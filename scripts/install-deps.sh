@@ -9,6 +9,7 @@ APT_PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git clang libfuzzer-14-dev libclang-rt-14-dev
   # Qt
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-webengine-dev qtkeychain-qt6-dev libqt6svg6
+  libsecret-1-0 # QtKeychain loads it when it runs
   qt6-qpa-plugins qt6-wayland libgl-dev
   # libraries
   libtree-sitter-dev libcmark-gfm-dev libcmark-gfm-extensions-dev libyaml-dev libtomlplusplus-dev
@@ -19,6 +20,8 @@ APT_PACKAGES=(
   xvfb xauth dbus dbus-bin gnome-keyring fonts-dejavu-core
   # programs the tools drive
   whois nmap xdg-utils
+  # the desktop entry (update-desktop-database, desktop-file-validate; gio launches it in tests)
+  desktop-file-utils shared-mime-info libglib2.0-bin
   # scripts
   nodejs
 )

@@ -4,4 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh
-exec "${BRINDLEX_BUILD_DIR:-build}/brindlex" "$@"
+build_dir="${BRINDLEX_BUILD_DIR:-build}"
+# The desktop entry names this build's binary; a failure here must not keep the app from starting.
+scripts/install-desktop-entry.sh "$build_dir/brindlex" || echo "run: the desktop entry was not installed" >&2
+exec "$build_dir/brindlex" "$@"

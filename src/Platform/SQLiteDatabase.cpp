@@ -91,8 +91,8 @@ QString columnDefinition(const SQLiteColumn &column)
     QString sql = quoted(column.name) + u' ' + storageType(column.type);
     if (!column.nullable)
         sql += QStringLiteral(" NOT NULL");
-    if (column.defaultValue)
-        sql += QStringLiteral(" DEFAULT ") + defaultLiteral(*column.defaultValue);
+    if (!column.defaultValue.isNull())
+        sql += QStringLiteral(" DEFAULT ") + defaultLiteral(column.defaultValue);
     if (column.type == SQLiteColumnType::Boolean)
         sql += QStringLiteral(" CHECK (") + quoted(column.name) + QStringLiteral(" IN (0, 1))");
     return sql;
@@ -122,9 +122,9 @@ SQLiteResult<void> validateSchema(const SQLiteSchema &schema)
                 return misuse(QStringLiteral("the column name “%1” cannot be used")
                                   .arg(qualifiedName(table, column)));
             columnNames.insert(column.name.toLower());
-            if (column.defaultValue
-                && (column.defaultValue->type() != column.type
-                    || defaultLiteral(*column.defaultValue).isEmpty()))
+            if (!column.defaultValue.isNull()
+                && (column.defaultValue.type() != column.type
+                    || defaultLiteral(column.defaultValue).isEmpty()))
                 return misuse(QStringLiteral("the default of %1 is not supported")
                                   .arg(qualifiedName(table, column)));
         }
@@ -633,8 +633,9 @@ SQLiteResult<void> SQLiteDatabase::checkExistingSchema()
             expected.append(QStringLiteral("%1 %2 %3 %4 0")
                                 .arg(column.name, storageType(column.type),
                                      column.nullable ? QStringLiteral("0") : QStringLiteral("1"),
-                                     column.defaultValue ? defaultLiteral(*column.defaultValue)
-                                                         : QStringLiteral("-")));
+                                     column.defaultValue.isNull()
+                                         ? QStringLiteral("-")
+                                         : defaultLiteral(column.defaultValue)));
         if (found.isEmpty())
             return incompatible(QStringLiteral("the table %1 is missing").arg(table.name));
         if (found != expected)

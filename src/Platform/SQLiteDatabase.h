@@ -152,8 +152,8 @@ struct SQLiteColumn
     QString name;
     SQLiteColumnType type = SQLiteColumnType::Text;
     bool nullable = false;
-    // The column's default in the file's schema (only Boolean, Integer and Real defaults).
-    std::optional<SQLiteValue> defaultValue;
+    // The column's default in the file's schema; null for none. Boolean, Integer and Real only.
+    SQLiteValue defaultValue;
 };
 
 // A table declared in code. Its rows have an "id" primary key that is never reused, so a

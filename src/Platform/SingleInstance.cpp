@@ -45,7 +45,9 @@ bool ensurePrivateDirectory(const QString &path)
     const QByteArray native = QFile::encodeName(path);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
         return false;
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode)
         || info.st_uid != ::geteuid())
         return false;
@@ -60,15 +62,19 @@ bool isUsableRuntimeDirectory(const QString &path)
 {
     if (path.isEmpty() || !QDir::isAbsolutePath(path))
         return false;
-    struct stat info {};
+    struct stat info
+    {
+    };
     const QByteArray native = QFile::encodeName(path);
     return ::stat(native.constData(), &info) == 0 && S_ISDIR(info.st_mode)
-           && info.st_uid == ::geteuid() && (info.st_mode & 022) == 0;
+        && info.st_uid == ::geteuid() && (info.st_mode & 022) == 0;
 }
 
 bool peerIsThisUser(int fd)
 {
-    struct ucred credentials {};
+    struct ucred credentials
+    {
+    };
     socklen_t length = sizeof credentials;
     if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0
         || length != sizeof credentials)
@@ -101,11 +107,13 @@ bool applyDeadline(int fd, const QDeadlineTimer &deadline)
         return false;
     // A zero timeval means "wait forever", so at least one millisecond.
     const qint64 ms = remaining < 0 ? 60 * 60 * 1000 : std::max<qint64>(remaining, 1);
-    struct timeval timeout {};
+    struct timeval timeout
+    {
+    };
     timeout.tv_sec = static_cast<time_t>(ms / 1000);
     timeout.tv_usec = static_cast<suseconds_t>((ms % 1000) * 1000);
     return ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout) == 0
-           && ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout) == 0;
+        && ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout) == 0;
 }
 
 enum class ConnectResult { Connected, NoInstance, Failed };
@@ -114,7 +122,9 @@ ConnectResult connectTo(const QString &socketPath, const QDeadlineTimer &deadlin
                         QString *error)
 {
     const QByteArray native = QFile::encodeName(socketPath);
-    struct sockaddr_un address {};
+    struct sockaddr_un address
+    {
+    };
     if (native.isEmpty() || native.size() >= qsizetype(sizeof address.sun_path)) {
         *error = QStringLiteral("The instance socket path is empty or too long.");
         return ConnectResult::Failed;
@@ -144,8 +154,9 @@ ConnectResult connectTo(const QString &socketPath, const QDeadlineTimer &deadlin
         if (code == ENOENT || code == ECONNREFUSED)
             return closeAndFail(ConnectResult::NoInstance, errnoText(code));
         if (code == EAGAIN || code == ETIMEDOUT || code == EINTR)
-            return closeAndFail(ConnectResult::Failed,
-                                QStringLiteral("The running instance does not accept connections."));
+            return closeAndFail(
+                ConnectResult::Failed,
+                QStringLiteral("The running instance does not accept connections."));
         return closeAndFail(ConnectResult::Failed, errnoText(code));
     }
     // The folder is private already; checking the listener too keeps paths and links from going
@@ -173,8 +184,7 @@ quint32 readUint32(const char *bytes)
 
 SingleInstance::SingleInstance(QString socketPath, QObject *parent)
     : QObject(parent), m_socketPath(socketPath.isEmpty() ? defaultSocketPath() : socketPath)
-{
-}
+{ }
 
 SingleInstance::~SingleInstance() = default;
 
@@ -187,8 +197,7 @@ QString SingleInstance::runtimeDirectory()
         if (ensurePrivateDirectory(folder))
             return folder;
     }
-    const QString folder =
-        QStringLiteral("/tmp/") + bundle + u'-' + QString::number(::geteuid());
+    const QString folder = QStringLiteral("/tmp/") + bundle + u'-' + QString::number(::geteuid());
     return ensurePrivateDirectory(folder) ? folder : QString();
 }
 
@@ -202,11 +211,20 @@ QStringList SingleInstance::commandLineArguments(int argc, const char *const *ar
 {
     // Qt's options that take the next argument as their value (either "-name" or "--name").
     static const QStringList valued = {
-        QStringLiteral("platform"), QStringLiteral("platformpluginpath"),
-        QStringLiteral("platformtheme"), QStringLiteral("plugin"), QStringLiteral("qwindowgeometry"),
-        QStringLiteral("qwindowicon"), QStringLiteral("qwindowtitle"), QStringLiteral("display"),
-        QStringLiteral("geometry"), QStringLiteral("title"), QStringLiteral("name"),
-        QStringLiteral("session"), QStringLiteral("style"), QStringLiteral("stylesheet"),
+        QStringLiteral("platform"),
+        QStringLiteral("platformpluginpath"),
+        QStringLiteral("platformtheme"),
+        QStringLiteral("plugin"),
+        QStringLiteral("qwindowgeometry"),
+        QStringLiteral("qwindowicon"),
+        QStringLiteral("qwindowtitle"),
+        QStringLiteral("display"),
+        QStringLiteral("geometry"),
+        QStringLiteral("title"),
+        QStringLiteral("name"),
+        QStringLiteral("session"),
+        QStringLiteral("style"),
+        QStringLiteral("stylesheet"),
     };
     QStringList arguments;
     for (int i = 1; i < argc; ++i) {
@@ -232,7 +250,8 @@ QStringList SingleInstance::prepareArguments(const QStringList &arguments,
             return {};
         for (qsizetype i = 1; i < colon; ++i) {
             const QChar c = argument.at(i);
-            if (c.unicode() > 0x7f || !(c.isLetterOrNumber() || c == u'+' || c == u'-' || c == u'.'))
+            if (c.unicode() > 0x7f
+                || !(c.isLetterOrNumber() || c == u'+' || c == u'-' || c == u'.'))
                 return {};
         }
         return argument.left(colon).toLower();
@@ -394,7 +413,8 @@ SingleInstance::Delivery SingleInstance::send(const QString &socketPath,
         }
         const ssize_t n = ::recv(fd.get(), answer + received, sizeof answer - size_t(received), 0);
         if (n == 0) {
-            reason = QStringLiteral("The running instance closed the connection without an answer.");
+            reason
+                = QStringLiteral("The running instance closed the connection without an answer.");
             return Delivery::Failed;
         }
         if (n < 0) {
@@ -445,7 +465,8 @@ SingleInstance::MessageReader::State SingleInstance::MessageReader::feed(QByteAr
 
     // Check the magic as soon as its bytes arrive, so a stranger is turned away early.
     const qsizetype magicSeen = std::min<qsizetype>(m_buffer.size(), sizeof kMagic);
-    const qsizetype magicTaken = std::min<qsizetype>(bytes.size(), qsizetype(sizeof kMagic) - magicSeen);
+    const qsizetype magicTaken
+        = std::min<qsizetype>(bytes.size(), qsizetype(sizeof kMagic) - magicSeen);
     if (magicTaken > 0 && std::memcmp(bytes.data(), kMagic + magicSeen, size_t(magicTaken)) != 0)
         return fail(QStringLiteral("Not a Brindlex message."));
 
@@ -515,7 +536,8 @@ SingleInstance::MessageReader::State SingleInstance::MessageReader::parsePayload
 void SingleInstance::acceptConnections()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        if (m_openConnections >= kMaxOpenConnections || !peerIsThisUser(int(socket->socketDescriptor()))) {
+        if (m_openConnections >= kMaxOpenConnections
+            || !peerIsThisUser(int(socket->socketDescriptor()))) {
             socket->abort();
             socket->deleteLater();
             continue;

@@ -31,15 +31,15 @@ class SingleInstance final : public QObject
 public:
     // What claim() made of this process.
     enum class Role {
-        Primary,   // no instance answered: call listen() once the application object exists
+        Primary, // no instance answered: call listen() once the application object exists
         HandedOff, // a running instance took the arguments; this process should exit
         Standalone // no usable instance and no socket (hung instance, unsafe folder): run alone
     };
 
     enum class Delivery {
-        Delivered,  // the running instance acknowledged the message
+        Delivered, // the running instance acknowledged the message
         NoInstance, // no socket, or a stale one nobody listens on
-        Failed      // timed out, refused, another user's socket, message too large
+        Failed // timed out, refused, another user's socket, message too large
     };
 
     static constexpr qsizetype kMaxPayloadBytes = 4 * 1024 * 1024;
@@ -88,8 +88,7 @@ public:
     // acknowledgement. Blocking, without an event loop, so it works before the application
     // object exists. ERROR receives a readable reason for NoInstance and Failed.
     [[nodiscard]] static Delivery send(const QString &socketPath, const QStringList &arguments,
-                                       int timeoutMs = kDefaultTimeoutMs,
-                                       QString *error = nullptr);
+                                       int timeoutMs = kDefaultTimeoutMs, QString *error = nullptr);
 
     // The frame for ARGUMENTS; nullopt when it would break the limits above.
     [[nodiscard]] static std::optional<QByteArray> encodeMessage(const QStringList &arguments);

@@ -2,8 +2,11 @@
 
 #include "Platform/WebPreview.h"
 
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QMenu>
+#include <QWebEngineContextMenuRequest>
 #include <QWebEngineCookieStore>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineNewWindowRequest>
@@ -70,7 +73,7 @@ private:
     [[nodiscard]] bool isSameDocument(const QUrl &url) const
     {
         return url.hasFragment()
-               && url.adjusted(QUrl::RemoveFragment) == this->url().adjusted(QUrl::RemoveFragment);
+            && url.adjusted(QUrl::RemoveFragment) == this->url().adjusted(QUrl::RemoveFragment);
     }
 
     WebPreviewView *m_view;
@@ -115,8 +118,7 @@ void applyNarrowSettings(QWebEngineSettings *settings)
 } // namespace
 
 WebPreviewView::WebPreviewView(QWidget *parent)
-    : QWebEngineView(parent),
-      m_opener([](const QUrl &url) { QDesktopServices::openUrl(url); })
+    : QWebEngineView(parent), m_opener([](const QUrl &url) { QDesktopServices::openUrl(url); })
 {
     // A profile without a storage name is off the record: cookies, cache and storage stay in
     // memory; the cookie filter keeps even those out.
@@ -132,7 +134,6 @@ WebPreviewView::WebPreviewView(QWidget *parent)
     m_page = new WebPreviewPage(m_profile, this);
     applyNarrowSettings(m_page->settings());
     setPage(m_page);
-    setContextMenuPolicy(Qt::NoContextMenu);
 }
 
 WebPreviewView::~WebPreviewView()
@@ -169,6 +170,28 @@ bool WebPreviewView::isJavaScriptEnabled() const
     return m_page->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled);
 }
 
+void WebPreviewView::setLocalFileAccessEnabled(bool enabled)
+{
+    m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, enabled);
+}
+
+bool WebPreviewView::isLocalFileAccessEnabled() const
+{
+    return m_page->settings()->testAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls);
+}
+
+void WebPreviewView::contextMenuEvent(QContextMenuEvent *event)
+{
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(pageAction(QWebEnginePage::Copy));
+    const QWebEngineContextMenuRequest *request = lastContextMenuRequest();
+    if (request && request->linkUrl().isValid())
+        menu->addAction(pageAction(QWebEnginePage::CopyLinkToClipboard));
+    menu->addAction(pageAction(QWebEnginePage::SelectAll));
+    menu->popup(event->globalPos());
+}
+
 void WebPreviewView::setExternalOpener(ExternalOpener opener)
 {
     m_opener = std::move(opener);
@@ -200,8 +223,8 @@ bool WebPreviewView::fitsInPreview(const QString &html)
     const QByteArray utf8 = html.toUtf8();
     for (const char byte : utf8) {
         const bool unreserved = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z')
-                                || (byte >= '0' && byte <= '9') || byte == '-' || byte == '.'
-                                || byte == '_' || byte == '~';
+            || (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_'
+            || byte == '~';
         length += unreserved ? 1 : 3;
         if (length > kMaxUrlLength)
             return false;

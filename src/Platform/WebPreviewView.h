@@ -40,6 +40,11 @@ public:
     void setJavaScriptEnabled(bool enabled);
     [[nodiscard]] bool isJavaScriptEnabled() const;
 
+    // Off by default. On, content shown with a file: base URL may load the files around it
+    // (the images next to a Markdown document); remote URLs stay out of its reach either way.
+    void setLocalFileAccessEnabled(bool enabled);
+    [[nodiscard]] bool isLocalFileAccessEnabled() const;
+
     // Replaces where followed links go (by default QDesktopServices::openUrl).
     void setExternalOpener(ExternalOpener opener);
 
@@ -49,6 +54,10 @@ public:
 
     // Whether setHtml() can show HTML as it is.
     [[nodiscard]] static bool fitsInPreview(const QString &html);
+
+protected:
+    // Copy, copy link and select all only: no history, reload, save or view-source entries.
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     QWebEngineProfile *m_profile = nullptr;

@@ -22,14 +22,14 @@ namespace {
 // Ten entries with bookmarks fit in a few kilobytes; a larger file is not a list of ours.
 constexpr qint64 kMaxListBytes = 4 << 20;
 
-struct ListSpec
+struct ListKind
 {
     RecentList list;
     const char *fileName;
     RecentURLStore::ResourceType type;
 };
 
-constexpr ListSpec kLists[] = {
+constexpr ListKind kLists[] = {
     {RecentList::JSONEditor, "jsonRecentFiles.json", RecentURLStore::ResourceType::File},
     {RecentList::CSVEditor, "csvEditorRecentFiles.json", RecentURLStore::ResourceType::File},
     {RecentList::Converter, "converterRecentFiles.json", RecentURLStore::ResourceType::File},
@@ -111,9 +111,9 @@ RecentURLStore::RecentURLStore(QString storageFileName, ResourceType resourceTyp
 
 RecentURLStore RecentURLStore::forList(RecentList list)
 {
-    for (const ListSpec &spec : kLists) {
-        if (spec.list == list)
-            return RecentURLStore(QLatin1String(spec.fileName), spec.type, 10);
+    for (const ListKind &entry : kLists) {
+        if (entry.list == list)
+            return RecentURLStore(QLatin1String(entry.fileName), entry.type, 10);
     }
     Q_UNREACHABLE();
 }
@@ -121,8 +121,8 @@ RecentURLStore RecentURLStore::forList(RecentList list)
 QList<RecentList> RecentURLStore::allLists()
 {
     QList<RecentList> lists;
-    for (const ListSpec &spec : kLists)
-        lists.append(spec.list);
+    for (const ListKind &entry : kLists)
+        lists.append(entry.list);
     return lists;
 }
 

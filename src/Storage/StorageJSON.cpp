@@ -9,43 +9,53 @@ namespace StorageJSON {
 
 QByteArray quoted(const QString &text)
 {
-    const QByteArray utf8 = text.toUtf8();
     QByteArray out;
-    out.reserve(utf8.size() + 2);
+    out.reserve(text.size() + 2);
     out.append('"');
     static constexpr char kHex[] = "0123456789abcdef";
-    for (const char ch : utf8) {
-        const auto c = static_cast<unsigned char>(ch);
+    const auto escapeUnit = [&out](char16_t unit) {
+        out.append("\\u");
+        for (int shift = 12; shift >= 0; shift -= 4)
+            out.append(kHex[(unit >> shift) & 0xF]);
+    };
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text.at(i).unicode();
         switch (c) {
-        case '"':
+        case u'"':
             out.append("\\\"");
-            break;
-        case '\\':
+            continue;
+        case u'\\':
             out.append("\\\\");
-            break;
-        case '\n':
+            continue;
+        case u'\n':
             out.append("\\n");
-            break;
-        case '\r':
+            continue;
+        case u'\r':
             out.append("\\r");
-            break;
-        case '\t':
+            continue;
+        case u'\t':
             out.append("\\t");
-            break;
-        case '\b':
+            continue;
+        case u'\b':
             out.append("\\b");
-            break;
-        case '\f':
+            continue;
+        case u'\f':
             out.append("\\f");
-            break;
+            continue;
         default:
-            if (c < 0x20) {
-                out.append("\\u00");
-                out.append(kHex[c >> 4]);
-                out.append(kHex[c & 0xF]);
-            } else {
-                out.append(ch);
-            }
+            break;
+        }
+        if (c < 0x20) {
+            escapeUnit(c);
+        } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+            out.append(QStringView(text).mid(i, 2).toUtf8());
+            ++i;
+        } else if (QChar::isSurrogate(c)) {
+            // A lone surrogate has no UTF-8 form; the escape keeps it exactly.
+            escapeUnit(c);
+        } else {
+            out.append(QStringView(text).mid(i, 1).toUtf8());
         }
     }
     out.append('"');

@@ -20,8 +20,12 @@ int WidgetWorkspaceMenuHost::runAlert(const WorkspaceAlert &alert)
     box.setWindowTitle(QStringLiteral("Brindlex"));
     box.setIcon(alert.style == WorkspaceAlert::Style::warning ? QMessageBox::Warning
                                                                : QMessageBox::Information);
+    // Names come from the user: never read them as rich text.
+    box.setTextFormat(Qt::PlainText);
     box.setText(alert.messageText);
     box.setInformativeText(alert.informativeText);
+    if (auto *informative = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+        informative->setTextFormat(Qt::PlainText);
     QList<QAbstractButton *> buttons;
     for (qsizetype i = 0; i < alert.buttons.size(); ++i) {
         // The desktop's button layout places them by role; the answer is the given order's index.

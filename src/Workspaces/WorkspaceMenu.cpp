@@ -22,6 +22,9 @@ WorkspaceMenu::WorkspaceMenu(WorkspaceCommands &commands, QWidget *parent)
     connect(m_rename, &QAction::triggered, this, [this] { m_commands.renameCurrentWorkspace(); }, Qt::QueuedConnection);
     connect(m_duplicate, &QAction::triggered, this, [this] { m_commands.duplicateCurrentWorkspace(); }, Qt::QueuedConnection);
     connect(m_delete, &QAction::triggered, this, [this] { m_commands.deleteCurrentWorkspace(); }, Qt::QueuedConnection);
+    // Opening an already open workspace raises its window unless the shell installed its own way.
+    if (!WorkspaceWindowRegistry::shared().hasFocusHandler())
+        installWidgetFocusHandler(WorkspaceWindowRegistry::shared());
     connect(this, &QMenu::aboutToShow, this, &WorkspaceMenu::refresh);
     connect(m_open, &QMenu::aboutToShow, this, &WorkspaceMenu::refresh);
     refresh();
@@ -44,7 +47,8 @@ void WorkspaceMenu::refresh()
     }
     for (qsizetype i = 0; i < state.workspaces.size(); ++i) {
         const WorkspaceMetadata workspace = state.workspaces.at(i);
-        QAction *action = m_open->addAction(workspace.name);
+        // A name is shown as typed: "&" would otherwise mark a mnemonic.
+        QAction *action = m_open->addAction(QString(workspace.name).replace(u'&', QStringLiteral("&&")));
         action->setData(workspace.id);
         if (state.items.at(i).isCurrent) {
             action->setCheckable(true);

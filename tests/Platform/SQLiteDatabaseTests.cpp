@@ -10,7 +10,10 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <csignal>
 #include <limits>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using testing_support::readFile;
 using testing_support::writeFile;
@@ -529,6 +532,52 @@ TEST_F(SQLiteDatabaseTest, AStoreLockedByAnotherProcessIsAnErrorNotDamage)
     EXPECT_EQ(opened.error().kind(), Kind::Busy) << qPrintable(opened.error().description());
     EXPECT_TRUE(asideFiles().isEmpty());
     ASSERT_TRUE(holder.exec("COMMIT; PRAGMA locking_mode = NORMAL; SELECT count(*) FROM Sample;"));
+}
+
+TEST_F(SQLiteDatabaseTest, AWriterKilledMidWayLeavesEveryCommittedRowAndNoDamage)
+{
+    makeStore(path(), sampleSchema(), 0);
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Commits rows one by one, each in a transaction with a second, uncommitted one open
+        // behind it, and reports each commit, until it is killed.
+        ::close(pipeFds[0]);
+        auto opened = SQLiteDatabase::open(path(), sampleSchema());
+        if (!opened)
+            ::_exit(2);
+        SQLiteDatabase &db = *opened->database;
+        for (qint64 i = 1;; ++i) {
+            if (!db.insert(*db.table(u"Sample"), sampleRow(QStringLiteral("row"), i)))
+                ::_exit(3);
+            auto pending = db.transaction();
+            (void)db.insert(*db.table(u"Sample"), sampleRow(QStringLiteral("pending"), -i));
+            if (::write(pipeFds[1], &i, sizeof i) != sizeof i)
+                ::_exit(4);
+            pending->rollback();
+        }
+    }
+    ::close(pipeFds[1]);
+    qint64 committed = 0;
+    while (committed < 200 && ::read(pipeFds[0], &committed, sizeof committed) == sizeof committed) {
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(pipeFds[0]);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << WEXITSTATUS(status);
+    ASSERT_GE(committed, 200);
+
+    auto db = openFresh(path());
+    ASSERT_TRUE(db);
+    auto rows = db->fetch(*db->table(u"Sample"));
+    ASSERT_TRUE(rows.ok());
+    EXPECT_GE(qint64(rows->size()), committed);
+    for (size_t i = 0; i < rows->size(); ++i)
+        ASSERT_EQ(rows->at(i).values[Count].toInteger(), qint64(i + 1)) << "no gaps, nothing pending";
+    EXPECT_TRUE(asideFiles().isEmpty());
 }
 
 TEST(SQLiteDatabase, SchemaVersionsEncodeAsUserVersion)

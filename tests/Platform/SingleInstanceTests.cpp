@@ -44,7 +44,9 @@ QByteArray frameWithPayload(const QByteArray &payload)
 class RuntimeFolder
 {
 public:
-    RuntimeFolder() : m_previous(qgetenv("XDG_RUNTIME_DIR")), m_hadPrevious(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
+    RuntimeFolder()
+        : m_previous(qgetenv("XDG_RUNTIME_DIR")),
+          m_hadPrevious(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
     {
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.path()));
     }
@@ -68,7 +70,9 @@ private:
 int bindUnixSocket(const QString &path, bool keepListening)
 {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    struct sockaddr_un address {};
+    struct sockaddr_un address
+    {
+    };
     address.sun_family = AF_UNIX;
     const QByteArray native = QFile::encodeName(path);
     std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
@@ -88,11 +92,11 @@ int bindUnixSocket(const QString &path, bool keepListening)
 std::future<SingleInstance::Delivery> sendLater(const QString &path, const QStringList &arguments,
                                                 int timeoutMs = 5000)
 {
-    return std::async(std::launch::async, [=] { return SingleInstance::send(path, arguments, timeoutMs); });
+    return std::async(std::launch::async,
+                      [=] { return SingleInstance::send(path, arguments, timeoutMs); });
 }
 
-template<typename T>
-bool waitFor(std::future<T> &future, int timeoutMs = 10000)
+template<typename T> bool waitFor(std::future<T> &future, int timeoutMs = 10000)
 {
     return waitUntil(
         [&] { return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
@@ -116,7 +120,8 @@ TEST(SingleInstanceFraming, RoundTripsArgumentsArrivingInAnyPieces)
         const std::optional<QByteArray> frame = SingleInstance::encodeMessage(arguments);
         ASSERT_TRUE(frame);
         for (const qsizetype piece : {qsizetype(0), qsizetype(1), qsizetype(3), qsizetype(7)}) {
-            SCOPED_TRACE(testing::Message() << arguments.size() << " arguments, pieces of " << piece);
+            SCOPED_TRACE(testing::Message()
+                         << arguments.size() << " arguments, pieces of " << piece);
             Reader reader;
             const qsizetype step = piece == 0 ? frame->size() : piece;
             for (qsizetype at = 0; at < frame->size(); at += step) {
@@ -132,12 +137,14 @@ TEST(SingleInstanceFraming, RoundTripsArgumentsArrivingInAnyPieces)
 TEST(SingleInstanceFraming, RefusesMalformedFrames)
 {
     const QByteArray valid = *SingleInstance::encodeMessage({QStringLiteral("x")});
-    const struct {
+    const struct
+    {
         const char *name;
         QByteArray bytes;
     } cases[] = {
         {"another protocol", QByteArrayLiteral("GET / HTTP/1.0\r\n\r\n")},
-        {"payload over the limit", QByteArrayLiteral("BRX1") + u32(quint32(SingleInstance::kMaxPayloadBytes) + 1)},
+        {"payload over the limit",
+         QByteArrayLiteral("BRX1") + u32(quint32(SingleInstance::kMaxPayloadBytes) + 1)},
         {"payload without a count", frameWithPayload({})},
         {"too many arguments", frameWithPayload(u32(quint32(SingleInstance::kMaxArguments) + 1))},
         {"argument past the payload", frameWithPayload(u32(1) + u32(100) + "abc")},
@@ -177,17 +184,21 @@ TEST(SingleInstanceFraming, EncodingKeepsWithinTheLimits)
 TEST(SingleInstanceArguments, KeepsLinksAndMakesPathsAbsolute)
 {
     const QString cwd = QStringLiteral("/home/me/work");
-    const struct {
+    const struct
+    {
         QString given;
         QString prepared;
     } cases[] = {
-        {QStringLiteral("brindlex://json?input=%7B%7D"), QStringLiteral("brindlex://json?input=%7B%7D")},
-        {QStringLiteral("BRINDLEX://Whois?query=a.example"), QStringLiteral("BRINDLEX://Whois?query=a.example")},
+        {QStringLiteral("brindlex://json?input=%7B%7D"),
+         QStringLiteral("brindlex://json?input=%7B%7D")},
+        {QStringLiteral("BRINDLEX://Whois?query=a.example"),
+         QStringLiteral("BRINDLEX://Whois?query=a.example")},
         {QStringLiteral("notes/today.json"), QStringLiteral("/home/me/work/notes/today.json")},
         {QStringLiteral("../other/./a.csv"), QStringLiteral("/home/me/other/a.csv")},
         {QStringLiteral("/srv/data.md"), QStringLiteral("/srv/data.md")},
         {QStringLiteral("file:///tmp/a%20b.html"), QStringLiteral("/tmp/a b.html")},
-        {QStringLiteral("https://example.org/page.html"), QStringLiteral("https://example.org/page.html")},
+        {QStringLiteral("https://example.org/page.html"),
+         QStringLiteral("https://example.org/page.html")},
         // A colon alone does not make a URL: file names may hold one.
         {QStringLiteral("report:2024.json"), QStringLiteral("/home/me/work/report:2024.json")},
         {QStringLiteral("C:/x.json"), QStringLiteral("/home/me/work/C:/x.json")},
@@ -195,19 +206,28 @@ TEST(SingleInstanceArguments, KeepsLinksAndMakesPathsAbsolute)
     for (const auto &testCase : cases) {
         SCOPED_TRACE(qPrintable(testCase.given));
         EXPECT_EQ(SingleInstance::prepareArguments({testCase.given}, cwd),
-                  QStringList{testCase.prepared});
+                  QStringList {testCase.prepared});
     }
     EXPECT_EQ(SingleInstance::prepareArguments({QString(), QStringLiteral("a.json")}, cwd),
-              QStringList{QStringLiteral("/home/me/work/a.json")});
+              QStringList {QStringLiteral("/home/me/work/a.json")});
 }
 
 TEST(SingleInstanceArguments, LeavesOutOptions)
 {
-    const char *const argv[] = {"brindlex", "-platform", "offscreen", "a.json", "--style=Fusion",
-                                "--qwindowtitle", "T", "-reverse", "brindlex://svg", "-x", "b.md"};
+    const char *const argv[] = {"brindlex",
+                                "-platform",
+                                "offscreen",
+                                "a.json",
+                                "--style=Fusion",
+                                "--qwindowtitle",
+                                "T",
+                                "-reverse",
+                                "brindlex://svg",
+                                "-x",
+                                "b.md"};
     EXPECT_EQ(SingleInstance::commandLineArguments(int(std::size(argv)), argv),
-              (QStringList{QStringLiteral("a.json"), QStringLiteral("brindlex://svg"),
-                           QStringLiteral("b.md")}));
+              (QStringList {QStringLiteral("a.json"), QStringLiteral("brindlex://svg"),
+                            QStringLiteral("b.md")}));
     EXPECT_EQ(SingleInstance::commandLineArguments(1, argv), QStringList());
 }
 
@@ -220,8 +240,11 @@ TEST(SingleInstanceFolder, UsesAPrivateFolderInTheRuntimeDirectory)
     EXPECT_EQ(SingleInstance::runtimeDirectory(), expected);
     EXPECT_EQ(SingleInstance::defaultSocketPath(), expected + QStringLiteral("/instance"));
     auto mode = [&] {
-        struct stat info {};
-        return ::stat(QFile::encodeName(expected).constData(), &info) == 0 ? info.st_mode & 0777 : 0u;
+        struct stat info
+        {
+        };
+        return ::stat(QFile::encodeName(expected).constData(), &info) == 0 ? info.st_mode & 0777
+                                                                           : 0u;
     };
     EXPECT_EQ(mode(), 0700u);
 
@@ -233,7 +256,8 @@ TEST(SingleInstanceFolder, UsesAPrivateFolderInTheRuntimeDirectory)
 
 TEST(SingleInstanceFolder, FallsBackToTmpWhenTheRuntimeDirectoryIsUnsafe)
 {
-    const QString fallback = QStringLiteral("/tmp/com.morvatel.brindlex-") + QString::number(::geteuid());
+    const QString fallback
+        = QStringLiteral("/tmp/com.morvatel.brindlex-") + QString::number(::geteuid());
     {
         // A runtime folder others may write into.
         RuntimeFolder runtime;
@@ -244,7 +268,17 @@ TEST(SingleInstanceFolder, FallsBackToTmpWhenTheRuntimeDirectoryIsUnsafe)
         // A link where our folder should be.
         RuntimeFolder runtime;
         QTemporaryDir elsewhere;
-        ASSERT_TRUE(QFile::link(elsewhere.path(), runtime.path() + QStringLiteral("/com.morvatel.brindlex")));
+        ASSERT_TRUE(QFile::link(elsewhere.path(),
+                                runtime.path() + QStringLiteral("/com.morvatel.brindlex")));
+        EXPECT_EQ(SingleInstance::runtimeDirectory(), fallback);
+    }
+    if (::geteuid() == 0) {
+        // A folder of another user in our folder's place (only root can make one).
+        RuntimeFolder runtime;
+        const QByteArray planted
+            = QFile::encodeName(runtime.path() + QStringLiteral("/com.morvatel.brindlex"));
+        ASSERT_EQ(::mkdir(planted.constData(), 0700), 0);
+        ASSERT_EQ(::chown(planted.constData(), 65534, 65534), 0);
         EXPECT_EQ(SingleInstance::runtimeDirectory(), fallback);
     }
     {
@@ -287,7 +321,8 @@ TEST_F(SingleInstanceSocket, ReplacesAStaleSocket)
     bindUnixSocket(socketPath, false);
     ASSERT_TRUE(QFileInfo::exists(socketPath));
     QString error;
-    EXPECT_EQ(SingleInstance::send(socketPath, {}, 1000, &error), SingleInstance::Delivery::NoInstance);
+    EXPECT_EQ(SingleInstance::send(socketPath, {}, 1000, &error),
+              SingleInstance::Delivery::NoInstance);
 
     SingleInstance first(socketPath);
     EXPECT_EQ(first.claim({QStringLiteral("/tmp/a.json")}, 1000), SingleInstance::Role::Primary)
@@ -322,7 +357,7 @@ TEST_F(SingleInstanceSocket, ALaterProcessHandsOffAndNeverListens)
     // The rival's probe was no message.
     EXPECT_EQ(received.size(), 1);
     EXPECT_EQ(received.takeFirst().at(0).toStringList(),
-              QStringList{QStringLiteral("brindlex://regex?pattern=a+")});
+              QStringList {QStringLiteral("brindlex://regex?pattern=a+")});
 }
 
 TEST_F(SingleInstanceSocket, AHungInstanceDoesNotHangTheNextOne)
@@ -355,7 +390,9 @@ TEST_F(SingleInstanceSocket, RefusesAStrangerWithoutAnswering)
 
     auto answer = std::async(std::launch::async, [this]() -> QByteArray {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        struct sockaddr_un address {};
+        struct sockaddr_un address
+        {
+        };
         address.sun_family = AF_UNIX;
         const QByteArray native = QFile::encodeName(socketPath);
         std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
@@ -375,14 +412,16 @@ TEST_F(SingleInstanceSocket, RefusesAStrangerWithoutAnswering)
     EXPECT_TRUE(first.isListening());
 }
 
-// --- The real application as the second process ----------------------------------------------------
+// --- The real application as the second process
+// ----------------------------------------------------
 
 class SingleInstanceApplication : public SingleInstanceSocket
 {
 protected:
     static QString binary() { return QStringLiteral(BRINDLEX_BINARY_DIR "/brindlex"); }
 
-    void startBrindlex(QProcess &process, const QStringList &arguments, const QString &workingDirectory)
+    void startBrindlex(QProcess &process, const QStringList &arguments,
+                       const QString &workingDirectory)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
@@ -409,12 +448,14 @@ protected:
             entry.toLongLong(&numeric);
             if (!numeric)
                 continue;
-            const QByteArray stat = testing_support::readFile(QStringLiteral("/proc/%1/stat").arg(entry));
+            const QByteArray stat
+                = testing_support::readFile(QStringLiteral("/proc/%1/stat").arg(entry));
             // "pid (comm) state ppid ..."; comm may hold spaces, so read after the last ')'.
             const qsizetype close = stat.lastIndexOf(')');
             const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
             if (fields.size() > 1 && fields.at(1).toLongLong() == pid)
-                commands.append(QString::fromUtf8(stat.mid(stat.indexOf('(') + 1, close - stat.indexOf('(') - 1)));
+                commands.append(QString::fromUtf8(
+                    stat.mid(stat.indexOf('(') + 1, close - stat.indexOf('(') - 1)));
         }
         return commands;
     }
@@ -429,12 +470,14 @@ TEST_F(SingleInstanceApplication, ALinkHandedFromASecondProcessReachesTheFirst)
     QTemporaryDir work;
     const QString workPath = QFileInfo(work.path()).canonicalFilePath();
 
-    const struct {
+    const struct
+    {
         QStringList arguments;
         QStringList expected;
     } launches[] = {
         {{QStringLiteral("brindlex://json?input=%7B%7D"), QStringLiteral("notes/today.json")},
-         {QStringLiteral("brindlex://json?input=%7B%7D"), workPath + QStringLiteral("/notes/today.json")}},
+         {QStringLiteral("brindlex://json?input=%7B%7D"),
+          workPath + QStringLiteral("/notes/today.json")}},
         // No argument: show a window.
         {{}, {}},
     };
@@ -461,11 +504,15 @@ TEST_F(SingleInstanceApplication, TheApplicationListensAndReplacesTheSocketOfAKi
         ASSERT_TRUE(app.waitForStarted());
         // Once it acknowledges a message, it is the running instance.
         const bool answered = waitUntil(
-            [&] { return SingleInstance::send(socketPath, {}, 1000) == SingleInstance::Delivery::Delivered; },
+            [&] {
+                return SingleInstance::send(socketPath, {}, 1000)
+                    == SingleInstance::Delivery::Delivered;
+            },
             30000);
         ASSERT_TRUE(answered) << app.readAllStandardError().constData();
         // Nothing has asked for a web preview, so the web engine has not started.
-        EXPECT_FALSE(childCommands(app.processId()).join(u' ').contains(QStringLiteral("QtWebEngine")));
+        EXPECT_FALSE(
+            childCommands(app.processId()).join(u' ').contains(QStringLiteral("QtWebEngine")));
         app.kill();
         ASSERT_TRUE(waitForExit(app));
         // The killed process leaves its socket behind for the next start to replace.

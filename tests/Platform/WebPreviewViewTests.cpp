@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMenu>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using testing_support::spinEventLoop;
 using testing_support::waitUntil;
+using testing_support::writeFile;
 
 namespace {
 
@@ -104,9 +108,33 @@ TEST_F(WebPreviewViewTest, KeepsNoCookiesOrStorageEvenWithScripts)
     EXPECT_FALSE(view.title().endsWith(u"storage:v")) << qPrintable(view.title());
 }
 
+TEST_F(WebPreviewViewTest, ReachesFilesBesideTheDocumentOnlyWhenTurnedOn)
+{
+    QTemporaryDir folder;
+    const QByteArray png
+        = QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwH"
+                                 "wAFBQIAX8jx0gAAAABJRU5ErkJggg==");
+    ASSERT_TRUE(writeFile(folder.filePath(QStringLiteral("picture.png")), png));
+    const QUrl base = QUrl::fromLocalFile(folder.filePath(QStringLiteral("notes.md")));
+    const QString html = QStringLiteral(
+        "<!DOCTYPE html><title>-</title><img src=\"picture.png\" "
+        "onload=\"document.title='loaded'\" onerror=\"document.title='blocked'\">");
+    view.setJavaScriptEnabled(true);
+    EXPECT_FALSE(view.isLocalFileAccessEnabled());
+    for (const bool access : {false, true}) {
+        SCOPED_TRACE(access ? "file access on" : "file access off");
+        view.setLocalFileAccessEnabled(access);
+        ASSERT_TRUE(load(html, base));
+        ASSERT_TRUE(
+            waitUntil([&] { return view.title() == u"loaded" || view.title() == u"blocked"; }));
+        EXPECT_EQ(view.title(), access ? u"loaded" : u"blocked");
+    }
+}
+
 TEST_F(WebPreviewViewTest, HandsFollowedLinksToTheBrowser)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         QString extra;
     } links[] = {{"a plain link", {}}, {"a link to a new window", QStringLiteral("target=_blank")}};
@@ -131,14 +159,17 @@ TEST_F(WebPreviewViewTest, HandsFollowedLinksToTheBrowser)
 TEST_F(WebPreviewViewTest, RefusesNavigationsNobodyFollowed)
 {
     view.setJavaScriptEnabled(true);
-    const struct {
+    const struct
+    {
         const char *name;
         QString html;
     } pages[] = {
-        {"a script", QStringLiteral("<title>stay</title>"
-                                    "<script>location.href = 'http://127.0.0.1:9/script';</script>")},
-        {"a refresh", QStringLiteral("<title>stay</title>"
-                                     "<meta http-equiv=refresh content=\"0;url=http://127.0.0.1:9/meta\">")},
+        {"a script",
+         QStringLiteral("<title>stay</title>"
+                        "<script>location.href = 'http://127.0.0.1:9/script';</script>")},
+        {"a refresh",
+         QStringLiteral("<title>stay</title>"
+                        "<meta http-equiv=refresh content=\"0;url=http://127.0.0.1:9/meta\">")},
     };
     for (const auto &page : pages) {
         SCOPED_TRACE(page.name);
@@ -155,15 +186,40 @@ TEST_F(WebPreviewViewTest, RefusesNavigationsNobodyFollowed)
     EXPECT_TRUE(opened.isEmpty());
 }
 
+TEST_F(WebPreviewViewTest, OffersOnlyCopyingInItsContextMenu)
+{
+    ASSERT_TRUE(load(pageWithLink(QStringLiteral("http://127.0.0.1:9/menu"))));
+    auto visibleMenu = []() -> QMenu * {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *menu = qobject_cast<QMenu *>(widget); menu && menu->isVisible())
+                return menu;
+        }
+        return nullptr;
+    };
+    for (int attempt = 0; attempt < 20 && !visibleMenu(); ++attempt) {
+        QTest::mouseClick(view.focusProxy(), Qt::RightButton, {}, QPoint(200, 150));
+        waitUntil([&] { return visibleMenu() != nullptr; }, 500);
+    }
+    QMenu *menu = visibleMenu();
+    ASSERT_NE(menu, nullptr);
+    const QList<QAction *> expected = {view.pageAction(QWebEnginePage::Copy),
+                                       view.pageAction(QWebEnginePage::CopyLinkToClipboard),
+                                       view.pageAction(QWebEnginePage::SelectAll)};
+    EXPECT_EQ(menu->actions(), expected);
+    menu->close();
+    EXPECT_TRUE(opened.isEmpty());
+}
+
 TEST_F(WebPreviewViewTest, NeverHandsOnLinksOutsideTheWeb)
 {
     // A followed file link must not start whatever program opens that file. The web link
     // below it shows that clicks land: had the file link gone out, it would come first.
     const QUrl web(QStringLiteral("http://127.0.0.1:9/web"));
-    ASSERT_TRUE(load(QStringLiteral(
-        "<!DOCTYPE html><title>links</title><style>a{display:block;width:100vw;height:50vh}"
-        "body{margin:0}</style><a href=\"file:///etc/hostname\">file</a><a href=\"%1\">web</a>")
-                         .arg(web.toString())));
+    ASSERT_TRUE(load(
+        QStringLiteral(
+            "<!DOCTYPE html><title>links</title><style>a{display:block;width:100vw;height:50vh}"
+            "body{margin:0}</style><a href=\"file:///etc/hostname\">file</a><a href=\"%1\">web</a>")
+            .arg(web.toString())));
     const QUrl shown = view.url();
     spinEventLoop(300);
     click(QPoint(200, 60));

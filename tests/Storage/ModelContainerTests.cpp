@@ -258,7 +258,8 @@ TEST(ModelContainer, AnUnreadableStoreIsMovedAsideOnceAndTheUserIsTold)
     TemporaryXdgFolders xdg;
     const QString folder = xdg.dataHome() + QStringLiteral("/store");
     const QString file = folder + QStringLiteral("/default.store");
-    const QByteArray garbage("\x7f" "ELF this is not a store \x00\x01\x02", 30);
+    static const char bytes[] = "\x7f" "ELF this is not a store \x00\x01\x02";
+    const QByteArray garbage(bytes, sizeof bytes - 1);
     ASSERT_TRUE(writeFile(file, garbage));
     {
         auto store = openIn(folder);

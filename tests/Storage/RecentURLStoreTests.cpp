@@ -76,6 +76,11 @@ TEST(RecentURLFormat, IsACompactArrayWithFixedKeyOrderAndReferenceDateSeconds)
     EXPECT_FALSE(decoded.items.first().bookmarkData);
     EXPECT_EQ(decoded.items.first().lastOpenedAt, 12.5);
     EXPECT_EQ(RecentURLStore::decode(RecentURLStore::encode(items)).items, items);
+
+    // Text UTF-8 cannot spell (a lone surrogate) and control characters survive a round trip.
+    const QList<RecentURLItem> odd = {item("00000000-0000-4000-8000-000000000002",
+                                           QStringLiteral("/tmp/x") + QChar(0xD800) + QStringLiteral("\n\u0001"), 1)};
+    EXPECT_EQ(RecentURLStore::decode(RecentURLStore::encode(odd)).items, odd);
 }
 
 TEST(RecentURLFormat, SkipsEveryUnreadableElementAlone)

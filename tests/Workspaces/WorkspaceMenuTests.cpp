@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -99,7 +100,7 @@ TEST_F(WorkspaceMenuTest, ShowsTheItemsInOrderAndFollowsTheKeyWindow)
 
     host.id = WindowIdentifier::makeNew();
     const QString other = WindowIdentifier::makeNew();
-    ASSERT_TRUE(WorkspaceRepository::saveWorkspace(other, QStringLiteral("Other")));
+    ASSERT_TRUE(WorkspaceRepository::saveWorkspace(other, QStringLiteral("R&D <b>x</b>")));
     ASSERT_TRUE(WorkspaceRepository::saveWorkspace(*host.id, QStringLiteral("Mine")));
     menu.refresh();
     EXPECT_FALSE(menu.saveAction()->isEnabled());
@@ -109,6 +110,11 @@ TEST_F(WorkspaceMenuTest, ShowsTheItemsInOrderAndFollowsTheKeyWindow)
     ASSERT_EQ(items.size(), 2);
     for (QAction *item : items)
         EXPECT_EQ(item->isChecked(), item->data().toString() == *host.id) << item->text().toStdString();
+    for (QAction *item : items) {
+        if (item->data().toString() == other) {
+            EXPECT_EQ(item->text(), QStringLiteral("R&&D <b>x</b>")); // shown as typed
+        }
+    }
 
     // Choosing the other workspace switches the key window (no state, so no question).
     for (QAction *item : items) {
@@ -145,8 +151,11 @@ TEST_F(WorkspaceMenuTest, AlertsAnswerTheIndexOfTheChosenButton)
 {
     host.window.show();
     QString message;
+    Qt::TextFormat informativeFormat = Qt::AutoText;
     whenModal([&](QWidget *dialog) {
         message = static_cast<QMessageBox *>(dialog)->text();
+        if (auto *label = dialog->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+            informativeFormat = label->textFormat();
         clickButton(dialog, QStringLiteral("Discard"));
     });
     const int answer = host.runAlert({QStringLiteral("Save Current Window as Workspace?"), QStringLiteral("info"),
@@ -154,6 +163,7 @@ TEST_F(WorkspaceMenuTest, AlertsAnswerTheIndexOfTheChosenButton)
                                       WorkspaceAlert::Style::informational});
     EXPECT_EQ(answer, 1);
     EXPECT_EQ(message, QStringLiteral("Save Current Window as Workspace?"));
+    EXPECT_EQ(informativeFormat, Qt::PlainText);
 }
 
 TEST_F(WorkspaceMenuTest, DeletingFromTheMenuAsksThenGivesANewIdentifier)

@@ -1,0 +1,2 @@
+// Global jmespath: search(data, expression), compile(expression), tokenize(expression).
+export { search, compile, tokenize } from 'jmespath';
