@@ -2,6 +2,7 @@
 
 #include "Extensions/ProductInfo.h"
 #include "Extensions/SystemColors.h"
+#include "Extensions/ViewExtensions.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -92,7 +93,7 @@ AboutView::AboutView(QWidget *parent) : QDialog(parent)
     version->setFont(pixelFont(font(), 11, QFont::Normal));
     version->setAlignment(Qt::AlignCenter);
     version->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    version->setStyleSheet(QStringLiteral("color: %1;").arg(SystemColors::css(SystemColors::secondaryLabel(palette()))));
+    ViewExtensions::setForegroundColor(version, SystemColors::secondaryLabel(palette()));
     layout->addWidget(version);
     layout->addSpacing(4);
     auto *buttons = new QHBoxLayout;

@@ -5,6 +5,7 @@
 #include "App/AppDelegate.h"
 #include "App/SoftwareUpdater.h"
 #include "App/StatusBarController.h"
+#include "Components/ShellStyle.h"
 #include "Components/ModuleSwitcherView.h"
 #include "Extensions/FocusedValues.h"
 #include "Extensions/NotificationNames.h"
@@ -27,6 +28,7 @@
 #include "Workspaces/WorkspaceMenu.h"
 #include "Workspaces/WorkspaceWindowRegistry.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -34,6 +36,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <QStyleFactory>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -77,23 +80,27 @@ int BrindlexApp::run(int argc, char **argv)
     QApplication::setApplicationVersion(QStringLiteral(BRINDLEX_VERSION));
     QApplication::setOrganizationDomain(QStringLiteral("morvatel.com"));
     QApplication::setDesktopFileName(QStringLiteral("com.morvatel.brindlex"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/brindlex.svg")));
     // The tray item keeps the application reachable with no window open.
     QApplication::setQuitOnLastWindowClosed(false);
-
-    if (role == SingleInstance::Role::Primary)
-        instance.listen();
-    if (!instance.isListening())
-        qWarning("Brindlex runs on its own; later launches cannot reach it: %s",
-                 qPrintable(instance.errorString()));
+    QApplication::setStyle(new ShellStyle(QStyleFactory::create(QApplication::style()->name())));
 
     BrindlexApp app;
     QObject::connect(&instance, &SingleInstance::messageReceived, &app,
                      [&app](const QStringList &received) { app.handleExternalArguments(received); });
-    app.restoreOrOpenWindows();
     // Arriving before the launch has finished, it waits and is handled 0.1 seconds after.
     app.delegate().open(arguments);
+    // The launch finishes before the windows are made, so they are built in the saved
+    // appearance instead of being restyled a moment later.
     app.delegate().applicationDidFinishLaunching();
+    app.restoreOrOpenWindows();
+    // Listening waits for the first window: a later launch meanwhile waits on the start-up lock.
+    QTimer::singleShot(0, &app, [&instance, role] {
+        if (role == SingleInstance::Role::Primary)
+            instance.listen();
+        if (!instance.isListening())
+            qWarning("Brindlex runs on its own; later launches cannot reach it: %s",
+                     qPrintable(instance.errorString()));
+    });
     const int status = QApplication::exec();
     instance.close();
     UserDefaults::standard().flush();
@@ -113,8 +120,9 @@ BrindlexApp::BrindlexApp()
     m_appDelegate = std::make_unique<AppDelegate>(center);
     // 2. The favourites over the standard defaults.
     m_moduleFavorites = std::make_unique<ModuleFavoritesStore>(UserDefaults::standard());
-    // 3. The persistent object store, "default.store" in the storage folder.
-    openModelContainer();
+    // 3. The persistent object store, "default.store" in the storage folder, is opened on the
+    //    first idle turn below: no window can show a tool that uses it before then (every
+    //    window opens on the dashboard), and the first window appears sooner.
     // 4, 5. The colour service, and the status item's controller that holds it.
     m_colorPickerManager = std::make_unique<ColorPickerManager>();
     m_statusBarController = std::make_unique<StatusBarController>(m_colorPickerManager.get());
@@ -123,8 +131,20 @@ BrindlexApp::BrindlexApp()
     m_themeManager = std::make_unique<ThemeManager>();
     // 8. The metrics sampler: first sample now, then every 2 seconds.
     m_systemMetrics = std::make_unique<SystemMetrics>();
-    // 9. The status item is built on a later turn, after everything here.
-    QMetaObject::invokeMethod(m_statusBarController.get(), &StatusBarController::setup, Qt::QueuedConnection);
+    // 9. The status item is built on a later turn, after everything here: the first turn on
+    //    which the loop has nothing left to do, so the first window is on screen before it.
+    if (auto *dispatcher = QAbstractEventDispatcher::instance()) {
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this, connection] {
+            disconnect(*connection);
+            ensureModelContainer();
+            // The icon's image loader is not needed for the first frame either.
+            QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/brindlex.svg")));
+            QMetaObject::invokeMethod(m_statusBarController.get(), &StatusBarController::setup, Qt::QueuedConnection);
+        });
+    } else {
+        QMetaObject::invokeMethod(m_statusBarController.get(), &StatusBarController::setup, Qt::QueuedConnection);
+    }
     // 10. The updater, started at once.
     m_updaterController = std::make_unique<SoftwareUpdater>(UserDefaults::standard(),
                                                             ProductInfo::shortVersion().value_or(QStringLiteral("1.0")));
@@ -142,7 +162,7 @@ BrindlexApp::BrindlexApp()
     m_environment.settingsManager = m_settingsManager.get();
     m_environment.systemMetrics = m_systemMetrics.get();
     m_environment.moduleFavorites = m_moduleFavorites.get();
-    m_environment.modelContainer = m_sharedModelContainer.get();
+
 
     m_statusBarController->setWindowHooks(
         [this] {
@@ -224,18 +244,21 @@ ContentView *BrindlexApp::createMainWindow(std::optional<QString> initialWindowI
     m_lastActive = window;
     saveSceneStorage();
     Q_EMIT mainWindowOpened(window);
-    if (!m_storeNotice.isEmpty() && !m_storeNoticeShown)
-        QTimer::singleShot(0, this, &BrindlexApp::tellStoreNoticeOnce);
     return window;
 }
 
-void BrindlexApp::openModelContainer()
+void BrindlexApp::ensureModelContainer()
 {
+    if (m_modelContainerTried)
+        return;
+    m_modelContainerTried = true;
     auto opened = ModelContainer::openDefault();
     if (opened) {
         m_sharedModelContainer = std::move(*opened);
+        m_environment.modelContainer = m_sharedModelContainer.get();
         if (const std::optional<QString> &notice = m_sharedModelContainer->recoveryNotice())
             m_storeNotice = *notice;
+        tellStoreNoticeWhenAWindowIsOpen();
         return;
     }
     // The application runs on without its store: WHOIS history and speed-test results are not
@@ -244,6 +267,18 @@ void BrindlexApp::openModelContainer()
     qWarning().noquote() << message;
     m_storeNotice = message + QLatin1Char('\n')
                     + tr("Brindlex runs without its store: WHOIS history and speed-test results are not kept.");
+    tellStoreNoticeWhenAWindowIsOpen();
+}
+
+void BrindlexApp::tellStoreNoticeWhenAWindowIsOpen()
+{
+    if (m_storeNotice.isEmpty() || m_storeNoticeShown)
+        return;
+    if (frontmostMainWindow())
+        tellStoreNoticeOnce();
+    else
+        connect(this, &BrindlexApp::mainWindowOpened, this, &BrindlexApp::tellStoreNoticeOnce,
+                Qt::SingleShotConnection);
 }
 
 void BrindlexApp::tellStoreNoticeOnce()

@@ -70,6 +70,9 @@ public:
     [[nodiscard]] const AppEnvironment &environment() const { return m_environment; }
     [[nodiscard]] AboutView *aboutWindow() const;
     [[nodiscard]] WorkspaceMenu *workspaceMenu() const { return m_workspaceMenu.get(); }
+    // Opens the object store unless it was tried already; the application does so on its first
+    // idle turn.
+    void ensureModelContainer();
     // Why the object store was replaced or is missing, to tell the user once; empty if neither.
     [[nodiscard]] const QString &storeNotice() const { return m_storeNotice; }
 
@@ -83,8 +86,8 @@ private:
     void saveSceneStorage();
     void trayUnavailable();
     void routeWhenActive(const QStringList &urls);
-    void openModelContainer();
     void tellStoreNoticeOnce();
+    void tellStoreNoticeWhenAWindowIsOpen();
 
     std::unique_ptr<AppDelegate> m_appDelegate;
     std::unique_ptr<ModuleFavoritesStore> m_moduleFavorites;
@@ -102,6 +105,7 @@ private:
     AppEnvironment m_environment;
     QString m_storeNotice;
     bool m_storeNoticeShown = false;
+    bool m_modelContainerTried = false;
 
     std::vector<QPointer<ContentView>> m_windows;
     QPointer<ContentView> m_lastActive;

@@ -3,6 +3,7 @@
 #include "Components/ModuleSwitcherRanking.h"
 #include "Components/ShellIcons.h"
 #include "Extensions/SystemColors.h"
+#include "Extensions/ViewExtensions.h"
 #include "Navigation/ModuleSelection.h"
 
 #include <QEasingCurve>
@@ -126,8 +127,7 @@ void ModuleSwitcherRow::applyColors()
     const QPalette pal = palette();
     m_icon->setPixmap(shellPixmap(m_module.icon(), SystemColors::secondaryLabel(pal), 32,
                                   devicePixelRatioF()));
-    m_description->setStyleSheet(
-        QStringLiteral("color: %1;").arg(SystemColors::css(SystemColors::secondaryLabel(pal))));
+    ViewExtensions::setForegroundColor(m_description, SystemColors::secondaryLabel(pal));
 }
 
 void ModuleSwitcherRow::changeEvent(QEvent *event)
@@ -194,7 +194,9 @@ ModuleSwitcherView::ModuleSwitcherView(ModuleSelection *selection, QWidget *wind
     m_searchField->setPlaceholderText(tr("Search tools..."));
     m_searchField->setFrame(false);
     m_searchField->setFont(pixelFont(font(), 16));
-    m_searchField->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+    QPalette fieldPalette = m_searchField->palette();
+    fieldPalette.setColor(QPalette::Base, Qt::transparent);
+    m_searchField->setPalette(fieldPalette);
     m_searchField->installEventFilter(this);
     searchLayout->addWidget(m_searchField, 1);
     cardLayout->addWidget(searchRow);
@@ -203,7 +205,6 @@ ModuleSwitcherView::ModuleSwitcherView(ModuleSelection *selection, QWidget *wind
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->viewport()->setMouseTracking(true);
     m_scroll->viewport()->installEventFilter(this);

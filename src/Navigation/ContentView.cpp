@@ -1,5 +1,6 @@
 #include "Navigation/ContentView.h"
 
+#include "Components/IconButton.h"
 #include "Components/ModuleSwitcherView.h"
 #include "Components/ShellIcons.h"
 #include "Extensions/NotificationNames.h"
@@ -20,8 +21,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSplitter>
-#include <QToolBar>
+#include <QPainter>
 #include <QUuid>
 #include <QVBoxLayout>
 
@@ -49,6 +51,42 @@ std::optional<InspectorLayout> inspectorLayout(Module module)
     }
 }
 
+// A flat bar across the top of the window, drawn in the window colour over a hairline.
+class HeaderBar final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().color(QPalette::Window));
+        p.fillRect(QRect(0, height() - 1, width(), 1), SystemColors::separator(palette()));
+    }
+};
+
+// A button that shows ACTION (its icon, tooltip, visibility and checked state) and runs it.
+IconButton *actionButton(QAction *action, QWidget *parent)
+{
+    auto *button = new IconButton(parent);
+    button->setObjectName(action->objectName());
+    button->setFixedSize(28, 24);
+    const auto sync = [button, action] {
+        button->setIcon(action->icon());
+        button->setToolTip(action->toolTip());
+        button->setAccessibleName(action->text());
+        button->setCheckable(action->isCheckable());
+        button->setChecked(action->isChecked());
+        button->setEnabled(action->isEnabled());
+        button->setVisible(action->isVisible());
+    };
+    sync();
+    QObject::connect(action, &QAction::changed, button, sync);
+    QObject::connect(button, &IconButton::clicked, action, [action] { action->trigger(); });
+    return button;
+}
+
 } // namespace
 
 ContentView::ContentView(std::optional<QString> initialWindowID, const AppEnvironment *environment,
@@ -62,27 +100,27 @@ ContentView::ContentView(std::optional<QString> initialWindowID, const AppEnviro
     setMinimumSize(720, 480);
     m_selection = new ModuleSelection(this);
 
-    m_toolbar = new QToolBar(tr("Toolbar"), this);
-    m_toolbar->setObjectName(QStringLiteral("mainToolbar"));
-    m_toolbar->setMovable(false);
-    m_toolbar->setFloatable(false);
-    m_toolbar->setIconSize(QSize(16, 16));
-    m_toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
-    m_toolbar->toggleViewAction()->setVisible(false);
-    addToolBar(Qt::TopToolBarArea, m_toolbar);
+    // The window's toolbar: the sidebar toggle at the leading edge, the inspector's at the
+    // trailing edge. Its buttons run the two actions, which hold no shortcut (the View menu's
+    // Toggle Sidebar does).
     const QColor glyph = SystemColors::secondaryLabel(palette());
-    m_sidebarToggle = m_toolbar->addAction(shellIcon(QStringLiteral("sidebar.leading"), glyph), tr("Toggle Sidebar"));
+    m_sidebarToggle = new QAction(shellIcon(QStringLiteral("sidebar.leading"), glyph), tr("Toggle Sidebar"), this);
     m_sidebarToggle->setObjectName(QStringLiteral("toggleSidebarButton"));
     m_sidebarToggle->setToolTip(tr("Toggle sidebar."));
     connect(m_sidebarToggle, &QAction::triggered, this, &ContentView::toggleSidebar);
-    auto *spacer = new QWidget(m_toolbar);
-    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_toolbar->addWidget(spacer);
-    m_inspectorToggle = m_toolbar->addAction(QString());
+    m_inspectorToggle = new QAction(this);
     m_inspectorToggle->setObjectName(QStringLiteral("toggleInspectorButton"));
     m_inspectorToggle->setCheckable(true);
     connect(m_inspectorToggle, &QAction::triggered, this,
             [this] { setInspectorPresented(!m_isInspectorPresented); });
+    m_toolbar = new HeaderBar(this);
+    m_toolbar->setObjectName(QStringLiteral("mainToolbar"));
+    auto *toolbarLayout = new QHBoxLayout(m_toolbar);
+    toolbarLayout->setContentsMargins(8, 4, 8, 4);
+    toolbarLayout->setSpacing(4);
+    toolbarLayout->addWidget(actionButton(m_sidebarToggle, m_toolbar));
+    toolbarLayout->addStretch();
+    toolbarLayout->addWidget(actionButton(m_inspectorToggle, m_toolbar));
 
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_splitter->setObjectName(QStringLiteral("mainSplitter"));
@@ -108,7 +146,13 @@ ContentView::ContentView(std::optional<QString> initialWindowID, const AppEnviro
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setStretchFactor(2, 0);
     m_splitter->setSizes({220, 980, 0});
-    setCentralWidget(m_splitter);
+    auto *central = new QWidget(this);
+    auto *centralLayout = new QVBoxLayout(central);
+    centralLayout->setContentsMargins(0, 0, 0, 0);
+    centralLayout->setSpacing(0);
+    centralLayout->addWidget(m_toolbar);
+    centralLayout->addWidget(m_splitter, 1);
+    setCentralWidget(central);
 
     buildToolHost();
     connect(m_selection, &ModuleSelection::selectedModuleChanged, this, &ContentView::selectedModuleChanged);
@@ -415,6 +459,8 @@ void ContentView::showEvent(QShowEvent *event)
     sceneBecameActive();
     m_hostingWindow = this;
     synchronizeRegistration();
+    // The keyboard starts in the tool list, as in a sidebar window on the design's desktop.
+    m_sidebar->list()->setFocus(Qt::OtherFocusReason);
 }
 
 void ContentView::closeEvent(QCloseEvent *event)

@@ -13,7 +13,6 @@ class ModuleSwitcherView;
 class ModuleView;
 class QAction;
 class QSplitter;
-class QToolBar;
 class QVBoxLayout;
 class SidebarView;
 struct AppEnvironment;
@@ -106,7 +105,7 @@ private:
     QPointer<QWidget> m_hostingWindow;
     std::optional<QString> m_registeredWorkspaceID;
 
-    QToolBar *m_toolbar = nullptr;
+    QWidget *m_toolbar = nullptr;
     QAction *m_sidebarToggle = nullptr;
     QAction *m_inspectorToggle = nullptr;
     QSplitter *m_splitter = nullptr;

@@ -3,6 +3,7 @@
 #include "Components/ShellIcons.h"
 #include "Extensions/NotificationNames.h"
 #include "Extensions/SystemColors.h"
+#include "Extensions/ViewExtensions.h"
 #include "Modules/ModuleFavoritesStore.h"
 #include "Navigation/AppEnvironment.h"
 #include "Navigation/ModuleSelection.h"
@@ -224,9 +225,8 @@ void MetricsView::changeEvent(QEvent *event)
         return;
     }
     const QPalette pal = palette();
-    const QString secondary = QStringLiteral("color: %1;").arg(SystemColors::css(SystemColors::secondaryLabel(pal)));
-    m_cpuLabel->setStyleSheet(secondary);
-    m_memoryLabel->setStyleSheet(secondary);
+    ViewExtensions::setForegroundColor(m_cpuLabel, SystemColors::secondaryLabel(pal));
+    ViewExtensions::setForegroundColor(m_memoryLabel, SystemColors::secondaryLabel(pal));
     m_cpuIcon->setPixmap(shellPixmap(QStringLiteral("cpu"), SystemColors::secondaryLabel(pal), 11, devicePixelRatioF()));
     m_memoryIcon->setPixmap(shellPixmap(QStringLiteral("memorychip"), SystemColors::secondaryLabel(pal), 11, devicePixelRatioF()));
     if (event)
@@ -265,7 +265,10 @@ SidebarView::SidebarView(ModuleSelection *selection, const AppEnvironment *envir
     m_list->setAutoFillBackground(false);
     m_list->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_list->setFocusPolicy(Qt::StrongFocus);
-    m_list->setStyleSheet(QStringLiteral("QListWidget { background: transparent; outline: 0; }"));
+    // The column's own background shows through the list.
+    QPalette listPalette = m_list->palette();
+    listPalette.setColor(QPalette::Base, Qt::transparent);
+    m_list->setPalette(listPalette);
     layout->addWidget(m_list, 1);
 
     layout->addWidget(new QuickSwitchField(this));

@@ -2,6 +2,7 @@
 
 #include "Components/ShellIcons.h"
 #include "Extensions/SystemColors.h"
+#include "Extensions/ViewExtensions.h"
 
 #include <QHash>
 #include <QLabel>
@@ -81,10 +82,8 @@ private:
         const QPalette pal = palette();
         m_icon->setPixmap(shellPixmap(m_module.icon(), SystemColors::tertiaryLabel(pal), 56,
                                       devicePixelRatioF()));
-        m_description->setStyleSheet(
-            QStringLiteral("color: %1;").arg(SystemColors::css(SystemColors::secondaryLabel(pal))));
-        m_note->setStyleSheet(
-            QStringLiteral("color: %1;").arg(SystemColors::css(SystemColors::tertiaryLabel(pal))));
+        ViewExtensions::setForegroundColor(m_description, SystemColors::secondaryLabel(pal));
+        ViewExtensions::setForegroundColor(m_note, SystemColors::tertiaryLabel(pal));
     }
 
     Module m_module;
@@ -109,8 +108,7 @@ public:
         layout->addWidget(title);
         auto *note = new QLabel(tr("Not available in this build yet."), this);
         note->setWordWrap(true);
-        note->setStyleSheet(QStringLiteral("color: %1;").arg(
-            SystemColors::css(SystemColors::secondaryLabel(palette()))));
+        ViewExtensions::setForegroundColor(note, SystemColors::secondaryLabel(palette()));
         layout->addWidget(note);
         layout->addStretch();
     }

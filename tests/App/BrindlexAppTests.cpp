@@ -88,7 +88,8 @@ TEST_F(AppTest, StartsIntoTheDashboardWithEveryToolInTheSidebar)
     QStringList shown = toolRows(window->sidebar());
     EXPECT_EQ(shown.size(), 36);
     EXPECT_EQ(QSet<QString>(shown.begin(), shown.end()), QSet<QString>(expected.begin(), expected.end()));
-    // The store was made in the storage folder.
+    // The store is made in the storage folder as soon as the loop is idle.
+    ASSERT_TRUE(waitUntil([&] { return app->environment().modelContainer != nullptr; }));
     EXPECT_TRUE(QFile::exists(ModelContainer::defaultStorageFolder() + QStringLiteral("/default.store")));
     EXPECT_TRUE(app->storeNotice().isEmpty());
     // The menus are in the window, the Workspace menu among them.
@@ -185,8 +186,9 @@ TEST_F(AppTest, ADamagedStoreIsMovedAsideAndTheUserIsToldOnce)
     const QString folder = ModelContainer::defaultStorageFolder();
     ASSERT_TRUE(testing_support::writeFile(folder + QStringLiteral("/default.store"), QByteArray(8192, 'x')));
     app = std::make_unique<BrindlexApp>();
-    EXPECT_FALSE(app->storeNotice().isEmpty());
     app->openMainWindow();
+    app->ensureModelContainer();
+    EXPECT_FALSE(app->storeNotice().isEmpty());
     app->openMainWindow();
     ASSERT_TRUE(waitUntil([] {
         for (QWidget *w : QApplication::topLevelWidgets())

@@ -1,3 +1,4 @@
+#include "Components/IconButton.h"
 #include "Modules/Dashboard/DashboardModuleCard.h"
 #include "Modules/Dashboard/DashboardView.h"
 #include "Modules/Dashboard/RateAppSheet.h"
@@ -11,7 +12,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +30,12 @@ protected:
     UserDefaults defaults{dir.filePath(QStringLiteral("d.json"))};
     ModuleFavoritesStore favorites{defaults};
     ModuleSelection selection;
+
+    // The sections below the first screen are built right after the first paint.
+    static bool allCardsBuilt(DashboardView &view)
+    {
+        return waitUntil([&] { return view.findChildren<DashboardModuleCard *>().size() == 35; });
+    }
 
     DashboardModuleCard *card(DashboardView &view, Module module)
     {
@@ -106,11 +112,11 @@ TEST_F(DashboardTest, GreetsWithTheVersionAndListsEveryGroupWithTools)
     EXPECT_EQ(view.titleText(), QStringLiteral("Welcome to Brindlex v") + QStringLiteral(BRINDLEX_VERSION));
     EXPECT_EQ(DashboardView::appVersion(std::nullopt), QStringLiteral("Unknown"));
     EXPECT_EQ(view.sectionTitles(), (QStringList{"Data Tools", "Text Tools", "Network Tools", "Generators", "Graphics Tools"}));
-    EXPECT_EQ(view.findChildren<DashboardModuleCard *>().size(), 35);
+    EXPECT_TRUE(allCardsBuilt(view));
     QStringList links;
-    for (QToolButton *b : view.findChildren<QToolButton *>(QStringLiteral("dashboardLink")))
+    for (IconButton *b : view.findChildren<IconButton *>(QStringLiteral("dashboardLink")))
         links << b->text();
-    EXPECT_EQ(links, (QStringList{"Changelog", "Community && Feedback", "Docs", "Support", "Rate App"}));
+    EXPECT_EQ(links, (QStringList{"Changelog", "Community & Feedback", "Docs", "Support", "Rate App"}));
     EXPECT_FALSE(DashboardView::openURL(QStringLiteral("not a url")));
 }
 
@@ -118,6 +124,7 @@ TEST_F(DashboardTest, StarsMoveCardsIntoFavoritesAndBack)
 {
     DashboardView view(&selection, &favorites);
     view.show();
+    ASSERT_TRUE(allCardsBuilt(view));
     DashboardModuleCard *hasher = card(view, Module::hasher);
     ASSERT_TRUE(hasher);
     EXPECT_EQ(hasher->starButton()->toolTip(), QStringLiteral("Add to Favorites"));
@@ -182,7 +189,7 @@ TEST_F(DashboardTest, TheRatingSheetStartsWithFiveStars)
     sheet.stars()[1]->click();
     EXPECT_EQ(sheet.rating(), 2);
     int filled = 0;
-    for (QToolButton *star : sheet.stars())
+    for (IconButton *star : sheet.stars())
         filled += star->property("filled").toBool() ? 1 : 0;
     EXPECT_EQ(filled, 2);
 }

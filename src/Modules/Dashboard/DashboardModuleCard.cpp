@@ -1,20 +1,21 @@
 #include "Modules/Dashboard/DashboardModuleCard.h"
 
+#include "Components/IconButton.h"
 #include "Components/ShellIcons.h"
 #include "Extensions/SystemColors.h"
 
-#include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QToolButton>
-#include <QVBoxLayout>
+#include <QTextLayout>
 
 namespace {
 
 constexpr int kPadding = 16;
+constexpr int kSpacing = 8;
 constexpr int kStarSize = 24;
+constexpr int kMinimumWidth = 250;
 
 // The tool's icon as a mask over a vertical accent gradient.
 QPixmap gradientIcon(const QString &name, const QColor &accent, int size, qreal dpr)
@@ -37,6 +38,30 @@ QPixmap gradientIcon(const QString &name, const QColor &accent, int size, qreal 
     return result;
 }
 
+// Lays TEXT out in lines of WIDTH; returns the height, drawing at ORIGIN when PAINTER is given.
+int layoutText(const QString &text, const QFont &font, int width, QPainter *painter = nullptr,
+               QPointF origin = {})
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal y = 0;
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    if (painter)
+        layout.draw(painter, origin);
+    return static_cast<int>(std::ceil(y));
+}
+
 } // namespace
 
 DashboardModuleCard::DashboardModuleCard(Module module, int iconSize, bool isFavorite,
@@ -47,76 +72,77 @@ DashboardModuleCard::DashboardModuleCard(Module module, int iconSize, bool isFav
 {
     setObjectName(QStringLiteral("dashboardCard"));
     setAccessibleName(module.title());
+    setAccessibleDescription(module.description());
     setCursor(Qt::PointingHandCursor);
-    setMinimumWidth(250);
+    setMinimumWidth(kMinimumWidth);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
-    layout->setSpacing(8);
-    m_icon = new QLabel(this);
-    m_icon->setFixedSize(iconSize, iconSize);
-    layout->addWidget(m_icon);
-    m_title = new QLabel(module.title(), this);
-    m_title->setObjectName(QStringLiteral("cardTitle"));
-    QFont headline = m_title->font();
-    headline.setPixelSize(13);
-    headline.setWeight(QFont::Bold);
-    m_title->setFont(headline);
-    layout->addWidget(m_title);
-    m_description = new QLabel(module.description(), this);
-    m_description->setObjectName(QStringLiteral("cardDescription"));
-    m_description->setWordWrap(true);
-    m_description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    layout->addWidget(m_description);
-    layout->addStretch(1);
-    for (QLabel *label : {m_icon, m_title, m_description})
-        label->setAttribute(Qt::WA_TransparentForMouseEvents);
-
-    m_star = new QToolButton(this);
+    m_star = new IconButton(this);
     m_star->setObjectName(QStringLiteral("favoriteStar"));
-    m_star->setAutoRaise(true);
     m_star->setFixedSize(kStarSize, kStarSize);
     m_star->setIconSize(QSize(16, 16));
     m_star->setCursor(Qt::PointingHandCursor);
-    m_star->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     const QString title = module.title();
     m_star->setToolTip(isFavorite ? tr("Remove from Favorites") : tr("Add to Favorites"));
     m_star->setAccessibleName(isFavorite ? tr("Remove %1 from Favorites").arg(title)
                                          : tr("Add %1 to Favorites").arg(title));
-    connect(m_star, &QToolButton::clicked, this, [this] {
+    connect(m_star, &IconButton::clicked, this, [this] {
         if (m_toggleFavorite)
             m_toggleFavorite();
     });
     applyColors();
 }
 
+QFont DashboardModuleCard::titleFont() const
+{
+    QFont headline = font();
+    headline.setPixelSize(13);
+    headline.setWeight(QFont::Bold);
+    return headline;
+}
+
+int DashboardModuleCard::descriptionHeight(int textWidth) const
+{
+    if (textWidth != m_measuredWidth) {
+        m_measuredWidth = textWidth;
+        m_measuredHeight = layoutText(m_module.description(), font(), textWidth);
+    }
+    return m_measuredHeight;
+}
+
 int DashboardModuleCard::heightForWidth(int width) const
 {
-    const int textWidth = width - 2 * kPadding;
-    const int descriptionHeight = m_description->heightForWidth(textWidth);
-    return kPadding + m_iconSize + 8 + m_title->sizeHint().height() + 8
-           + std::max(descriptionHeight, m_description->fontMetrics().height()) + kPadding;
+    const int textWidth = std::max(1, width - 2 * kPadding);
+    return kPadding + m_iconSize + kSpacing + QFontMetrics(titleFont()).height() + kSpacing
+           + std::max(descriptionHeight(textWidth), fontMetrics().height()) + kPadding;
+}
+
+QSize DashboardModuleCard::sizeHint() const
+{
+    return {kMinimumWidth, heightForWidth(kMinimumWidth)};
+}
+
+QSize DashboardModuleCard::minimumSizeHint() const
+{
+    return {kMinimumWidth, 0};
 }
 
 void DashboardModuleCard::applyColors()
 {
     const QPalette pal = palette();
-    m_icon->setPixmap(gradientIcon(m_module.icon(), SystemColors::accent(pal), m_iconSize,
-                                   devicePixelRatioF()));
-    m_description->setStyleSheet(
-        QStringLiteral("color: %1;").arg(SystemColors::css(SystemColors::secondaryLabel(pal))));
+    m_icon = gradientIcon(m_module.icon(), SystemColors::accent(pal), m_iconSize, devicePixelRatioF());
     m_star->setIcon(shellIcon(m_isFavorite ? QStringLiteral("star.fill") : QStringLiteral("star"),
-                              m_isFavorite ? SystemColors::accent(pal)
-                                           : SystemColors::secondaryLabel(pal)));
+                              m_isFavorite ? SystemColors::accent(pal) : SystemColors::secondaryLabel(pal)));
 }
 
 void DashboardModuleCard::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::PaletteChange)
         applyColors();
+    if (event->type() == QEvent::FontChange)
+        m_measuredWidth = -1;
     QWidget::changeEvent(event);
 }
 
@@ -124,7 +150,6 @@ void DashboardModuleCard::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_star->move(width() - kStarSize - 10, 10);
-    m_star->raise();
 }
 
 void DashboardModuleCard::paintEvent(QPaintEvent *)
@@ -136,6 +161,21 @@ void DashboardModuleCard::paintEvent(QPaintEvent *)
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), 10, 10);
     p.fillPath(path, fill);
+
+    int y = kPadding;
+    if (!m_icon.isNull())
+        p.drawPixmap(kPadding, y, m_icon);
+    y += m_iconSize + kSpacing;
+    const QFont headline = titleFont();
+    const QFontMetrics titleMetrics(headline);
+    p.setFont(headline);
+    p.setPen(SystemColors::label(palette()));
+    const int textWidth = width() - 2 * kPadding;
+    p.drawText(QRect(kPadding, y, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               titleMetrics.elidedText(m_module.title(), Qt::ElideRight, textWidth));
+    y += titleMetrics.height() + kSpacing;
+    p.setPen(SystemColors::secondaryLabel(palette()));
+    layoutText(m_module.description(), font(), textWidth, &p, QPointF(kPadding, y));
 }
 
 void DashboardModuleCard::mouseReleaseEvent(QMouseEvent *event)

@@ -1,9 +1,11 @@
 #include "Modules/Dashboard/DashboardView.h"
 
 #include "Components/AdaptiveGridLayout.h"
+#include "Components/IconButton.h"
 #include "Components/ShellIcons.h"
 #include "Extensions/ProductInfo.h"
 #include "Extensions/SystemColors.h"
+#include "Extensions/ViewExtensions.h"
 #include "Modules/Dashboard/DashboardModuleCard.h"
 #include "Modules/Dashboard/RateAppSheet.h"
 #include "Modules/Dashboard/ReviewSubmitter.h"
@@ -13,15 +15,16 @@
 #include "Navigation/ToolViewRegistry.h"
 
 #include <QDesktopServices>
+#include <QTimer>
 #include <QLabel>
 #include <QScrollArea>
-#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int kMaxContentWidth = 800;
+constexpr size_t kFirstScreenCards = 8;
 
 QFont pixelFont(QFont font, int pixels, QFont::Weight weight)
 {
@@ -75,6 +78,8 @@ DashboardView::DashboardView(ModuleSelection *selection, ModuleFavoritesStore *f
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(content);
+    // The title is always on the first screen: its first paint is the dashboard's.
+    m_title->installEventFilter(this);
     outer->addWidget(scroll);
 
     if (m_favorites)
@@ -118,7 +123,7 @@ QWidget *DashboardView::dashboardActionButtons()
     const Link links[] = {
         {tr("Changelog"), QStringLiteral("list.bullet.clipboard"),
          [] { openURL(ProductInfo::websiteURL(QStringLiteral("/docs/changelog"))); }},
-        {tr("Community && Feedback"), QStringLiteral("bubble.left.and.bubble.right"),
+        {tr("Community & Feedback"), QStringLiteral("bubble.left.and.bubble.right"),
          [] { openURL(ProductInfo::communityBoard()); }},
         {tr("Docs"), QStringLiteral("book"),
          [] { openURL(ProductInfo::websiteURL(QStringLiteral("/docs"))); }},
@@ -126,20 +131,12 @@ QWidget *DashboardView::dashboardActionButtons()
         {tr("Rate App"), QStringLiteral("star"), [this] { showRateSheet(); }},
     };
     for (const Link &link : links) {
-        auto *button = new QToolButton(row);
+        auto *button = new IconButton(shellIcon(link.symbol, secondary), link.text, row);
         button->setObjectName(QStringLiteral("dashboardLink"));
-        button->setText(link.text);
-        button->setIcon(shellIcon(link.symbol, secondary));
         button->setIconSize(QSize(14, 14));
-        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        button->setAutoRaise(true);
-        button->setCursor(Qt::PointingHandCursor);
         button->setFont(pixelFont(font(), 12, QFont::Normal));
-        button->setStyleSheet(QStringLiteral("QToolButton { color: %1; padding: 2px 4px; border: none; }"
-                                             "QToolButton:hover { color: %2; }")
-                                  .arg(SystemColors::css(secondary),
-                                       SystemColors::css(SystemColors::label(palette()))));
-        connect(button, &QToolButton::clicked, this, link.action);
+        ViewExtensions::setForegroundColor(button, secondary);
+        connect(button, &IconButton::clicked, this, link.action);
         layout->addWidget(button);
     }
     layout->addStretch();
@@ -156,10 +153,12 @@ void DashboardView::rebuildSections()
         delete item;
     }
     m_sectionTitles.clear();
+    m_pendingSections.clear();
+    std::vector<std::pair<QString, std::vector<Module>>> sections;
     if (m_favorites) {
         const std::vector<Module> favorites = m_favorites->favoriteModules();
         if (!favorites.empty())
-            m_sections->addWidget(moduleSection(tr("Favorites"), favorites));
+            sections.emplace_back(tr("Favorites"), favorites);
     }
     for (ModuleGroup group : ModuleGroup::allCases()) {
         std::vector<Module> tools;
@@ -171,8 +170,40 @@ void DashboardView::rebuildSections()
                     tools.push_back(m);
         }
         if (!tools.empty())
-            m_sections->addWidget(moduleSection(group.title(), tools));
+            sections.emplace_back(group.title(), tools);
     }
+    // The first window shows a screenful of cards; the sections below it are built right after
+    // that first paint, which keeps the application's start quick.
+    size_t cards = 0;
+    for (auto &section : sections) {
+        if (m_deferBelowFirstScreen && cards >= kFirstScreenCards) {
+            m_pendingSections.push_back(std::move(section));
+            continue;
+        }
+        cards += section.second.size();
+        m_sections->addWidget(moduleSection(section.first, section.second));
+    }
+    m_deferBelowFirstScreen = false;
+}
+
+void DashboardView::buildPendingSections()
+{
+    std::vector<std::pair<QString, std::vector<Module>>> pending;
+    pending.swap(m_pendingSections);
+    for (const auto &section : pending)
+        m_sections->addWidget(moduleSection(section.first, section.second));
+}
+
+bool DashboardView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && !m_pendingSections.empty() && !m_pendingScheduled) {
+        m_pendingScheduled = true;
+        QTimer::singleShot(0, this, [this] {
+            m_pendingScheduled = false;
+            buildPendingSections();
+        });
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QWidget *DashboardView::moduleSection(const QString &title, const std::vector<Module> &modules)
@@ -184,7 +215,7 @@ QWidget *DashboardView::moduleSection(const QString &title, const std::vector<Mo
     layout->setSpacing(8);
     auto *header = new QLabel(title, section);
     header->setObjectName(QStringLiteral("sectionHeader"));
-    header->setFont(pixelFont(font(), 15, QFont::Bold));
+    header->setFont(pixelFont(font(), 13, QFont::Bold));
     header->setContentsMargins(0, 8, 0, 0);
     layout->addWidget(header);
     layout->addWidget(moduleGrid(modules));
@@ -223,7 +254,10 @@ QWidget *DashboardView::moduleGrid(const std::vector<Module> &modules)
 
 QStringList DashboardView::sectionTitles() const
 {
-    return m_sectionTitles;
+    QStringList titles = m_sectionTitles;
+    for (const auto &section : m_pendingSections)
+        titles << section.first;
+    return titles;
 }
 
 QString DashboardView::titleText() const

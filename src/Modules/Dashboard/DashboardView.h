@@ -6,6 +6,8 @@
 #include <QWidget>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 class ModuleFavoritesStore;
 class ModuleSelection;
@@ -36,8 +38,12 @@ public:
     [[nodiscard]] QString titleText() const;
     void showRateSheet();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void rebuildSections();
+    void buildPendingSections();
     QWidget *moduleSection(const QString &title, const std::vector<Module> &modules);
     QWidget *moduleGrid(const std::vector<Module> &modules);
     QWidget *dashboardActionButtons();
@@ -47,4 +53,7 @@ private:
     QLabel *m_title = nullptr;
     QVBoxLayout *m_sections = nullptr;
     QStringList m_sectionTitles;
+    std::vector<std::pair<QString, std::vector<Module>>> m_pendingSections;
+    bool m_deferBelowFirstScreen = true;
+    bool m_pendingScheduled = false;
 };

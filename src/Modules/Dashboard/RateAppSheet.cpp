@@ -1,7 +1,9 @@
 #include "Modules/Dashboard/RateAppSheet.h"
 
+#include "Components/IconButton.h"
 #include "Components/ShellIcons.h"
 #include "Extensions/SystemColors.h"
+#include "Extensions/ViewExtensions.h"
 #include "Modules/Dashboard/ReviewSubmitter.h"
 
 #include <QApplication>
@@ -11,7 +13,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -85,7 +86,7 @@ RateAppSheet::RateAppSheet(ReviewSubmitter &submitter, QWidget *parent)
     product->setFont(pixelFont(font(), 17, QFont::Bold));
     names->addWidget(product);
     auto *tagline = new QLabel(tr("One app for your daily dev tasks"), this);
-    tagline->setStyleSheet(QStringLiteral("color: %1;").arg(SystemColors::css(SystemColors::secondaryLabel(palette()))));
+    ViewExtensions::setForegroundColor(tagline, SystemColors::secondaryLabel(palette()));
     names->addWidget(tagline);
     header->addLayout(names, 1);
     layout->addLayout(header);
@@ -93,7 +94,7 @@ RateAppSheet::RateAppSheet(ReviewSubmitter &submitter, QWidget *parent)
     auto *divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Plain);
-    divider->setStyleSheet(QStringLiteral("color: %1;").arg(SystemColors::css(SystemColors::separator(palette()))));
+    ViewExtensions::setForegroundColor(divider, SystemColors::separator(palette()));
     layout->addWidget(divider);
 
     const auto heading = [this](const QString &text) {
@@ -105,14 +106,11 @@ RateAppSheet::RateAppSheet(ReviewSubmitter &submitter, QWidget *parent)
     ratingRow->addWidget(heading(tr("Rating")));
     ratingRow->addStretch();
     for (int i = 0; i < 5; ++i) {
-        auto *star = new QToolButton(this);
+        auto *star = new IconButton(this);
         star->setObjectName(QStringLiteral("ratingStar%1").arg(i + 1));
-        star->setAutoRaise(true);
         star->setIconSize(QSize(22, 22));
-        star->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
         star->setAccessibleName(tr("%n star(s)", nullptr, i + 1));
-        star->setCursor(Qt::PointingHandCursor);
-        connect(star, &QToolButton::clicked, this, [this, i] { setRating(i + 1); });
+        connect(star, &IconButton::clicked, this, [this, i] { setRating(i + 1); });
         ratingRow->addWidget(star);
         m_stars[static_cast<size_t>(i)] = star;
     }
@@ -135,7 +133,7 @@ RateAppSheet::RateAppSheet(ReviewSubmitter &submitter, QWidget *parent)
     m_error = new QLabel(this);
     m_error->setObjectName(QStringLiteral("reviewError"));
     m_error->setWordWrap(true);
-    m_error->setStyleSheet(QStringLiteral("color: #d1242f;"));
+    ViewExtensions::setForegroundColor(m_error, QColor(0xd1, 0x24, 0x2f));
     m_error->hide();
     layout->addWidget(m_error);
     layout->addStretch(1);

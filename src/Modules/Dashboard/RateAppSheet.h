@@ -8,7 +8,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QToolButton;
+class IconButton;
 class ReviewSubmitter;
 class BusyIndicator;
 
@@ -31,7 +31,7 @@ public:
     [[nodiscard]] QLineEdit *reviewField() const { return m_review; }
     [[nodiscard]] QPushButton *submitButton() const { return m_submit; }
     [[nodiscard]] QPushButton *cancelButton() const { return m_cancel; }
-    [[nodiscard]] const std::array<QToolButton *, 5> &stars() const { return m_stars; }
+    [[nodiscard]] const std::array<IconButton *, 5> &stars() const { return m_stars; }
 
     void submit();
 
@@ -43,7 +43,7 @@ private:
     ReviewSubmitter &m_submitter;
     int m_rating = 5;
     bool m_isSubmitting = false;
-    std::array<QToolButton *, 5> m_stars{};
+    std::array<IconButton *, 5> m_stars{};
     QLineEdit *m_name = nullptr;
     QLineEdit *m_review = nullptr;
     QPushButton *m_cancel = nullptr;
