@@ -35,13 +35,32 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
 #include <QStatusBar>
+#include <QSvgRenderer>
 #include <QStyleFactory>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 BrindlexApp *g_instance = nullptr;
+
+// The application's icon, drawn from its SVG at the sizes desktops ask for.
+QIcon applicationIcon()
+{
+    QSvgRenderer renderer(QStringLiteral(":/app/brindlex.svg"));
+    QIcon icon;
+    for (int size : {16, 32, 64, 128}) {
+        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&painter);
+        painter.end();
+        icon.addPixmap(QPixmap::fromImage(image));
+    }
+    return icon;
+}
 } // namespace
 
 // The Workspace menu's window half: the key main window through the focused values, and new
@@ -83,6 +102,7 @@ int BrindlexApp::run(int argc, char **argv)
     // The tray item keeps the application reachable with no window open.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setStyle(new ShellStyle(QStyleFactory::create(QApplication::style()->name())));
+    QApplication::setWindowIcon(applicationIcon());
 
     BrindlexApp app;
     QObject::connect(&instance, &SingleInstance::messageReceived, &app,
@@ -138,8 +158,6 @@ BrindlexApp::BrindlexApp()
         *connection = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this, connection] {
             disconnect(*connection);
             ensureModelContainer();
-            // The icon's image loader is not needed for the first frame either.
-            QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/brindlex.svg")));
             QMetaObject::invokeMethod(m_statusBarController.get(), &StatusBarController::setup, Qt::QueuedConnection);
         });
     } else {

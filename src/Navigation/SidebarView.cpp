@@ -224,13 +224,32 @@ void MetricsView::changeEvent(QEvent *event)
         QWidget::changeEvent(event);
         return;
     }
+    if (event)
+        m_iconsRendered = false;
     const QPalette pal = palette();
     ViewExtensions::setForegroundColor(m_cpuLabel, SystemColors::secondaryLabel(pal));
     ViewExtensions::setForegroundColor(m_memoryLabel, SystemColors::secondaryLabel(pal));
-    m_cpuIcon->setPixmap(shellPixmap(QStringLiteral("cpu"), SystemColors::secondaryLabel(pal), 11, devicePixelRatioF()));
-    m_memoryIcon->setPixmap(shellPixmap(QStringLiteral("memorychip"), SystemColors::secondaryLabel(pal), 11, devicePixelRatioF()));
+    if (isVisible())
+        renderIcons();
     if (event)
         QWidget::changeEvent(event);
+}
+
+void MetricsView::renderIcons()
+{
+    if (m_iconsRendered)
+        return;
+    m_iconsRendered = true;
+    const QColor glyph = SystemColors::secondaryLabel(palette());
+    m_cpuIcon->setPixmap(shellPixmap(QStringLiteral("cpu"), glyph, 11, devicePixelRatioF()));
+    m_memoryIcon->setPixmap(shellPixmap(QStringLiteral("memorychip"), glyph, 11, devicePixelRatioF()));
+}
+
+void MetricsView::showEvent(QShowEvent *event)
+{
+    // The footer is hidden unless the setting is on: its icons wait until it shows.
+    renderIcons();
+    QWidget::showEvent(event);
 }
 
 void MetricsView::paintEvent(QPaintEvent *)

@@ -132,7 +132,8 @@ QSize DashboardModuleCard::minimumSizeHint() const
 void DashboardModuleCard::applyColors()
 {
     const QPalette pal = palette();
-    m_icon = gradientIcon(m_module.icon(), SystemColors::accent(pal), m_iconSize, devicePixelRatioF());
+    // Rendered when first painted: cards below the first screen never need it at start-up.
+    m_icon = QPixmap();
     m_star->setIcon(shellIcon(m_isFavorite ? QStringLiteral("star.fill") : QStringLiteral("star"),
                               m_isFavorite ? SystemColors::accent(pal) : SystemColors::secondaryLabel(pal)));
 }
@@ -163,6 +164,8 @@ void DashboardModuleCard::paintEvent(QPaintEvent *)
     p.fillPath(path, fill);
 
     int y = kPadding;
+    if (m_icon.isNull())
+        m_icon = gradientIcon(m_module.icon(), SystemColors::accent(palette()), m_iconSize, devicePixelRatioF());
     if (!m_icon.isNull())
         p.drawPixmap(kPadding, y, m_icon);
     y += m_iconSize + kSpacing;
