@@ -119,11 +119,7 @@ ColorSampler::ColorSampler(Completion completion) : QObject(qApp), m_completion(
 void ColorSampler::show(Completion completion)
 {
     auto *sampler = new ColorSampler(std::move(completion));
-    const QDBusConnection bus = QDBusConnection::sessionBus();
-    if (bus.isConnected())
-        sampler->pickWithPortal();
-    else
-        sampler->pickFromScreen();
+    sampler->pickWithPortal();
 }
 
 void ColorSampler::show(Method method, Completion completion)
@@ -138,6 +134,10 @@ void ColorSampler::show(Method method, Completion completion)
 void ColorSampler::pickWithPortal()
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        pickFromScreen();
+        return;
+    }
     const QString token = QStringLiteral("brindlex%1").arg(QRandomGenerator::global()->generate());
     // The request's object path is known in advance; subscribing first means no answer is lost.
     QString sender = bus.baseService().mid(1);
