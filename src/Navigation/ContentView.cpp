@@ -131,9 +131,6 @@ ContentView::ContentView(std::optional<QString> initialWindowID, const AppEnviro
     m_detail = new QWidget(m_splitter);
     m_detail->setObjectName(QStringLiteral("detailColumn"));
     m_detail->setAutoFillBackground(true);
-    QPalette detailPalette = m_detail->palette();
-    detailPalette.setColor(QPalette::Window, SystemColors::controlBackground(palette()));
-    m_detail->setPalette(detailPalette);
     m_detailLayout = new QVBoxLayout(m_detail);
     m_detailLayout->setContentsMargins(0, 0, 0, 0);
     m_detailLayout->setSpacing(0);
@@ -154,6 +151,7 @@ ContentView::ContentView(std::optional<QString> initialWindowID, const AppEnviro
     centralLayout->addWidget(m_splitter, 1);
     setCentralWidget(central);
 
+    applyColors();
     buildToolHost();
     connect(m_selection, &ModuleSelection::selectedModuleChanged, this, &ContentView::selectedModuleChanged);
     observeNotifications();
@@ -429,9 +427,24 @@ void ContentView::observeNotifications()
     });
 }
 
+void ContentView::applyColors()
+{
+    // The tool area is drawn in the control background, the frame around it in the window colour.
+    QPalette detailPalette = m_detail->palette();
+    detailPalette.setColor(QPalette::Window, SystemColors::controlBackground(palette()));
+    m_detail->setPalette(detailPalette);
+    m_sidebarToggle->setIcon(shellIcon(QStringLiteral("sidebar.leading"), SystemColors::secondaryLabel(palette())));
+    updateInspector();
+}
+
 bool ContentView::event(QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::ApplicationPaletteChange:
+    case QEvent::PaletteChange:
+        if (m_detail)
+            applyColors();
+        break;
     case QEvent::WindowActivate:
         FocusedValues::shared().setFocusedScene(this, this);
         sceneBecameActive();

@@ -89,6 +89,7 @@ private:
     void selectedModuleChanged(Module module);
     void updateTitle();
     void updateInspector();
+    void applyColors();
     void observeNotifications();
     [[nodiscard]] QString sidebarKey() const;
 

@@ -34,7 +34,10 @@ protected:
     // The sections below the first screen are built right after the first paint.
     static bool allCardsBuilt(DashboardView &view)
     {
-        return waitUntil([&] { return view.findChildren<DashboardModuleCard *>().size() == 35; });
+        return waitUntil([&] {
+            const auto cards = view.findChildren<DashboardModuleCard *>();
+            return cards.size() == 35 && std::all_of(cards.begin(), cards.end(), [](QWidget *c) { return c->isVisible(); });
+        });
     }
 
     DashboardModuleCard *card(DashboardView &view, Module module)

@@ -194,6 +194,16 @@ void DashboardView::buildPendingSections()
         m_sections->addWidget(moduleSection(section.first, section.second));
 }
 
+void DashboardView::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange) {
+        const QColor secondary = SystemColors::secondaryLabel(palette());
+        for (QWidget *link : findChildren<QWidget *>(QStringLiteral("dashboardLink")))
+            ViewExtensions::setForegroundColor(link, secondary);
+    }
+    QWidget::changeEvent(event);
+}
+
 bool DashboardView::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Paint && !m_pendingSections.empty() && !m_pendingScheduled) {
