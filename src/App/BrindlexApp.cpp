@@ -28,7 +28,6 @@
 #include "Workspaces/WorkspaceMenu.h"
 #include "Workspaces/WorkspaceWindowRegistry.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -151,18 +150,10 @@ BrindlexApp::BrindlexApp()
     m_themeManager = std::make_unique<ThemeManager>();
     // 8. The metrics sampler: first sample now, then every 2 seconds.
     m_systemMetrics = std::make_unique<SystemMetrics>();
-    // 9. The status item is built on a later turn, after everything here: the first turn on
-    //    which the loop has nothing left to do, so the first window is on screen before it.
-    if (auto *dispatcher = QAbstractEventDispatcher::instance()) {
-        auto connection = std::make_shared<QMetaObject::Connection>();
-        *connection = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this, connection] {
-            disconnect(*connection);
-            ensureModelContainer();
-            QMetaObject::invokeMethod(m_statusBarController.get(), &StatusBarController::setup, Qt::QueuedConnection);
-        });
-    } else {
-        QMetaObject::invokeMethod(m_statusBarController.get(), &StatusBarController::setup, Qt::QueuedConnection);
-    }
+    // 9. The status item is built on a later turn, after everything here: the turn after the
+    //    first main window has been painted (or a second from now, should no window ever be),
+    //    together with the object store (step 3), so neither delays the first window.
+    QTimer::singleShot(1000, this, &BrindlexApp::finishLaunchAfterFirstWindow);
     // 10. The updater, started at once.
     m_updaterController = std::make_unique<SoftwareUpdater>(UserDefaults::standard(),
                                                             ProductInfo::shortVersion().value_or(QStringLiteral("1.0")));
@@ -256,6 +247,8 @@ ContentView *BrindlexApp::createMainWindow(std::optional<QString> initialWindowI
         if (!m_quitting)
             saveSceneStorage();
     });
+    if (!m_launchFinished)
+        window->installEventFilter(this);
     window->show();
     window->raise();
     window->activateWindow();
@@ -263,6 +256,24 @@ ContentView *BrindlexApp::createMainWindow(std::optional<QString> initialWindowI
     saveSceneStorage();
     Q_EMIT mainWindowOpened(window);
     return window;
+}
+
+void BrindlexApp::finishLaunchAfterFirstWindow()
+{
+    if (m_launchFinished)
+        return;
+    m_launchFinished = true;
+    ensureModelContainer();
+    m_statusBarController->setup();
+}
+
+bool BrindlexApp::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && !m_launchFinished && qobject_cast<ContentView *>(watched)) {
+        watched->removeEventFilter(this);
+        QTimer::singleShot(0, this, &BrindlexApp::finishLaunchAfterFirstWindow);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void BrindlexApp::ensureModelContainer()

@@ -79,6 +79,9 @@ public:
 Q_SIGNALS:
     void mainWindowOpened(ContentView *window);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     ContentView *createMainWindow(std::optional<QString> initialWindowID, const QString &restoredID,
                                   const QByteArray &geometry);
@@ -87,6 +90,7 @@ private:
     void trayUnavailable();
     void routeWhenActive(const QStringList &urls);
     void tellStoreNoticeOnce();
+    void finishLaunchAfterFirstWindow();
     void tellStoreNoticeWhenAWindowIsOpen();
 
     std::unique_ptr<AppDelegate> m_appDelegate;
@@ -106,6 +110,7 @@ private:
     QString m_storeNotice;
     bool m_storeNoticeShown = false;
     bool m_modelContainerTried = false;
+    bool m_launchFinished = false;
 
     std::vector<QPointer<ContentView>> m_windows;
     QPointer<ContentView> m_lastActive;
