@@ -13,6 +13,7 @@
 #include "Platform/NotificationCenter.h"
 #include "Platform/StorageLocations.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/WebPreview.h"
 #include "Storage/ModelContainer.h"
 #include "support/TestSupport.h"
 
@@ -88,8 +89,11 @@ TEST_F(AppTest, StartsIntoTheDashboardWithEveryToolInTheSidebar)
     QStringList shown = toolRows(window->sidebar());
     EXPECT_EQ(shown.size(), 36);
     EXPECT_EQ(QSet<QString>(shown.begin(), shown.end()), QSet<QString>(expected.begin(), expected.end()));
-    // The store is made in the storage folder as soon as the loop is idle.
-    ASSERT_TRUE(waitUntil([&] { return app->environment().modelContainer != nullptr; }));
+    // Nothing heavy came with the first window: the web engine loads with the first preview.
+    EXPECT_FALSE(WebPreview::isLoaded());
+    EXPECT_FALSE(testing_support::readFile(QStringLiteral("/proc/self/maps")).contains("libQt6WebEngineCore"));
+    // The store is made in the storage folder once the first window is up.
+    ASSERT_TRUE(waitUntil([&] { return app->environment().modelContainer != nullptr; }, 3000));
     EXPECT_TRUE(QFile::exists(ModelContainer::defaultStorageFolder() + QStringLiteral("/default.store")));
     EXPECT_TRUE(app->storeNotice().isEmpty());
     // The menus are in the window, the Workspace menu among them.
