@@ -65,7 +65,10 @@ public:
 
     [[nodiscard]] AppDelegate &delegate() const { return *m_appDelegate; }
     [[nodiscard]] AppCommands &commands() const { return *m_commands; }
-    [[nodiscard]] StatusBarController &statusBarController() const { return *m_statusBarController; }
+    [[nodiscard]] StatusBarController &statusBarController() const
+    {
+        return *m_statusBarController;
+    }
     [[nodiscard]] SoftwareUpdater &updater() const { return *m_updaterController; }
     [[nodiscard]] const AppEnvironment &environment() const { return m_environment; }
     [[nodiscard]] AboutView *aboutWindow() const;

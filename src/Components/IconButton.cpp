@@ -64,8 +64,9 @@ void IconButton::paintEvent(QPaintEvent *)
     if (!this->icon().isNull()) {
         const QRect iconRect(x, (height() - icon.height()) / 2, icon.width(), icon.height());
         // The icon's cached pixmap: painting the icon itself would render it anew every time.
-        p.drawPixmap(iconRect, this->icon().pixmap(icon, devicePixelRatioF(),
-                                                   isEnabled() ? QIcon::Normal : QIcon::Disabled));
+        p.drawPixmap(iconRect,
+                     this->icon().pixmap(icon, devicePixelRatioF(),
+                                         isEnabled() ? QIcon::Normal : QIcon::Disabled));
         x += icon.width() + kSpacing;
     }
     if (!text().isEmpty()) {
@@ -81,7 +82,8 @@ void IconButton::paintEvent(QPaintEvent *)
 
 void IconButton::focusInEvent(QFocusEvent *event)
 {
-    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    m_keyboardFocus
+        = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
     QAbstractButton::focusInEvent(event);
 }
 

@@ -22,8 +22,8 @@
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QSplitter>
 #include <QPainter>
+#include <QSplitter>
 #include <QUuid>
 #include <QVBoxLayout>
 
@@ -43,9 +43,10 @@ std::optional<InspectorLayout> inspectorLayout(Module module)
 {
     switch (module) {
     case Module::regex:
-        return InspectorLayout{"Help", "icons8-help", "Toggle regex cheat sheet.", 300, 400, 500};
+        return InspectorLayout {"Help", "icons8-help", "Toggle regex cheat sheet.", 300, 400, 500};
     case Module::colorInspector:
-        return InspectorLayout{"Palettes", "icons8-color-palette", "Toggle palette inspector.", 260, 320, 420};
+        return InspectorLayout {
+            "Palettes", "icons8-color-palette", "Toggle palette inspector.", 260, 320, 420};
     default:
         return std::nullopt;
     }
@@ -91,8 +92,10 @@ IconButton *actionButton(QAction *action, QWidget *parent)
 
 ContentView::ContentView(std::optional<QString> initialWindowID, const AppEnvironment *environment,
                          QString restoredWindowID, QWidget *parent)
-    : QMainWindow(parent), m_initialWindowID(std::move(initialWindowID)),
-      m_environment(environment), m_windowID(std::move(restoredWindowID))
+    : QMainWindow(parent),
+      m_initialWindowID(std::move(initialWindowID)),
+      m_environment(environment),
+      m_windowID(std::move(restoredWindowID))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("mainWindow"));
@@ -104,7 +107,8 @@ ContentView::ContentView(std::optional<QString> initialWindowID, const AppEnviro
     // trailing edge. Its buttons run the two actions, which hold no shortcut (the View menu's
     // Toggle Sidebar does).
     const QColor glyph = SystemColors::secondaryLabel(palette());
-    m_sidebarToggle = new QAction(shellIcon(QStringLiteral("sidebar.leading"), glyph), tr("Toggle Sidebar"), this);
+    m_sidebarToggle = new QAction(shellIcon(QStringLiteral("sidebar.leading"), glyph),
+                                  tr("Toggle Sidebar"), this);
     m_sidebarToggle->setObjectName(QStringLiteral("toggleSidebarButton"));
     m_sidebarToggle->setToolTip(tr("Toggle sidebar."));
     connect(m_sidebarToggle, &QAction::triggered, this, &ContentView::toggleSidebar);
@@ -153,7 +157,8 @@ ContentView::ContentView(std::optional<QString> initialWindowID, const AppEnviro
 
     applyColors();
     buildToolHost();
-    connect(m_selection, &ModuleSelection::selectedModuleChanged, this, &ContentView::selectedModuleChanged);
+    connect(m_selection, &ModuleSelection::selectedModuleChanged, this,
+            &ContentView::selectedModuleChanged);
     observeNotifications();
     updateInspector();
     updateTitle();
@@ -176,14 +181,16 @@ void ContentView::setSelectedModule(Module module)
 
 QString ContentView::title() const
 {
-    return selectedModule() == Module::dashboard ? QStringLiteral("Brindlex") : selectedModule().title();
+    return selectedModule() == Module::dashboard ? QStringLiteral("Brindlex")
+                                                 : selectedModule().title();
 }
 
 void ContentView::updateTitle()
 {
     // The platform's subtitle (the saved workspace's name) joins the title on this desktop.
     const QString subtitleText = subtitle();
-    setWindowTitle(subtitleText.isEmpty() ? title() : title() + QStringLiteral(" — ") + subtitleText);
+    setWindowTitle(subtitleText.isEmpty() ? title()
+                                          : title() + QStringLiteral(" — ") + subtitleText);
 }
 
 bool ContentView::isKeyWindow() const
@@ -263,8 +270,8 @@ void ContentView::synchronizeRegistration()
     if (!m_hostingWindow)
         return;
     const std::optional<QString> target = WorkspaceRepository::isWorkspaceSaved(m_windowID)
-                                              ? std::optional<QString>(m_windowID)
-                                              : std::nullopt;
+        ? std::optional<QString>(m_windowID)
+        : std::nullopt;
     if (m_registeredWorkspaceID) {
         if (!target) {
             unregister();
@@ -339,8 +346,8 @@ void ContentView::updateInspector()
     if (layout) {
         m_inspectorToggle->setText(QString::fromLatin1(layout->label));
         m_inspectorToggle->setToolTip(QString::fromLatin1(layout->help));
-        m_inspectorToggle->setIcon(shellIcon(QString::fromLatin1(layout->image),
-                                             SystemColors::secondaryLabel(palette())));
+        m_inspectorToggle->setIcon(
+            shellIcon(QString::fromLatin1(layout->image), SystemColors::secondaryLabel(palette())));
     }
     m_inspectorToggle->setChecked(m_isInspectorPresented);
     const bool show = layout && m_isInspectorPresented;
@@ -409,16 +416,18 @@ void ContentView::setShowModuleSwitcher(bool show)
 void ContentView::observeNotifications()
 {
     NotificationCenter &center = NotificationCenter::defaultCenter();
-    center.addObserver(Notifications::selectModule, this, [this](const NotificationCenter::Notification &n) {
-        if (!isKeyWindow() || n.object.metaType() != QMetaType::fromType<Module>())
-            return;
-        setSelectedModule(n.object.value<Module>());
-    });
+    center.addObserver(
+        Notifications::selectModule, this, [this](const NotificationCenter::Notification &n) {
+            if (!isKeyWindow() || n.object.metaType() != QMetaType::fromType<Module>())
+                return;
+            setSelectedModule(n.object.value<Module>());
+        });
     center.addObserver(Notifications::showModuleSwitcher, this, [this](const auto &) {
         if (isKeyWindow())
             setShowModuleSwitcher(true);
     });
-    center.addObserver(Notifications::toggleSidebar, this, [this](const auto &) { toggleSidebar(); });
+    center.addObserver(Notifications::toggleSidebar, this,
+                       [this](const auto &) { toggleSidebar(); });
     center.addObserver(Notifications::workspaceMetadataChanged, this, [this](const auto &) {
         refreshWorkspaceName();
         ++m_workspaceMenuRefresh;
@@ -433,7 +442,8 @@ void ContentView::applyColors()
     QPalette detailPalette = m_detail->palette();
     detailPalette.setColor(QPalette::Window, SystemColors::controlBackground(palette()));
     m_detail->setPalette(detailPalette);
-    m_sidebarToggle->setIcon(shellIcon(QStringLiteral("sidebar.leading"), SystemColors::secondaryLabel(palette())));
+    m_sidebarToggle->setIcon(
+        shellIcon(QStringLiteral("sidebar.leading"), SystemColors::secondaryLabel(palette())));
     updateInspector();
 }
 

@@ -22,16 +22,16 @@ constexpr auto kFactorySymbol = "brindlex_create_web_preview";
 // The web engine library sits beside this one.
 QString libraryPath()
 {
-    Dl_info info{};
+    Dl_info info {};
     if (dladdr(reinterpret_cast<void *>(&libraryPath), &info) == 0 || !info.dli_fname)
         return QStringLiteral("libbrindlex_webpreview.so");
     return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath()
-           + QStringLiteral("/libbrindlex_webpreview.so");
+        + QStringLiteral("/libbrindlex_webpreview.so");
 }
 
 struct Loader
 {
-    QLibrary library{libraryPath()};
+    QLibrary library {libraryPath()};
     Factory factory = nullptr;
     bool tried = false;
     QString error;
@@ -43,7 +43,8 @@ struct Loader
             if (library.load())
                 factory = reinterpret_cast<Factory>(library.resolve(kFactorySymbol));
             if (!factory)
-                error = QStringLiteral("The web preview could not be loaded: ") + library.errorString();
+                error = QStringLiteral("The web preview could not be loaded: ")
+                    + library.errorString();
         }
         return factory;
     }

@@ -41,5 +41,5 @@ public:
     virtual bool openExternally(const QUrl &url) = 0;
 
 protected:
-    explicit WebPreview(QWidget *parent) : QWidget(parent) {}
+    explicit WebPreview(QWidget *parent) : QWidget(parent) { }
 };

@@ -34,7 +34,8 @@ TEST(ColorSampler, TheScreenGrabPicksThePixelUnderAClick)
     testing_support::spinEventLoop(50);
 
     std::optional<std::optional<QColor>> answer;
-    ColorSampler::show(ColorSampler::Method::ScreenGrab, [&](std::optional<QColor> c) { answer = c; });
+    ColorSampler::show(ColorSampler::Method::ScreenGrab,
+                       [&](std::optional<QColor> c) { answer = c; });
     QWidget *sampler = nullptr;
     ASSERT_TRUE(testing_support::waitUntil([&] { return (sampler = overlay(&red)) != nullptr; }));
     QTest::mouseClick(sampler, Qt::LeftButton, {}, QPoint(50, 50));
@@ -48,7 +49,8 @@ TEST(ColorSampler, TheScreenGrabPicksThePixelUnderAClick)
 TEST(ColorSampler, EscapeCancels)
 {
     std::optional<std::optional<QColor>> answer;
-    ColorSampler::show(ColorSampler::Method::ScreenGrab, [&](std::optional<QColor> c) { answer = c; });
+    ColorSampler::show(ColorSampler::Method::ScreenGrab,
+                       [&](std::optional<QColor> c) { answer = c; });
     QWidget *sampler = nullptr;
     ASSERT_TRUE(testing_support::waitUntil([&] { return (sampler = overlay()) != nullptr; }));
     QTest::keyClick(sampler, Qt::Key_Escape);

@@ -15,9 +15,9 @@
 #include "Navigation/ToolViewRegistry.h"
 
 #include <QDesktopServices>
-#include <QTimer>
 #include <QLabel>
 #include <QScrollArea>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -282,8 +282,10 @@ void DashboardView::showRateSheet()
     sheet->open();
 }
 
-BRINDLEX_REGISTER_TOOL_VIEW(Module::dashboard, [](const ToolViewArguments &arguments, QWidget *parent) -> QWidget * {
-    ModuleFavoritesStore *favorites =
-        arguments.environment ? arguments.environment->moduleFavorites : nullptr;
-    return new DashboardView(arguments.selection, favorites, parent);
-})
+BRINDLEX_REGISTER_TOOL_VIEW(Module::dashboard,
+                            [](const ToolViewArguments &arguments, QWidget *parent) -> QWidget * {
+                                ModuleFavoritesStore *favorites = arguments.environment
+                                    ? arguments.environment->moduleFavorites
+                                    : nullptr;
+                                return new DashboardView(arguments.selection, favorites, parent);
+                            })
