@@ -1,0 +1,219 @@
+#include "Platform/WebPreviewView.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QWebEngineCookieStore>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+
+#include <unistd.h>
+
+// Keeps the page on the content it was given: user link clicks go to the view's external
+// opener, everything else that would leave the document is refused.
+class WebPreviewPage final : public QWebEnginePage
+{
+public:
+    WebPreviewPage(QWebEngineProfile *profile, WebPreviewView *view)
+        : QWebEnginePage(profile, view), m_view(view)
+    {
+        connect(this, &QWebEnginePage::featurePermissionRequested, this,
+                [this](const QUrl &origin, QWebEnginePage::Feature feature) {
+                    setFeaturePermission(origin, feature, PermissionDeniedByUser);
+                });
+        // A link with a target (or "open in new window") asks for a window; the user meant to
+        // follow it, so it goes to the browser like any other followed link.
+        connect(this, &QWebEnginePage::newWindowRequested, this,
+                [this](QWebEngineNewWindowRequest &request) {
+                    if (request.isUserInitiated())
+                        m_view->openExternally(request.requestedUrl());
+                });
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
+    {
+        if (type == NavigationTypeLinkClicked) {
+            if (isMainFrame && isSameDocument(url))
+                return true;
+            m_view->openExternally(url);
+            return false;
+        }
+        // Frames are part of the shown content.
+        if (!isMainFrame)
+            return true;
+        // The caller's own loads, and reloading them.
+        if (type == NavigationTypeTyped || type == NavigationTypeReload)
+            return true;
+        // Scripts, redirects, forms and history moves would replace the preview.
+        return isSameDocument(url);
+    }
+
+    QWebEnginePage *createWindow(WebWindowType) override { return nullptr; }
+
+    // A preview script gets no modal dialogs and no file choosers.
+    void javaScriptAlert(const QUrl &, const QString &) override { }
+    bool javaScriptConfirm(const QUrl &, const QString &) override { return false; }
+    bool javaScriptPrompt(const QUrl &, const QString &, const QString &, QString *) override
+    {
+        return false;
+    }
+    QStringList chooseFiles(FileSelectionMode, const QStringList &, const QStringList &) override
+    {
+        return {};
+    }
+
+private:
+    // A jump to an anchor of the shown document.
+    [[nodiscard]] bool isSameDocument(const QUrl &url) const
+    {
+        return url.hasFragment()
+               && url.adjusted(QUrl::RemoveFragment) == this->url().adjusted(QUrl::RemoveFragment);
+    }
+
+    WebPreviewView *m_view;
+};
+
+namespace {
+
+void applyNarrowSettings(QWebEngineSettings *settings)
+{
+    using S = QWebEngineSettings;
+    const std::pair<S::WebAttribute, bool> attributes[] = {
+        {S::JavascriptEnabled, false},
+        {S::JavascriptCanOpenWindows, false},
+        {S::JavascriptCanAccessClipboard, false},
+        {S::JavascriptCanPaste, false},
+        {S::AllowWindowActivationFromJavaScript, false},
+        {S::LocalStorageEnabled, false},
+        {S::LocalContentCanAccessRemoteUrls, false},
+        {S::LocalContentCanAccessFileUrls, false},
+        {S::AllowRunningInsecureContent, false},
+        {S::AllowGeolocationOnInsecureOrigins, false},
+        {S::PluginsEnabled, false},
+        {S::PdfViewerEnabled, false},
+        {S::FullScreenSupportEnabled, false},
+        {S::ScreenCaptureEnabled, false},
+        {S::WebGLEnabled, false},
+        {S::HyperlinkAuditingEnabled, false},
+        {S::DnsPrefetchEnabled, false},
+        {S::NavigateOnDropEnabled, false},
+        {S::AutoLoadIconsForPage, false},
+        {S::TouchIconsEnabled, false},
+        {S::ErrorPageEnabled, false},
+        {S::PlaybackRequiresUserGesture, true},
+        {S::WebRTCPublicInterfacesOnly, true},
+        {S::AutoLoadImages, true},
+    };
+    for (const auto &[attribute, on] : attributes)
+        settings->setAttribute(attribute, on);
+    settings->setUnknownUrlSchemePolicy(S::DisallowUnknownUrlSchemes);
+}
+
+} // namespace
+
+WebPreviewView::WebPreviewView(QWidget *parent)
+    : QWebEngineView(parent),
+      m_opener([](const QUrl &url) { QDesktopServices::openUrl(url); })
+{
+    // A profile without a storage name is off the record: cookies, cache and storage stay in
+    // memory; the cookie filter keeps even those out.
+    m_profile = new QWebEngineProfile(this);
+    m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    m_profile->cookieStore()->setCookieFilter(
+        [](const QWebEngineCookieStore::FilterRequest &) { return false; });
+    connect(m_profile, &QWebEngineProfile::downloadRequested, this,
+            [](QWebEngineDownloadRequest *download) { download->cancel(); });
+    applyNarrowSettings(m_profile->settings());
+
+    m_page = new WebPreviewPage(m_profile, this);
+    applyNarrowSettings(m_page->settings());
+    setPage(m_page);
+    setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+WebPreviewView::~WebPreviewView()
+{
+    // The page must go before its profile.
+    delete m_page;
+    m_page = nullptr;
+}
+
+void WebPreviewView::prepareApplication()
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (::geteuid() != 0)
+        return;
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (flags.split(' ').contains("--no-sandbox"))
+        return;
+    if (!flags.isEmpty())
+        flags.append(' ');
+    flags.append("--no-sandbox");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+}
+
+bool WebPreviewView::setHtml(const QString &html, const QUrl &baseUrl)
+{
+    if (fitsInPreview(html)) {
+        m_page->setHtml(html, baseUrl);
+        return true;
+    }
+    m_page->setHtml(QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head>"
+                                   "<body><p>This content is too large to preview.</p></body>"
+                                   "</html>"));
+    return false;
+}
+
+void WebPreviewView::setJavaScriptEnabled(bool enabled)
+{
+    m_page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, enabled);
+}
+
+bool WebPreviewView::isJavaScriptEnabled() const
+{
+    return m_page->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled);
+}
+
+void WebPreviewView::setExternalOpener(ExternalOpener opener)
+{
+    m_opener = std::move(opener);
+}
+
+bool WebPreviewView::openExternally(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    // Only what a browser or mail client opens; a file or custom-scheme link from previewed
+    // content must not start other programs.
+    if (!url.isValid() || !(scheme == u"http" || scheme == u"https" || scheme == u"mailto"))
+        return false;
+    if (m_opener)
+        m_opener(url);
+    return true;
+}
+
+bool WebPreviewView::fitsInPreview(const QString &html)
+{
+    // The engine loads "data:text/html;charset=UTF-8," plus the percent-encoded UTF-8 and gives
+    // up on URLs longer than 2 MiB. Unreserved bytes stay as they are, others take three.
+    constexpr qsizetype kMaxUrlLength = 2 * 1024 * 1024;
+    qsizetype length = qsizetype(sizeof "data:text/html;charset=UTF-8,") - 1;
+    // A UTF-16 unit never takes more than three UTF-8 bytes, nine once encoded.
+    if (length + html.size() * 9 <= kMaxUrlLength)
+        return true;
+    if (length + html.size() > kMaxUrlLength)
+        return false;
+    const QByteArray utf8 = html.toUtf8();
+    for (const char byte : utf8) {
+        const bool unreserved = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z')
+                                || (byte >= '0' && byte <= '9') || byte == '-' || byte == '.'
+                                || byte == '_' || byte == '~';
+        length += unreserved ? 1 : 3;
+        if (length > kMaxUrlLength)
+            return false;
+    }
+    return true;
+}
