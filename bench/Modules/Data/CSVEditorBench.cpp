@@ -28,7 +28,8 @@ qint64 residentBytes()
     return fields.size() > 1 ? fields.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : 0;
 }
 
-// A CSV file of exactly ROWS data rows (gen-data's CSV, cut or repeated), cached.
+// A CSV file of exactly ROWS data rows, each made of two of gen-data's CSV rows side by side
+// (about 110 bytes a row, so a million rows make the 100 MB file), cached.
 QString csvWithRows(qint64 rows)
 {
     const QString source = bench_support::inputFile(QStringLiteral("csv"), QStringLiteral("100"),
@@ -36,7 +37,7 @@ QString csvWithRows(qint64 rows)
     if (source.isEmpty())
         return {};
     const QString target = QFileInfo(source).path() + QStringLiteral("/csv-rows-")
-            + QString::number(rows) + QStringLiteral(".csv");
+            + QString::number(rows) + QStringLiteral("-wide.csv");
     if (QFileInfo::exists(target))
         return target;
     const CSVDocument document = CSVParser::parseUtf8(bench_support::readAll(source));
@@ -45,9 +46,12 @@ QString csvWithRows(qint64 rows)
     QFile file(target);
     if (!file.open(QIODevice::WriteOnly))
         return {};
-    file.write(document.headers.join(QLatin1Char(',')).toUtf8());
+    file.write((document.headers.join(QLatin1Char(',')) + QLatin1Char(',')
+                + document.headers.join(QStringLiteral("2,")) + QLatin1Char('2'))
+                       .toUtf8());
     for (qint64 i = 0; i < rows; ++i) {
-        const auto cells = document.rows.at(i % document.rows.size()).cells.toList();
+        const auto cells = document.rows.at(i % document.rows.size()).cells.toList()
+                + document.rows.at((i + 1) % document.rows.size()).cells.toList();
         QStringList escaped;
         for (const QString &cell : cells)
             escaped << (cell.contains(QLatin1Char(',')) || cell.contains(QLatin1Char('"'))

@@ -119,7 +119,8 @@ private:
     {
         std::vector<CSVRow> rows;
     };
-    static constexpr qsizetype kChunkSize = 1024;
+    // Small chunks keep the copy an edit makes of a shared chunk cheap.
+    static constexpr qsizetype kChunkSize = 128;
 
     [[nodiscard]] std::size_t chunkIndex(qsizetype index) const;
     void detach(std::size_t chunk);

@@ -138,7 +138,11 @@ CSVEditorViewModel::CSVEditorViewModel(QString windowID, QObject *parent)
 {
 }
 
-CSVEditorViewModel::~CSVEditorViewModel() = default;
+CSVEditorViewModel::~CSVEditorViewModel()
+{
+    // A draft still scheduled is written before the editor goes.
+    writeDraftNow();
+}
 
 std::optional<QString> CSVEditorViewModel::currentFilePath() const
 {
@@ -606,6 +610,17 @@ QString CSVEditorViewModel::textStorageURL() const
 
 void CSVEditorViewModel::persistCurrentState()
 {
+    if (m_draftScheduled)
+        return;
+    m_draftScheduled = true;
+    QMetaObject::invokeMethod(this, &CSVEditorViewModel::writeDraftNow, Qt::QueuedConnection);
+}
+
+void CSVEditorViewModel::writeDraftNow()
+{
+    if (!m_draftScheduled)
+        return;
+    m_draftScheduled = false;
     const QString path = textStorageURL();
     const quint64 generation = nextDraftGeneration++;
     {
@@ -614,6 +629,7 @@ void CSVEditorViewModel::persistCurrentState()
     }
     if (m_document)
         UserDefaults::standard().setString(delimiterKey(m_windowID), QString(m_document->delimiter));
+    // A copy shares the rows; later edits copy only the chunks they touch.
     std::optional<CSVDocument> snapshot = m_document;
     draftQueue().async([path, generation, snapshot = std::move(snapshot)] {
         {
@@ -634,6 +650,8 @@ void CSVEditorViewModel::persistCurrentState()
 
 void CSVEditorViewModel::flushDraftWrites()
 {
+    if (isMainThread())
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     draftQueue().drain();
 }
 

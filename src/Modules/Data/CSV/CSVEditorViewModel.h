@@ -92,8 +92,10 @@ public:
 
     // --- Drafts
     [[nodiscard]] QString textStorageURL() const;
+    // Schedules the draft write for the end of this turn of the event loop, so a burst of edits
+    // (a paste, a column operation) writes one draft and an edit never waits for a snapshot.
     void persistCurrentState();
-    // Waits until every draft write queued so far is on disk (tests, quitting).
+    // Writes every draft still scheduled and waits until all are on disk (tests, quitting).
     static void flushDraftWrites();
 
     // --- Columns and delimiter
@@ -151,6 +153,8 @@ private:
     bool m_isLoading = false;
     bool m_showLoadingIndicator = false;
     std::optional<qint64> m_loadingIndicatorShownAt; // monotonic milliseconds
+    void writeDraftNow();
+    bool m_draftScheduled = false;
     QUuid m_loadRequestID = QUuid::createUuid();
     QUuid m_tableInstanceID = QUuid::createUuid();
     QList<RecentURLItem> m_recentFiles;
