@@ -122,6 +122,8 @@ void BM_CSVEditorCellEdit(benchmark::State &state)
     CSVEditorViewModel model(QUuid::createUuid().toString(QUuid::WithoutBraces));
     model.loadFile(path);
     waitFor([&] { return !model.isLoading() && model.hasDocument(); });
+    // The draft written after the load shares the rows until it is on disk.
+    CSVEditorViewModel::flushDraftWrites();
     qint64 i = 0;
     for (auto _ : state) {
         // What the grid does for a committed cell: write it, then report the change (which

@@ -420,6 +420,10 @@ void CSVGridView::beginEditingCell(qint64 row, qint64 column)
     const QModelIndex index = m_model->index(int(row), int(column + 1));
     m_table->setCurrentIndex(index);
     m_table->edit(index);
+    // The view selects a new field's whole text; the caret goes to the end instead.
+    for (auto *field : m_table->findChildren<CSVEditingTextField *>())
+        if (field->rowIndex == row && field->columnIndex == column)
+            field->setCursorPosition(field->text().size());
     focusEditingField(0);
 }
 
@@ -490,6 +494,10 @@ void CSVGridView::restoreTableFocus()
 {
     QPointer<CSVRowMenuTableView> table(m_table);
     QTimer::singleShot(0, this, [table] {
+        // A field opened since (Tab to the next cell) keeps the focus.
+        auto *focused = qobject_cast<CSVEditingTextField *>(QApplication::focusWidget());
+        if (focused && !focused->property("closed").toBool())
+            return;
         if (table && table->window())
             table->setFocus(Qt::OtherFocusReason);
     });
