@@ -13,6 +13,19 @@
 
 CSVCellDelegate::CSVCellDelegate(QObject *parent) : QStyledItemDelegate(parent) { }
 
+QFont CSVCellDelegate::gutterFont()
+{
+    QFont font = QApplication::font();
+    font.setPixelSize(10);
+    return font;
+}
+
+int CSVCellDelegate::gutterWidth(qint64 rows)
+{
+    const int digits = QFontMetrics(gutterFont()).horizontalAdvance(QString::number(std::max<qint64>(rows, 1)));
+    return std::max(32, digits + 14);
+}
+
 QFont CSVCellDelegate::cellFont()
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -30,6 +43,16 @@ void CSVCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     const QPalette &palette = option.palette;
     painter->fillRect(option.rect, palette.color(QPalette::Base));
     if (index.column() == 0) {
+        // The row-action column doubles as the row-number gutter.
+        painter->fillRect(option.rect, CSVGridStyle::headerBackground(palette));
+        if (index.row() < model->dataRowCount()) {
+            painter->setFont(gutterFont());
+            QColor number = palette.color(QPalette::WindowText);
+            number.setAlphaF(0.5f);
+            painter->setPen(number);
+            painter->drawText(option.rect.adjusted(2, 0, -6, 0), Qt::AlignVCenter | Qt::AlignRight,
+                              QString::number(index.row() + 1));
+        }
         if (showsInsertButton && showsInsertButton(index.row())) {
             const QPoint center = option.rect.center();
             CSVGridStyle::drawAddSymbol(*painter, QRectF(center.x() - 6 - 7, center.y() - 7, 14, 14),

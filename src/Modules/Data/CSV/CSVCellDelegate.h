@@ -34,6 +34,9 @@ public:
     void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
                               const QModelIndex &index) const override;
 
+    // The row-action column's width: 32 points, or wider when the row numbers need it.
+    [[nodiscard]] static int gutterWidth(qint64 rows);
+
     // Commits the field's text and closes it (Return, Tab, the end of editing).
     void commitAndClose(CSVEditingTextField *field);
     // Closes the field without committing (Escape).
@@ -44,4 +47,5 @@ protected:
 
 private:
     [[nodiscard]] static QFont cellFont();
+    [[nodiscard]] static QFont gutterFont();
 };

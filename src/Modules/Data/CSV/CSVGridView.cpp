@@ -165,7 +165,7 @@ void CSVGridView::applyColumnWidths()
     for (int t = 0; t < columns; ++t) {
         if (t == 0) {
             m_header->setSectionResizeMode(0, QHeaderView::Fixed);
-            m_header->resizeSection(0, CSVGridStyle::kRowActionWidth);
+            m_header->resizeSection(0, CSVCellDelegate::gutterWidth(m_model->dataRowCount()));
         } else if (m_model->hasAddColumn() && t == columns - 1) {
             m_header->setSectionResizeMode(t, QHeaderView::Fixed);
             m_header->resizeSection(t, CSVGridStyle::kAddColumnWidth);
@@ -581,6 +581,7 @@ void CSVGridView::insertRow(qint64 position, bool beginEditing)
             self->m_viewModel->editableDocument().rows.insert(clamped, row);
         });
         self->edited();
+        self->applyColumnWidths();
         self->m_pendingRevealRow = clamped;
         self->m_pendingBeginEditing = self->m_pendingBeginEditing || beginEditing;
         self->performPendingReveal();

@@ -301,12 +301,12 @@ TEST_F(CSVEditorViewTest, GrabOfALoadedDocument)
 {
     QByteArray text = "id,name,email,city,score,active\n";
     const char *cities[] = {"Berlin", "Tōkyō", "São Paulo", "Nairobi", "Montréal", "Oslo"};
-    for (int i = 1; i <= 40; ++i)
+    for (int i = 1; i <= 16; ++i)
         text += QByteArray::number(i) + ",User " + QByteArray::number(i) + ",user" + QByteArray::number(i)
                 + "@example.com," + cities[i % 6] + "," + QByteArray::number(50 + (i * 37) % 50) + "."
                 + QByteArray::number(i % 10) + "," + (i % 3 ? "true" : "false") + "\n";
     open(text, QStringLiteral("people.csv"));
-    view->resize(1000, 620);
+    view->resize(1100, 560);
     click(2, 1);
     click(4, 3, Qt::ShiftModifier);
     spinEventLoop(50);
