@@ -12,7 +12,7 @@ cache=${BRINDLEX_BENCH_CACHE:-${TMPDIR:-/tmp}/brindlex-bench-data}
 for size in $sizes; do
   # Makes the inputs (and the keyed JSON for TOML) once.
   "$bin" --benchmark_filter="/$size/" --benchmark_min_time=0 > /dev/null 2>&1 || true
-  run() { bench/beside.py "$bin" "$1/$size/" --runs 3 --input "$2" --anchor "$3" || true; }
+  run() { bench/beside.py "$bin" "$1/$size/" --runs "${RUNS:-3}" --input "$2" --anchor "$3" || true; }
   run BM_JsonToYaml json:$size "yq -y . {input}"
   run BM_YamlToJson yaml:$size "yq . {input}"
   run BM_JsonToToml "$cache/json-keyed-$size.json" \

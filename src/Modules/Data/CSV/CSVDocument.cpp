@@ -91,13 +91,8 @@ CSVCells CSVCells::fromUtf8(const std::vector<QByteArray> &cells)
     return result;
 }
 
-void CSVCells::assign(const std::vector<QByteArray> &cells)
+bool CSVCells::appendRecord(QByteArray &record, const std::vector<QByteArray> &cells)
 {
-    QByteArray record;
-    qsizetype total = 0;
-    for (const auto &cell : cells)
-        total += cell.size() + 3;
-    record.reserve(total);
     bool quoted = false;
     for (std::size_t i = 0; i < cells.size(); ++i) {
         if (i)
@@ -116,6 +111,17 @@ void CSVCells::assign(const std::vector<QByteArray> &cells)
             record += cell;
         }
     }
+    return quoted;
+}
+
+void CSVCells::assign(const std::vector<QByteArray> &cells)
+{
+    QByteArray record;
+    qsizetype total = 0;
+    for (const auto &cell : cells)
+        total += cell.size() + 3;
+    record.reserve(total);
+    const bool quoted = appendRecord(record, cells);
     m_length = quint32(record.size());
     m_buffer = QExplicitlySharedDataPointer<CSVTextBuffer>(new CSVTextBuffer(std::move(record)));
     m_begin = 0;
@@ -124,6 +130,42 @@ void CSVCells::assign(const std::vector<QByteArray> &cells)
     m_delimiter = ',';
     m_hasQuotes = quoted;
     m_fromFile = false;
+}
+
+void CSVCells::rewriteAll(CSVRowList &rows,
+                          const std::function<void(std::vector<QByteArray> &cells)> &transform)
+{
+    struct Span
+    {
+        qsizetype begin;
+        qsizetype length;
+        qsizetype count;
+        bool quoted;
+    };
+    QByteArray text;
+    std::vector<Span> spans;
+    spans.reserve(std::size_t(rows.size()));
+    rows.forEach([&](const CSVRow &row) {
+        std::vector<QByteArray> cells = row.cells.toUtf8List();
+        transform(cells);
+        const qsizetype begin = text.size();
+        const bool quoted = appendRecord(text, cells);
+        spans.push_back(Span{begin, text.size() - begin, qsizetype(cells.size()), quoted});
+    });
+    QExplicitlySharedDataPointer<CSVTextBuffer> buffer(new CSVTextBuffer(std::move(text)));
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const Span &span = spans[std::size_t(r)];
+        CSVCells cells;
+        cells.m_buffer = buffer;
+        cells.m_begin = quint64(span.begin);
+        cells.m_length = quint32(span.length);
+        cells.m_count = quint32(span.count);
+        cells.m_rawCount = cells.m_count;
+        cells.m_delimiter = ',';
+        cells.m_hasQuotes = span.quoted;
+        cells.m_fromFile = false;
+        rows.mutableAt(r).cells = std::move(cells);
+    }
 }
 
 QByteArrayView CSVCells::record() const

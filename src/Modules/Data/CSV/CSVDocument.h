@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // Immutable UTF-8 text that rows point into: a whole loaded file, or one edited row.
@@ -16,6 +17,8 @@ struct CSVTextBuffer : QSharedData
     explicit CSVTextBuffer(QByteArray text) : bytes(std::move(text)) { }
     const QByteArray bytes;
 };
+
+class CSVRowList;
 
 // The cells of one row, kept compactly as one CSV record inside a shared UTF-8 buffer and
 // decoded only when a cell is read. A loaded file's rows all point into the file's own text,
@@ -56,10 +59,16 @@ public:
 
     // Makes cells from UTF-8 fields (one allocation).
     [[nodiscard]] static CSVCells fromUtf8(const std::vector<QByteArray> &cells);
+    // Rewrites every row's cells through TRANSFORM into one new shared buffer, so an operation
+    // on all rows (a column inserted, removed or moved) costs about the document's size again
+    // rather than one allocation per row.
+    static void rewriteAll(CSVRowList &rows,
+                           const std::function<void(std::vector<QByteArray> &cells)> &transform);
 
 private:
     [[nodiscard]] QByteArrayView record() const;
     void assign(const std::vector<QByteArray> &cells);
+    static bool appendRecord(QByteArray &record, const std::vector<QByteArray> &cells);
 
     QExplicitlySharedDataPointer<CSVTextBuffer> m_buffer;
     quint64 m_begin = 0;

@@ -668,10 +668,9 @@ void CSVEditorViewModel::insertColumn(const QString &name, qint64 index)
         CSVDocument &document = *m_document;
         const qsizetype k = std::clamp<qsizetype>(qsizetype(index), 0, document.headers.size());
         document.headers.insert(k, name);
-        for (qsizetype r = 0; r < document.rows.size(); ++r) {
-            CSVCells &cells = document.rows.mutableAt(r).cells;
-            cells.insert(std::min(k, cells.size()), QString());
-        }
+        CSVCells::rewriteAll(document.rows, [k](std::vector<QByteArray> &cells) {
+            cells.insert(cells.begin() + std::min<qsizetype>(k, qsizetype(cells.size())), QByteArray());
+        });
     }
     m_isDirty = true;
     documentDidChange();
@@ -692,10 +691,10 @@ void CSVEditorViewModel::deleteColumn(qint64 index)
         return;
     CSVDocument &document = *m_document;
     document.headers.removeAt(qsizetype(index));
-    for (qsizetype r = 0; r < document.rows.size(); ++r) {
-        if (document.rows.at(r).cells.size() > index)
-            document.rows.mutableAt(r).cells.removeAt(qsizetype(index));
-    }
+    CSVCells::rewriteAll(document.rows, [index](std::vector<QByteArray> &cells) {
+        if (qint64(cells.size()) > index)
+            cells.erase(cells.begin() + qsizetype(index));
+    });
     m_isDirty = true;
     documentDidChange();
 }

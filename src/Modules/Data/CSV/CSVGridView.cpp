@@ -239,13 +239,14 @@ void CSVGridView::onSectionMoved(int logicalIndex, int oldVisualIndex, int newVi
     for (qsizetype index : order)
         headers << document.headers.at(index);
     document.headers = headers;
-    for (qsizetype r = 0; r < document.rows.size(); ++r) {
-        const QStringList cells = document.rows.at(r).cells.toList();
-        QStringList reordered;
+    CSVCells::rewriteAll(document.rows, [&order](std::vector<QByteArray> &cells) {
+        std::vector<QByteArray> reordered;
+        reordered.reserve(order.size());
         for (qsizetype index : order)
-            reordered << (index < cells.size() ? cells.at(index) : QString());
-        document.rows.mutableAt(r).cells = CSVCells(reordered);
-    }
+            reordered.push_back(std::size_t(index) < cells.size() ? cells[std::size_t(index)]
+                                                                  : QByteArray());
+        cells = std::move(reordered);
+    });
     edited();
     m_model->reload();
     applyColumnWidths();

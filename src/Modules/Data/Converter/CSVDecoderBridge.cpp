@@ -148,7 +148,7 @@ ConversionResult<DataValue> CSVDecoderBridge::decode(std::string_view text) cons
         object.reserve(count);
         for (std::size_t i = 0; i < count; ++i)
             object.set(names[i], DataValue(values[i]));
-        rows.push_back(std::move(object));
+        rows.emplace_back(std::move(object));
     }
     return DataValue(std::move(rows));
 }

@@ -15,8 +15,8 @@ struct AppEnvironment;
 
 // The converter tool of one window: the input pane and the read-only result side by side under
 // a toolbar with the Open menu (file and recent files), Save, the two format pickers and Swap.
-// Read and save failures are shown to the user. The panes are plain text views behind
-// ConverterView::makeTextPane until the highlighted text view exists. Built by the tool host
+// Read and save failures are shown to the user. The panes are plain text views for now; the
+// highlighted text view takes their place when it exists. Built by the tool host
 // with the window's identifier; main thread.
 class ConverterView final : public QWidget
 {
