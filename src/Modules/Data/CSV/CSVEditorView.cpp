@@ -145,7 +145,9 @@ CSVEditorView::CSVEditorView(const QString &windowID, QWidget *parent)
         return path;
     };
     ask = [this](const QString &title, const QString &message, const QStringList &buttons) {
-        QMessageBox box(QMessageBox::Warning, title, message, QMessageBox::NoButton, window());
+        QMessageBox box(QMessageBox::Warning, title, title, QMessageBox::NoButton, window());
+        // The title also heads the text: a window manager may show no title bar at all.
+        box.setInformativeText(message);
         box.setWindowModality(Qt::WindowModal);
         QList<QAbstractButton *> added;
         for (int i = 0; i < buttons.size(); ++i)
