@@ -223,7 +223,14 @@ bool CSVEditorView::isKeyWindow() const
 void CSVEditorView::buildToolbar(QWidget *bar)
 {
     auto *layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(8, 4, 8, 4);
+    layout->setContentsMargins(12, 4, 8, 4);
+    // The navigation title: the file's name (or the untitled draft) and the unsaved mark.
+    m_titleLabel = new QLabel(bar);
+    QFont titleFont = m_titleLabel->font();
+    titleFont.setBold(true);
+    m_titleLabel->setFont(titleFont);
+    layout->addWidget(m_titleLabel);
+    layout->addSpacing(12);
     auto *toolbar = new QToolBar(bar);
     toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     toolbar->setIconSize(QSize(16, 16));
@@ -334,6 +341,7 @@ void CSVEditorView::refresh()
     if (m_loadingOverlay->isVisible())
         m_loadingOverlay->raise();
     const QString title = viewTitle();
+    m_titleLabel->setText(title);
     if (windowTitle() != title) {
         setWindowTitle(title);
         Q_EMIT titleChanged(title);

@@ -83,6 +83,7 @@ private:
     CSVFindBar *m_findBar;
     QStackedWidget *m_content;
     QLabel *m_message;
+    QLabel *m_titleLabel = nullptr;
     QWidget *m_loadingOverlay;
     QLabel *m_noticeLabel;
     QMenu *m_openMenu;

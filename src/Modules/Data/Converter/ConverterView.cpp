@@ -72,6 +72,11 @@ ConverterView::ConverterView(const QString &windowID, const AppEnvironment *envi
         pane->setLineWrapMode(QPlainTextEdit::NoWrap);
         pane->setFrameShape(QFrame::NoFrame);
     }
+    if (m_environment && m_environment->settingsManager)
+        connect(m_environment->settingsManager, &SettingsManager::settingsIDChanged, this, [this] {
+            for (QPlainTextEdit *pane : {m_input, m_output})
+                pane->setFont(m_environment->settingsManager->effectiveFont());
+        });
     splitter->addWidget(m_input);
     splitter->addWidget(m_output);
     splitter->setStretchFactor(0, 1);
