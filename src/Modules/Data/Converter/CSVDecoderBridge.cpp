@@ -25,10 +25,20 @@ std::size_t whiteSpaceLength(std::string_view s, std::size_t i)
     return 0;
 }
 
-// Trims white space outside the part of the field that stood inside quotes.
-std::string trimField(const std::string &field, std::size_t protectedStart,
-                      std::size_t protectedEnd)
+bool isAsciiContent(char c)
 {
+    const unsigned char u = static_cast<unsigned char>(c);
+    return u < 0x80 && u != ' ' && u != '\t';
+}
+
+// Trims white space outside the part of the field that stood inside quotes.
+std::string trimField(std::string &&field, std::size_t protectedStart, std::size_t protectedEnd)
+{
+    // Most fields start and end with plain ASCII text: nothing to trim.
+    if (field.empty()
+        || ((protectedStart == 0 || isAsciiContent(field.front()))
+            && (protectedEnd >= field.size() || isAsciiContent(field.back()))))
+        return std::move(field);
     std::size_t begin = 0;
     std::size_t end = field.size();
     while (begin < end && begin < protectedStart) {
@@ -57,15 +67,14 @@ std::string trimField(const std::string &field, std::size_t protectedStart,
 
 std::string_view CSVDecoderBridge::trimWhiteSpace(std::string_view text)
 {
-    std::string field(text);
-    std::string result = trimField(field, field.size(), 0);
-    const std::size_t begin = field.find(result);
+    const std::string result = trimField(std::string(text), text.size(), 0);
+    const std::size_t begin = text.find(result);
     return result.empty() ? std::string_view() : text.substr(begin, result.size());
 }
 
-std::vector<std::vector<std::string>> CSVDecoderBridge::parseRecords(std::string_view text)
+void CSVDecoderBridge::forEachRecord(std::string_view text,
+                                     const std::function<void(std::vector<std::string> &)> &sink)
 {
-    std::vector<std::vector<std::string>> records;
     std::vector<std::string> fields;
     std::string field;
     // Byte range of the field that stood inside quotes; trimming never reaches into it.
@@ -77,7 +86,7 @@ std::vector<std::vector<std::string>> CSVDecoderBridge::parseRecords(std::string
     auto finishField = [&] {
         const std::size_t start = protectedStart == std::string::npos ? field.size() : protectedStart;
         const std::size_t end = protectedStart == std::string::npos ? 0 : protectedEnd;
-        fields.push_back(trimField(field, start, end));
+        fields.push_back(trimField(std::move(field), start, end));
         field.clear();
         protectedStart = std::string::npos;
         protectedEnd = 0;
@@ -86,69 +95,102 @@ std::vector<std::vector<std::string>> CSVDecoderBridge::parseRecords(std::string
         finishField();
         const bool blank = fields.size() == 1 && fields[0].empty() && !recordHadQuotes;
         if (!blank)
-            records.push_back(std::move(fields));
+            sink(fields);
         fields.clear();
         recordHadQuotes = false;
     };
 
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
+    const std::size_t size = text.size();
+    std::size_t i = 0;
+    while (i < size) {
         if (inQuotes) {
-            if (c == '"') {
-                if (i + 1 < text.size() && text[i + 1] == '"') {
+            // Copy the run up to the next quote or carriage return at once.
+            std::size_t run = i;
+            while (run < size && text[run] != '"' && text[run] != '\r')
+                ++run;
+            field.append(text.substr(i, run - i));
+            i = run;
+            if (i >= size) {
+                protectedEnd = field.size();
+                break;
+            }
+            if (text[i] == '"') {
+                if (i + 1 < size && text[i + 1] == '"') {
                     field += '"';
-                    ++i;
+                    i += 2;
                 } else {
                     inQuotes = false;
+                    ++i;
                 }
-            } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            } else if (i + 1 < size && text[i + 1] == '\n') {
                 // A quoted line break is kept as a line feed.
                 field += '\n';
-                ++i;
+                i += 2;
             } else {
-                field += c;
+                field += '\r';
+                ++i;
             }
             protectedEnd = field.size();
             continue;
         }
+        std::size_t run = i;
+        while (run < size && text[run] != '"' && text[run] != ',' && text[run] != '\n'
+               && text[run] != '\r')
+            ++run;
+        field.append(text.substr(i, run - i));
+        i = run;
+        if (i >= size)
+            break;
+        const char c = text[i];
         if (c == '"') {
             inQuotes = true;
             recordHadQuotes = true;
             if (protectedStart == std::string::npos)
                 protectedStart = field.size();
             protectedEnd = field.size();
+            ++i;
         } else if (c == ',') {
             finishField();
+            ++i;
         } else if (c == '\n') {
             finishRecord();
-        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            finishRecord();
             ++i;
+        } else if (i + 1 < size && text[i + 1] == '\n') {
+            finishRecord();
+            i += 2;
         } else {
-            field += c;
+            field += c; // a lone carriage return is text here
+            ++i;
         }
     }
     if (!field.empty() || !fields.empty() || recordHadQuotes)
         finishRecord();
+}
+
+std::vector<std::vector<std::string>> CSVDecoderBridge::parseRecords(std::string_view text)
+{
+    std::vector<std::vector<std::string>> records;
+    forEachRecord(text, [&](std::vector<std::string> &fields) { records.push_back(fields); });
     return records;
 }
 
 ConversionResult<DataValue> CSVDecoderBridge::decode(std::string_view text) const
 {
-    auto records = parseRecords(text);
     DataArray rows;
-    if (records.empty())
-        return DataValue(std::move(rows));
-    const std::vector<std::string> &names = records.front();
-    rows.reserve(records.size() - 1);
-    for (std::size_t r = 1; r < records.size(); ++r) {
-        const auto &values = records[r];
+    std::vector<std::string> names;
+    bool haveNames = false;
+    forEachRecord(text, [&](std::vector<std::string> &values) {
+        if (!haveNames) {
+            names = values;
+            haveNames = true;
+            return;
+        }
         DataObject object;
         const std::size_t count = std::min(names.size(), values.size());
         object.reserve(count);
         for (std::size_t i = 0; i < count; ++i)
             object.set(names[i], DataValue(values[i]));
         rows.emplace_back(std::move(object));
-    }
+    });
     return DataValue(std::move(rows));
 }

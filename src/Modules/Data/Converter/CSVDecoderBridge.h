@@ -2,6 +2,7 @@
 
 #include "Modules/Data/Converter/DataDecoder.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ public:
 
     // The records of TEXT, each a list of fields, blank records dropped.
     [[nodiscard]] static std::vector<std::vector<std::string>> parseRecords(std::string_view text);
+    // The same, handing each record to SINK as it is read (the fields may be moved from).
+    static void forEachRecord(std::string_view text,
+                              const std::function<void(std::vector<std::string> &)> &sink);
     // TEXT without the tabs and Unicode space separators at its two ends.
     [[nodiscard]] static std::string_view trimWhiteSpace(std::string_view text);
 };
