@@ -37,7 +37,7 @@ QString csvWithRows(qint64 rows)
     if (source.isEmpty())
         return {};
     const QString target = QFileInfo(source).path() + QStringLiteral("/csv-rows-")
-            + QString::number(rows) + QStringLiteral("-wide.csv");
+        + QString::number(rows) + QStringLiteral("-wide.csv");
     if (QFileInfo::exists(target))
         return target;
     const CSVDocument document = CSVParser::parseUtf8(bench_support::readAll(source));
@@ -48,16 +48,18 @@ QString csvWithRows(qint64 rows)
         return {};
     file.write((document.headers.join(QLatin1Char(',')) + QLatin1Char(',')
                 + document.headers.join(QStringLiteral("2,")) + QLatin1Char('2'))
-                       .toUtf8());
+                   .toUtf8());
     for (qint64 i = 0; i < rows; ++i) {
         const auto cells = document.rows.at(i % document.rows.size()).cells.toList()
-                + document.rows.at((i + 1) % document.rows.size()).cells.toList();
+            + document.rows.at((i + 1) % document.rows.size()).cells.toList();
         QStringList escaped;
         for (const QString &cell : cells)
             escaped << (cell.contains(QLatin1Char(',')) || cell.contains(QLatin1Char('"'))
-                                        || cell.contains(QLatin1Char('\n'))
-                                ? QLatin1Char('"') + QString(cell).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"')
-                                : cell);
+                                || cell.contains(QLatin1Char('\n'))
+                            ? QLatin1Char('"')
+                                + QString(cell).replace(QLatin1Char('"'), QStringLiteral("\"\""))
+                                + QLatin1Char('"')
+                            : cell);
         file.write("\n");
         file.write(escaped.join(QLatin1Char(',')).toUtf8());
     }
@@ -137,6 +139,10 @@ void BM_CSVEditorCellEdit(benchmark::State &state)
     CSVEditorViewModel::flushDraftWrites();
     state.counters["rows"] = double(model.document().rows.size());
 }
-BENCHMARK(BM_CSVEditorCellEdit)->Arg(10)->Arg(1'000'000)->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(BM_CSVEditorCellEdit)
+    ->Arg(10)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(200);
 
 } // namespace

@@ -14,19 +14,19 @@ namespace {
 // each record by its position ({"r0": {...}, "r1": {...}}), made once from the same bytes.
 QString keyedJsonFile(const QString &size)
 {
-    const QString source = bench_support::inputFile(QStringLiteral("json"), size,
-                                                    QStringLiteral("json"));
+    const QString source
+        = bench_support::inputFile(QStringLiteral("json"), size, QStringLiteral("json"));
     if (source.isEmpty())
         return {};
     if (QFileInfo(source).fileName().startsWith(QStringLiteral("json-keyed-")))
         return source; // handed over by beside.py
     const QString target = QFileInfo(source).path() + QStringLiteral("/json-keyed-") + size
-            + QStringLiteral(".json");
+        + QStringLiteral(".json");
     if (QFileInfo::exists(target))
         return target;
     const QByteArray text = bench_support::readAll(source);
     auto tree = ConverterFactory::makeDecoder(DataFormat::json)
-                        ->decode(std::string_view(text.constData(), std::size_t(text.size())));
+                    ->decode(std::string_view(text.constData(), std::size_t(text.size())));
     if (!tree || !tree.value().isArray())
         return {};
     DataObject keyed;
@@ -50,8 +50,8 @@ void convertFile(benchmark::State &state, DataFormat from, DataFormat to, const 
     qint64 bytes = 0;
     for (auto _ : state) {
         const QByteArray text = bench_support::readAll(path);
-        auto result = ConverterFactory{from, to}.convertUtf8(
-                std::string_view(text.constData(), std::size_t(text.size())));
+        auto result = ConverterFactory {from, to}.convertUtf8(
+            std::string_view(text.constData(), std::size_t(text.size())));
         if (!result) {
             state.SkipWithError(result.error().description.toStdString().c_str());
             break;
@@ -69,13 +69,15 @@ QString sizeArg(const benchmark::State &state)
 
 void BM_JsonToYaml(benchmark::State &state)
 {
-    convertFile(state, DataFormat::json, DataFormat::yaml,
-                bench_support::inputFile(QStringLiteral("json"), sizeArg(state), QStringLiteral("json")));
+    convertFile(
+        state, DataFormat::json, DataFormat::yaml,
+        bench_support::inputFile(QStringLiteral("json"), sizeArg(state), QStringLiteral("json")));
 }
 void BM_YamlToJson(benchmark::State &state)
 {
-    convertFile(state, DataFormat::yaml, DataFormat::json,
-                bench_support::inputFile(QStringLiteral("yaml"), sizeArg(state), QStringLiteral("yaml")));
+    convertFile(
+        state, DataFormat::yaml, DataFormat::json,
+        bench_support::inputFile(QStringLiteral("yaml"), sizeArg(state), QStringLiteral("yaml")));
 }
 void BM_JsonToToml(benchmark::State &state)
 {
@@ -83,13 +85,15 @@ void BM_JsonToToml(benchmark::State &state)
 }
 void BM_JsonToXml(benchmark::State &state)
 {
-    convertFile(state, DataFormat::json, DataFormat::xml,
-                bench_support::inputFile(QStringLiteral("json"), sizeArg(state), QStringLiteral("json")));
+    convertFile(
+        state, DataFormat::json, DataFormat::xml,
+        bench_support::inputFile(QStringLiteral("json"), sizeArg(state), QStringLiteral("json")));
 }
 void BM_CsvToJson(benchmark::State &state)
 {
-    convertFile(state, DataFormat::csv, DataFormat::json,
-                bench_support::inputFile(QStringLiteral("csv"), sizeArg(state), QStringLiteral("csv")));
+    convertFile(
+        state, DataFormat::csv, DataFormat::json,
+        bench_support::inputFile(QStringLiteral("csv"), sizeArg(state), QStringLiteral("csv")));
 }
 
 #define CONVERSION_SIZES ->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(3)

@@ -22,7 +22,8 @@ QFont CSVCellDelegate::gutterFont()
 
 int CSVCellDelegate::gutterWidth(qint64 rows)
 {
-    const int digits = QFontMetrics(gutterFont()).horizontalAdvance(QString::number(std::max<qint64>(rows, 1)));
+    const int digits
+        = QFontMetrics(gutterFont()).horizontalAdvance(QString::number(std::max<qint64>(rows, 1)));
     return std::max(32, digits + 14);
 }
 
@@ -55,8 +56,8 @@ void CSVCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         }
         if (showsInsertButton && showsInsertButton(index.row())) {
             const QPoint center = option.rect.center();
-            CSVGridStyle::drawAddSymbol(*painter, QRectF(center.x() - 6 - 7, center.y() - 7, 14, 14),
-                                        palette);
+            CSVGridStyle::drawAddSymbol(
+                *painter, QRectF(center.x() - 6 - 7, center.y() - 7, 14, 14), palette);
         }
         painter->restore();
         return;
@@ -165,8 +166,8 @@ bool CSVCellDelegate::eventFilter(QObject *object, QEvent *event)
         std::optional<FieldCommand> command;
         switch (key->key()) {
         case Qt::Key_Tab:
-            command = key->modifiers() & Qt::ShiftModifier ? FieldCommand::Backtab
-                                                           : FieldCommand::Tab;
+            command
+                = key->modifiers() & Qt::ShiftModifier ? FieldCommand::Backtab : FieldCommand::Tab;
             break;
         case Qt::Key_Backtab:
             command = FieldCommand::Backtab;

@@ -28,8 +28,7 @@ struct CSVCellRange
     [[nodiscard]] qint64 maxColumn() const { return std::max(anchor.column, focus.column); }
     [[nodiscard]] bool contains(qint64 row, qint64 column) const
     {
-        return row >= minRow() && row <= maxRow() && column >= minColumn()
-                && column <= maxColumn();
+        return row >= minRow() && row <= maxRow() && column >= minColumn() && column <= maxColumn();
     }
     [[nodiscard]] bool isSingleCell() const { return anchor == focus; }
     friend bool operator==(const CSVCellRange &, const CSVCellRange &) = default;
@@ -41,8 +40,8 @@ struct CSVCellSelectionRequest
 {
     QUuid id;
     CSVCellCoordinate coordinate;
-    friend bool operator==(const CSVCellSelectionRequest &, const CSVCellSelectionRequest &) =
-            default;
+    friend bool operator==(const CSVCellSelectionRequest &, const CSVCellSelectionRequest &)
+        = default;
 };
 
 // Asks the user for the name of a column about to be inserted at INDEX.
@@ -51,8 +50,8 @@ struct CSVColumnInsertionRequest
     QUuid id;
     qint64 index = 0;
     QString proposedName;
-    friend bool operator==(const CSVColumnInsertionRequest &, const CSVColumnInsertionRequest &) =
-            default;
+    friend bool operator==(const CSVColumnInsertionRequest &, const CSVColumnInsertionRequest &)
+        = default;
 };
 
 // Asks the user for a new name of the column at INDEX.
@@ -61,6 +60,6 @@ struct CSVColumnRenameRequest
     QUuid id;
     qint64 index = 0;
     QString currentName;
-    friend bool operator==(const CSVColumnRenameRequest &, const CSVColumnRenameRequest &) =
-            default;
+    friend bool operator==(const CSVColumnRenameRequest &, const CSVColumnRenameRequest &)
+        = default;
 };

@@ -52,10 +52,10 @@ void CSVColumnMenuHeaderView::paintSection(QPainter *painter, const QRect &rect,
     if (logicalIndex != plusColumnIndex()) {
         painter->setPen(CSVGridStyle::gridColor(pal));
         painter->drawLine(rect.right(), rect.top(), rect.right(), rect.bottom());
-        const QString title = model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString()
-                                      : QString();
-        const QRect textRect = rect.adjusted(CSVGridStyle::kHeaderPadding, 0,
-                                             -CSVGridStyle::kHeaderPadding, 0);
+        const QString title
+            = model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString() : QString();
+        const QRect textRect
+            = rect.adjusted(CSVGridStyle::kHeaderPadding, 0, -CSVGridStyle::kHeaderPadding, 0);
         QFont bold = font();
         bold.setWeight(QFont::DemiBold);
         painter->setFont(bold);

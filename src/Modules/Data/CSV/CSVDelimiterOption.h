@@ -10,8 +10,8 @@ enum class CSVDelimiterOption { comma, semicolon, tab };
 
 namespace CSVDelimiterOptions {
 
-inline constexpr std::array<CSVDelimiterOption, 3> allCases = {
-        CSVDelimiterOption::comma, CSVDelimiterOption::semicolon, CSVDelimiterOption::tab};
+inline constexpr std::array<CSVDelimiterOption, 3> allCases
+    = {CSVDelimiterOption::comma, CSVDelimiterOption::semicolon, CSVDelimiterOption::tab};
 
 [[nodiscard]] inline QString title(CSVDelimiterOption option)
 {

@@ -7,16 +7,16 @@ namespace {
 
 // Walks a record and hands each field to SINK until SINK returns false.
 template<typename Sink>
-void forEachField(QByteArrayView record, char delimiter, bool hasQuotes, bool fromFile,
-                  Sink &&sink)
+void forEachField(QByteArrayView record, char delimiter, bool hasQuotes, bool fromFile, Sink &&sink)
 {
     const char *data = record.data();
     const qsizetype size = record.size();
     if (!hasQuotes) {
         qsizetype start = 0;
         while (true) {
-            const void *hit = size > start ? std::memchr(data + start, delimiter, std::size_t(size - start))
-                                           : nullptr;
+            const void *hit = size > start
+                ? std::memchr(data + start, delimiter, std::size_t(size - start))
+                : nullptr;
             const qsizetype end = hit ? static_cast<const char *>(hit) - data : size;
             if (!sink(QByteArray(data + start, end - start)))
                 return;
@@ -81,8 +81,7 @@ CSVCells::CSVCells(QExplicitlySharedDataPointer<CSVTextBuffer> buffer, qsizetype
       m_delimiter(delimiter),
       m_hasQuotes(hasQuotes),
       m_fromFile(true)
-{
-}
+{ }
 
 CSVCells CSVCells::fromUtf8(const std::vector<QByteArray> &cells)
 {
@@ -150,7 +149,7 @@ void CSVCells::rewriteAll(CSVRowList &rows,
         transform(cells);
         const qsizetype begin = text.size();
         const bool quoted = appendRecord(text, cells);
-        spans.push_back(Span{begin, text.size() - begin, qsizetype(cells.size()), quoted});
+        spans.push_back(Span {begin, text.size() - begin, qsizetype(cells.size()), quoted});
     });
     QExplicitlySharedDataPointer<CSVTextBuffer> buffer(new CSVTextBuffer(std::move(text)));
     for (qsizetype r = 0; r < rows.size(); ++r) {
@@ -299,7 +298,8 @@ CSVRow &CSVRowList::mutableAt(qsizetype index)
 void CSVRowList::recountFrom(std::size_t chunk)
 {
     m_starts.resize(m_chunks.size());
-    qsizetype start = chunk == 0 ? 0 : m_starts[chunk - 1] + qsizetype(m_chunks[chunk - 1]->rows.size());
+    qsizetype start
+        = chunk == 0 ? 0 : m_starts[chunk - 1] + qsizetype(m_chunks[chunk - 1]->rows.size());
     for (std::size_t c = chunk; c < m_chunks.size(); ++c) {
         m_starts[c] = start;
         start += qsizetype(m_chunks[c]->rows.size());

@@ -33,9 +33,8 @@ public:
     // cells, those beyond the record's own fields being empty.
     // A quoted line break in a file's record (carriage return and line feed, or a lone carriage
     // return) reads as a line feed.
-    CSVCells(QExplicitlySharedDataPointer<CSVTextBuffer> buffer, qsizetype begin,
-             qsizetype length, char delimiter, bool hasQuotes, qsizetype rawCount,
-             qsizetype count);
+    CSVCells(QExplicitlySharedDataPointer<CSVTextBuffer> buffer, qsizetype begin, qsizetype length,
+             char delimiter, bool hasQuotes, qsizetype rawCount, qsizetype count);
 
     [[nodiscard]] qsizetype size() const { return qsizetype(m_count); }
     [[nodiscard]] bool isEmpty() const { return m_count == 0; }
@@ -73,7 +72,7 @@ private:
     QExplicitlySharedDataPointer<CSVTextBuffer> m_buffer;
     quint64 m_begin = 0;
     quint32 m_length = 0;
-    quint32 m_count = 0;    // cells the row reads as
+    quint32 m_count = 0; // cells the row reads as
     quint32 m_rawCount = 0; // fields the record itself holds
     char m_delimiter = ',';
     bool m_hasQuotes = false;
@@ -113,8 +112,7 @@ public:
     // The largest row identifier, or -1 without rows.
     [[nodiscard]] qint64 maxID() const;
 
-    template<typename F>
-    void forEach(F &&f) const
+    template<typename F> void forEach(F &&f) const
     {
         for (const auto &chunk : m_chunks)
             for (const CSVRow &row : chunk->rows)

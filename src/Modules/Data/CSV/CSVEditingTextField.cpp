@@ -1,8 +1,7 @@
 #include "Modules/Data/CSV/CSVEditingTextField.h"
 
 CSVEditingTextField::CSVEditingTextField(QWidget *parent) : CSVEditingTextField(QString(), parent)
-{
-}
+{ }
 
 CSVEditingTextField::CSVEditingTextField(const QString &text, QWidget *parent)
     : QLineEdit(text, parent)
@@ -11,5 +10,6 @@ CSVEditingTextField::CSVEditingTextField(const QString &text, QWidget *parent)
     setTextMargins(0, 0, 0, 0);
     setContentsMargins(0, 0, 0, 0);
     setAttribute(Qt::WA_MacShowFocusRect, false);
-    setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
+    setStyleSheet(
+        QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
 }

@@ -72,9 +72,9 @@ CSVEditorView::CSVEditorView(const QString &windowID, QWidget *parent)
 
     m_loadingOverlay = new QWidget(this);
     m_loadingOverlay->setObjectName(QStringLiteral("csvLoadingOverlay"));
-    m_loadingOverlay->setStyleSheet(QStringLiteral(
-            "#csvLoadingOverlay { background: palette(window); border-radius: 10px; "
-            "border: 1px solid palette(mid); }"));
+    m_loadingOverlay->setStyleSheet(
+        QStringLiteral("#csvLoadingOverlay { background: palette(window); border-radius: 10px; "
+                       "border: 1px solid palette(mid); }"));
     auto *overlayLayout = new QVBoxLayout(m_loadingOverlay);
     overlayLayout->setContentsMargins(18, 14, 18, 14);
     overlayLayout->setSpacing(10);
@@ -90,9 +90,9 @@ CSVEditorView::CSVEditorView(const QString &windowID, QWidget *parent)
 
     m_noticeLabel = new QLabel(this);
     m_noticeLabel->setObjectName(QStringLiteral("csvPasteNotice"));
-    m_noticeLabel->setStyleSheet(QStringLiteral(
-            "#csvPasteNotice { background: palette(window); border-radius: 10px; "
-            "border: 1px solid palette(mid); padding: 10px 14px; }"));
+    m_noticeLabel->setStyleSheet(
+        QStringLiteral("#csvPasteNotice { background: palette(window); border-radius: 10px; "
+                       "border: 1px solid palette(mid); padding: 10px 14px; }"));
     m_noticeLabel->hide();
 
     // The grid's requests.
@@ -112,7 +112,7 @@ CSVEditorView::CSVEditorView(const QString &windowID, QWidget *parent)
     };
     m_findBar->onSelect = [this](std::optional<CSVCellCoordinate> match) {
         if (match)
-            m_grid->applySelectionRequest(CSVCellSelectionRequest{QUuid::createUuid(), *match});
+            m_grid->applySelectionRequest(CSVCellSelectionRequest {QUuid::createUuid(), *match});
     };
     m_findBar->onClose = [this] { closeFind(); };
 
@@ -151,10 +151,10 @@ CSVEditorView::CSVEditorView(const QString &windowID, QWidget *parent)
         box.setWindowModality(Qt::WindowModal);
         QList<QAbstractButton *> added;
         for (int i = 0; i < buttons.size(); ++i)
-            added << box.addButton(buttons.at(i), i == 0 ? QMessageBox::RejectRole
-                                                         : i == buttons.size() - 1
-                                                         ? QMessageBox::AcceptRole
-                                                         : QMessageBox::DestructiveRole);
+            added << box.addButton(buttons.at(i),
+                                   i == 0                        ? QMessageBox::RejectRole
+                                       : i == buttons.size() - 1 ? QMessageBox::AcceptRole
+                                                                 : QMessageBox::DestructiveRole);
         box.exec();
         const int index = int(added.indexOf(box.clickedButton()));
         return index < 0 ? 0 : index;
@@ -235,9 +235,9 @@ void CSVEditorView::buildToolbar(QWidget *bar)
     toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     toolbar->setIconSize(QSize(16, 16));
     const QColor iconColor = palette().color(QPalette::WindowText);
-    auto *newAction = toolbar->addAction(shellIcon(QStringLiteral("icons8-file"), iconColor),
-                                         QStringLiteral("New"), this,
-                                         &CSVEditorView::startNewDocument);
+    auto *newAction
+        = toolbar->addAction(shellIcon(QStringLiteral("icons8-file"), iconColor),
+                             QStringLiteral("New"), this, &CSVEditorView::startNewDocument);
     newAction->setToolTip(QStringLiteral("Create a new CSV document."));
     auto *openButton = new QToolButton(toolbar);
     openButton->setText(QStringLiteral("Open"));
@@ -260,7 +260,8 @@ void CSVEditorView::buildToolbar(QWidget *bar)
     m_delimiterButton->setIcon(shellIcon(QStringLiteral("tablecells"), iconColor));
     m_delimiterButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_delimiterButton->setPopupMode(QToolButton::InstantPopup);
-    m_delimiterButton->setToolTip(QStringLiteral("Choose the delimiter used when saving the CSV file."));
+    m_delimiterButton->setToolTip(
+        QStringLiteral("Choose the delimiter used when saving the CSV file."));
     auto *delimiterMenu = new QMenu(m_delimiterButton);
     for (CSVDelimiterOption option : CSVDelimiterOptions::allCases) {
         QAction *action = delimiterMenu->addAction(CSVDelimiterOptions::title(option));
@@ -319,7 +320,7 @@ void CSVEditorView::refresh()
 {
     const bool hasDocument = m_viewModel->hasDocument();
     const bool showsRows = hasDocument || (m_viewModel->isLoading() && m_viewModel->preview())
-            || m_viewModel->showsPlaceholder();
+        || m_viewModel->showsPlaceholder();
     m_saveAction->setEnabled(hasDocument && m_viewModel->isDirty());
     m_findAction->setEnabled(hasDocument);
     m_delimiterButton->setEnabled(hasDocument);
@@ -327,8 +328,9 @@ void CSVEditorView::refresh()
     const CSVDelimiterOption current = CSVDelimiterOptions::option(delimiter);
     m_delimiterButton->setText(CSVDelimiterOptions::title(current));
     for (int i = 0; i < m_delimiterActions.size(); ++i)
-        m_delimiterActions.at(i)->setChecked(CSVDelimiterOptions::allCases[std::size_t(i)] == current
-                                             && CSVDelimiterOptions::character(current) == delimiter);
+        m_delimiterActions.at(i)->setChecked(
+            CSVDelimiterOptions::allCases[std::size_t(i)] == current
+            && CSVDelimiterOptions::character(current) == delimiter);
     if (const auto &error = m_viewModel->errorMessage()) {
         m_message->setText(QStringLiteral("\u26A0\n") + *error);
         m_content->setCurrentWidget(m_message);
@@ -352,13 +354,11 @@ void CSVEditorView::refresh()
 void CSVEditorView::layoutOverlays()
 {
     const QSize overlay = m_loadingOverlay->sizeHint().expandedTo(QSize(160, 60));
-    m_loadingOverlay->setGeometry(QRect(QPoint((width() - overlay.width()) / 2,
-                                               (height() - overlay.height()) / 2),
-                                        overlay));
+    m_loadingOverlay->setGeometry(
+        QRect(QPoint((width() - overlay.width()) / 2, (height() - overlay.height()) / 2), overlay));
     const QSize notice = m_noticeLabel->sizeHint();
-    m_noticeLabel->setGeometry(QRect(QPoint((width() - notice.width()) / 2,
-                                            height() - 36 - notice.height()),
-                                     notice));
+    m_noticeLabel->setGeometry(
+        QRect(QPoint((width() - notice.width()) / 2, height() - 36 - notice.height()), notice));
 }
 
 void CSVEditorView::resizeEvent(QResizeEvent *event)
@@ -385,10 +385,10 @@ void CSVEditorView::requestDiscarding(const std::function<void()> &action)
         action();
         return;
     }
-    const int choice = ask(QStringLiteral("Save Changes?"),
-                           QStringLiteral("The current document has unsaved changes."),
-                           {QStringLiteral("Cancel"), QStringLiteral("Discard Changes"),
-                            QStringLiteral("Save")});
+    const int choice = ask(
+        QStringLiteral("Save Changes?"),
+        QStringLiteral("The current document has unsaved changes."),
+        {QStringLiteral("Cancel"), QStringLiteral("Discard Changes"), QStringLiteral("Save")});
     if (choice == 1)
         action();
     else if (choice == 2)
@@ -436,11 +436,11 @@ void CSVEditorView::saveFile(const std::function<void(bool)> &completion)
         return;
     case CSVEditorViewModel::SaveCheck::Conflict: {
         const QString path = *m_viewModel->currentFilePath();
-        const int choice = ask(QStringLiteral("File Modified Outside Brindlex"),
-                               QStringLiteral("The file on disk contains newer changes. Reload it, "
-                                              "overwrite it with the Brindlex version, or cancel."),
-                               {QStringLiteral("Cancel"), QStringLiteral("Reload"),
-                                QStringLiteral("Overwrite")});
+        const int choice = ask(
+            QStringLiteral("File Modified Outside Brindlex"),
+            QStringLiteral("The file on disk contains newer changes. Reload it, "
+                           "overwrite it with the Brindlex version, or cancel."),
+            {QStringLiteral("Cancel"), QStringLiteral("Reload"), QStringLiteral("Overwrite")});
         if (choice == 2) {
             done(m_viewModel->writeDocument(path, false));
         } else if (choice == 1) {
@@ -469,8 +469,9 @@ void CSVEditorView::saveAsFile(const std::function<void(bool)> &completion)
     }
     commitPendingEditing();
     const auto current = m_viewModel->currentFilePath();
-    const QString proposed = current ? QFileInfo(*current).dir().filePath(m_viewModel->proposedSaveName())
-                                     : m_viewModel->proposedSaveName();
+    const QString proposed = current
+        ? QFileInfo(*current).dir().filePath(m_viewModel->proposedSaveName())
+        : m_viewModel->proposedSaveName();
     const QString path = chooseSavePath ? chooseSavePath(proposed) : QString();
     if (path.isEmpty()) {
         done(false);
@@ -525,10 +526,9 @@ void CSVEditorView::requestInsertColumn(qint64 index)
 {
     const qint64 count = m_viewModel->hasDocument() ? m_viewModel->document().headers.size() : 0;
     const qint64 position = std::clamp<qint64>(index, 0, count);
-    const auto name = askColumnName(QStringLiteral("New Column"),
-                                    QStringLiteral("Enter a name for the new column."),
-                                    QStringLiteral("Insert"),
-                                    QStringLiteral("Column ") + QString::number(position + 1));
+    const auto name = askColumnName(
+        QStringLiteral("New Column"), QStringLiteral("Enter a name for the new column."),
+        QStringLiteral("Insert"), QStringLiteral("Column ") + QString::number(position + 1));
     if (name)
         m_viewModel->insertColumn(*name, position);
 }
@@ -537,10 +537,9 @@ void CSVEditorView::requestRenameColumn(qint64 index)
 {
     if (!m_viewModel->hasDocument() || index < 0 || index >= m_viewModel->document().headers.size())
         return;
-    const auto name = askColumnName(QStringLiteral("Rename Column"),
-                                    QStringLiteral("Enter a new name for the column."),
-                                    QStringLiteral("Rename"),
-                                    m_viewModel->document().headers.at(index));
+    const auto name = askColumnName(
+        QStringLiteral("Rename Column"), QStringLiteral("Enter a new name for the column."),
+        QStringLiteral("Rename"), m_viewModel->document().headers.at(index));
     if (name)
         m_viewModel->renameColumn(index, *name);
 }

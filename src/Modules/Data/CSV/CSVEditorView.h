@@ -40,10 +40,11 @@ public:
     // index of the chosen button (the first is the cancel button).
     std::function<QString()> chooseOpenPath;
     std::function<QString(const QString &proposedPath)> chooseSavePath;
-    std::function<int(const QString &title, const QString &message, const QStringList &buttons)> ask;
+    std::function<int(const QString &title, const QString &message, const QStringList &buttons)>
+        ask;
     std::function<std::optional<QString>(const QString &title, const QString &message,
                                          const QString &confirm, const QString &initial)>
-            askColumnName;
+        askColumnName;
     std::function<void(const QString &message)> showProblem;
 
     // The commands of the toolbar and the menus.

@@ -100,7 +100,7 @@ SerialQueue &draftQueue()
 // The newest write asked for each draft path; older queued writes find a newer number and skip.
 std::mutex draftGenerationMutex;
 std::map<QString, quint64> draftGenerations;
-std::atomic<quint64> nextDraftGeneration{1};
+std::atomic<quint64> nextDraftGeneration {1};
 
 QString currentFileKey(const QString &windowID)
 {
@@ -135,8 +135,7 @@ CSVEditorViewModel::CSVEditorViewModel(QString windowID, QObject *parent)
     : QObject(parent),
       m_windowID(std::move(windowID)),
       m_recentFilesStore(RecentURLStore::forList(RecentList::CSVEditor))
-{
-}
+{ }
 
 CSVEditorViewModel::~CSVEditorViewModel()
 {
@@ -173,7 +172,7 @@ const CSVDocument &CSVEditorViewModel::document() const
 CSVDocument &CSVEditorViewModel::editableDocument()
 {
     if (!m_document)
-        m_document = CSVDocument{};
+        m_document = CSVDocument {};
     return *m_document;
 }
 
@@ -218,8 +217,8 @@ void CSVEditorViewModel::replaceDocument(std::optional<CSVDocument> document)
 QString CSVEditorViewModel::viewTitle() const
 {
     const auto path = currentFilePath();
-    QString title = path ? QFileInfo(*path).fileName()
-                         : QStringLiteral("CSV Editor (Untitled Draft)");
+    QString title
+        = path ? QFileInfo(*path).fileName() : QStringLiteral("CSV Editor (Untitled Draft)");
     if (m_isDirty)
         title += QStringLiteral(" \u2022");
     return title;
@@ -302,18 +301,19 @@ void CSVEditorViewModel::finishLoading(QUuid requestID, std::function<void()> in
     finish();
 }
 
-void CSVEditorViewModel::loadFile(const QString &path, const std::optional<QByteArray> &bookmarkData,
+void CSVEditorViewModel::loadFile(const QString &path,
+                                  const std::optional<QByteArray> &bookmarkData,
                                   const std::optional<QUuid> &replacing)
 {
     std::optional<QByteArray> bookmark = RecentURLStore::withSecurityScopedAccess(
-            path, [&] { return RecentURLStore::makeBookmark(path); });
+        path, [&] { return RecentURLStore::makeBookmark(path); });
     if (!bookmark)
         bookmark = bookmarkData;
-    const std::optional<qint64> size = RecentURLStore::withSecurityScopedAccess(
-            path, [&]() -> std::optional<qint64> {
-                QFileInfo info(path);
-                return info.exists() ? std::optional<qint64>(info.size()) : std::nullopt;
-            });
+    const std::optional<qint64> size
+        = RecentURLStore::withSecurityScopedAccess(path, [&]() -> std::optional<qint64> {
+              QFileInfo info(path);
+              return info.exists() ? std::optional<qint64>(info.size()) : std::nullopt;
+          });
     const QUuid requestID = QUuid::createUuid();
     beginLoading(size && *size >= kImmediateIndicatorSize, requestID);
 
@@ -330,22 +330,21 @@ void CSVEditorViewModel::loadFile(const QString &path, const std::optional<QByte
                 if (isValidUtf8(head)) {
                     CSVDocument preview = CSVParser::parseUtf8(head);
                     QMetaObject::invokeMethod(
-                            QCoreApplication::instance(),
-                            [self, requestID, preview = std::move(preview)]() mutable {
-                                if (!self || self->m_loadRequestID != requestID
-                                    || !self->m_isLoading)
-                                    return;
-                                self->m_preview = std::move(preview);
-                                Q_EMIT self->previewChanged();
-                            },
-                            Qt::QueuedConnection);
+                        QCoreApplication::instance(),
+                        [self, requestID, preview = std::move(preview)]() mutable {
+                            if (!self || self->m_loadRequestID != requestID || !self->m_isLoading)
+                                return;
+                            self->m_preview = std::move(preview);
+                            Q_EMIT self->previewChanged();
+                        },
+                        Qt::QueuedConnection);
                 }
             }
         }
         file.close();
         std::optional<CSVDocument> document;
-        std::optional<QByteArray> bytes = RecentURLStore::withSecurityScopedAccess(
-                path, [&] { return readWholeFile(path); });
+        std::optional<QByteArray> bytes
+            = RecentURLStore::withSecurityScopedAccess(path, [&] { return readWholeFile(path); });
         if (bytes) {
             dropByteOrderMark(*bytes);
             if (isValidUtf8(*bytes))
@@ -353,13 +352,13 @@ void CSVEditorViewModel::loadFile(const QString &path, const std::optional<QByte
         }
         bytes.reset();
         QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [self, path, requestID, bookmark, replacing,
-                 document = std::move(document)]() mutable {
-                    if (!self)
-                        return;
-                    self->finishLoading(requestID, [self, path, bookmark, replacing,
-                                                    document = std::move(document)]() mutable {
+            QCoreApplication::instance(),
+            [self, path, requestID, bookmark, replacing, document = std::move(document)]() mutable {
+                if (!self)
+                    return;
+                self->finishLoading(
+                    requestID,
+                    [self, path, bookmark, replacing, document = std::move(document)]() mutable {
                         if (!document) {
                             self->replaceDocument(std::nullopt);
                             self->setErrorMessage(openFailedMessage());
@@ -367,8 +366,8 @@ void CSVEditorViewModel::loadFile(const QString &path, const std::optional<QByte
                         }
                         self->installLoadedFile(path, std::move(*document), bookmark, replacing);
                     });
-                },
-                Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -408,7 +407,7 @@ CSVDocument CSVEditorViewModel::newDocument()
     document.headers = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
                         QStringLiteral("D"), QStringLiteral("E")};
     for (qint64 i = 0; i < 10; ++i)
-        document.rows.append(CSVRow{i, CSVCells(QStringList(5, QString()))});
+        document.rows.append(CSVRow {i, CSVCells(QStringList(5, QString()))});
     return document;
 }
 
@@ -432,8 +431,8 @@ void CSVEditorViewModel::restoreDraft(const QString &draftPath)
 {
     const QUuid requestID = QUuid::createUuid();
     const std::optional<QString> rememberedFile = currentFilePath();
-    const std::optional<QString> storedDelimiter =
-            UserDefaults::standard().string(delimiterKey(m_windowID));
+    const std::optional<QString> storedDelimiter
+        = UserDefaults::standard().string(delimiterKey(m_windowID));
     beginLoading(false, requestID);
 
     struct Restored
@@ -448,8 +447,8 @@ void CSVEditorViewModel::restoreDraft(const QString &draftPath)
         if (auto text = readWholeFile(draftPath); text && !text->isEmpty() && isValidUtf8(*text)) {
             Restored value;
             const QChar delimiter = storedDelimiter && storedDelimiter->size() == 1
-                    ? storedDelimiter->at(0)
-                    : QChar();
+                ? storedDelimiter->at(0)
+                : QChar();
             value.document = delimiter.isNull() ? CSVParser::parseUtf8(*text)
                                                 : CSVParser::parseUtf8(*text, delimiter);
             if (rememberedFile) {
@@ -459,35 +458,36 @@ void CSVEditorViewModel::restoreDraft(const QString &draftPath)
                 if (value.dirty && fileText.size() < 64 * 1024 * 1024
                     && text->size() < 64 * 1024 * 1024)
                     // Canonically equivalent texts count as the same.
-                    value.dirty = QString::fromUtf8(fileText).normalized(QString::NormalizationForm_C)
-                            != QString::fromUtf8(*text).normalized(QString::NormalizationForm_C);
+                    value.dirty
+                        = QString::fromUtf8(fileText).normalized(QString::NormalizationForm_C)
+                        != QString::fromUtf8(*text).normalized(QString::NormalizationForm_C);
             }
             restored = std::move(value);
         }
         QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [self, requestID, restored = std::move(restored)]() mutable {
-                    if (!self)
-                        return;
-                    self->finishLoading(requestID, [self, restored = std::move(restored)]() mutable {
-                        if (restored) {
-                            self->m_tableInstanceID = QUuid::createUuid();
-                            self->m_isDirty = restored->dirty;
-                            self->setErrorMessage(std::nullopt);
-                            self->replaceDocument(std::move(restored->document));
-                            Q_EMIT self->documentReplaced();
-                            return;
-                        }
-                        if (const auto path = self->currentFilePath()) {
-                            self->loadFile(*path);
-                            return;
-                        }
-                        self->replaceDocument(std::nullopt);
+            QCoreApplication::instance(),
+            [self, requestID, restored = std::move(restored)]() mutable {
+                if (!self)
+                    return;
+                self->finishLoading(requestID, [self, restored = std::move(restored)]() mutable {
+                    if (restored) {
+                        self->m_tableInstanceID = QUuid::createUuid();
+                        self->m_isDirty = restored->dirty;
                         self->setErrorMessage(std::nullopt);
+                        self->replaceDocument(std::move(restored->document));
                         Q_EMIT self->documentReplaced();
-                    });
-                },
-                Qt::QueuedConnection);
+                        return;
+                    }
+                    if (const auto path = self->currentFilePath()) {
+                        self->loadFile(*path);
+                        return;
+                    }
+                    self->replaceDocument(std::nullopt);
+                    self->setErrorMessage(std::nullopt);
+                    Q_EMIT self->documentReplaced();
+                });
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -496,7 +496,9 @@ void CSVEditorViewModel::restoreDraft(const QString &draftPath)
 CSVEditorViewModel::FileSnapshot CSVEditorViewModel::snapshotOf(const QString &path)
 {
     FileSnapshot snapshot;
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return snapshot;
     snapshot.exists = true;
@@ -578,8 +580,8 @@ QString CSVEditorViewModel::recentFileTitle(const RecentURLItem &item) const
 {
     for (const RecentURLItem &other : m_recentFiles)
         if (other.id != item.id && other.name == item.name)
-            return item.name + QStringLiteral(" (") + QFileInfo(QFileInfo(item.path).path()).fileName()
-                    + QLatin1Char(')');
+            return item.name + QStringLiteral(" (")
+                + QFileInfo(QFileInfo(item.path).path()).fileName() + QLatin1Char(')');
     return item.name;
 }
 
@@ -628,7 +630,8 @@ void CSVEditorViewModel::writeDraftNow()
         draftGenerations[path] = generation;
     }
     if (m_document)
-        UserDefaults::standard().setString(delimiterKey(m_windowID), QString(m_document->delimiter));
+        UserDefaults::standard().setString(delimiterKey(m_windowID),
+                                           QString(m_document->delimiter));
     // A copy shares the rows; later edits copy only the chunks they touch.
     std::optional<CSVDocument> snapshot = m_document;
     draftQueue().async([path, generation, snapshot = std::move(snapshot)] {
@@ -662,14 +665,15 @@ void CSVEditorViewModel::insertColumn(const QString &name, qint64 index)
     if (!m_document) {
         CSVDocument document;
         document.headers = {name};
-        document.rows.append(CSVRow{0, CSVCells(QStringList{QString()})});
+        document.rows.append(CSVRow {0, CSVCells(QStringList {QString()})});
         m_document = std::move(document);
     } else {
         CSVDocument &document = *m_document;
         const qsizetype k = std::clamp<qsizetype>(qsizetype(index), 0, document.headers.size());
         document.headers.insert(k, name);
         CSVCells::rewriteAll(document.rows, [k](std::vector<QByteArray> &cells) {
-            cells.insert(cells.begin() + std::min<qsizetype>(k, qsizetype(cells.size())), QByteArray());
+            cells.insert(cells.begin() + std::min<qsizetype>(k, qsizetype(cells.size())),
+                         QByteArray());
         });
     }
     m_isDirty = true;
@@ -723,7 +727,7 @@ QList<CSVCellCoordinate> CSVEditorViewModel::findMatches(const QString &query,
         const QStringList texts = cells.toList();
         for (qsizetype c = 0; c < reach; ++c)
             if (texts.at(c).contains(query, Qt::CaseInsensitive))
-                matches.append(CSVCellCoordinate{r, c});
+                matches.append(CSVCellCoordinate {r, c});
     }
     return matches;
 }

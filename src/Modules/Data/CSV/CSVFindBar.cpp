@@ -51,10 +51,10 @@ CSVFindBar::CSVFindBar(QWidget *parent) : QWidget(parent)
             return;
         }
         QPointer<CSVFindBar> self(this);
-        QThreadPool::globalInstance()->start([self, query, document = std::move(*document), token,
-                                              revision] {
-            QList<CSVCellCoordinate> matches = CSVEditorViewModel::findMatches(query, document);
-            QMetaObject::invokeMethod(
+        QThreadPool::globalInstance()->start(
+            [self, query, document = std::move(*document), token, revision] {
+                QList<CSVCellCoordinate> matches = CSVEditorViewModel::findMatches(query, document);
+                QMetaObject::invokeMethod(
                     QCoreApplication::instance(),
                     [self, token, revision, matches = std::move(matches)] {
                         if (!self || self->m_searchID != token)
@@ -66,11 +66,11 @@ CSVFindBar::CSVFindBar(QWidget *parent) : QWidget(parent)
                         self->updateStatus();
                         if (self->onSelect)
                             self->onSelect(matches.isEmpty()
-                                                   ? std::nullopt
-                                                   : std::optional<CSVCellCoordinate>(matches.first()));
+                                               ? std::nullopt
+                                               : std::optional<CSVCellCoordinate>(matches.first()));
                     },
                     Qt::QueuedConnection);
-        });
+            });
     });
     connect(m_field, &QLineEdit::textChanged, this, [this] { scheduleSearch(kSearchDelayMs); });
     connect(m_field, &QLineEdit::returnPressed, this, [this] { step(true); });
@@ -136,7 +136,8 @@ void CSVFindBar::step(bool forward)
     if (m_matches.isEmpty())
         return;
     const int count = int(m_matches.size());
-    m_selectedIndex = forward ? (m_selectedIndex + 1) % count : (m_selectedIndex + count - 1) % count;
+    m_selectedIndex
+        = forward ? (m_selectedIndex + 1) % count : (m_selectedIndex + count - 1) % count;
     updateStatus();
     if (onSelect)
         onSelect(m_matches.at(m_selectedIndex));
@@ -164,7 +165,7 @@ QString CSVFindBar::statusText() const
     if (m_matches.isEmpty())
         return QStringLiteral("No results");
     return QString::number(m_selectedIndex + 1) + QStringLiteral(" of ")
-            + QString::number(m_matches.size());
+        + QString::number(m_matches.size());
 }
 
 void CSVFindBar::updateStatus()

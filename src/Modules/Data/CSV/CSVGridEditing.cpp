@@ -4,7 +4,7 @@
 
 void CSVGridSelection::select(qint64 row, qint64 column, bool extend)
 {
-    const CSVCellCoordinate target{row, column};
+    const CSVCellCoordinate target {row, column};
     CSVCellCoordinate anchor = target;
     if (extend) {
         if (selectedRange)
@@ -13,7 +13,7 @@ void CSVGridSelection::select(qint64 row, qint64 column, bool extend)
             anchor = *selectedCell;
     }
     selectedCell = anchor;
-    selectedRange = CSVCellRange{anchor, target};
+    selectedRange = CSVCellRange {anchor, target};
 }
 
 void CSVGridSelection::clear()
@@ -27,7 +27,7 @@ void CSVGridSelection::move(qint64 rowDelta, qint64 columnDelta, bool extend, qi
 {
     if (rows <= 0 || columns <= 0)
         return;
-    CSVCellCoordinate base{0, 0};
+    CSVCellCoordinate base {0, 0};
     if (extend && selectedRange)
         base = selectedRange->focus;
     else if (selectedCell)
@@ -37,23 +37,22 @@ void CSVGridSelection::move(qint64 rowDelta, qint64 columnDelta, bool extend, qi
     select(row, column, extend);
 }
 
-std::optional<CSVCellCoordinate> CSVGridSelection::tabTarget(CSVCellCoordinate from,
-                                                             bool backwards, qint64 rows,
-                                                             qint64 columns)
+std::optional<CSVCellCoordinate> CSVGridSelection::tabTarget(CSVCellCoordinate from, bool backwards,
+                                                             qint64 rows, qint64 columns)
 {
     if (rows <= 0 || columns <= 0)
         return std::nullopt;
     qint64 index = from.row * columns + from.column;
     index = backwards ? std::max<qint64>(index - 1, 0) : std::min(index + 1, rows * columns - 1);
-    return CSVCellCoordinate{index / columns, index % columns};
+    return CSVCellCoordinate {index / columns, index % columns};
 }
 
 void CSVGridSelection::moveByTab(bool backwards, qint64 rows, qint64 columns)
 {
     if (rows <= 0 || columns <= 0)
         return;
-    const CSVCellCoordinate from =
-            selectedCell ? *selectedCell : CSVCellCoordinate{0, backwards ? columns - 1 : 0};
+    const CSVCellCoordinate from
+        = selectedCell ? *selectedCell : CSVCellCoordinate {0, backwards ? columns - 1 : 0};
     if (const auto target = tabTarget(from, backwards, rows, columns))
         select(target->row, target->column, false);
 }
@@ -62,8 +61,8 @@ bool CSVGridSelection::selectAll(qint64 rows, qint64 columns)
 {
     if (rows <= 0 || columns <= 0)
         return false;
-    selectedCell = CSVCellCoordinate{0, 0};
-    selectedRange = CSVCellRange{{0, 0}, {rows - 1, columns - 1}};
+    selectedCell = CSVCellCoordinate {0, 0};
+    selectedRange = CSVCellRange {{0, 0}, {rows - 1, columns - 1}};
     return true;
 }
 
@@ -116,7 +115,8 @@ bool appendRowsIfNeeded(CSVDocument &document, qint64 count)
     bool appended = false;
     qint64 next = document.nextRowID();
     while (document.rows.size() < count) {
-        document.rows.append(CSVRow{next++, CSVCells(QStringList(document.headers.size(), QString()))});
+        document.rows.append(
+            CSVRow {next++, CSVCells(QStringList(document.headers.size(), QString()))});
         appended = true;
     }
     return appended;
@@ -141,7 +141,8 @@ PasteResult paste(CSVDocument &document, const CSVGridSelection &selection, cons
         const CSVCellRange range = *selection.selectedRange;
         for (qint64 r = range.minRow(); r <= range.maxRow(); ++r)
             for (qint64 c = range.minColumn(); c <= range.maxColumn(); ++c) {
-                if (c >= document.rows.at(r).cells.size() || document.rows.at(r).cells.at(c) == value)
+                if (c >= document.rows.at(r).cells.size()
+                    || document.rows.at(r).cells.at(c) == value)
                     continue;
                 document.rows.mutableAt(r).cells.set(c, value);
                 result.changed = true;
@@ -174,7 +175,7 @@ PasteResult paste(CSVDocument &document, const CSVGridSelection &selection, cons
         }
     }
     if (landed)
-        result.landed = CSVCellRange{origin, corner};
+        result.landed = CSVCellRange {origin, corner};
     return result;
 }
 

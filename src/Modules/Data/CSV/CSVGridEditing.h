@@ -40,7 +40,8 @@ struct CSVGridSelection
     }
     [[nodiscard]] static bool inside(const CSVCellRange &r, qint64 rows, qint64 columns)
     {
-        return r.minRow() >= 0 && r.maxRow() < rows && r.minColumn() >= 0 && r.maxColumn() < columns;
+        return r.minRow() >= 0 && r.maxRow() < rows && r.minColumn() >= 0
+            && r.maxColumn() < columns;
     }
 };
 
@@ -58,7 +59,7 @@ namespace CSVRangeEdits {
 struct PasteResult
 {
     bool handled = false;
-    bool changed = false;       // a value was written or rows were appended
+    bool changed = false; // a value was written or rows were appended
     bool appendedRows = false;
     bool skippedColumns = false;
     bool fillMode = false;

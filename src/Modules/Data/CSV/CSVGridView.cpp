@@ -39,7 +39,8 @@ CSVGridView::CSVGridView(CSVEditorViewModel *viewModel, QWidget *parent)
     layout->addWidget(m_table);
 
     QPointer<CSVGridView> self(this);
-    m_table->dataRowCountProvider = [self] { return self ? int(self->m_model->dataRowCount()) : 0; };
+    m_table->dataRowCountProvider
+        = [self] { return self ? int(self->m_model->dataRowCount()) : 0; };
     m_table->menuProvider = [self](int row) { return self ? self->contextMenu(row) : nullptr; };
     m_table->cellSelectionHandler = [self](int row, int column, bool extend) {
         if (self)
@@ -49,31 +50,28 @@ CSVGridView::CSVGridView(CSVEditorViewModel *viewModel, QWidget *parent)
         if (self)
             self->beginEditingCell(row, column);
     };
-    m_table->keyDownHandler = [self](QKeyEvent *event) {
-        return self ? self->handleKeyDown(event) : false;
-    };
+    m_table->keyDownHandler
+        = [self](QKeyEvent *event) { return self ? self->handleKeyDown(event) : false; };
     m_table->rowActionHandler = [self](int row) {
         if (self && self->isEditable() && row == self->rowCount())
             self->insertRow(row, true);
     };
-    m_header->menuProvider = [self](int column) {
-        return self ? self->columnContextMenu(column) : nullptr;
-    };
+    m_header->menuProvider
+        = [self](int column) { return self ? self->columnContextMenu(column) : nullptr; };
     m_header->addColumnHandler = [self] {
         if (self && self->isEditable() && self->onRequestInsertColumn)
             self->onRequestInsertColumn(self->columnCount());
     };
     m_delegate->isTinted = [self](qint64 row, qint64 column) {
         return self && self->m_selection.selectedRange
-                && self->m_selection.selectedRange->contains(row, column)
-                && self->m_editingCell != CSVCellCoordinate{row, column};
+            && self->m_selection.selectedRange->contains(row, column)
+            && self->m_editingCell != CSVCellCoordinate {row, column};
     };
-    m_delegate->showsInsertButton = [self](int row) {
-        return self && self->isEditable() && row == self->rowCount();
-    };
+    m_delegate->showsInsertButton
+        = [self](int row) { return self && self->isEditable() && row == self->rowCount(); };
     m_delegate->takeInitialText = [self](qint64 row, qint64 column) -> std::optional<QString> {
         if (!self || !self->m_pendingInitialEditText
-            || self->m_pendingInitialEditText->first != CSVCellCoordinate{row, column})
+            || self->m_pendingInitialEditText->first != CSVCellCoordinate {row, column})
             return std::nullopt;
         QString text = self->m_pendingInitialEditText->second;
         self->m_pendingInitialEditText.reset();
@@ -172,7 +170,7 @@ void CSVGridView::applyColumnWidths()
         } else {
             const std::size_t position = std::size_t(t - 1);
             const int width = position < m_columnWidths.size() ? m_columnWidths[position]
-                                                                : CSVGridStyle::kDataColumnWidth;
+                                                               : CSVGridStyle::kDataColumnWidth;
             m_header->resizeSection(t, std::max(width, CSVGridStyle::kDataColumnWidth));
         }
     }
@@ -206,8 +204,10 @@ void CSVGridView::onSectionMoved(int logicalIndex, int oldVisualIndex, int newVi
         m_header->moveSection(newVisualIndex, oldVisualIndex);
         m_adjustingHeader = false;
     };
-    const bool fixedColumn = logicalIndex == 0 || (m_model->hasAddColumn() && logicalIndex == count - 1);
-    const bool fixedPlace = newVisualIndex == 0 || (m_model->hasAddColumn() && newVisualIndex == count - 1);
+    const bool fixedColumn
+        = logicalIndex == 0 || (m_model->hasAddColumn() && logicalIndex == count - 1);
+    const bool fixedPlace
+        = newVisualIndex == 0 || (m_model->hasAddColumn() && newVisualIndex == count - 1);
     if (fixedColumn || fixedPlace) {
         putBack();
         return;
@@ -285,7 +285,8 @@ void CSVGridView::scrollCellToVisible(qint64 row, qint64 column)
 
 void CSVGridView::selectCell(qint64 row, qint64 column, bool extend, bool notify)
 {
-    if (!isEditable() || !CSVGridSelection::inside(CSVCellCoordinate{row, column}, rowCount(), columnCount()))
+    if (!isEditable()
+        || !CSVGridSelection::inside(CSVCellCoordinate {row, column}, rowCount(), columnCount()))
         return;
     if (notify && onSelectionChange)
         onSelectionChange();
@@ -351,7 +352,8 @@ bool CSVGridView::handleKeyDown(QKeyEvent *event)
         if (!m_selection.selectedCell)
             return false;
         if (m_selection.selectedRange && !m_selection.selectedRange->isSingleCell())
-            selectCell(m_selection.selectedCell->row, m_selection.selectedCell->column, false, true);
+            selectCell(m_selection.selectedCell->row, m_selection.selectedCell->column, false,
+                       true);
         beginEditingCell(m_selection.selectedCell->row, m_selection.selectedCell->column);
         return true;
     case Qt::Key_Tab:
@@ -382,7 +384,8 @@ bool CSVGridView::handleKeyDown(QKeyEvent *event)
         CSVGridSelection next = m_selection;
         next.move(dr, dc, shift, rowCount(), columnCount());
         if (next.selectedRange)
-            selectCell(next.selectedRange->focus.row, next.selectedRange->focus.column, shift, true);
+            selectCell(next.selectedRange->focus.row, next.selectedRange->focus.column, shift,
+                       true);
         return true;
     }
     default:
@@ -411,11 +414,12 @@ bool CSVGridView::handleKeyDown(QKeyEvent *event)
 
 void CSVGridView::beginEditingCell(qint64 row, qint64 column)
 {
-    if (!isEditable() || !CSVGridSelection::inside(CSVCellCoordinate{row, column}, rowCount(), columnCount()))
+    if (!isEditable()
+        || !CSVGridSelection::inside(CSVCellCoordinate {row, column}, rowCount(), columnCount()))
         return;
     if (onBeginEditing)
         onBeginEditing();
-    m_editingCell = CSVCellCoordinate{row, column};
+    m_editingCell = CSVCellCoordinate {row, column};
     m_selection.select(row, column, false);
     showSelectionChange();
     const QModelIndex index = m_model->index(int(row), int(column + 1));
@@ -452,7 +456,7 @@ void CSVGridView::focusEditingField(int attempt)
 void CSVGridView::fieldCommand(CSVEditingTextField *field, int command)
 {
     using C = CSVCellDelegate::FieldCommand;
-    const CSVCellCoordinate cell{field->rowIndex, field->columnIndex};
+    const CSVCellCoordinate cell {field->rowIndex, field->columnIndex};
     switch (C(command)) {
     case C::Tab:
     case C::Backtab: {
@@ -513,7 +517,8 @@ bool CSVGridView::copySelectedCells()
         || !CSVGridSelection::inside(*m_selection.selectedRange, document.rows.size(),
                                      document.headers.size()))
         return false;
-    QApplication::clipboard()->setText(CSVRangeEdits::copyText(document, *m_selection.selectedRange));
+    QApplication::clipboard()->setText(
+        CSVRangeEdits::copyText(document, *m_selection.selectedRange));
     return true;
 }
 
@@ -555,7 +560,8 @@ bool CSVGridView::clearSelectedRange()
     bool handled = false;
     if (!isEditable())
         return false;
-    const bool changed = CSVRangeEdits::clearRange(m_viewModel->editableDocument(), m_selection, &handled);
+    const bool changed
+        = CSVRangeEdits::clearRange(m_viewModel->editableDocument(), m_selection, &handled);
     if (changed) {
         edited();
         const CSVCellRange range = *m_selection.selectedRange;
@@ -571,16 +577,15 @@ void CSVGridView::insertRow(qint64 position, bool beginEditing)
     if (!isEditable())
         return;
     const qint64 at = std::clamp<qint64>(position, 0, rowCount());
-    const CSVRow row{m_viewModel->document().nextRowID(),
-                     CSVCells(QStringList(m_viewModel->document().headers.size(), QString()))};
+    const CSVRow row {m_viewModel->document().nextRowID(),
+                      CSVCells(QStringList(m_viewModel->document().headers.size(), QString()))};
     QPointer<CSVGridView> self(this);
     QTimer::singleShot(0, this, [self, at, row, beginEditing] {
         if (!self || !self->isEditable())
             return;
         const qint64 clamped = std::min(at, self->rowCount());
-        self->m_model->insertDataRow(int(clamped), [&] {
-            self->m_viewModel->editableDocument().rows.insert(clamped, row);
-        });
+        self->m_model->insertDataRow(
+            int(clamped), [&] { self->m_viewModel->editableDocument().rows.insert(clamped, row); });
         self->edited();
         self->applyColumnWidths();
         self->m_pendingRevealRow = clamped;
@@ -597,9 +602,8 @@ void CSVGridView::deleteRow(qint64 row)
     QTimer::singleShot(0, this, [self, row] {
         if (!self || !self->isEditable() || row >= self->rowCount())
             return;
-        self->m_model->removeDataRow(int(row), [&] {
-            self->m_viewModel->editableDocument().rows.removeAt(row);
-        });
+        self->m_model->removeDataRow(
+            int(row), [&] { self->m_viewModel->editableDocument().rows.removeAt(row); });
         self->m_selection.clampTo(self->rowCount(), self->columnCount());
         self->edited();
         self->showSelectionChange();

@@ -48,7 +48,10 @@ public:
     [[nodiscard]] CSVRowMenuTableView *tableView() const { return m_table; }
     [[nodiscard]] CSVColumnMenuHeaderView *headerView() const { return m_header; }
     [[nodiscard]] const CSVGridSelection &selection() const { return m_selection; }
-    [[nodiscard]] const std::optional<CSVCellCoordinate> &editingCell() const { return m_editingCell; }
+    [[nodiscard]] const std::optional<CSVCellCoordinate> &editingCell() const
+    {
+        return m_editingCell;
+    }
 
     // The grid's operations, also reached from its keys and menus.
     void selectCell(qint64 row, qint64 column, bool extend, bool notify);

@@ -15,8 +15,7 @@ struct RecordInfo
 };
 
 // Splits TEXT into records; calls SINK for each until it returns false.
-template<typename Sink>
-void scanRecords(QByteArrayView text, char delimiter, Sink &&sink)
+template<typename Sink> void scanRecords(QByteArrayView text, char delimiter, Sink &&sink)
 {
     const char *data = text.data();
     const qsizetype size = text.size();
@@ -45,7 +44,7 @@ void scanRecords(QByteArrayView text, char delimiter, Sink &&sink)
             if (!sink(record))
                 return;
             i += (c == '\r' && i + 1 < size && data[i + 1] == '\n') ? 2 : 1;
-            record = RecordInfo{i};
+            record = RecordInfo {i};
             continue;
         }
         ++i;
@@ -58,7 +57,7 @@ bool isTrimmable(QChar c)
 {
     const char16_t u = c.unicode();
     return u == '\t' || (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029
-            || c.category() == QChar::Separator_Space;
+        || c.category() == QChar::Separator_Space;
 }
 
 QString trimmedName(const QString &name)
@@ -99,8 +98,8 @@ CSVDocument parseWith(const QByteArray &text, char delimiter)
                 return true; // blank
             if (record.hasQuotes
                 && CSVCells(buffer, record.begin, record.length, delimiter, true, 1, 1)
-                           .utf8At(0)
-                           .isEmpty())
+                       .utf8At(0)
+                       .isEmpty())
                 return true; // only quotes around nothing
         }
         width = std::max(width, record.fields);
@@ -120,9 +119,9 @@ CSVDocument parseWith(const QByteArray &text, char delimiter)
     }
     for (std::size_t r = 1; r < records.size(); ++r) {
         const RecordInfo &record = records[r];
-        document.rows.append(CSVRow{qint64(r - 1),
-                                    CSVCells(buffer, record.begin, record.length, delimiter,
-                                             record.hasQuotes, record.fields, width)});
+        document.rows.append(CSVRow {qint64(r - 1),
+                                     CSVCells(buffer, record.begin, record.length, delimiter,
+                                              record.hasQuotes, record.fields, width)});
     }
     return document;
 }
@@ -187,7 +186,7 @@ std::vector<QStringList> parseRows(const QString &text, QChar delimiter)
     scanRecords(buffer->bytes, d, [&](const RecordInfo &record) {
         rows.push_back(CSVCells(buffer, record.begin, record.length, d, record.hasQuotes,
                                 record.fields, record.fields)
-                               .toList());
+                           .toList());
         return true;
     });
     return rows;

@@ -30,16 +30,17 @@ CSVRowMenuTableView::CSVRowMenuTableView(QWidget *parent) : QTableView(parent)
 bool CSVRowMenuTableView::isAddColumn(int tableColumn) const
 {
     return model() && tableColumn == model()->columnCount() - 1
-            && model()->property("hasAddColumn").toBool();
+        && model()->property("hasAddColumn").toBool();
 }
 
 std::optional<CSVCellCoordinate> CSVRowMenuTableView::dataCellCoordinate(const QPoint &point) const
 {
     const int row = rowAt(point.y());
     const int column = columnAt(point.x());
-    if (row < 0 || column < 1 || !model() || column >= model()->columnCount() || isAddColumn(column))
+    if (row < 0 || column < 1 || !model() || column >= model()->columnCount()
+        || isAddColumn(column))
         return std::nullopt;
-    return CSVCellCoordinate{row, column - 1};
+    return CSVCellCoordinate {row, column - 1};
 }
 
 void CSVRowMenuTableView::setHighlightedRange(const std::optional<CSVCellRange> &range)
@@ -155,10 +156,11 @@ void CSVRowMenuTableView::paintEvent(QPaintEvent *event)
     const int columns = model()->columnCount();
     const int rows = dataRowCountProvider ? dataRowCountProvider() : 0;
     if (rows >= 1 && columns > 0) {
-        const int lastDataColumn = isAddColumn(columns - 1) ? std::max(columns - 2, 0) : columns - 1;
+        const int lastDataColumn
+            = isAddColumn(columns - 1) ? std::max(columns - 2, 0) : columns - 1;
         const int right = columnViewportPosition(lastDataColumn) + columnWidth(lastDataColumn);
-        const int bottom = std::min(rowViewportPosition(rows - 1) + rowHeight(rows - 1),
-                                    dirty.bottom() + 1);
+        const int bottom
+            = std::min(rowViewportPosition(rows - 1) + rowHeight(rows - 1), dirty.bottom() + 1);
         if (dirty.top() < bottom) {
             painter.setPen(QPen(CSVGridStyle::gridColor(palette()), 1));
             const int firstRow = std::max(rowAt(dirty.top()), 0);

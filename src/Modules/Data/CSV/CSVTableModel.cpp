@@ -4,15 +4,14 @@ CSVTableModel::CSVTableModel(std::function<const CSVDocument &()> source,
                              std::function<bool(qint64, qint64, const QString &)> commit,
                              QObject *parent)
     : QAbstractTableModel(parent), m_source(std::move(source)), m_commit(std::move(commit))
-{
-}
+{ }
 
 bool CSVTableModel::apply(Mode mode)
 {
     const CSVDocument &document = m_source();
     const QStringList headers = mode == Mode::Placeholder
-            ? QStringList(kPlaceholderColumns, QString())
-            : document.headers;
+        ? QStringList(kPlaceholderColumns, QString())
+        : document.headers;
     const qint64 rows = mode == Mode::Placeholder ? kPlaceholderRows : document.rows.size();
     if (mode == m_mode && headers == m_shownHeaders && rows == m_shownRows)
         return false;
@@ -54,7 +53,8 @@ void CSVTableModel::cellsChanged(qint64 minRow, qint64 minColumn, qint64 maxRow,
 {
     if (maxRow < minRow || maxColumn < minColumn)
         return;
-    Q_EMIT dataChanged(index(int(minRow), int(minColumn + 1)), index(int(maxRow), int(maxColumn + 1)));
+    Q_EMIT dataChanged(index(int(minRow), int(minColumn + 1)),
+                       index(int(maxRow), int(maxColumn + 1)));
 }
 
 qint64 CSVTableModel::dataRowCount() const
@@ -84,7 +84,7 @@ int CSVTableModel::columnCount(const QModelIndex &parent) const
 bool CSVTableModel::isDataCell(const QModelIndex &index) const
 {
     return index.isValid() && m_mode != Mode::Placeholder && index.column() >= 1
-            && index.column() <= dataColumnCount() && index.row() < dataRowCount();
+        && index.column() <= dataColumnCount() && index.row() < dataRowCount();
 }
 
 QVariant CSVTableModel::data(const QModelIndex &index, int role) const

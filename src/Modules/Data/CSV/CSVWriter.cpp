@@ -44,8 +44,7 @@ void appendRow(QByteArray &out, const CSVCells &cells, char delimiter)
 }
 
 // Hands the text to SINK in pieces of about a megabyte; stops when SINK returns false.
-template<typename Sink>
-bool produce(const CSVDocument &document, Sink &&sink)
+template<typename Sink> bool produce(const CSVDocument &document, Sink &&sink)
 {
     const char delimiter = char(document.delimiter.unicode());
     if (document.headers.isEmpty() && document.rows.isEmpty())
@@ -89,9 +88,8 @@ QString serialize(const CSVDocument &document)
 
 bool write(const CSVDocument &document, QIODevice &device)
 {
-    return produce(document, [&](const QByteArray &piece) {
-        return device.write(piece) == piece.size();
-    });
+    return produce(document,
+                   [&](const QByteArray &piece) { return device.write(piece) == piece.size(); });
 }
 
 QString escape(const QString &field, QChar delimiter)

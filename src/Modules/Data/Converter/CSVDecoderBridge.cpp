@@ -84,7 +84,8 @@ void CSVDecoderBridge::forEachRecord(std::string_view text,
     bool recordHadQuotes = false;
 
     auto finishField = [&] {
-        const std::size_t start = protectedStart == std::string::npos ? field.size() : protectedStart;
+        const std::size_t start
+            = protectedStart == std::string::npos ? field.size() : protectedStart;
         const std::size_t end = protectedStart == std::string::npos ? 0 : protectedEnd;
         fields.push_back(trimField(std::move(field), start, end));
         field.clear();

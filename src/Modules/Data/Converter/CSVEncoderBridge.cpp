@@ -74,15 +74,15 @@ ConversionResult<std::string> CSVEncoderBridge::encode(const DataValue &value) c
     } else if (value.isArray()) {
         for (const auto &item : value.array()) {
             if (!item.isObject())
-                return ConversionError{
-                        QStringLiteral("CSVEncoderBridge"), 1,
-                        QStringLiteral("Input must be a dictionary or an array of dictionaries")};
+                return ConversionError {
+                    QStringLiteral("CSVEncoderBridge"), 1,
+                    QStringLiteral("Input must be a dictionary or an array of dictionaries")};
             rows.push_back(&item.object());
         }
     } else {
-        return ConversionError{QStringLiteral("CSVEncoderBridge"), 1,
-                               QStringLiteral("Input must be a dictionary or an array of "
-                                              "dictionaries")};
+        return ConversionError {QStringLiteral("CSVEncoderBridge"), 1,
+                                QStringLiteral("Input must be a dictionary or an array of "
+                                               "dictionaries")};
     }
     std::vector<std::string> columns;
     std::unordered_set<std::string> seen;

@@ -14,8 +14,7 @@ struct ConversionError
 };
 
 // A value or the error that stopped a reader or writer.
-template<typename T>
-class ConversionResult
+template<typename T> class ConversionResult
 {
 public:
     ConversionResult(T value) : m_value(std::move(value)) { }

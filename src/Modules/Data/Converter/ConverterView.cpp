@@ -44,16 +44,15 @@ ConverterView::ConverterView(const QString &windowID, const AppEnvironment *envi
     openButton->setMenu(m_openMenu);
     toolbar->addWidget(openButton);
     m_saveAction = toolbar->addAction(shellIcon(QStringLiteral("icons8-save"), iconColor),
-                                      QStringLiteral("Save"), this,
-                                      &ConverterView::saveOutputFile);
+                                      QStringLiteral("Save"), this, &ConverterView::saveOutputFile);
     m_saveAction->setToolTip(QStringLiteral("Save the converted output to a file."));
     toolbar->addSeparator();
     m_inputPicker = makePicker(QStringLiteral("Input Format"),
                                QStringLiteral("Select the format of the input data."));
     toolbar->addWidget(m_inputPicker);
-    auto *swap = toolbar->addAction(shellIcon(QStringLiteral("icons8-data-transfer"), iconColor),
-                                    QStringLiteral("Swap"), this,
-                                    [this] { m_viewModel->swapFormats(); });
+    auto *swap
+        = toolbar->addAction(shellIcon(QStringLiteral("icons8-data-transfer"), iconColor),
+                             QStringLiteral("Swap"), this, [this] { m_viewModel->swapFormats(); });
     swap->setToolTip(QStringLiteral("Swap input and output formats."));
     m_outputPicker = makePicker(QStringLiteral("Output Format"),
                                 QStringLiteral("Select the format to convert to."));
@@ -94,14 +93,13 @@ ConverterView::ConverterView(const QString &windowID, const AppEnvironment *envi
 
     chooseOpenPath = [this] {
         return QFileDialog::getOpenFileName(
-                window(), QStringLiteral("Open File"), QString(),
-                QStringLiteral("Data files (*.json *.yaml *.yml *.xml *.toml *.csv)"));
+            window(), QStringLiteral("Open File"), QString(),
+            QStringLiteral("Data files (*.json *.yaml *.yml *.xml *.toml *.csv)"));
     };
     chooseSavePath = [this](const QString &name, const QString &extension) {
-        QString path = QFileDialog::getSaveFileName(window(), QStringLiteral("Save Converted Output"),
-                                                    name,
-                                                    extension.toUpper() + QStringLiteral(" (*.")
-                                                            + extension + QLatin1Char(')'));
+        QString path = QFileDialog::getSaveFileName(
+            window(), QStringLiteral("Save Converted Output"), name,
+            extension.toUpper() + QStringLiteral(" (*.") + extension + QLatin1Char(')'));
         if (!path.isEmpty() && QFileInfo(path).suffix() != extension)
             path += QLatin1Char('.') + extension;
         return path;

@@ -106,7 +106,7 @@ void ConverterViewModel::convert()
         setResult(QString(), QString());
         return;
     }
-    const ConverterFactory factory{inputFormat(), outputFormat()};
+    const ConverterFactory factory {inputFormat(), outputFormat()};
     if (text.size() < kBackgroundThreshold) {
         auto result = factory.convert(text);
         if (result)
@@ -123,12 +123,12 @@ void ConverterViewModel::convert()
         QString output = result ? std::move(result.value()) : QString();
         QString error = result ? QString() : result.error().description;
         QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [self, generation, output = std::move(output), error = std::move(error)]() mutable {
-                    if (self && self->m_generation == generation)
-                        self->setResult(std::move(output), std::move(error));
-                },
-                Qt::QueuedConnection);
+            QCoreApplication::instance(),
+            [self, generation, output = std::move(output), error = std::move(error)]() mutable {
+                if (self && self->m_generation == generation)
+                    self->setResult(std::move(output), std::move(error));
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -188,27 +188,27 @@ std::optional<QString> ConverterViewModel::loadFile(const QString &path,
 {
     QString problem;
     std::optional<QByteArray> bookmark;
-    const std::optional<QByteArray> bytes = RecentURLStore::withSecurityScopedAccess(
-            path, [&]() -> std::optional<QByteArray> {
-                QFile file(path);
-                std::optional<QByteArray> read;
-                if (file.open(QIODevice::ReadOnly)) {
-                    read = file.readAll();
-                    if (file.error() != QFileDevice::NoError)
-                        read.reset();
-                }
-                if (!read)
-                    problem = file.errorString();
-                bookmark = RecentURLStore::makeBookmark(path);
-                return read;
-            });
+    const std::optional<QByteArray> bytes
+        = RecentURLStore::withSecurityScopedAccess(path, [&]() -> std::optional<QByteArray> {
+              QFile file(path);
+              std::optional<QByteArray> read;
+              if (file.open(QIODevice::ReadOnly)) {
+                  read = file.readAll();
+                  if (file.error() != QFileDevice::NoError)
+                      read.reset();
+              }
+              if (!read)
+                  problem = file.errorString();
+              bookmark = RecentURLStore::makeBookmark(path);
+              return read;
+          });
     if (!bookmark)
         bookmark = bookmarkData;
     if (!bytes) {
         const QString line = QStringLiteral("Failed to read file: ") + problem;
         std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
         return QStringLiteral("The file \u201c%1\u201d could not be read: %2")
-                .arg(QFileInfo(path).fileName(), problem);
+            .arg(QFileInfo(path).fileName(), problem);
     }
     // Invalid sequences become U+FFFD, so any readable file yields text.
     const QString text = QString::fromUtf8(*bytes);
@@ -246,7 +246,7 @@ QString ConverterViewModel::recentFileTitle(const RecentURLItem &item) const
     for (const RecentURLItem &other : m_recentFiles)
         if (other.id != item.id && other.name == item.name)
             return item.name + QStringLiteral(" (")
-                    + QFileInfo(QFileInfo(item.path).path()).fileName() + QLatin1Char(')');
+                + QFileInfo(QFileInfo(item.path).path()).fileName() + QLatin1Char(')');
     return item.name;
 }
 
@@ -273,5 +273,5 @@ std::optional<QString> ConverterViewModel::saveOutput(const QString &path) const
     const QString line = QStringLiteral("Failed to save file: ") + problem;
     std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
     return QStringLiteral("The converted output could not be saved to \u201c%1\u201d: %2")
-            .arg(QFileInfo(path).fileName(), problem);
+        .arg(QFileInfo(path).fileName(), problem);
 }

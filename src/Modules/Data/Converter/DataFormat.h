@@ -11,9 +11,8 @@ enum class DataFormat { json, yaml, xml, toml, csv };
 
 namespace DataFormats {
 
-inline constexpr std::array<DataFormat, 5> allCases = {DataFormat::json, DataFormat::yaml,
-                                                       DataFormat::xml, DataFormat::toml,
-                                                       DataFormat::csv};
+inline constexpr std::array<DataFormat, 5> allCases
+    = {DataFormat::json, DataFormat::yaml, DataFormat::xml, DataFormat::toml, DataFormat::csv};
 
 [[nodiscard]] QString rawValue(DataFormat format);
 // Nothing for any text that is not exactly one of the five raw values.

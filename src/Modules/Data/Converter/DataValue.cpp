@@ -33,7 +33,7 @@ DataValue &DataValue::operator=(const DataValue &other)
         m_value = other.boolean();
         break;
     case Kind::Null:
-        m_value = DataNull{};
+        m_value = DataNull {};
         break;
     case Kind::Date:
         m_value = other.date();
@@ -64,7 +64,7 @@ bool operator==(const DataValue &a, const DataValue &b)
     case DataValue::Kind::Floating:
         // Not-a-number equals itself here so trees compare as values.
         return a.floating() == b.floating()
-                || (std::isnan(a.floating()) && std::isnan(b.floating()));
+            || (std::isnan(a.floating()) && std::isnan(b.floating()));
     default:
         return a.m_value == b.m_value;
     }
@@ -151,8 +151,8 @@ std::string roundTrip(double value)
     char buffer[64];
     std::to_chars_result result;
     if (magnitude != 0 && (magnitude < 1e-4 || magnitude >= 1e16))
-        result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                               std::chars_format::scientific);
+        result
+            = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
     else
         result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     std::string text(buffer, result.ptr);
@@ -164,7 +164,7 @@ std::string roundTrip(double value)
 std::string dateText(const DataDate &date)
 {
     const std::time_t seconds = static_cast<std::time_t>(date.seconds);
-    std::tm parts{};
+    std::tm parts {};
     if (!gmtime_r(&seconds, &parts))
         return {};
     char buffer[64];

@@ -41,7 +41,7 @@ class DataValue
 public:
     enum class Kind { Object, Array, String, Integer, Floating, Boolean, Null, Date, Binary };
 
-    DataValue() : m_value(DataNull{}) { }
+    DataValue() : m_value(DataNull {}) { }
     DataValue(DataObject object);
     DataValue(DataArray array);
     DataValue(std::string text) : m_value(std::move(text)) { }
@@ -51,7 +51,7 @@ public:
     DataValue(int number) : m_value(std::int64_t(number)) { }
     DataValue(double number) : m_value(number) { }
     DataValue(bool flag) : m_value(flag) { }
-    DataValue(DataNull) : m_value(DataNull{}) { }
+    DataValue(DataNull) : m_value(DataNull {}) { }
     DataValue(DataDate date) : m_value(date) { }
     DataValue(DataBinary binary) : m_value(std::move(binary)) { }
 
@@ -81,8 +81,8 @@ public:
     friend bool operator==(const DataValue &a, const DataValue &b);
 
 private:
-    std::variant<std::unique_ptr<DataObject>, std::unique_ptr<DataArray>, std::string,
-                 std::int64_t, double, bool, DataNull, DataDate, DataBinary>
+    std::variant<std::unique_ptr<DataObject>, std::unique_ptr<DataArray>, std::string, std::int64_t,
+                 double, bool, DataNull, DataDate, DataBinary>
         m_value;
 };
 
@@ -125,12 +125,10 @@ private:
 
 inline DataValue::DataValue(DataObject object)
     : m_value(std::make_unique<DataObject>(std::move(object)))
-{
-}
+{ }
 inline DataValue::DataValue(DataArray array)
     : m_value(std::make_unique<DataArray>(std::move(array)))
-{
-}
+{ }
 inline const DataObject &DataValue::object() const
 {
     return *std::get<std::unique_ptr<DataObject>>(m_value);

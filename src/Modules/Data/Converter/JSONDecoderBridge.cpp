@@ -40,14 +40,14 @@ DataValue convertElement(simdjson::dom::element element)
     case element_type::BOOL:
         return element.get_bool().value_unsafe();
     case element_type::NULL_VALUE:
-        return DataNull{};
+        return DataNull {};
     }
-    return DataNull{};
+    return DataNull {};
 }
 
 ConversionError parserError(const QString &message)
 {
-    return ConversionError{QStringLiteral("JSONDecoderBridge"), 1, message};
+    return ConversionError {QStringLiteral("JSONDecoderBridge"), 1, message};
 }
 
 } // namespace

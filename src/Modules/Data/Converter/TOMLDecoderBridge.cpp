@@ -30,8 +30,8 @@ std::string dateText(const toml::date &date)
 
 std::string timeText(const toml::time &time)
 {
-    std::string text = twoDigits(time.hour) + ':' + twoDigits(time.minute) + ':'
-            + twoDigits(time.second);
+    std::string text
+        = twoDigits(time.hour) + ':' + twoDigits(time.minute) + ':' + twoDigits(time.second);
     if (time.nanosecond != 0) {
         char buffer[16];
         std::snprintf(buffer, sizeof buffer, "%09u", unsigned(time.nanosecond));
@@ -49,7 +49,7 @@ std::string offsetText(const toml::time_offset &offset)
         return "Z";
     const int minutes = offset.minutes < 0 ? -offset.minutes : offset.minutes;
     return std::string(offset.minutes < 0 ? "-" : "+") + twoDigits(unsigned(minutes / 60)) + ':'
-            + twoDigits(unsigned(minutes % 60));
+        + twoDigits(unsigned(minutes % 60));
 }
 
 bool sourceBefore(const toml::source_position &a, const toml::source_position &b)
@@ -62,7 +62,7 @@ DataValue convertValue(const toml::node &node, int depth);
 DataValue convertTable(const toml::table &table, int depth)
 {
     if (depth > kConverterMaxDepth)
-        throw TooDeep{};
+        throw TooDeep {};
     std::vector<std::pair<const toml::key *, const toml::node *>> entries;
     entries.reserve(table.size());
     for (const auto &[key, node] : table)
@@ -80,7 +80,7 @@ DataValue convertTable(const toml::table &table, int depth)
 DataValue convertValue(const toml::node &node, int depth)
 {
     if (depth > kConverterMaxDepth)
-        throw TooDeep{};
+        throw TooDeep {};
     if (const auto *table = node.as_table())
         return convertTable(*table, depth);
     if (const auto *array = node.as_array()) {
@@ -109,13 +109,13 @@ DataValue convertValue(const toml::node &node, int depth)
         return dateText(value->get());
     if (const auto *value = node.as_time())
         return timeText(value->get());
-    return DataNull{};
+    return DataNull {};
 }
 
 ConversionError parseError(const QString &detail)
 {
-    return ConversionError{QStringLiteral("TOMLDecoderBridge"), 1,
-                           QStringLiteral("Failed to parse TOML: ") + detail};
+    return ConversionError {QStringLiteral("TOMLDecoderBridge"), 1,
+                            QStringLiteral("Failed to parse TOML: ") + detail};
 }
 
 // Dotted keys and table headers nest one table per part; refuse texts whose tables would nest
@@ -148,9 +148,9 @@ ConversionResult<DataValue> TOMLDecoderBridge::decode(std::string_view text) con
         return convertTable(table, 0);
     } catch (const toml::parse_error &error) {
         const auto &begin = error.source().begin;
-        return parseError(QString::fromUtf8(error.description().data(),
-                                            qsizetype(error.description().size()))
-                          + QStringLiteral(" (line %1, column %2)").arg(begin.line).arg(begin.column));
+        return parseError(
+            QString::fromUtf8(error.description().data(), qsizetype(error.description().size()))
+            + QStringLiteral(" (line %1, column %2)").arg(begin.line).arg(begin.column));
     } catch (const TooDeep &) {
         return parseError(QStringLiteral("the document is nested too deeply"));
     }

@@ -118,8 +118,8 @@ void renderTable(const DataObject &object, const std::string &parentPath, std::s
     for (const auto &[name, value] : object) {
         if (value.isObject()) {
             const std::string path = parentPath.empty()
-                    ? TOMLEncoderBridge::key(name)
-                    : parentPath + '.' + TOMLEncoderBridge::key(name);
+                ? TOMLEncoderBridge::key(name)
+                : parentPath + '.' + TOMLEncoderBridge::key(name);
             sections += "\n[";
             sections += path;
             sections += "]\n";
@@ -165,8 +165,8 @@ std::string TOMLEncoderBridge::key(std::string_view text)
 {
     bool bare = !text.empty();
     for (char c : text)
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
-              || c == '_' || c == '-'))
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'
+              || c == '-'))
             bare = false;
     return bare ? std::string(text) : basicString(text);
 }
@@ -174,8 +174,8 @@ std::string TOMLEncoderBridge::key(std::string_view text)
 ConversionResult<std::string> TOMLEncoderBridge::encode(const DataValue &value) const
 {
     if (!value.isObject())
-        return ConversionError{QStringLiteral("TOMLEncoderBridge"), 1,
-                               QStringLiteral("Input must be a dictionary")};
+        return ConversionError {QStringLiteral("TOMLEncoderBridge"), 1,
+                                QStringLiteral("Input must be a dictionary")};
     std::string out;
     renderTable(value.object(), std::string(), out);
     return out;

@@ -29,7 +29,7 @@ struct TooDeep
 DataValue elementToDictionary(const pugi::xml_node &element, int depth)
 {
     if (depth > kConverterMaxDepth)
-        throw TooDeep{};
+        throw TooDeep {};
     DataObject result;
     if (element.first_attribute()) {
         DataObject attributes;
@@ -102,22 +102,22 @@ ConversionResult<DataValue> XMLDecoderBridge::decode(std::string_view text) cons
 {
     pugi::xml_document document;
     const unsigned options = pugi::parse_default & ~pugi::parse_wconv_attribute;
-    const pugi::xml_parse_result parsed =
-            document.load_buffer(text.data(), text.size(), options, pugi::encoding_utf8);
+    const pugi::xml_parse_result parsed
+        = document.load_buffer(text.data(), text.size(), options, pugi::encoding_utf8);
     if (!parsed)
-        return ConversionError{QStringLiteral("XMLDecoderBridge"), 1,
-                               QStringLiteral("Failed to parse XML: ")
-                                       + QString::fromUtf8(parsed.description())
-                                       + positionText(text, parsed.offset)};
+        return ConversionError {QStringLiteral("XMLDecoderBridge"), 1,
+                                QStringLiteral("Failed to parse XML: ")
+                                    + QString::fromUtf8(parsed.description())
+                                    + positionText(text, parsed.offset)};
     const pugi::xml_node root = document.document_element();
     if (!root)
-        return ConversionError{QStringLiteral("XMLDecoderBridge"), 1,
-                               QStringLiteral("Failed to parse XML: No document element found")};
+        return ConversionError {QStringLiteral("XMLDecoderBridge"), 1,
+                                QStringLiteral("Failed to parse XML: No document element found")};
     try {
         return elementToDictionary(root, 0);
     } catch (const TooDeep &) {
-        return ConversionError{QStringLiteral("XMLDecoderBridge"), 1,
-                               QStringLiteral("Failed to parse XML: the document is nested too "
-                                              "deeply")};
+        return ConversionError {QStringLiteral("XMLDecoderBridge"), 1,
+                                QStringLiteral("Failed to parse XML: the document is nested too "
+                                               "deeply")};
     }
 }

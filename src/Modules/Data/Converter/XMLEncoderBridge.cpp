@@ -8,7 +8,8 @@ namespace {
 char32_t nextCodePoint(std::string_view s, std::size_t &i)
 {
     const unsigned char c = static_cast<unsigned char>(s[i]);
-    auto cont = [&](std::size_t k) { return char32_t(static_cast<unsigned char>(s[i + k]) & 0x3F); };
+    auto cont
+        = [&](std::size_t k) { return char32_t(static_cast<unsigned char>(s[i + k]) & 0x3F); };
     if (c < 0x80) {
         i += 1;
         return c;
@@ -35,24 +36,23 @@ char32_t nextCodePoint(std::string_view s, std::size_t &i)
 bool isNameStart(char32_t c)
 {
     return c == ':' || (c >= 'A' && c <= 'Z') || c == '_' || (c >= 'a' && c <= 'z')
-            || (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF)
-            || (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF)
-            || (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F)
-            || (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF)
-            || (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD)
-            || (c >= 0x10000 && c <= 0xEFFFF);
+        || (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF)
+        || (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D)
+        || (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF)
+        || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF)
+        || (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
 }
 
 bool isNameChar(char32_t c)
 {
     return isNameStart(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7
-            || (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+        || (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
 }
 
 bool isXmlChar(char32_t c)
 {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF)
-            || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+        || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
 struct UnwritableCharacter
@@ -97,7 +97,7 @@ void escapeText(std::string_view text, std::string &out, bool attribute)
             break;
         default:
             if (!isXmlChar(c))
-                throw UnwritableCharacter{c};
+                throw UnwritableCharacter {c};
             out.append(text.substr(start, i - start));
         }
     }
@@ -250,9 +250,9 @@ ConversionResult<std::string> XMLEncoderBridge::encode(const DataValue &value) c
     } catch (const UnwritableCharacter &error) {
         char code[16];
         std::snprintf(code, sizeof code, "U+%04X", unsigned(error.character));
-        return ConversionError{QStringLiteral("XMLEncoderBridge"), 1,
-                               QStringLiteral("XML cannot hold the character %1 found in a text.")
-                                       .arg(QLatin1String(code))};
+        return ConversionError {QStringLiteral("XMLEncoderBridge"), 1,
+                                QStringLiteral("XML cannot hold the character %1 found in a text.")
+                                    .arg(QLatin1String(code))};
     }
     return out;
 }

@@ -14,7 +14,7 @@ namespace {
 
 ConversionError yamlError(const QString &message)
 {
-    return ConversionError{QStringLiteral("YAMLDecoderBridge"), 2, message};
+    return ConversionError {QStringLiteral("YAMLDecoderBridge"), 2, message};
 }
 
 QString markText(const yaml_mark_t &mark)
@@ -95,9 +95,8 @@ public:
         : m_budget(std::max<std::uint64_t>(10'000'000, text.size() * 2))
     {
         yaml_parser_initialize(&m_parser);
-        yaml_parser_set_input_string(&m_parser,
-                                     reinterpret_cast<const unsigned char *>(text.data()),
-                                     text.size());
+        yaml_parser_set_input_string(
+            &m_parser, reinterpret_cast<const unsigned char *>(text.data()), text.size());
     }
     ~Composer()
     {
@@ -113,8 +112,8 @@ public:
         if (!next())
             return failure();
         if (m_event.type == YAML_STREAM_END_EVENT)
-            return ConversionError{QStringLiteral("YAMLDecoderBridge"), 1,
-                                   QStringLiteral("Failed to parse YAML")};
+            return ConversionError {QStringLiteral("YAMLDecoderBridge"), 1,
+                                    QStringLiteral("Failed to parse YAML")};
         if (m_event.type != YAML_DOCUMENT_START_EVENT)
             return failure();
         if (!next())
@@ -150,16 +149,16 @@ private:
     ConversionError failure()
     {
         if (m_parser.error != YAML_NO_ERROR) {
-            QString message = QStringLiteral("YAML syntax error")
-                    + markText(m_parser.problem_mark) + QStringLiteral(": ")
-                    + QString::fromUtf8(m_parser.problem ? m_parser.problem : "unknown problem");
+            QString message = QStringLiteral("YAML syntax error") + markText(m_parser.problem_mark)
+                + QStringLiteral(": ")
+                + QString::fromUtf8(m_parser.problem ? m_parser.problem : "unknown problem");
             if (m_parser.context)
                 message += QStringLiteral(" (") + QString::fromUtf8(m_parser.context)
-                        + QLatin1Char(')');
+                    + QLatin1Char(')');
             return yamlError(message);
         }
-        return yamlError(QStringLiteral("Unexpected YAML structure")
-                         + markText(m_event.start_mark) + QLatin1Char('.'));
+        return yamlError(QStringLiteral("Unexpected YAML structure") + markText(m_event.start_mark)
+                         + QLatin1Char('.'));
     }
 
     bool charge(std::uint64_t values)
@@ -187,8 +186,8 @@ private:
             auto it = m_anchors.find(name);
             if (it == m_anchors.end())
                 return yamlError(QStringLiteral("The alias *") + QString::fromStdString(name)
-                                 + QStringLiteral(" names no anchor")
-                                 + markText(m_event.start_mark) + QLatin1Char('.'));
+                                 + QStringLiteral(" names no anchor") + markText(m_event.start_mark)
+                                 + QLatin1Char('.'));
             if (!charge(it->second.size))
                 return tooLarge();
             return it->second;
@@ -205,7 +204,7 @@ private:
             Tag tag = Tag::str;
             if (m_event.data.scalar.tag)
                 tag = YAMLScalarResolver::fromTagName(
-                        reinterpret_cast<const char *>(m_event.data.scalar.tag));
+                    reinterpret_cast<const char *>(m_event.data.scalar.tag));
             else if (plain)
                 tag = YAMLScalarResolver::resolvePlain(node.scalarText);
             node.tag = tag;

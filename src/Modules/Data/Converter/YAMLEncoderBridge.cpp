@@ -52,9 +52,9 @@ private:
 
     ConversionError error()
     {
-        return ConversionError{QStringLiteral("YAMLEncoderBridge"), 1,
-                               QString::fromUtf8(m_emitter.problem ? m_emitter.problem
-                                                                   : "The YAML emitter failed.")};
+        return ConversionError {
+            QStringLiteral("YAMLEncoderBridge"), 1,
+            QString::fromUtf8(m_emitter.problem ? m_emitter.problem : "The YAML emitter failed.")};
     }
 
     // A scalar the emitter may write in any style; QUOTED asks for quotes because the plain
@@ -62,20 +62,20 @@ private:
     bool scalar(std::string_view text, bool quoted)
     {
         yaml_event_t event;
-        const yaml_scalar_style_t style =
-                quoted ? YAML_SINGLE_QUOTED_SCALAR_STYLE : YAML_ANY_SCALAR_STYLE;
+        const yaml_scalar_style_t style
+            = quoted ? YAML_SINGLE_QUOTED_SCALAR_STYLE : YAML_ANY_SCALAR_STYLE;
         if (!yaml_scalar_event_initialize(
-                    &event, nullptr, nullptr,
-                    reinterpret_cast<yaml_char_t *>(const_cast<char *>(text.data())),
-                    int(text.size()), quoted ? 0 : 1, 1, style))
+                &event, nullptr, nullptr,
+                reinterpret_cast<yaml_char_t *>(const_cast<char *>(text.data())), int(text.size()),
+                quoted ? 0 : 1, 1, style))
             return false;
         return emit(event);
     }
 
     bool text(std::string_view value)
     {
-        const bool needsQuotes =
-                YAMLScalarResolver::resolvePlain(value) != YAMLScalarResolver::Tag::str;
+        const bool needsQuotes
+            = YAMLScalarResolver::resolvePlain(value) != YAMLScalarResolver::Tag::str;
         return scalar(value, needsQuotes);
     }
 

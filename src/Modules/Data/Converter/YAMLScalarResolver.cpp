@@ -29,8 +29,7 @@ struct Cursor
         return false;
     }
     bool takeSign() { return take('-') || take('+'); }
-    template<typename Pred>
-    std::size_t takeWhile(Pred pred)
+    template<typename Pred> std::size_t takeWhile(Pred pred)
     {
         std::size_t start = i;
         while (!done() && pred(s[i]))
@@ -69,10 +68,9 @@ bool takeSexagesimalGroups(Cursor &c)
 
 bool matchesBool(std::string_view t)
 {
-    static constexpr std::string_view words[] = {"yes",  "Yes",  "YES",   "no",    "No",   "NO",
-                                                 "true", "True", "TRUE",  "false", "False",
-                                                 "FALSE", "on",  "On",    "ON",    "off",  "Off",
-                                                 "OFF"};
+    static constexpr std::string_view words[]
+        = {"yes",   "Yes",   "YES",   "no", "No", "NO", "true", "True", "TRUE",
+           "false", "False", "FALSE", "on", "On", "ON", "off",  "Off",  "OFF"};
     for (auto w : words)
         if (t == w)
             return true;
@@ -82,14 +80,14 @@ bool matchesBool(std::string_view t)
 bool matchesInt(std::string_view t)
 {
     auto whole = [&](auto alternative) {
-        Cursor c{t};
+        Cursor c {t};
         return alternative(c) && c.done();
     };
     // [-+]?0b[0-1_]+
     if (whole([](Cursor &c) {
             c.takeSign();
             return c.take('0') && c.take('b')
-                    && c.takeWhile([](char x) { return x == '0' || x == '1' || x == '_'; }) > 0;
+                && c.takeWhile([](char x) { return x == '0' || x == '1' || x == '_'; }) > 0;
         }))
         return true;
     // [-+]?0o?[0-7_]+
@@ -135,7 +133,7 @@ bool matchesInt(std::string_view t)
 bool matchesFloat(std::string_view t)
 {
     auto whole = [&](auto alternative) {
-        Cursor c{t};
+        Cursor c {t};
         return alternative(c) && c.done();
     };
     // [-+]?(?:[0-9][0-9_]*)(?:\.[0-9_]*)?(?:[eE][-+]?[0-9]+)?
@@ -222,7 +220,7 @@ std::optional<TimestampParts> parseTimestamp(std::string_view t)
     TimestampParts p;
     // [0-9]{4}-[0-9]{2}-[0-9]{2}
     {
-        Cursor c{t};
+        Cursor c {t};
         auto y = takeNumber(c, 4, 4);
         if (y && c.take('-')) {
             auto m = takeNumber(c, 2, 2);
@@ -237,7 +235,7 @@ std::optional<TimestampParts> parseTimestamp(std::string_view t)
             }
         }
     }
-    Cursor c{t};
+    Cursor c {t};
     auto y = takeNumber(c, 4, 4);
     if (!y || !c.take('-'))
         return std::nullopt;
@@ -336,8 +334,8 @@ std::optional<std::int64_t> parseInteger(std::string_view raw)
     // Accumulated as unsigned magnitude so the most negative value fits.
     unsigned __int128 total = 0;
     const unsigned __int128 limit = negative
-            ? (unsigned __int128)(std::numeric_limits<std::int64_t>::max()) + 1
-            : (unsigned __int128)(std::numeric_limits<std::int64_t>::max());
+        ? (unsigned __int128)(std::numeric_limits<std::int64_t>::max()) + 1
+        : (unsigned __int128)(std::numeric_limits<std::int64_t>::max());
     auto accumulate = [&](std::string_view digits, int base) -> bool {
         if (digits.empty())
             return false;
@@ -363,9 +361,8 @@ std::optional<std::int64_t> parseInteger(std::string_view raw)
         std::size_t start = 0;
         while (ok && start <= body.size()) {
             std::size_t colon = body.find(':', start);
-            std::string_view group = body.substr(start, colon == std::string_view::npos
-                                                                ? std::string_view::npos
-                                                                : colon - start);
+            std::string_view group = body.substr(
+                start, colon == std::string_view::npos ? std::string_view::npos : colon - start);
             std::uint64_t value = 0;
             auto result = std::from_chars(group.data(), group.data() + group.size(), value);
             if (group.empty() || result.ec != std::errc()
@@ -413,8 +410,7 @@ std::optional<double> parseFloat(std::string_view raw)
         while (true) {
             std::size_t colon = body.find(':', start);
             std::string group(body.substr(
-                    start, colon == std::string_view::npos ? std::string_view::npos
-                                                           : colon - start));
+                start, colon == std::string_view::npos ? std::string_view::npos : colon - start));
             char *end = nullptr;
             const double value = std::strtod(group.c_str(), &end);
             if (group.empty() || end != group.c_str() + group.size())
@@ -571,21 +567,20 @@ std::optional<DataValue> construct(Tag tag, std::string_view text, bool plain)
         return std::nullopt;
     case Tag::null:
         if (plain && matchesNull(text))
-            return DataValue(DataNull{});
+            return DataValue(DataNull {});
         return std::nullopt;
     case Tag::timestamp: {
         auto parts = parseTimestamp(text);
         if (!parts || parts->month < 1 || parts->month > 12 || parts->day < 1 || parts->day > 31)
             return std::nullopt;
-        std::int64_t seconds = daysFromCivil(parts->year, unsigned(parts->month),
-                                             unsigned(parts->day))
-                        * 86400
-                + parts->hour * 3600 + parts->minute * 60 + parts->second - parts->offsetSeconds;
-        return DataValue(DataDate{seconds, std::int32_t(parts->nanos)});
+        std::int64_t seconds
+            = daysFromCivil(parts->year, unsigned(parts->month), unsigned(parts->day)) * 86400
+            + parts->hour * 3600 + parts->minute * 60 + parts->second - parts->offsetSeconds;
+        return DataValue(DataDate {seconds, std::int32_t(parts->nanos)});
     }
     case Tag::binary:
         if (auto bytes = decodeBase64(text))
-            return DataValue(DataBinary{std::move(*bytes)});
+            return DataValue(DataBinary {std::move(*bytes)});
         return std::nullopt;
     case Tag::merge:
     case Tag::value:

@@ -38,14 +38,14 @@ TEST_F(CSVEditorViewModelTest, FirstAppearanceWithoutStateStartsANewDirtyDocumen
     CSVEditorViewModel model(windowID);
     model.screenDidAppear();
     ASSERT_TRUE(model.hasDocument());
-    EXPECT_EQ(model.document().headers,
-              (QStringList{"A", "B", "C", "D", "E"}));
+    EXPECT_EQ(model.document().headers, (QStringList {"A", "B", "C", "D", "E"}));
     EXPECT_EQ(model.document().rows.size(), 10);
     EXPECT_EQ(model.document().rows.at(9).id, 9);
     EXPECT_TRUE(model.isDirty());
     EXPECT_EQ(model.viewTitle(), QStringLiteral("CSV Editor (Untitled Draft) \u2022"));
     CSVEditorViewModel::flushDraftWrites();
-    EXPECT_EQ(readFile(model.textStorageURL()), QByteArray("A,B,C,D,E\n,,,,\n,,,,\n,,,,\n,,,,\n,,,,\n,,,,\n,,,,\n,,,,\n,,,,\n,,,,"));
+    EXPECT_EQ(readFile(model.textStorageURL()),
+              QByteArray("A,B,C,D,E\n,,,,\n,,,,\n,,,,\n,,,,\n,,,,\n,,,,\n,,,,\n,,,,\n,,,,\n,,,,"));
     EXPECT_TRUE(model.textStorageURL().endsWith("/csvEditor." + windowID + ".csv"));
 }
 
@@ -104,7 +104,7 @@ TEST_F(CSVEditorViewModelTest, ANewerLoadOrNewDocumentSupersedesARunningLoad)
     model.loadFile(b);
     ASSERT_TRUE(waitUntil([&] { return idle(model); }));
     spinEventLoop(300);
-    EXPECT_EQ(model.document().headers, (QStringList{"only", "b"}));
+    EXPECT_EQ(model.document().headers, (QStringList {"only", "b"}));
     model.loadFile(a);
     model.createNewDocument();
     EXPECT_FALSE(model.isLoading());
@@ -179,7 +179,7 @@ TEST_F(CSVEditorViewModelTest, DraftRestoresWithItsDelimiterAndDirtyFlag)
         CSVDocument document;
         document.delimiter = QLatin1Char(';');
         document.headers = {"x,y"};
-        document.rows.append(CSVRow{0, CSVCells(QStringList{"1,2"})});
+        document.rows.append(CSVRow {0, CSVCells(QStringList {"1,2"})});
         model.setDocument(document);
         CSVEditorViewModel::flushDraftWrites();
         EXPECT_EQ(readFile(model.textStorageURL()), QByteArray("x,y\n1,2"));
@@ -189,7 +189,7 @@ TEST_F(CSVEditorViewModelTest, DraftRestoresWithItsDelimiterAndDirtyFlag)
         model.screenDidAppear();
         ASSERT_TRUE(waitUntil([&] { return idle(model) && model.hasDocument(); }));
         EXPECT_EQ(model.document().delimiter, QLatin1Char(';'));
-        EXPECT_EQ(model.document().headers, (QStringList{"x,y"}));
+        EXPECT_EQ(model.document().headers, (QStringList {"x,y"}));
         EXPECT_TRUE(model.isDirty()); // untitled
     }
     const QString path = file("d.csv", "a;b\n1;2");
@@ -236,17 +236,18 @@ TEST_F(CSVEditorViewModelTest, ColumnsAndDelimiter)
 {
     CSVEditorViewModel model(windowID);
     model.insertColumn(QStringLiteral("Only"), 3);
-    EXPECT_EQ(model.document().headers, QStringList{"Only"});
+    EXPECT_EQ(model.document().headers, QStringList {"Only"});
     EXPECT_EQ(model.document().rows.size(), 1);
     EXPECT_TRUE(model.isDirty());
     model.setDocument(CSVParser::parse(QStringLiteral("a,b,c,d,e\n1,2,3,4,5")));
-    model.editableDocument().rows.append(CSVRow{1, CSVCells(QStringList{"x"})});
+    model.editableDocument().rows.append(CSVRow {1, CSVCells(QStringList {"x"})});
     model.insertColumn(QStringLiteral("N"), 2);
-    EXPECT_EQ(model.document().rows.at(0).cells.toList(), (QStringList{"1", "2", "", "3", "4", "5"}));
-    EXPECT_EQ(model.document().rows.at(1).cells.toList(), (QStringList{"x", ""}));
+    EXPECT_EQ(model.document().rows.at(0).cells.toList(),
+              (QStringList {"1", "2", "", "3", "4", "5"}));
+    EXPECT_EQ(model.document().rows.at(1).cells.toList(), (QStringList {"x", ""}));
     model.deleteColumn(1);
-    EXPECT_EQ(model.document().rows.at(0).cells.toList(), (QStringList{"1", "", "3", "4", "5"}));
-    EXPECT_EQ(model.document().rows.at(1).cells.toList(), (QStringList{"x"}));
+    EXPECT_EQ(model.document().rows.at(0).cells.toList(), (QStringList {"1", "", "3", "4", "5"}));
+    EXPECT_EQ(model.document().rows.at(1).cells.toList(), (QStringList {"x"}));
     model.setDirty(false);
     model.renameColumn(7, QStringLiteral("z"));
     EXPECT_FALSE(model.isDirty());
@@ -261,7 +262,7 @@ TEST_F(CSVEditorViewModelTest, FindMatchesCellsIgnoringCase)
 {
     CSVDocument document = CSVParser::parse(QStringLiteral("Total,B,C\nxAbx,a b,AB\nb"));
     const auto matches = CSVEditorViewModel::findMatches(QStringLiteral("ab"), document);
-    EXPECT_EQ(matches, (QList<CSVCellCoordinate>{{0, 0}, {0, 2}}));
+    EXPECT_EQ(matches, (QList<CSVCellCoordinate> {{0, 0}, {0, 2}}));
     EXPECT_TRUE(CSVEditorViewModel::findMatches(QStringLiteral("total"), document).isEmpty());
     document.rows.mutableAt(0).cells.append(QStringLiteral("ab"));
     EXPECT_EQ(CSVEditorViewModel::findMatches(QStringLiteral("ab"), document).size(), 2);
@@ -285,7 +286,7 @@ TEST_F(CSVEditorViewModelTest, RecentTitlesTellSameNamesApart)
     QStringList titles;
     for (const auto &item : model.recentFiles())
         titles << model.recentFileTitle(item);
-    EXPECT_EQ(titles, (QStringList{"solo.csv", "data.csv (b)", "data.csv (a)"}));
+    EXPECT_EQ(titles, (QStringList {"solo.csv", "data.csv (b)", "data.csv (a)"}));
     QFile::remove(b + "/data.csv");
     EXPECT_FALSE(model.resolveRecentFile(model.recentFiles().at(1)));
     EXPECT_EQ(model.recentFiles().size(), 2);

@@ -48,9 +48,8 @@ protected:
         view->show();
         ASSERT_TRUE(waitUntil([&] { return model().hasDocument() && !model().isLoading(); }));
         model().loadFile(path);
-        ASSERT_TRUE(waitUntil([&] {
-            return model().currentFilePath() == path && !model().isLoading();
-        }));
+        ASSERT_TRUE(
+            waitUntil([&] { return model().currentFilePath() == path && !model().isLoading(); }));
         QApplication::processEvents();
     }
 
@@ -86,24 +85,24 @@ TEST_F(CSVEditorViewTest, ClicksShiftClicksAndArrowsSelect)
 {
     open("a,b,c\n1,2,3\n4,5,6\n7,8,9");
     click(0, 0);
-    EXPECT_EQ(view->grid()->selection().selectedRange, (CSVCellRange{{0, 0}, {0, 0}}));
+    EXPECT_EQ(view->grid()->selection().selectedRange, (CSVCellRange {{0, 0}, {0, 0}}));
     click(2, 1, Qt::ShiftModifier);
-    EXPECT_EQ(view->grid()->selection().selectedRange, (CSVCellRange{{0, 0}, {2, 1}}));
+    EXPECT_EQ(view->grid()->selection().selectedRange, (CSVCellRange {{0, 0}, {2, 1}}));
     EXPECT_EQ(table()->highlightedRange(), view->grid()->selection().selectedRange);
     table()->setFocus();
     key(Qt::Key_Escape);
-    EXPECT_EQ(view->grid()->selection().selectedRange, (CSVCellRange{{0, 0}, {0, 0}}));
+    EXPECT_EQ(view->grid()->selection().selectedRange, (CSVCellRange {{0, 0}, {0, 0}}));
     key(Qt::Key_Right, Qt::ShiftModifier);
     key(Qt::Key_Down, Qt::ShiftModifier);
-    EXPECT_EQ(view->grid()->selection().selectedRange, (CSVCellRange{{0, 0}, {1, 1}}));
+    EXPECT_EQ(view->grid()->selection().selectedRange, (CSVCellRange {{0, 0}, {1, 1}}));
     key(Qt::Key_Down);
-    EXPECT_EQ(view->grid()->selection().selectedRange, (CSVCellRange{{1, 0}, {1, 0}}));
+    EXPECT_EQ(view->grid()->selection().selectedRange, (CSVCellRange {{1, 0}, {1, 0}}));
     key(Qt::Key_Tab);
     key(Qt::Key_Tab);
     key(Qt::Key_Tab);
-    EXPECT_EQ(view->grid()->selection().selectedCell, (CSVCellCoordinate{2, 0}));
+    EXPECT_EQ(view->grid()->selection().selectedCell, (CSVCellCoordinate {2, 0}));
     key(Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(view->grid()->selection().selectedRange, (CSVCellRange{{0, 0}, {2, 2}}));
+    EXPECT_EQ(view->grid()->selection().selectedRange, (CSVCellRange {{0, 0}, {2, 2}}));
 }
 
 TEST_F(CSVEditorViewTest, TypingEditsAndReturnCommitsEscapeCancels)
@@ -113,7 +112,7 @@ TEST_F(CSVEditorViewTest, TypingEditsAndReturnCommitsEscapeCancels)
     QTest::keyClicks(table(), QStringLiteral("x"));
     ASSERT_TRUE(waitUntil([&] { return field() && field()->hasFocus(); }));
     EXPECT_EQ(field()->text(), QStringLiteral("x"));
-    EXPECT_EQ(view->grid()->editingCell(), (CSVCellCoordinate{0, 0}));
+    EXPECT_EQ(view->grid()->editingCell(), (CSVCellCoordinate {0, 0}));
     QTest::keyClicks(field(), QStringLiteral("yz"));
     QTest::keyClick(field(), Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return !view->grid()->editingCell(); }));
@@ -136,7 +135,8 @@ TEST_F(CSVEditorViewTest, TypingEditsAndReturnCommitsEscapeCancels)
     field()->setText(QStringLiteral("first"));
     QTest::keyClick(field(), Qt::Key_Tab);
     ASSERT_TRUE(waitUntil([&] {
-        return view->grid()->editingCell() == CSVCellCoordinate{0, 1} && field() && field()->hasFocus();
+        return view->grid()->editingCell() == CSVCellCoordinate {0, 1} && field()
+            && field()->hasFocus();
     }));
     EXPECT_EQ(model().document().cell(0, 0), QStringLiteral("first"));
 }
@@ -155,7 +155,7 @@ TEST_F(CSVEditorViewTest, CopyPasteAndDelete)
     key(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(model().document().rows.size(), 2);
     EXPECT_EQ(model().document().cell(1, 1), QStringLiteral("q"));
-    EXPECT_EQ(view->grid()->selection().selectedRange, (CSVCellRange{{1, 0}, {1, 1}}));
+    EXPECT_EQ(view->grid()->selection().selectedRange, (CSVCellRange {{1, 0}, {1, 1}}));
     // Columns that do not fit are skipped, with a notice.
     QApplication::clipboard()->setText(QStringLiteral("x\ty\tz"));
     click(0, 2);
@@ -187,7 +187,7 @@ TEST_F(CSVEditorViewTest, RowsFromMenusAndTheInsertButton)
         if (!action->isSeparator())
             titles << action->text();
     }
-    EXPECT_EQ(titles, (QStringList{"Insert Row Above", "Insert Row Below", "Delete Row"}));
+    EXPECT_EQ(titles, (QStringList {"Insert Row Above", "Insert Row Below", "Delete Row"}));
     menu->actions().at(1)->trigger();
     ASSERT_TRUE(waitUntil([&] { return model().document().rows.size() == 3; }));
     EXPECT_EQ(model().document().rows.at(1).id, 2);
@@ -200,7 +200,7 @@ TEST_F(CSVEditorViewTest, RowsFromMenusAndTheInsertButton)
     // The insert-row button in the extra row appends a row and edits its first cell.
     QTest::mouseClick(table()->viewport(), Qt::LeftButton, {},
                       table()->visualRect(table()->model()->index(2, 0)).center());
-    ASSERT_TRUE(waitUntil([&] { return view->grid()->editingCell() == CSVCellCoordinate{2, 0}; }));
+    ASSERT_TRUE(waitUntil([&] { return view->grid()->editingCell() == CSVCellCoordinate {2, 0}; }));
     EXPECT_EQ(model().document().rows.size(), 3);
 }
 
@@ -211,19 +211,20 @@ TEST_F(CSVEditorViewTest, ColumnsThroughTheirSheets)
     view->askColumnName = [&](const QString &title, const QString &, const QString &,
                               const QString &initial) -> std::optional<QString> {
         asked << title + QStringLiteral(":") + initial;
-        return title == QStringLiteral("New Column") ? std::optional<QString>(QStringLiteral("New"))
-                                                     : std::optional<QString>(QStringLiteral("Renamed"));
+        return title == QStringLiteral("New Column")
+            ? std::optional<QString>(QStringLiteral("New"))
+            : std::optional<QString>(QStringLiteral("Renamed"));
     };
     QMenu *menu = view->grid()->columnContextMenu(2);
     ASSERT_TRUE(menu);
     menu->actions().at(1)->trigger(); // Insert Column on the Right of b
-    EXPECT_EQ(model().document().headers, (QStringList{"a", "b", "New"}));
+    EXPECT_EQ(model().document().headers, (QStringList {"a", "b", "New"}));
     menu->actions().at(3)->trigger(); // Rename b
-    EXPECT_EQ(model().document().headers, (QStringList{"a", "Renamed", "New"}));
+    EXPECT_EQ(model().document().headers, (QStringList {"a", "Renamed", "New"}));
     menu->actions().at(5)->trigger(); // Delete b
-    EXPECT_EQ(model().document().headers, (QStringList{"a", "New"}));
-    EXPECT_EQ(model().document().rows.at(0).cells.toList(), (QStringList{"1", ""}));
-    EXPECT_EQ(asked, (QStringList{"New Column:Column 3", "Rename Column:b"}));
+    EXPECT_EQ(model().document().headers, (QStringList {"a", "New"}));
+    EXPECT_EQ(model().document().rows.at(0).cells.toList(), (QStringList {"1", ""}));
+    EXPECT_EQ(asked, (QStringList {"New Column:Column 3", "Rename Column:b"}));
     delete menu;
     EXPECT_EQ(view->grid()->columnContextMenu(0), nullptr);
     // The header's add button asks for a column after the last one.
@@ -236,7 +237,7 @@ TEST_F(CSVEditorViewTest, ColumnsThroughTheirSheets)
     // Moving a data column reorders the document.
     view->grid()->headerView()->moveSection(2, 1);
     spinEventLoop(50);
-    EXPECT_EQ(model().document().headers, (QStringList{"New", "a", "New"}));
+    EXPECT_EQ(model().document().headers, (QStringList {"New", "a", "New"}));
 }
 
 TEST_F(CSVEditorViewTest, FindSelectsMatchesAndSteps)
@@ -247,10 +248,11 @@ TEST_F(CSVEditorViewTest, FindSelectsMatchesAndSteps)
     view->findBar()->field()->setText(QStringLiteral("ab"));
     ASSERT_TRUE(waitUntil([&] { return view->findBar()->matches().size() == 3; }));
     EXPECT_EQ(view->findBar()->statusText(), QStringLiteral("1 of 3"));
-    EXPECT_EQ(view->grid()->selection().selectedCell, (CSVCellCoordinate{0, 0}));
+    EXPECT_EQ(view->grid()->selection().selectedCell, (CSVCellCoordinate {0, 0}));
     view->findPrevious();
-    ASSERT_TRUE(waitUntil([&] { return view->findBar()->statusText() == QStringLiteral("3 of 3"); }));
-    EXPECT_EQ(view->grid()->selection().selectedCell, (CSVCellCoordinate{1, 1}));
+    ASSERT_TRUE(
+        waitUntil([&] { return view->findBar()->statusText() == QStringLiteral("3 of 3"); }));
+    EXPECT_EQ(view->grid()->selection().selectedCell, (CSVCellCoordinate {1, 1}));
     // Choosing a cell clears the search.
     click(0, 1);
     EXPECT_TRUE(view->findBar()->field()->text().isEmpty());
@@ -265,7 +267,7 @@ TEST_F(CSVEditorViewTest, SavingAsksAboutOutsideChangesAndUnsavedWork)
     // Opening another file with unsaved work asks; Cancel keeps everything.
     answer = 0;
     view->loadFileAskingFirst(files.filePath("other.csv"));
-    EXPECT_EQ(questions, QStringList{"Save Changes?"});
+    EXPECT_EQ(questions, QStringList {"Save Changes?"});
     EXPECT_EQ(model().document().cell(0, 0), QStringLiteral("9")); // the edit was committed first
     // Another program changes the file: the save asks; Overwrite writes ours.
     QThread::msleep(20);
@@ -302,9 +304,10 @@ TEST_F(CSVEditorViewTest, GrabOfALoadedDocument)
     QByteArray text = "id,name,email,city,score,active\n";
     const char *cities[] = {"Berlin", "Tōkyō", "São Paulo", "Nairobi", "Montréal", "Oslo"};
     for (int i = 1; i <= 16; ++i)
-        text += QByteArray::number(i) + ",User " + QByteArray::number(i) + ",user" + QByteArray::number(i)
-                + "@example.com," + cities[i % 6] + "," + QByteArray::number(50 + (i * 37) % 50) + "."
-                + QByteArray::number(i % 10) + "," + (i % 3 ? "true" : "false") + "\n";
+        text += QByteArray::number(i) + ",User " + QByteArray::number(i) + ",user"
+            + QByteArray::number(i) + "@example.com," + cities[i % 6] + ","
+            + QByteArray::number(50 + (i * 37) % 50) + "." + QByteArray::number(i % 10) + ","
+            + (i % 3 ? "true" : "false") + "\n";
     open(text, QStringLiteral("people.csv"));
     view->resize(1100, 560);
     click(2, 1);

@@ -41,33 +41,50 @@ TEST_P(CSVParseTable, Parses)
 const QChar comma = QLatin1Char(',');
 
 const ParseCase kParseCases[] = {
-        {"Empty", s(""), comma, {}, {}},
-        {"LineBreaksOnly", s("\n\r\n\r"), comma, {}, {}},
-        {"FinalBreakAddsNoRow", s("a,b\n1,2\n"), comma, {s("a"), s("b")}, {{s("1"), s("2")}}},
-        {"CrLf", s("a,b\r\n1,2\r\n"), comma, {s("a"), s("b")}, {{s("1"), s("2")}}},
-        {"LoneCr", s("a,b\r1,2"), comma, {s("a"), s("b")}, {{s("1"), s("2")}}},
-        {"BlankLinesAnywhere", s("\n\nname\n\nx\n"), comma, {s("name")}, {{s("x")}}},
-        {"Semicolon", s("a;b\n1;2"), QLatin1Char(';'), {s("a"), s("b")}, {{s("1"), s("2")}}},
-        {"Tab", s("a\tb\n1\t2"), QLatin1Char('\t'), {s("a"), s("b")}, {{s("1"), s("2")}}},
-        {"TieGoesToComma", s("a;b,c"), comma, {s("a;b"), s("c")}, {}},
-        {"PaddingAndColumnNames", s("a,b,c\n1,2\n3,4,5,6"), comma,
-         {s("a"), s("b"), s("c"), s("Column 4")},
-         {{s("1"), s("2"), s(""), s("")}, {s("3"), s("4"), s("5"), s("6")}}},
-        {"NamesTrimmedCellsNot", s(" name , ,age\n x ,1,2"), comma,
-         {s("name"), s("Column 2"), s("age")}, {{s(" x "), s("1"), s("2")}}},
-        {"QuotedDelimiter", s("h1,h2\n\"x,y\",z"), comma, {s("h1"), s("h2")}, {{s("x,y"), s("z")}}},
-        {"DoubledQuotes", s("h\n\"He said \"\"hi\"\"\""), comma, {s("h")}, {{s("He said \"hi\"")}}},
-        {"QuotesAnywhere", s("h1,h2,h3\n\"a\"b,a\"b\"c,a\"\"b"), comma, {s("h1"), s("h2"), s("h3")},
-         {{s("ab"), s("abc"), s("ab")}}},
-        {"QuotedLineBreaksStayInTheField", s("a,b\n\"one\r\ntwo\",\"x\ry\"\n3,4"), comma,
-         {s("a"), s("b")}, {{s("one\ntwo"), s("x\ny")}, {s("3"), s("4")}}},
-        {"OpenQuoteRunsToTheEnd", s("h\n\"open,quote\nnext line"), comma, {s("h")},
-         {{s("open,quote\nnext line")}}},
-        {"DelimitersOnlyRowStays", s("a,b,c\n,,"), comma, {s("a"), s("b"), s("c")},
-         {{s(""), s(""), s("")}}},
-        {"SpacesRowStays", s("a\n   "), comma, {s("a")}, {{s("   ")}}},
-        {"QuotedEmptyLineIsBlank", s("a\n\"\"\nx"), comma, {s("a")}, {{s("x")}}},
-        {"Unicode", s("名前,ü\n東京,🙂"), comma, {s("名前"), s("ü")}, {{s("東京"), s("🙂")}}},
+    {"Empty", s(""), comma, {}, {}},
+    {"LineBreaksOnly", s("\n\r\n\r"), comma, {}, {}},
+    {"FinalBreakAddsNoRow", s("a,b\n1,2\n"), comma, {s("a"), s("b")}, {{s("1"), s("2")}}},
+    {"CrLf", s("a,b\r\n1,2\r\n"), comma, {s("a"), s("b")}, {{s("1"), s("2")}}},
+    {"LoneCr", s("a,b\r1,2"), comma, {s("a"), s("b")}, {{s("1"), s("2")}}},
+    {"BlankLinesAnywhere", s("\n\nname\n\nx\n"), comma, {s("name")}, {{s("x")}}},
+    {"Semicolon", s("a;b\n1;2"), QLatin1Char(';'), {s("a"), s("b")}, {{s("1"), s("2")}}},
+    {"Tab", s("a\tb\n1\t2"), QLatin1Char('\t'), {s("a"), s("b")}, {{s("1"), s("2")}}},
+    {"TieGoesToComma", s("a;b,c"), comma, {s("a;b"), s("c")}, {}},
+    {"PaddingAndColumnNames",
+     s("a,b,c\n1,2\n3,4,5,6"),
+     comma,
+     {s("a"), s("b"), s("c"), s("Column 4")},
+     {{s("1"), s("2"), s(""), s("")}, {s("3"), s("4"), s("5"), s("6")}}},
+    {"NamesTrimmedCellsNot",
+     s(" name , ,age\n x ,1,2"),
+     comma,
+     {s("name"), s("Column 2"), s("age")},
+     {{s(" x "), s("1"), s("2")}}},
+    {"QuotedDelimiter", s("h1,h2\n\"x,y\",z"), comma, {s("h1"), s("h2")}, {{s("x,y"), s("z")}}},
+    {"DoubledQuotes", s("h\n\"He said \"\"hi\"\"\""), comma, {s("h")}, {{s("He said \"hi\"")}}},
+    {"QuotesAnywhere",
+     s("h1,h2,h3\n\"a\"b,a\"b\"c,a\"\"b"),
+     comma,
+     {s("h1"), s("h2"), s("h3")},
+     {{s("ab"), s("abc"), s("ab")}}},
+    {"QuotedLineBreaksStayInTheField",
+     s("a,b\n\"one\r\ntwo\",\"x\ry\"\n3,4"),
+     comma,
+     {s("a"), s("b")},
+     {{s("one\ntwo"), s("x\ny")}, {s("3"), s("4")}}},
+    {"OpenQuoteRunsToTheEnd",
+     s("h\n\"open,quote\nnext line"),
+     comma,
+     {s("h")},
+     {{s("open,quote\nnext line")}}},
+    {"DelimitersOnlyRowStays",
+     s("a,b,c\n,,"),
+     comma,
+     {s("a"), s("b"), s("c")},
+     {{s(""), s(""), s("")}}},
+    {"SpacesRowStays", s("a\n   "), comma, {s("a")}, {{s("   ")}}},
+    {"QuotedEmptyLineIsBlank", s("a\n\"\"\nx"), comma, {s("a")}, {{s("x")}}},
+    {"Unicode", s("名前,ü\n東京,🙂"), comma, {s("名前"), s("ü")}, {{s("東京"), s("🙂")}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Dialect, CSVParseTable, testing::ValuesIn(kParseCases),
@@ -92,18 +109,18 @@ TEST(CSVParser, DelimiterScores)
 
 TEST(CSVParser, LinesAndFields)
 {
-    EXPECT_EQ(CSVParser::parseLine(s(""), comma), QStringList{QString()});
-    EXPECT_EQ(CSVParser::parseLine(s("a,,b"), comma), (QStringList{s("a"), s(""), s("b")}));
+    EXPECT_EQ(CSVParser::parseLine(s(""), comma), QStringList {QString()});
+    EXPECT_EQ(CSVParser::parseLine(s("a,,b"), comma), (QStringList {s("a"), s(""), s("b")}));
     const auto rows = CSVParser::parseRows(s("a\n\nb\n"), comma);
     ASSERT_EQ(rows.size(), 4u);
-    EXPECT_EQ(rows[1], QStringList{QString()});
+    EXPECT_EQ(rows[1], QStringList {QString()});
 }
 
 TEST(CSVParser, ChosenDelimiterIsKept)
 {
     const CSVDocument document = CSVParser::parseUtf8("a,b;c\n1,2;3", QLatin1Char(';'));
     EXPECT_EQ(document.delimiter, QLatin1Char(';'));
-    EXPECT_EQ(document.headers, (QStringList{s("a,b"), s("c")}));
+    EXPECT_EQ(document.headers, (QStringList {s("a,b"), s("c")}));
 }
 
 TEST(CSVWriter, WritesTheDialect)
@@ -111,11 +128,11 @@ TEST(CSVWriter, WritesTheDialect)
     CSVDocument document;
     document.delimiter = QLatin1Char(';');
     document.headers = {s("a"), s("b;c")};
-    document.rows.append(CSVRow{0, CSVCells(QStringList{s("1"), s("x\"y")})});
+    document.rows.append(CSVRow {0, CSVCells(QStringList {s("1"), s("x\"y")})});
     EXPECT_EQ(CSVWriter::serialize(document), s("a;\"b;c\"\n1;\"x\"\"y\""));
-    EXPECT_EQ(CSVWriter::serialize(CSVDocument{}), QString());
+    EXPECT_EQ(CSVWriter::serialize(CSVDocument {}), QString());
     CSVDocument noNames;
-    noNames.rows.append(CSVRow{0, CSVCells(QStringList{s("v")})});
+    noNames.rows.append(CSVRow {0, CSVCells(QStringList {s("v")})});
     EXPECT_EQ(CSVWriter::serialize(noNames), s("\nv"));
     EXPECT_EQ(CSVWriter::escape(s("a\rb"), comma), s("\"a\rb\""));
     EXPECT_EQ(CSVWriter::escape(s("a,b"), comma), s("\"a,b\""));
@@ -125,9 +142,9 @@ TEST(CSVWriter, WritesTheDialect)
 TEST(CSVWriter, ReadingWhatWasWrittenGivesTheSameCells)
 {
     const QString texts[] = {
-            s("a,b,c\n1,\"x,y\",\"q\"\"q\"\n,,\n\" spaced \",ü,\"multi\nline\""),
-            s("a;b\n1;\"2;3\"\n4;5"),
-            s("a\tb\n1\t\"2\t3\""),
+        s("a,b,c\n1,\"x,y\",\"q\"\"q\"\n,,\n\" spaced \",ü,\"multi\nline\""),
+        s("a;b\n1;\"2;3\"\n4;5"),
+        s("a\tb\n1\t\"2\t3\""),
     };
     for (const QString &text : texts) {
         const CSVDocument first = CSVParser::parse(text);
