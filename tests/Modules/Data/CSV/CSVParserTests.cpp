@@ -21,6 +21,11 @@ QString s(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
+void PrintTo(const ParseCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class CSVParseTable : public testing::TestWithParam<ParseCase>
 {
 };
