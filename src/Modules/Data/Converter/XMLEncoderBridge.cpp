@@ -1,5 +1,6 @@
 #include "Modules/Data/Converter/XMLEncoderBridge.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -60,10 +61,30 @@ struct UnwritableCharacter
     char32_t character;
 };
 
+// True for a byte that starts nothing to escape or check: printable ASCII other than the five
+// markup characters, and the lead and continuation bytes of sequences that cannot be U+FFFE or
+// U+FFFF (the only characters valid UTF-8 can carry that XML cannot).
+bool isPlainByte(std::string_view text, std::size_t i)
+{
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80)
+        return c != 0xEF;
+    return c >= 0x20 && c != '&' && c != '<' && c != '>' && c != '\'' && c != '"';
+}
+
 void escapeText(std::string_view text, std::string &out, bool attribute)
 {
     std::size_t i = 0;
     while (i < text.size()) {
+        // Copy runs that need no attention at once.
+        std::size_t run = i;
+        while (run < text.size() && isPlainByte(text, run))
+            ++run;
+        if (run > i) {
+            out.append(text.substr(i, run - i));
+            i = run;
+            continue;
+        }
         const std::size_t start = i;
         const char32_t c = nextCodePoint(text, i);
         switch (c) {
@@ -160,7 +181,15 @@ void addChild(std::string &out, std::string_view key, const DataValue &value, in
     const DataValue *text = nullptr;
     if (value.isObject()) {
         const DataObject &object = value.object();
-        const DataValue *attributes = object.find("@attributes");
+        // One pass over the entries instead of two hash lookups per element.
+        const DataValue *attributes = nullptr;
+        const DataValue *ownText = nullptr;
+        for (const auto &[entryKey, entryValue] : object) {
+            if (entryKey.size() == 11 && entryKey == "@attributes")
+                attributes = &entryValue;
+            else if (entryKey.size() == 5 && entryKey == "#text")
+                ownText = &entryValue;
+        }
         const bool writeAttributes = attributes && isAttributeObject(*attributes);
         if (writeAttributes) {
             for (const auto &[attributeKey, attributeValue] : attributes->object()) {
@@ -172,7 +201,6 @@ void addChild(std::string &out, std::string_view key, const DataValue &value, in
             }
         }
         const std::size_t others = object.size() - (writeAttributes ? 1 : 0);
-        const DataValue *ownText = object.find("#text");
         if (ownText && ownText->isScalar() && others == 1)
             text = ownText;
         for (const auto &[childKey, childValue] : object) {
@@ -225,6 +253,15 @@ std::string XMLEncoderBridge::elementName(std::string_view key)
 {
     if (key.empty())
         return "_";
+    // The common case: an ASCII name that needs nothing.
+    auto asciiNameChar = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+            || c == '_' || c == '-' || c == '.';
+    };
+    const char lead = key.front();
+    if (((lead >= 'a' && lead <= 'z') || (lead >= 'A' && lead <= 'Z') || lead == '_')
+        && std::all_of(key.begin(), key.end(), asciiNameChar))
+        return std::string(key);
     std::string out;
     std::size_t i = 0;
     bool first = true;
