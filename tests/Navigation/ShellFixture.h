@@ -8,6 +8,7 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTest>
 #include <QWidget>
 
@@ -34,8 +35,12 @@ protected:
 
     void TearDown() override
     {
+        // Deleting one window can delete others it owns (popups, dialogs), so hold guards.
+        QList<QPointer<QWidget>> windows;
         for (QWidget *w : QApplication::topLevelWidgets())
-            delete w;
+            windows.append(w);
+        for (const QPointer<QWidget> &w : windows)
+            delete w.data();
         testing_support::spinEventLoop(10);
         clearDefaults();
     }
