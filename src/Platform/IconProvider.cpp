@@ -66,6 +66,7 @@ const std::map<QString, IconProvider::Mapping> &mappings()
             {"gearshape", "settings"},
             {"sidebar.left", "panel-left"},
             {"doc", "file"},
+            {"doc.text", "file-text"},
             {"folder", "folder"},
             {"xmark", "x"},
             {"checkmark", "check"},
