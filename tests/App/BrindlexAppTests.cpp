@@ -23,6 +23,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QPointer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -53,8 +54,12 @@ protected:
     void TearDown() override
     {
         app.reset();
+        // Deleting one window can delete others it owns, so hold guards.
+        QList<QPointer<QWidget>> windows;
         for (QWidget *w : QApplication::topLevelWidgets())
-            delete w;
+            windows.append(w);
+        for (const QPointer<QWidget> &w : windows)
+            delete w.data();
         spinEventLoop(10);
     }
     static bool activate(QWidget *window)
