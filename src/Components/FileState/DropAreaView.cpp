@@ -150,6 +150,7 @@ void DropAreaView::changeEvent(QEvent *event)
 
 void DropAreaView::applyColors()
 {
-    const QIcon icon = IconProvider::shared().icon(m_systemImage, drop_area::secondaryColor(palette()));
+    const QIcon icon
+        = IconProvider::shared().icon(m_systemImage, drop_area::secondaryColor(palette()));
     m_icon->setPixmap(icon.pixmap(QSize(48, 48), devicePixelRatioF()));
 }

@@ -37,7 +37,9 @@ QString ExternalFileMonitor::standardizedPath(const QString &path)
 std::optional<ExternalFileMonitor::FileSnapshot> ExternalFileMonitor::snapshot(const QString &path)
 {
     const QByteArray native = QFile::encodeName(path);
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (native.isEmpty() || ::stat(native.constData(), &info) != 0)
         return std::nullopt;
     FileSnapshot result;

@@ -34,7 +34,7 @@ public:
         bool operator==(const FileSnapshot &) const = default;
     };
 
-    static constexpr std::chrono::milliseconds pollInterval{1000};
+    static constexpr std::chrono::milliseconds pollInterval {1000};
 
     explicit ExternalFileMonitor(QObject *parent = nullptr);
     ~ExternalFileMonitor() override;

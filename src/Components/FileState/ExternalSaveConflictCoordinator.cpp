@@ -2,10 +2,8 @@
 
 #include <QTimer>
 
-ExternalSaveConflictCoordinator::ExternalSaveConflictCoordinator(QObject *parent)
-    : QObject(parent)
-{
-}
+ExternalSaveConflictCoordinator::ExternalSaveConflictCoordinator(QObject *parent) : QObject(parent)
+{ }
 
 ExternalSaveConflictCoordinator::~ExternalSaveConflictCoordinator() = default;
 

@@ -65,8 +65,8 @@ void ExternalSaveConflictPrompt::answered(int index)
     }
 }
 
-ExternalSaveConflictPrompt *confirmExternalSaveConflict(QWidget *host,
-                                                        ExternalSaveConflictCoordinator *coordinator)
+ExternalSaveConflictPrompt *
+confirmExternalSaveConflict(QWidget *host, ExternalSaveConflictCoordinator *coordinator)
 {
     return new ExternalSaveConflictPrompt(host, coordinator);
 }

@@ -31,5 +31,5 @@ private:
     QPointer<PromptDialog> m_dialog;
 };
 
-ExternalSaveConflictPrompt *confirmExternalSaveConflict(QWidget *host,
-                                                        ExternalSaveConflictCoordinator *coordinator);
+ExternalSaveConflictPrompt *
+confirmExternalSaveConflict(QWidget *host, ExternalSaveConflictCoordinator *coordinator);

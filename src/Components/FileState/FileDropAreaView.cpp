@@ -154,8 +154,7 @@ std::optional<QString> FileDropAreaView::firstFilePath(const QMimeData *mime)
     return path;
 }
 
-QString FileDropAreaView::elidedToTwoLines(const QString &text, const QFont &font,
-                                           int width)
+QString FileDropAreaView::elidedToTwoLines(const QString &text, const QFont &font, int width)
 {
     width = std::max(width, 1);
     if (lineCount(text, font, width) <= 2)
@@ -167,8 +166,7 @@ QString FileDropAreaView::elidedToTwoLines(const QString &text, const QFont &fon
     QString best = QString(ellipsis);
     while (low <= high) {
         const qsizetype kept = (low + high) / 2;
-        const QString candidate =
-            text.left(kept - kept / 2) + ellipsis + text.right(kept / 2);
+        const QString candidate = text.left(kept - kept / 2) + ellipsis + text.right(kept / 2);
         if (lineCount(candidate, font, width) <= 2) {
             best = candidate;
             low = kept + 1;
@@ -247,7 +245,8 @@ void FileDropAreaView::setDragging(bool dragging)
 
 void FileDropAreaView::refresh()
 {
-    m_stack->setCurrentWidget(m_selectedFileName ? m_selectedPage : static_cast<QWidget *>(m_dropArea));
+    m_stack->setCurrentWidget(m_selectedFileName ? m_selectedPage
+                                                 : static_cast<QWidget *>(m_dropArea));
     updateFileNameText();
     update();
 }
