@@ -39,6 +39,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <limits>
 #include <mutex>
@@ -58,6 +59,12 @@ using Clock = std::chrono::steady_clock;
 // instead of the library's own helper threads. Those wait on a lock that the library's static
 // destructors destroy at exit, which crashes every process that ends without JS_ShutDown; these
 // wait on a lock of ours that is never destroyed, so engines may live until the process ends.
+//
+// A task itself still takes the library's lock, when it starts and when it ends, and a
+// dispatched task may be picked up late (the GC runs a task it waits for itself and leaves the
+// dispatch behind). So at exit, before the library's statics go, the pool stops taking tasks
+// and waits for those already running: without that, a busy machine crashes a process now and
+// then on its way out, in RunHelperThreadTask on the destroyed lock.
 class HelperThreadPool final
 {
 public:
@@ -87,6 +94,9 @@ public:
 private:
     HelperThreadPool()
     {
+        // Registered after the library's static constructors ran, so it runs before their
+        // destructors.
+        std::atexit(&HelperThreadPool::stopAtExit);
         pthread_attr_t attributes;
         pthread_attr_init(&attributes);
         pthread_attr_setstacksize(&attributes, kStackSize);
@@ -98,6 +108,14 @@ private:
         pthread_attr_destroy(&attributes);
     }
 
+    static void stopAtExit()
+    {
+        HelperThreadPool &pool = instance();
+        std::unique_lock lock(pool.m_mutex);
+        pool.m_exiting = true;
+        pool.m_idle.wait(lock, [&pool] { return pool.m_running == 0; });
+    }
+
     static void *run(void *data)
     {
         auto *pool = static_cast<HelperThreadPool *>(data);
@@ -105,17 +123,27 @@ private:
         for (;;) {
             {
                 std::unique_lock lock(pool->m_mutex);
-                pool->m_wake.wait(lock, [pool] { return pool->m_pending > 0; });
+                // Once the process exits, the threads wait here until it ends.
+                pool->m_wake.wait(lock, [pool] { return pool->m_pending > 0 && !pool->m_exiting; });
                 --pool->m_pending;
+                ++pool->m_running;
             }
             JS::RunHelperThreadTask();
+            {
+                std::lock_guard lock(pool->m_mutex);
+                --pool->m_running;
+            }
+            pool->m_idle.notify_all();
         }
         return nullptr;
     }
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
+    std::condition_variable m_idle;
     std::size_t m_pending = 0;
+    std::size_t m_running = 0; // threads inside RunHelperThreadTask
+    bool m_exiting = false;
 };
 
 // JS_Init must run once per process before the first context. A function-local static is
