@@ -1,5 +1,7 @@
 #include "Platform/WebPreviewView.h"
 
+#include "Platform/WebPreview.h"
+
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -11,8 +13,6 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
-
-#include <unistd.h>
 
 // Keeps the page on the content it was given: user link clicks go to the view's external
 // opener, everything else that would leave the document is refused.
@@ -145,16 +145,7 @@ WebPreviewView::~WebPreviewView()
 
 void WebPreviewView::prepareApplication()
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    if (::geteuid() != 0)
-        return;
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (flags.split(' ').contains("--no-sandbox"))
-        return;
-    if (!flags.isEmpty())
-        flags.append(' ');
-    flags.append("--no-sandbox");
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    WebPreview::prepareApplication();
 }
 
 bool WebPreviewView::setHtml(const QString &html, const QUrl &baseUrl)

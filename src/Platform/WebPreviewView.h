@@ -15,8 +15,8 @@ class WebPreviewPage;
 // instead of loading in the preview. Other navigations away from the shown content (scripts,
 // redirects, forms, history) are refused.
 //
-// Creating one starts the web engine, so a tool creates it only when it shows a preview.
-// Owned by the tool view that shows it.
+// Creating one starts the web engine. It is built into the web engine library, which the
+// application loads on first use: tools make previews through WebPreview::create().
 class WebPreviewView final : public QWebEngineView
 {
     Q_OBJECT

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QColor>
+
+class QWidget;
+
+namespace ViewExtensions {
+
+// Draws WIDGET's text (labels, buttons, fields) in COLOR, through its palette: far cheaper than
+// a style sheet, which would give the widget a style of its own.
+void setForegroundColor(QWidget *widget, const QColor &color);
+
+} // namespace ViewExtensions

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+
+// The web preview as the tools see it (HTML, Markdown and SVG previews). The web engine behind
+// it is heavy, so it lives in a library of its own that is loaded the first time a preview is
+// made, never at start-up: the application's first window opens without it.
+class WebPreview : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Receives the links the user follows (http, https and mailto only).
+    using ExternalOpener = std::function<void(const QUrl &)>;
+
+    // Loads the web engine library on first use and makes a preview; null when the library
+    // cannot be loaded, with the reason in ERROR.
+    [[nodiscard]] static WebPreview *create(QWidget *parent, QString *error = nullptr);
+    // Whether the web engine library has been loaded into this process.
+    [[nodiscard]] static bool isLoaded();
+
+    // Call before the QApplication exists: shares OpenGL contexts, as the web engine needs, and
+    // turns Chromium's sandbox off when running as root, where it cannot start. Loads nothing.
+    static void prepareApplication();
+
+    // Shows HTML; relative links and resources resolve against BASE_URL. Larger content than
+    // the engine takes shows a short notice instead, and the call returns false.
+    virtual bool setHtml(const QString &html, const QUrl &baseUrl = QUrl()) = 0;
+    virtual void setJavaScriptEnabled(bool enabled) = 0;
+    [[nodiscard]] virtual bool isJavaScriptEnabled() const = 0;
+    // Replaces where followed links go (by default QDesktopServices::openUrl).
+    virtual void setExternalOpener(ExternalOpener opener) = 0;
+    // Hands URL to the external opener when a browser or mail client should open it.
+    virtual bool openExternally(const QUrl &url) = 0;
+
+protected:
+    explicit WebPreview(QWidget *parent) : QWidget(parent) {}
+};
