@@ -1,0 +1,271 @@
+#include "Storage/RecentURLStore.h"
+
+#include "Extensions/FileManagerStorage.h"
+#include "Storage/StorageJSON.h"
+#include "Workspaces/WindowIdentifier.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace {
+
+// Ten entries with bookmarks fit in a few kilobytes; a larger file is not a list of ours.
+constexpr qint64 kMaxListBytes = 4 << 20;
+
+struct ListSpec
+{
+    RecentList list;
+    const char *fileName;
+    RecentURLStore::ResourceType type;
+};
+
+constexpr ListSpec kLists[] = {
+    {RecentList::JSONEditor, "jsonRecentFiles.json", RecentURLStore::ResourceType::File},
+    {RecentList::CSVEditor, "csvEditorRecentFiles.json", RecentURLStore::ResourceType::File},
+    {RecentList::Converter, "converterRecentFiles.json", RecentURLStore::ResourceType::File},
+    {RecentList::MarkdownEditor, "markdownRecentFiles.json", RecentURLStore::ResourceType::File},
+    {RecentList::HTMLEditor, "htmlRecentFiles.json", RecentURLStore::ResourceType::File},
+    {RecentList::SVGEditor, "svgRecentFiles.json", RecentURLStore::ResourceType::File},
+    {RecentList::HTTPClient, "httpClientRecentFiles.json", RecentURLStore::ResourceType::File},
+    {RecentList::TextInspector, "textInspectorRecentFiles.json",
+     RecentURLStore::ResourceType::File},
+    {RecentList::CodeStatistics, "codeStatisticsRecentFolders.json",
+     RecentURLStore::ResourceType::Directory},
+    {RecentList::AppBundleInspector, "appBundleInspectorRecentApps.json",
+     RecentURLStore::ResourceType::Directory},
+};
+
+double secondsSinceReferenceDate()
+{
+    using namespace std::chrono;
+    const auto micros = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+    return static_cast<double>(micros - StorageJSON::kReferenceDateMSecs * 1000) / 1.0e6;
+}
+
+QString standardizedPath(const QString &path)
+{
+    return QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
+}
+
+QString lastPathComponent(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    return name.isEmpty() ? path : name;
+}
+
+// Composed and decomposed forms of the same text name the same path.
+bool samePath(const QString &a, const QString &b)
+{
+    return a == b || a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
+}
+
+std::optional<RecentURLItem> decodeItem(const QJsonValue &value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject object = value.toObject();
+    const QJsonValue id = object.value(QLatin1String("id"));
+    const QJsonValue name = object.value(QLatin1String("name"));
+    const QJsonValue path = object.value(QLatin1String("path"));
+    const QJsonValue bookmark = object.value(QLatin1String("bookmarkData"));
+    const QJsonValue lastOpenedAt = object.value(QLatin1String("lastOpenedAt"));
+    if (!id.isString() || !WindowIdentifier::isValid(id.toString()) || !name.isString()
+        || !path.isString() || !lastOpenedAt.isDouble() || !std::isfinite(lastOpenedAt.toDouble()))
+        return std::nullopt;
+    RecentURLItem item;
+    item.id = QUuid::fromString(id.toString());
+    item.name = name.toString();
+    item.path = path.toString();
+    item.lastOpenedAt = lastOpenedAt.toDouble();
+    if (bookmark.isString()) {
+        auto decoded = QByteArray::fromBase64Encoding(bookmark.toString().toLatin1(),
+                                                      QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded)
+            return std::nullopt;
+        item.bookmarkData = decoded.decoded;
+    } else if (!bookmark.isUndefined() && !bookmark.isNull()) {
+        return std::nullopt;
+    }
+    return item;
+}
+
+} // namespace
+
+RecentURLStore::RecentURLStore(QString storageFileName, ResourceType resourceType,
+                               int maximumItemCount)
+    : m_storageFileName(std::move(storageFileName)),
+      m_resourceType(resourceType),
+      m_maximumItemCount(std::max(0, maximumItemCount))
+{
+}
+
+RecentURLStore RecentURLStore::forList(RecentList list)
+{
+    for (const ListSpec &spec : kLists) {
+        if (spec.list == list)
+            return RecentURLStore(QLatin1String(spec.fileName), spec.type, 10);
+    }
+    Q_UNREACHABLE();
+}
+
+QList<RecentList> RecentURLStore::allLists()
+{
+    QList<RecentList> lists;
+    for (const ListSpec &spec : kLists)
+        lists.append(spec.list);
+    return lists;
+}
+
+QString RecentURLStore::storageURL() const
+{
+    return FileManager::storageURL(m_storageFileName);
+}
+
+QByteArray RecentURLStore::encode(const QList<RecentURLItem> &items)
+{
+    QByteArray out("[");
+    bool first = true;
+    for (const RecentURLItem &item : items) {
+        if (!first)
+            out.append(',');
+        first = false;
+        out.append("{\"id\":").append(StorageJSON::quoted(item.id.toString(QUuid::WithoutBraces).toUpper()));
+        out.append(",\"name\":").append(StorageJSON::quoted(item.name));
+        out.append(",\"path\":").append(StorageJSON::quoted(item.path));
+        if (item.bookmarkData)
+            out.append(",\"bookmarkData\":\"").append(item.bookmarkData->toBase64()).append('"');
+        out.append(",\"lastOpenedAt\":").append(StorageJSON::number(item.lastOpenedAt));
+        out.append('}');
+    }
+    out.append(']');
+    return out;
+}
+
+RecentURLStore::Decoded RecentURLStore::decode(const QByteArray &bytes)
+{
+    Decoded decoded;
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray())
+        return decoded;
+    decoded.readable = true;
+    for (const QJsonValue &element : document.array()) {
+        if (auto item = decodeItem(element))
+            decoded.items.append(std::move(*item));
+        else
+            ++decoded.skippedEntries;
+    }
+    return decoded;
+}
+
+QList<RecentURLItem> RecentURLStore::load() const
+{
+    QFile file(storageURL());
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxListBytes)
+        return {};
+    QList<RecentURLItem> items = decode(file.read(kMaxListBytes + 1)).items;
+    std::stable_sort(items.begin(), items.end(), [](const RecentURLItem &a, const RecentURLItem &b) {
+        return a.lastOpenedAt > b.lastOpenedAt;
+    });
+    if (items.size() > m_maximumItemCount)
+        items.resize(m_maximumItemCount);
+    return items;
+}
+
+std::optional<QString> RecentURLStore::resolve(const RecentURLItem &item) const
+{
+    if (item.bookmarkData) {
+        const QString target = QString::fromUtf8(*item.bookmarkData);
+        if (QDir::isAbsolutePath(target) && !target.contains(QChar(0)) && resourceExists(target))
+            return QDir::cleanPath(target);
+    }
+    if (!item.path.isEmpty() && resourceExists(item.path))
+        return item.path;
+    return std::nullopt;
+}
+
+QList<RecentURLItem> RecentURLStore::record(const QString &path,
+                                            const std::optional<QByteArray> &bookmarkData,
+                                            const std::optional<QUuid> &replacing) const
+{
+    const QString standardized = standardizedPath(path);
+    QList<RecentURLItem> items = load();
+    std::optional<QUuid> existing;
+    for (const RecentURLItem &item : items) {
+        if (samePath(item.path, standardized)) {
+            existing = item.id;
+            break;
+        }
+    }
+    const QUuid id = replacing ? *replacing : existing ? *existing : QUuid::createUuid();
+    items.removeIf([&](const RecentURLItem &item) {
+        return item.id == id || samePath(item.path, standardized);
+    });
+    items.prepend(RecentURLItem{id, lastPathComponent(standardized), standardized, bookmarkData,
+                                secondsSinceReferenceDate()});
+    if (items.size() > m_maximumItemCount)
+        items.resize(m_maximumItemCount);
+    save(items);
+    return items;
+}
+
+QList<RecentURLItem> RecentURLStore::remove(const QUuid &id) const
+{
+    QList<RecentURLItem> items = load();
+    items.removeIf([&id](const RecentURLItem &item) { return item.id == id; });
+    save(items);
+    return items;
+}
+
+void RecentURLStore::clear() const
+{
+    const QString path = storageURL();
+    if (QFileInfo::exists(path))
+        QFile::remove(path);
+}
+
+std::optional<QByteArray> RecentURLStore::makeBookmark(const QString &path)
+{
+    const QString standardized = standardizedPath(path);
+    if (!QFileInfo::exists(standardized))
+        return std::nullopt;
+    return standardized.toUtf8();
+}
+
+bool RecentURLStore::startAccessing(const QString &)
+{
+    // Files are reached directly; nothing to start, so nothing to stop.
+    return false;
+}
+
+void RecentURLStore::stopAccessing(const QString &) {}
+
+bool RecentURLStore::resourceExists(const QString &path) const
+{
+    return withSecurityScopedAccess(path, [&] {
+        const QFileInfo info(path);
+        if (!info.exists())
+            return false;
+        return m_resourceType == ResourceType::Directory ? info.isDir() : !info.isDir();
+    });
+}
+
+void RecentURLStore::save(const QList<RecentURLItem> &items) const
+{
+    const QByteArray bytes = encode(items);
+    QSaveFile file(storageURL());
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        qWarning().noquote() << QStringLiteral("Failed to save recent URLs to %1: %2")
+                                    .arg(m_storageFileName, file.errorString());
+    }
+}
