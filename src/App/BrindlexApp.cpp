@@ -1,13 +1,63 @@
 #include "App/BrindlexApp.h"
 
-#include "App/MainWindow.h"
+#include "App/AboutView.h"
+#include "App/AppCommands.h"
+#include "App/AppDelegate.h"
+#include "App/SoftwareUpdater.h"
+#include "App/StatusBarController.h"
+#include "Components/ModuleSwitcherView.h"
+#include "Extensions/FocusedValues.h"
+#include "Extensions/NotificationNames.h"
+#include "Extensions/ProductInfo.h"
+#include "Modules/Graphics/ColorInspector/ColorPickerManager.h"
+#include "Modules/ModuleFavoritesStore.h"
+#include "Navigation/ContentView.h"
+#include "Navigation/SceneStorage.h"
+#include "Platform/NotificationCenter.h"
 #include "Platform/SingleInstance.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/WebPreviewView.h"
+#include "Services/SystemMetrics.h"
+#include "Settings/SettingsManager.h"
+#include "Storage/ModelContainer.h"
+#include "Theme/AppAppearance.h"
+#include "Theme/ThemeManager.h"
+#include "Workspaces/WidgetWorkspaceMenuHost.h"
+#include "Workspaces/WorkspaceCommands.h"
+#include "Workspaces/WorkspaceMenu.h"
+#include "Workspaces/WorkspaceWindowRegistry.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QStatusBar>
 #include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+BrindlexApp *g_instance = nullptr;
+} // namespace
+
+// The Workspace menu's window half: the key main window through the focused values, and new
+// windows through the application.
+class ShellWorkspaceMenuHost final : public WidgetWorkspaceMenuHost
+{
+public:
+    explicit ShellWorkspaceMenuHost(BrindlexApp &app) : m_app(app) {}
+
+    [[nodiscard]] std::optional<QString> keyWindowID() const override
+    {
+        return FocusedValues::shared().windowID();
+    }
+    void setKeyWindowID(const QString &id) override { FocusedValues::shared().setWindowID(id); }
+    void openWindow(const QString &workspaceID) override { m_app.openMainWindow(workspaceID); }
+
+private:
+    BrindlexApp &m_app;
+};
 
 int BrindlexApp::run(int argc, char **argv)
 {
@@ -27,6 +77,7 @@ int BrindlexApp::run(int argc, char **argv)
     QApplication::setApplicationVersion(QStringLiteral(BRINDLEX_VERSION));
     QApplication::setOrganizationDomain(QStringLiteral("morvatel.com"));
     QApplication::setDesktopFileName(QStringLiteral("com.morvatel.brindlex"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/brindlex.svg")));
     // The tray item keeps the application reachable with no window open.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -38,52 +89,318 @@ int BrindlexApp::run(int argc, char **argv)
 
     BrindlexApp app;
     QObject::connect(&instance, &SingleInstance::messageReceived, &app,
-                     [&app](const QStringList &received) {
-                         if (received.isEmpty())
-                             app.showMainWindow();
-                         else
-                             app.handleExternalArguments(received);
-                     });
-    app.openMainWindow();
-    if (!arguments.isEmpty())
-        QTimer::singleShot(0, &app, [&app, arguments] { app.handleExternalArguments(arguments); });
+                     [&app](const QStringList &received) { app.handleExternalArguments(received); });
+    app.restoreOrOpenWindows();
+    // Arriving before the launch has finished, it waits and is handled 0.1 seconds after.
+    app.delegate().open(arguments);
+    app.delegate().applicationDidFinishLaunching();
     const int status = QApplication::exec();
     instance.close();
     UserDefaults::standard().flush();
     return status;
 }
 
-BrindlexApp::BrindlexApp() = default;
+BrindlexApp *BrindlexApp::instance()
+{
+    return g_instance;
+}
+
+BrindlexApp::BrindlexApp()
+{
+    g_instance = this;
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    // 1. The application delegate.
+    m_appDelegate = std::make_unique<AppDelegate>(center);
+    // 2. The favourites over the standard defaults.
+    m_moduleFavorites = std::make_unique<ModuleFavoritesStore>(UserDefaults::standard());
+    // 3. The persistent object store, "default.store" in the storage folder.
+    openModelContainer();
+    // 4, 5. The colour service, and the status item's controller that holds it.
+    m_colorPickerManager = std::make_unique<ColorPickerManager>();
+    m_statusBarController = std::make_unique<StatusBarController>(m_colorPickerManager.get());
+    // 6, 7. Settings and themes.
+    m_settingsManager = std::make_unique<SettingsManager>(UserDefaults::standard());
+    m_themeManager = std::make_unique<ThemeManager>();
+    // 8. The metrics sampler: first sample now, then every 2 seconds.
+    m_systemMetrics = std::make_unique<SystemMetrics>();
+    // 9. The status item is built on a later turn, after everything here.
+    QMetaObject::invokeMethod(m_statusBarController.get(), &StatusBarController::setup, Qt::QueuedConnection);
+    // 10. The updater, started at once.
+    m_updaterController = std::make_unique<SoftwareUpdater>(UserDefaults::standard(),
+                                                            ProductInfo::shortVersion().value_or(QStringLiteral("1.0")));
+    m_updaterController->start();
+    // 11. The delegate reaches the theme manager weakly.
+    m_appDelegate->setThemeInitializer(m_themeManager.get(), [theme = m_themeManager.get()] { theme->initializeTheme(); });
+    m_appDelegate->setAppearanceApplier([](const QString &mode) {
+        AppAppearance::shared().apply(AppearanceModes::fromRawValue(mode).value_or(AppearanceMode::system));
+    });
+    // 12. There is no automation framework to refresh here: the automation actions are the
+    //     command-line tool's subcommands.
+
+    m_environment.colorPickerManager = m_colorPickerManager.get();
+    m_environment.themeManager = m_themeManager.get();
+    m_environment.settingsManager = m_settingsManager.get();
+    m_environment.systemMetrics = m_systemMetrics.get();
+    m_environment.moduleFavorites = m_moduleFavorites.get();
+    m_environment.modelContainer = m_sharedModelContainer.get();
+
+    m_statusBarController->setWindowHooks(
+        [this] {
+            if (mainWindows().empty())
+                openMainWindow();
+        },
+        [this]() -> QWidget * { return frontmostMainWindow(); });
+    connect(m_statusBarController.get(), &StatusBarController::trayUnavailable, this, &BrindlexApp::trayUnavailable);
+
+    m_commands = std::make_unique<AppCommands>(
+        AppCommands::Hooks{
+            [this] { showAboutWindow(); },
+            [this] { showSettingsWindow(); },
+            [this] { openMainWindow(); },
+            [] { QApplication::quit(); },
+        },
+        *m_updaterController);
+    m_workspaceHost = std::make_unique<ShellWorkspaceMenuHost>(*this);
+    m_workspaceCommands = std::make_unique<WorkspaceCommands>(*m_workspaceHost);
+    m_workspaceMenu = std::make_unique<WorkspaceMenu>(*m_workspaceCommands);
+    installWidgetFocusHandler(WorkspaceWindowRegistry::shared());
+    m_commands->setWorkspaceMenu(m_workspaceMenu.get());
+    // The key window, its identifier or its workspace changed.
+    connect(&FocusedValues::shared(), &FocusedValues::valuesChanged, m_workspaceMenu.get(), &WorkspaceMenu::refresh);
+
+    // Every main window brings the windows forward; one handler gives the same result.
+    center.addObserver(Notifications::showMainWindow, this, [this](const auto &) { showMainWindows(); });
+    connect(qApp, &QApplication::focusChanged, this, [this] {
+        if (auto *window = qobject_cast<ContentView *>(QApplication::activeWindow()))
+            m_lastActive = window;
+    });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &BrindlexApp::applicationWillTerminate);
+}
 
 BrindlexApp::~BrindlexApp()
 {
-    for (MainWindow *window : m_windows)
-        delete window;
+    m_quitting = true;
+    for (const QPointer<ContentView> &window : m_windows)
+        delete window.data();
+    if (m_commands)
+        m_commands->setWorkspaceMenu(nullptr);
+    delete m_about.data();
+    delete m_settings.data();
+    if (g_instance == this)
+        g_instance = nullptr;
 }
 
-MainWindow *BrindlexApp::openMainWindow()
+ContentView *BrindlexApp::openMainWindow(std::optional<QString> initialWindowID)
 {
-    auto *window = new MainWindow;
-    m_windows.push_back(window);
-    connect(window, &QObject::destroyed, this, [this, window] { std::erase(m_windows, window); });
-    window->show();
-    return window;
+    return createMainWindow(std::move(initialWindowID), QString(), QByteArray());
 }
 
-void BrindlexApp::showMainWindow()
+ContentView *BrindlexApp::createMainWindow(std::optional<QString> initialWindowID, const QString &restoredID,
+                                           const QByteArray &geometry)
 {
-    if (m_windows.empty()) {
-        openMainWindow();
-        return;
-    }
-    MainWindow *window = m_windows.back();
+    auto *window = new ContentView(std::move(initialWindowID), &m_environment, restoredID);
+    m_commands->installInto(window->menuBar());
+    if (!geometry.isEmpty())
+        window->restoreGeometry(geometry);
+    else if (ContentView *front = frontmostMainWindow())
+        window->move(front->pos() + QPoint(28, 28)); // cascade new windows
+    m_windows.emplace_back(window);
+    connect(window, &QObject::destroyed, this, [this] {
+        std::erase_if(m_windows, [](const QPointer<ContentView> &w) { return w.isNull(); });
+        if (m_quitting)
+            return;
+        saveSceneStorage();
+        // Without a tray nothing would reach a windowless application.
+        if (!m_hasTray && m_windows.empty())
+            QApplication::quit();
+    });
+    connect(window, &ContentView::windowIDChanged, this, [this] {
+        if (!m_quitting)
+            saveSceneStorage();
+    });
     window->show();
     window->raise();
     window->activateWindow();
+    m_lastActive = window;
+    saveSceneStorage();
+    Q_EMIT mainWindowOpened(window);
+    if (!m_storeNotice.isEmpty() && !m_storeNoticeShown)
+        QTimer::singleShot(0, this, &BrindlexApp::tellStoreNoticeOnce);
+    return window;
+}
+
+void BrindlexApp::openModelContainer()
+{
+    auto opened = ModelContainer::openDefault();
+    if (opened) {
+        m_sharedModelContainer = std::move(*opened);
+        if (const std::optional<QString> &notice = m_sharedModelContainer->recoveryNotice())
+            m_storeNotice = *notice;
+        return;
+    }
+    // The application runs on without its store: WHOIS history and speed-test results are not
+    // kept this time, and the user is told so.
+    const QString message = QStringLiteral("Could not create ModelContainer: ") + opened.error().description();
+    qWarning().noquote() << message;
+    m_storeNotice = message + QLatin1Char('\n')
+                    + tr("Brindlex runs without its store: WHOIS history and speed-test results are not kept.");
+}
+
+void BrindlexApp::tellStoreNoticeOnce()
+{
+    if (m_storeNoticeShown || m_storeNotice.isEmpty())
+        return;
+    m_storeNoticeShown = true;
+    auto *box = new QMessageBox(QMessageBox::Warning, tr("Brindlex"), m_storeNotice, QMessageBox::Ok,
+                                frontmostMainWindow());
+    box->setObjectName(QStringLiteral("storeNotice"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+void BrindlexApp::restoreOrOpenWindows()
+{
+    const std::vector<SceneStorage::WindowState> windows = SceneStorage::load();
+    for (const SceneStorage::WindowState &state : windows)
+        createMainWindow(std::nullopt, state.windowID, state.geometry);
+    if (windows.empty())
+        openMainWindow();
+}
+
+std::vector<ContentView *> BrindlexApp::mainWindows() const
+{
+    std::vector<ContentView *> result;
+    for (const QPointer<ContentView> &window : m_windows) {
+        if (window)
+            result.push_back(window);
+    }
+    return result;
+}
+
+ContentView *BrindlexApp::frontmostMainWindow() const
+{
+    if (auto *active = qobject_cast<ContentView *>(QApplication::activeWindow()))
+        return active;
+    if (m_lastActive && m_lastActive->isVisible())
+        return m_lastActive;
+    for (auto it = m_windows.rbegin(); it != m_windows.rend(); ++it) {
+        if (*it && (*it)->isVisible())
+            return *it;
+    }
+    return nullptr;
+}
+
+void BrindlexApp::showMainWindows()
+{
+    const std::vector<ContentView *> windows = mainWindows();
+    if (windows.empty())
+        return;
+    ContentView *front = frontmostMainWindow();
+    for (ContentView *window : windows) {
+        if (window->isMinimized())
+            window->showNormal();
+        window->raise();
+    }
+    if (front) {
+        front->raise();
+        front->activateWindow();
+    }
+}
+
+void BrindlexApp::applicationWillTerminate()
+{
+    // The open windows come back at the next launch; closing them from here on is quitting,
+    // not the user closing a window.
+    saveSceneStorage();
+    m_quitting = true;
+}
+
+void BrindlexApp::saveSceneStorage()
+{
+    std::vector<SceneStorage::WindowState> states;
+    for (const QPointer<ContentView> &window : m_windows) {
+        if (window && !window->windowID().isEmpty())
+            states.push_back({window->windowID(), window->saveGeometry()});
+    }
+    SceneStorage::save(states);
+}
+
+AboutView *BrindlexApp::aboutWindow() const
+{
+    return m_about;
+}
+
+void BrindlexApp::showAboutWindow()
+{
+    if (!m_about)
+        m_about = new AboutView;
+    m_about->show();
+    m_about->raise();
+    m_about->activateWindow();
+}
+
+void BrindlexApp::showSettingsWindow()
+{
+    if (!m_settings) {
+        auto *dialog = new QDialog;
+        dialog->setWindowTitle(tr("Settings"));
+        auto *layout = new QVBoxLayout(dialog);
+        layout->addWidget(new QLabel(tr("Settings are not available in this build yet."), dialog));
+        dialog->resize(420, 160);
+        m_settings = dialog;
+    }
+    m_settings->show();
+    m_settings->raise();
+    m_settings->activateWindow();
+}
+
+void BrindlexApp::trayUnavailable()
+{
+    m_hasTray = false;
+    if (ContentView *window = frontmostMainWindow()) {
+        QStatusBar *bar = window->statusBar();
+        bar->showMessage(tr("No system tray is available: Brindlex quits when its last window closes."), 10000);
+        connect(bar, &QStatusBar::messageChanged, bar, [bar](const QString &message) {
+            if (message.isEmpty())
+                bar->hide();
+        });
+    }
 }
 
 void BrindlexApp::handleExternalArguments(const QStringList &arguments)
 {
-    showMainWindow();
-    Q_EMIT externalArgumentsReceived(arguments);
+    if (mainWindows().empty())
+        openMainWindow();
+    showMainWindows();
+    if (!arguments.isEmpty())
+        routeWhenActive(arguments);
+}
+
+void BrindlexApp::routeWhenActive(const QStringList &urls)
+{
+    // Routing switches the key window's tool: give the window that was just brought forward the
+    // moment to become key first (activation is asynchronous on this desktop).
+    ContentView *front = frontmostMainWindow();
+    if (!front || front->isActiveWindow()) {
+        m_appDelegate->open(urls);
+        return;
+    }
+    auto done = std::make_shared<bool>(false);
+    auto deliver = [this, urls, done] {
+        if (*done)
+            return;
+        *done = true;
+        m_appDelegate->open(urls);
+    };
+    auto *context = new QObject(this);
+    connect(&FocusedValues::shared(), &FocusedValues::valuesChanged, context, [deliver, context] {
+        if (FocusedValues::shared().hasFocusedScene()) {
+            deliver();
+            context->deleteLater();
+        }
+    });
+    QTimer::singleShot(1000, context, [deliver, context] {
+        deliver();
+        context->deleteLater();
+    });
 }

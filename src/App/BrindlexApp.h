@@ -1,15 +1,38 @@
 #pragma once
 
+#include "Navigation/AppEnvironment.h"
+
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
-class MainWindow;
+class AboutView;
+class AppCommands;
+class AppDelegate;
+class ColorPickerManager;
+class ContentView;
+class ModuleFavoritesStore;
+class QDialog;
+class ModelContainer;
+class SettingsManager;
+class ShellWorkspaceMenuHost;
+class SoftwareUpdater;
+class StatusBarController;
+class SystemMetrics;
+class ThemeManager;
+class WorkspaceCommands;
+class WorkspaceMenu;
 
-// The application's composition root: builds the objects every window shares, opens the main
-// windows and owns them. Closing the last window does not quit.
+// The application's entry and composition root. It builds, once per process and in a fixed
+// order, the objects every window shares (the favourites, the object store, the colour service
+// with the status item, settings and themes, the metrics sampler, the updater), then declares
+// its windows: any number of main windows keyed by their identifier, one About window and one
+// Settings window, with the application's menus in every main window. Closing the last main
+// window does not quit while the tray item keeps the application reachable.
 class BrindlexApp final : public QObject
 {
     Q_OBJECT
@@ -17,26 +40,73 @@ class BrindlexApp final : public QObject
 public:
     // The process entry: sets up the application object and runs its event loop.
     static int run(int argc, char **argv);
+    // The running application's entry, or null.
+    [[nodiscard]] static BrindlexApp *instance();
 
     BrindlexApp();
     ~BrindlexApp() override;
 
-    // Opens a new main window and shows it.
-    MainWindow *openMainWindow();
-    // Brings a main window forward, opening one when none is open.
-    void showMainWindow();
+    // Opens a main window for INITIAL_WINDOW_ID (a saved workspace's), or a new one.
+    ContentView *openMainWindow(std::optional<QString> initialWindowID = std::nullopt);
+    // Brings back the windows of the last run, or opens one new window.
+    void restoreOrOpenWindows();
+    [[nodiscard]] std::vector<ContentView *> mainWindows() const;
+    // The main window most recently in front, or null.
+    [[nodiscard]] ContentView *frontmostMainWindow() const;
 
-    // Links and files handed over from outside: this process's own command line (after the
-    // first window opens) and later `brindlex ARG...` processes. brindlex links come as given,
-    // files as absolute paths. For now it only brings a window forward; the link router
-    // listens to externalArgumentsReceived.
+    void showAboutWindow();
+    void showSettingsWindow();
+
+    // What a second `brindlex` process handed over: a link or a file to route, or nothing
+    // (bring a window forward).
     void handleExternalArguments(const QStringList &arguments);
+    // The application is about to quit: remember the open windows for the next launch.
+    void applicationWillTerminate();
 
-    [[nodiscard]] const std::vector<MainWindow *> &mainWindows() const { return m_windows; }
+    [[nodiscard]] AppDelegate &delegate() const { return *m_appDelegate; }
+    [[nodiscard]] AppCommands &commands() const { return *m_commands; }
+    [[nodiscard]] StatusBarController &statusBarController() const { return *m_statusBarController; }
+    [[nodiscard]] SoftwareUpdater &updater() const { return *m_updaterController; }
+    [[nodiscard]] const AppEnvironment &environment() const { return m_environment; }
+    [[nodiscard]] AboutView *aboutWindow() const;
+    [[nodiscard]] WorkspaceMenu *workspaceMenu() const { return m_workspaceMenu.get(); }
+    // Why the object store was replaced or is missing, to tell the user once; empty if neither.
+    [[nodiscard]] const QString &storeNotice() const { return m_storeNotice; }
 
 Q_SIGNALS:
-    void externalArgumentsReceived(const QStringList &arguments);
+    void mainWindowOpened(ContentView *window);
 
 private:
-    std::vector<MainWindow *> m_windows;
+    ContentView *createMainWindow(std::optional<QString> initialWindowID, const QString &restoredID,
+                                  const QByteArray &geometry);
+    void showMainWindows();
+    void saveSceneStorage();
+    void trayUnavailable();
+    void routeWhenActive(const QStringList &urls);
+    void openModelContainer();
+    void tellStoreNoticeOnce();
+
+    std::unique_ptr<AppDelegate> m_appDelegate;
+    std::unique_ptr<ModuleFavoritesStore> m_moduleFavorites;
+    std::unique_ptr<ModelContainer> m_sharedModelContainer;
+    std::unique_ptr<ColorPickerManager> m_colorPickerManager;
+    std::unique_ptr<StatusBarController> m_statusBarController;
+    std::unique_ptr<SettingsManager> m_settingsManager;
+    std::unique_ptr<ThemeManager> m_themeManager;
+    std::unique_ptr<SystemMetrics> m_systemMetrics;
+    std::unique_ptr<SoftwareUpdater> m_updaterController;
+    std::unique_ptr<AppCommands> m_commands;
+    std::unique_ptr<ShellWorkspaceMenuHost> m_workspaceHost;
+    std::unique_ptr<WorkspaceCommands> m_workspaceCommands;
+    std::unique_ptr<WorkspaceMenu> m_workspaceMenu;
+    AppEnvironment m_environment;
+    QString m_storeNotice;
+    bool m_storeNoticeShown = false;
+
+    std::vector<QPointer<ContentView>> m_windows;
+    QPointer<ContentView> m_lastActive;
+    QPointer<AboutView> m_about;
+    QPointer<QDialog> m_settings;
+    bool m_quitting = false;
+    bool m_hasTray = true;
 };

@@ -1,0 +1,69 @@
+#include "Extensions/SystemColors.h"
+
+#include <QString>
+
+namespace SystemColors {
+
+namespace {
+QColor withAlpha(QColor color, double alpha)
+{
+    color.setAlphaF(static_cast<float>(alpha));
+    return color;
+}
+} // namespace
+
+bool isDark(const QPalette &palette)
+{
+    return palette.color(QPalette::Window).lightnessF() < 0.5;
+}
+
+QColor label(const QPalette &palette)
+{
+    return palette.color(QPalette::WindowText);
+}
+
+QColor secondaryLabel(const QPalette &palette)
+{
+    return withAlpha(label(palette), isDark(palette) ? 0.55 : 0.5);
+}
+
+QColor tertiaryLabel(const QPalette &palette)
+{
+    return withAlpha(label(palette), isDark(palette) ? 0.3 : 0.26);
+}
+
+QColor secondarySystemFill(const QPalette &palette)
+{
+    return withAlpha(label(palette), isDark(palette) ? 0.12 : 0.07);
+}
+
+QColor tertiarySystemFill(const QPalette &palette)
+{
+    return withAlpha(label(palette), isDark(palette) ? 0.09 : 0.05);
+}
+
+QColor separator(const QPalette &palette)
+{
+    return withAlpha(label(palette), isDark(palette) ? 0.16 : 0.11);
+}
+
+QColor controlBackground(const QPalette &palette)
+{
+    return palette.color(QPalette::Base);
+}
+
+QColor accent(const QPalette &palette)
+{
+    return palette.color(QPalette::Highlight);
+}
+
+QString css(const QColor &color)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(color.alpha());
+}
+
+} // namespace SystemColors

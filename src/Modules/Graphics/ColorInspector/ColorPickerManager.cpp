@@ -1,0 +1,1 @@
+#include "Modules/Graphics/ColorInspector/ColorPickerManager.h"

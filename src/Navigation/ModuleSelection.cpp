@@ -1,0 +1,1 @@
+#include "Navigation/ModuleSelection.h"

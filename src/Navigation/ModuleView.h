@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Modules/Module.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class ModuleSelection;
+struct AppEnvironment;
+
+// The tool host: the detail pane of a main window. It builds the selected screen's root view
+// and nothing else, handing each tool what its Module::viewInput() says (the window identifier,
+// the object store, the window's selection, or nothing). Only the selected tool's view exists:
+// switching discards the previous view with all its on-screen state. The host does not watch
+// the window identifier; the window builds a new host when its identifier changes.
+class ModuleView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ModuleView(ModuleSelection *selection, QString windowID, const AppEnvironment *environment,
+               QWidget *parent = nullptr);
+
+    [[nodiscard]] const QString &windowID() const { return m_windowID; }
+    [[nodiscard]] Module shownModule() const { return m_shown; }
+    [[nodiscard]] QWidget *toolView() const { return m_view; }
+
+private:
+    void build(Module module);
+
+    QPointer<ModuleSelection> m_selection;
+    const QString m_windowID;
+    const AppEnvironment *m_environment;
+    Module m_shown = Module::dashboard;
+    QWidget *m_view = nullptr;
+};

@@ -1,0 +1,320 @@
+#include "App/AboutView.h"
+#include "App/AppDelegate.h"
+#include "App/AppCommands.h"
+#include "App/BrindlexApp.h"
+#include "App/StatusBarController.h"
+#include "Extensions/NotificationNames.h"
+#include "Modules/Graphics/ColorInspector/ColorPickerManager.h"
+#include "Components/ModuleSwitcherView.h"
+#include "Navigation/ContentView.h"
+#include "Navigation/ModuleView.h"
+#include "Navigation/SceneStorage.h"
+#include "Navigation/SidebarView.h"
+#include "Platform/NotificationCenter.h"
+#include "Platform/StorageLocations.h"
+#include "Platform/UserDefaults.h"
+#include "Storage/ModelContainer.h"
+#include "support/TestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using testing_support::spinEventLoop;
+using testing_support::waitUntil;
+
+namespace {
+
+class AppTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const QString &key : UserDefaults::standard().allKeys())
+            UserDefaults::standard().remove(key);
+        QFile::remove(SceneStorage::filePath());
+    }
+    void TearDown() override
+    {
+        app.reset();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            delete w;
+        spinEventLoop(10);
+    }
+    static bool activate(QWidget *window)
+    {
+        window->show();
+        window->raise();
+        window->activateWindow();
+        return waitUntil([window] { return window->isActiveWindow(); }, 3000);
+    }
+    std::unique_ptr<BrindlexApp> app;
+};
+
+QStringList toolRows(SidebarView *sidebar)
+{
+    QStringList tools;
+    for (const QString &row : sidebar->rowTexts()) {
+        if (!row.startsWith(QStringLiteral("# ")))
+            tools << row;
+    }
+    return tools;
+}
+
+} // namespace
+
+TEST_F(AppTest, StartsIntoTheDashboardWithEveryToolInTheSidebar)
+{
+    app = std::make_unique<BrindlexApp>();
+    app->restoreOrOpenWindows();
+    ASSERT_EQ(app->mainWindows().size(), 1u);
+    ContentView *window = app->mainWindows().front();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->selectedModule(), Module::dashboard);
+    EXPECT_EQ(window->moduleView()->toolView()->objectName(), QStringLiteral("dashboard"));
+    QStringList expected;
+    for (Module m : Module::allCases())
+        expected << m.title();
+    QStringList shown = toolRows(window->sidebar());
+    EXPECT_EQ(shown.size(), 36);
+    EXPECT_EQ(QSet<QString>(shown.begin(), shown.end()), QSet<QString>(expected.begin(), expected.end()));
+    // The store was made in the storage folder.
+    EXPECT_TRUE(QFile::exists(ModelContainer::defaultStorageFolder() + QStringLiteral("/default.store")));
+    EXPECT_TRUE(app->storeNotice().isEmpty());
+    // The menus are in the window, the Workspace menu among them.
+    QStringList menus;
+    for (QAction *a : window->menuBar()->actions())
+        menus << a->text();
+    EXPECT_EQ(menus, (QStringList{"Brindlex", "&File", "&Edit", "&View", "Workspace", "&Help"}));
+}
+
+TEST_F(AppTest, MenusEnableForTheToolInFrontOfTheKeyWindow)
+{
+    app = std::make_unique<BrindlexApp>();
+    ContentView *window = app->openMainWindow();
+    ASSERT_TRUE(activate(window));
+    AppCommands &commands = app->commands();
+    const auto state = [&] {
+        return std::make_pair(commands.saveAction()->isEnabled(), commands.findMenu()->menuAction()->isEnabled());
+    };
+    EXPECT_EQ(state(), std::make_pair(false, false)) << "dashboard";
+    const struct
+    {
+        Module module;
+        bool save;
+        bool find;
+    } rows[] = {{Module::json, true, true},
+                {Module::regex, false, false},
+                {Module::textInspector, false, true},
+                {Module::httpClient, true, false},
+                {Module::svgEditor, true, true}};
+    for (const auto &row : rows) {
+        window->setSelectedModule(row.module);
+        EXPECT_EQ(state(), std::make_pair(row.save, row.find)) << row.module.title().toStdString();
+        EXPECT_EQ(commands.saveAsAction()->isEnabled(), row.save);
+        for (QAction *find : commands.findMenu()->actions())
+            EXPECT_EQ(find->isEnabled(), row.find);
+    }
+    window->setSelectedModule(Module::json);
+    app->showAboutWindow();
+    ASSERT_TRUE(waitUntil([&] { return app->aboutWindow()->isActiveWindow(); }));
+    EXPECT_EQ(state(), std::make_pair(false, false)) << "no main window focused";
+
+    // File > Open JSON File… with the About window in front switches nothing but still posts.
+    int opened = 0;
+    QObject context;
+    NotificationCenter::defaultCenter().addObserver(Notifications::jsonOpenFile, &context, [&](const auto &) { ++opened; });
+    window->setSelectedModule(Module::dashboard);
+    commands.action(QStringLiteral("Open JSON File…"))->trigger();
+    spinEventLoop(20);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(window->selectedModule(), Module::dashboard);
+}
+
+TEST_F(AppTest, NewMarkdownDocumentSwitchesThenReachesTheShownTool)
+{
+    app = std::make_unique<BrindlexApp>();
+    ContentView *window = app->openMainWindow();
+    ASSERT_TRUE(activate(window));
+    std::optional<Module> shownWhenPosted;
+    QObject context;
+    NotificationCenter::defaultCenter().addObserver(Notifications::markdownNewDocument, &context,
+                                                    [&](const auto &) { shownWhenPosted = window->moduleView()->shownModule(); });
+    QAction *item = app->commands().action(QStringLiteral("Markdown Document"));
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
+    item->trigger();
+    EXPECT_EQ(window->selectedModule(), Module::markdown);
+    EXPECT_FALSE(shownWhenPosted);
+    ASSERT_TRUE(waitUntil([&] { return shownWhenPosted.has_value(); }));
+    EXPECT_EQ(*shownWhenPosted, Module::markdown);
+}
+
+TEST_F(AppTest, EveryShortcutBelongsToOneAction)
+{
+    app = std::make_unique<BrindlexApp>();
+    QHash<QString, QString> owners;
+    for (QAction *action : app->commands().allActions()) {
+        for (const QKeySequence &key : action->shortcuts()) {
+            const QString text = key.toString();
+            EXPECT_FALSE(owners.contains(text)) << text.toStdString() << " is taken by " << owners.value(text).toStdString();
+            owners.insert(text, action->text());
+        }
+    }
+    EXPECT_EQ(owners.value(QStringLiteral("Ctrl+Alt+S")), QStringLiteral("Toggle Sidebar"));
+    EXPECT_EQ(owners.value(QStringLiteral("Ctrl+P")), QStringLiteral("Quick Switch"));
+    EXPECT_EQ(owners.value(QStringLiteral("Ctrl+Shift+G")), QStringLiteral("Find Previous"));
+    EXPECT_EQ(owners.value(QStringLiteral("Ctrl+Shift+S")), QStringLiteral("Save As..."));
+    EXPECT_EQ(owners.value(QStringLiteral("Ctrl+O")), QStringLiteral("Open Markdown File…"));
+    EXPECT_TRUE(app->commands().action(QStringLiteral("Check for Updates…")));
+    EXPECT_FALSE(app->commands().checkForUpdatesAction()->isEnabled()) << "no feed address by default";
+}
+
+TEST_F(AppTest, ADamagedStoreIsMovedAsideAndTheUserIsToldOnce)
+{
+    const QString folder = ModelContainer::defaultStorageFolder();
+    ASSERT_TRUE(testing_support::writeFile(folder + QStringLiteral("/default.store"), QByteArray(8192, 'x')));
+    app = std::make_unique<BrindlexApp>();
+    EXPECT_FALSE(app->storeNotice().isEmpty());
+    app->openMainWindow();
+    app->openMainWindow();
+    ASSERT_TRUE(waitUntil([] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("storeNotice") && w->isVisible())
+                return true;
+        return false;
+    }));
+    spinEventLoop(20);
+    int notices = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        notices += w->objectName() == QStringLiteral("storeNotice") ? 1 : 0;
+    EXPECT_EQ(notices, 1);
+    EXPECT_TRUE(app->environment().modelContainer) << "a fresh store replaced the damaged one";
+    const QStringList kept = QDir(folder).entryList(QDir::Files);
+    EXPECT_GT(kept.size(), 1) << "the damaged file is kept beside the new store";
+}
+
+TEST_F(AppTest, WindowsComeBackWithTheirIdentifiers)
+{
+    QStringList ids;
+    {
+        app = std::make_unique<BrindlexApp>();
+        app->openMainWindow();
+        app->openMainWindow();
+        for (ContentView *w : app->mainWindows())
+            ids << w->windowID();
+        app->applicationWillTerminate();
+        app.reset();
+    }
+    app = std::make_unique<BrindlexApp>();
+    app->restoreOrOpenWindows();
+    QStringList restored;
+    for (ContentView *w : app->mainWindows())
+        restored << w->windowID();
+    EXPECT_EQ(restored, ids);
+}
+
+TEST_F(AppTest, ExternalLinksReachTheKeyWindow)
+{
+    app = std::make_unique<BrindlexApp>();
+    ContentView *window = app->openMainWindow();
+    ASSERT_TRUE(activate(window));
+    app->delegate().applicationDidFinishLaunching();
+    app->handleExternalArguments({QStringLiteral("brindlex://cron-inspector?expression=*%20*%20*%20*%20*")});
+    ASSERT_TRUE(waitUntil([&] { return window->selectedModule() == Module::cronInspector; }));
+    app->handleExternalArguments({QStringLiteral("/tmp/report.csv")});
+    ASSERT_TRUE(waitUntil([&] { return window->selectedModule() == Module::csvEditor; }));
+}
+
+TEST(StatusBar, APickedColourGoesToTheColorInspector)
+{
+    ColorPickerManager picker;
+    StatusBarController controller(&picker);
+    EXPECT_EQ(controller.pickerManager(), &picker);
+    std::function<void(std::optional<QColor>)> answer;
+    controller.setColorSampler([&](std::function<void(std::optional<QColor>)> done) { answer = std::move(done); });
+    QStringList posted;
+    QElapsedTimer clock;
+    QObject context;
+    for (const QString &name : {Notifications::selectModule, Notifications::setPickedColor}) {
+        NotificationCenter::defaultCenter().addObserver(name, &context, [&](const NotificationCenter::Notification &n) {
+            posted << QStringLiteral("%1 %2").arg(n.name, QString::fromLatin1(n.object.metaType().name()));
+        });
+    }
+    controller.pickColor();
+    ASSERT_TRUE(answer);
+    answer(std::nullopt); // cancelled
+    spinEventLoop(250);
+    EXPECT_TRUE(posted.isEmpty());
+
+    controller.pickColor();
+    clock.start();
+    answer(QColor(255, 128, 0));
+    ASSERT_TRUE(waitUntil([&] { return posted.size() == 2; }));
+    EXPECT_TRUE(posted[0].startsWith(QStringLiteral("selectModule Module")));
+    EXPECT_TRUE(posted[1].startsWith(QStringLiteral("setPickedColor QColor")));
+}
+
+TEST(StatusBar, TheItemsMenu)
+{
+    ColorPickerManager picker;
+    StatusBarController controller(&picker);
+    bool ensured = false;
+    controller.setWindowHooks([&] { ensured = true; }, [] { return nullptr; });
+    int shows = 0;
+    QObject context;
+    NotificationCenter::defaultCenter().addObserver(Notifications::showMainWindow, &context, [&](const auto &) { ++shows; });
+    controller.openApp();
+    EXPECT_TRUE(ensured) << "a window is opened when none is";
+    EXPECT_EQ(shows, 0) << "posted on the next turn";
+    spinEventLoop(20);
+    EXPECT_EQ(shows, 1);
+    controller.setup();
+    if (controller.hasStatusItem()) {
+        QStringList items;
+        for (QAction *a : controller.menu()->actions())
+            items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        EXPECT_EQ(items, (QStringList{"Open Brindlex...", "-", "Pick Color...", "-", "Quit"}));
+    }
+}
+
+TEST(About, VersionTextsFallBack)
+{
+    EXPECT_EQ(AboutView::versionString(QStringLiteral("2.4"), QStringLiteral("57")), QStringLiteral("Version 2.4 (57)"));
+    EXPECT_EQ(AboutView::versionString(QStringLiteral("3.0"), std::nullopt), QStringLiteral("Version 3.0 (1)"));
+    EXPECT_EQ(AboutView::versionString(std::nullopt, std::nullopt), QStringLiteral("Version 1.0 (1)"));
+    EXPECT_EQ(AboutView::appName(std::nullopt), QStringLiteral("Brindlex"));
+}
+
+TEST(About, TheLicensesSheetClosesOnEscapeAndCopesWithoutItsText)
+{
+    AboutView about;
+    about.show();
+    EXPECT_EQ(about.size(), QSize(360, 240));
+    about.showLicenses();
+    ThirdPartyLicensesView *sheet = about.licensesSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->licenseText().contains(QStringLiteral("Third-Party Licenses")));
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return about.licensesSheet() == nullptr; }));
+    EXPECT_TRUE(about.isVisible()) << "Escape closes the sheet, not the About window";
+
+    EXPECT_EQ(ThirdPartyLicensesView::loadLicenseText(QStringLiteral(":/app/NoSuchFile.md")),
+              QStringLiteral("License content not found"));
+    QTemporaryDir dir;
+    const QString bad = dir.filePath(QStringLiteral("bad.md"));
+    ASSERT_TRUE(testing_support::writeFile(bad, QByteArray("\xff\xfe\xfa", 3)));
+    EXPECT_EQ(ThirdPartyLicensesView::loadLicenseText(bad), QStringLiteral("License content not found"));
+    ThirdPartyLicensesView missing(nullptr, QStringLiteral(":/app/NoSuchFile.md"));
+    EXPECT_EQ(missing.licenseText(), QStringLiteral("License content not found"));
+}

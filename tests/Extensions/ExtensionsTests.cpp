@@ -1,0 +1,161 @@
+#include "Extensions/ColorExtensions.h"
+#include "Extensions/DebounceModifier.h"
+#include "Extensions/FocusedValues.h"
+#include "Extensions/NamedColors.h"
+#include "Extensions/NotificationNames.h"
+#include "Extensions/StringExtensions.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace ColorExtensions;
+
+TEST(ColorFromHex, AcceptsSixDigitsWithOneOptionalHash)
+{
+    const auto orange = fromHex(QStringLiteral("#FF8000"));
+    ASSERT_TRUE(orange);
+    EXPECT_EQ(orange->rgba(), qRgba(255, 128, 0, 255));
+    EXPECT_EQ(fromHex(QStringLiteral("ff8000"))->rgba(), orange->rgba());
+    EXPECT_EQ(fromHex(QStringLiteral("#000000"))->rgba(), qRgba(0, 0, 0, 255));
+    for (const char *bad : {"#FFF", "##FF8000", "FF800G", " FF8000", "FF8000 ", "", "#", "#FF80001"})
+        EXPECT_FALSE(fromHex(QString::fromLatin1(bad))) << bad;
+}
+
+TEST(ColorHSL, ConvertsBothWays)
+{
+    const auto near = [](double a, double b) { return std::abs(a - b) < 1e-6; };
+    const HSL red = toHSL(QColor::fromRgbF(1, 0, 0));
+    EXPECT_TRUE(near(red.h, 0) && near(red.s, 1) && near(red.l, 0.5));
+    const HSL white = toHSL(QColor::fromRgbF(1, 1, 1));
+    EXPECT_TRUE(near(white.h, 0) && near(white.s, 0) && near(white.l, 1));
+    const HSL blue = toHSL(QColor::fromRgbF(0, 0, 1));
+    EXPECT_TRUE(near(blue.h, 2.0 / 3.0));
+    const HSL magenta = toHSL(QColor::fromRgbF(1, 0, 0.5f)); // max is red with g < b
+    EXPECT_GT(magenta.h, 0.9);
+
+    EXPECT_EQ(fromHSL(0, 1, 0.5).rgba(), qRgba(255, 0, 0, 255));
+    EXPECT_EQ(fromHSL(2.0 / 3.0, 1, 0.5).rgba(), qRgba(0, 0, 255, 255));
+    EXPECT_EQ(fromHSL(0.3, 0, 0.25).rgb(), fromHSL(0.9, 0, 0.25).rgb()) << "no saturation is a grey";
+    const QColor back = fromHSL(toHSL(QColor(12, 200, 90)).h, toHSL(QColor(12, 200, 90)).s,
+                                toHSL(QColor(12, 200, 90)).l);
+    EXPECT_EQ(back.rgb(), QColor(12, 200, 90).rgb());
+}
+
+TEST(FormattedJSON, ReindentsWithoutParsing)
+{
+    using StringExtensions::formattedJSON;
+    const struct
+    {
+        const char *input;
+        const char *output;
+    } cases[] = {
+        {"[1,[true,null]]", "[\n  1,\n  [\n    true,\n    null\n  ]\n]"},
+        {"{}", "{\n  \n}"},
+        {"{\"a\":1,\"b\":[2]}", "{\n  \"a\": 1,\n  \"b\": [\n    2\n  ]\n}"},
+        {"{\"s\":\"x, {y}: z\"}", "{\n  \"s\": \"x, {y}: z\"\n}"},
+        {"{\"k\":\"a\\\\\",\"n\":1}", "{\n  \"k\": \"a\\\\\",\n  \"n\": 1\n}"},
+        {"{\"q\":\"say \\\"hi\\\"\"}", "{\n  \"q\": \"say \\\"hi\\\"\"\n}"},
+        {"plain words here", "plainwordshere"},
+        {"[\"open, {string", "[\n  \"open, {string"},
+        {"a \r\n\t b", "ab"},
+        {"\\\"x", "\\\"x"},
+        {"]]x", "\n]\n]x"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(formattedJSON(QString::fromUtf8(c.input)), QString::fromUtf8(c.output)) << c.input;
+    const QString once = formattedJSON(QStringLiteral("{\"a\":{\"b\":[1,2]},\"c\":\"d e\"}"));
+    EXPECT_EQ(formattedJSON(once), once) << "formatted text comes back unchanged";
+}
+
+TEST(DebounceModifier, RunsOnceWithTheLastValueAfterAQuietPeriod)
+{
+    std::vector<int> calls;
+    DebounceModifier<int> debounce(0.05, [&](const int &v) { calls.push_back(v); });
+    debounce.setValue(0); // the starting value schedules nothing
+    EXPECT_FALSE(debounce.isPending());
+    debounce.setValue(1);
+    debounce.setValue(2);
+    debounce.setValue(3);
+    testing_support::spinEventLoop(20);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !calls.empty(); }, 1000));
+    testing_support::spinEventLoop(80);
+    EXPECT_EQ(calls, std::vector<int>{3});
+    debounce.setValue(3);
+    EXPECT_FALSE(debounce.isPending()) << "an equal value is no change";
+}
+
+TEST(DebounceModifier, NeverRunsAfterItIsGone)
+{
+    int calls = 0;
+    {
+        DebounceModifier<QString> debounce(0.02, [&](const QString &) { ++calls; });
+        debounce.setValue(QStringLiteral("a"));
+        debounce.setValue(QStringLiteral("b"));
+    }
+    testing_support::spinEventLoop(60);
+    EXPECT_EQ(calls, 0);
+}
+
+TEST(NamedColors, HasTheFiftyOneCatalogEntries)
+{
+    const QStringList names = NamedColors::catalogNames();
+    EXPECT_EQ(names.size(), 51);
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), 51);
+    for (const char *name : {"amber_100", "neutral_900", "pink_50", "violet_500", "yellow_800"})
+        EXPECT_TRUE(NamedColors::color(QString::fromLatin1(name))) << name;
+    EXPECT_FALSE(NamedColors::color(QStringLiteral("amber_500")));
+    EXPECT_EQ(NamedColors::amber100(), *NamedColors::color(QStringLiteral("amber_100")));
+    EXPECT_EQ(NamedColors::neutral900().alpha(), 255);
+}
+
+TEST(NotificationNames, DocumentToolsHaveTheirOwnSets)
+{
+    using Notifications::DocumentVerb;
+    using Notifications::documentNotification;
+    EXPECT_EQ(Notifications::selectModule, QStringLiteral("selectModule"));
+    EXPECT_EQ(documentNotification(Module::json, DocumentVerb::SaveAsFile), QStringLiteral("jsonSaveAsFile"));
+    EXPECT_EQ(documentNotification(Module::csvEditor, DocumentVerb::LoadFromFile), QStringLiteral("csvLoadFromFile"));
+    EXPECT_EQ(documentNotification(Module::httpClient, DocumentVerb::NewDocument), QStringLiteral("httpNewDocument"));
+    EXPECT_FALSE(documentNotification(Module::svgEditor, DocumentVerb::LoadFromFile));
+    EXPECT_FALSE(documentNotification(Module::csvEditor, DocumentVerb::SetInput));
+    EXPECT_FALSE(documentNotification(Module::httpClient, DocumentVerb::SetInput));
+    EXPECT_EQ(documentNotification(Module::svgEditor, DocumentVerb::SetInput), Notifications::svgSetInput);
+    EXPECT_FALSE(documentNotification(Module::regex, DocumentVerb::SaveFile));
+    EXPECT_FALSE(documentNotification(Module::textInspector, DocumentVerb::OpenFile));
+}
+
+namespace {
+class FakeScene final : public QObject, public FocusedSceneValues
+{
+public:
+    Module module = Module::dashboard;
+    QString id = QStringLiteral("ID");
+    int refresh = 0;
+    Module selectedModule() const override { return module; }
+    void setSelectedModule(Module m) override { module = m; }
+    QString windowID() const override { return id; }
+    void setWindowID(const QString &w) override { id = w; }
+    int workspaceMenuRefresh() const override { return refresh; }
+};
+} // namespace
+
+TEST(FocusedValues, FollowTheFocusedSceneOnly)
+{
+    FocusedValues values;
+    EXPECT_FALSE(values.selectedModule());
+    EXPECT_FALSE(values.setSelectedModule(Module::json));
+    auto scene = std::make_unique<FakeScene>();
+    FakeScene other;
+    values.setFocusedScene(scene.get(), scene.get());
+    EXPECT_TRUE(values.setSelectedModule(Module::json));
+    EXPECT_EQ(scene->module, Module::json);
+    EXPECT_EQ(values.windowID(), QStringLiteral("ID"));
+    values.resignFocusedScene(&other); // not the focused one: no change
+    EXPECT_TRUE(values.hasFocusedScene());
+    scene.reset(); // a closed window is never the focused scene
+    EXPECT_FALSE(values.hasFocusedScene());
+    EXPECT_FALSE(values.workspaceMenuRefresh());
+}
