@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
+#include <ostream>
+
+// Readable failures.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -89,10 +95,10 @@ INSTANTIATE_TEST_SUITE_P(
                      {QStringLiteral("\"x\""), QStringLiteral("string")},
                      {QStringLiteral("="), QStringLiteral("operator")},
                      {QStringLiteral("# c"), QStringLiteral("comment")}}},
-        CaptureCase{"html", Syntax::HTML, QStringLiteral("<p class=\"a\">text</p><!-- note -->"),
+        CaptureCase{"html", Syntax::HTML, QStringLiteral("<p class=\"wide\">text</p><!-- note -->"),
                     {{QStringLiteral("p"), QStringLiteral("tag")},
                      {QStringLiteral("class"), QStringLiteral("attribute")},
-                     {QStringLiteral("a\""), QStringLiteral("string")},
+                     {QStringLiteral("wide"), QStringLiteral("string")},
                      {QStringLiteral("<"), QStringLiteral("punctuation.bracket")},
                      {QStringLiteral("text"), QStringLiteral("plain")},
                      {QStringLiteral("<!-- note -->"), QStringLiteral("comment")}}},
