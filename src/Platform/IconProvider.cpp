@@ -77,6 +77,27 @@ const std::map<QString, IconProvider::Mapping> &mappings()
             {"trash", "trash-2"},
             {"square.and.arrow.up", "share"},
             {"doc.on.doc", "copy"},
+            {"curlybraces", "braces"},
+            {"list.bullet", "list"},
+            {"globe", "globe"},
+            {"text.quote", "text-quote"},
+            {"number", "hash"},
+            {"checkmark.square", "square-check"},
+            {"xmark.square", "square-x"},
+            {"questionmark.square", "circle-help"},
+            {"questionmark.circle", "circle-help"},
+            {"chevron.down", "chevron-down"},
+            {"chevron.right", "chevron-right"},
+            {"text.alignleft", "align-left"},
+            {"slider.horizontal.3", "sliders-horizontal"},
+            {"play", "play"},
+            {"stop", "square"},
+            // image assets
+            {"icons8-file", "file-plus"},
+            {"icons8-folder", "folder-open"},
+            {"icons8-save", "save"},
+            {"icons8-copy", "copy"},
+            {"whale", "fish"},
         };
         std::map<QString, IconProvider::Mapping> result;
         for (const auto &[name, lucide] : outlines)
