@@ -27,23 +27,27 @@ QString escapedForCopy(const QString &text)
 
 QString minifyJSON(const QString &text)
 {
-    QString result;
-    result.reserve(text.size());
+    // Written through a pointer into a buffer as long as the text: the result is never longer.
+    QString result(text.size(), Qt::Uninitialized);
+    QChar *out = result.data();
+    QChar *const begin = out;
     bool inString = false;
     qsizetype backslashRun = 0;
     const QChar *units = text.constData();
     const qsizetype length = text.size();
     for (qsizetype i = 0; i < length; ++i) {
         const QChar ch = units[i];
-        if (ch == u'"') {
-            if (backslashRun % 2 == 0)
+        const char16_t unit = ch.unicode();
+        if (unit == u'"') {
+            if ((backslashRun & 1) == 0)
                 inString = !inString;
-            result.append(ch);
-        } else if (inString || !ch.isSpace()) {
-            result.append(ch);
+            *out++ = ch;
+        } else if (inString || (unit > u' ' && unit < 0x80) || !ch.isSpace()) {
+            *out++ = ch;
         }
-        backslashRun = ch == u'\\' ? backslashRun + 1 : 0;
+        backslashRun = unit == u'\\' ? backslashRun + 1 : 0;
     }
+    result.truncate(out - begin);
     return result;
 }
 

@@ -27,6 +27,10 @@ public:
     Run(const Settings &settings, const JSONTreeDocument &document)
         : m_settings(settings), m_document(document), m_source(document.source())
     {
+        // Keys repeat: each distinct key is quoted once.
+        m_quotedKeys.reserve(document.keyPool().size());
+        for (const QString &key : document.keyPool())
+            m_quotedKeys.append(JSONSmartFormatter::quote(key) + QStringLiteral(": "));
     }
 
     void formatValue(qint64 id, int depth, QString &out) const
@@ -87,22 +91,22 @@ private:
         // as building it first, without formatting a deep document once per level above it.
         const bool shapeAllows = isObject ? isInlineableObject(id) : isInlineableArray(id);
         if (shapeAllows && depth <= m_settings.maxInlineDepth && count <= m_settings.maxInlineItems) {
-            QString candidate;
-            candidate.append(isObject ? u'{' : u'[');
+            // The one-line candidate is written in place and taken back when it is too long.
+            const qsizetype mark = out.size();
+            out.append(isObject ? u'{' : u'[');
             bool first = true;
             m_document.forEachChild(id, [&](qint64 child) {
                 if (!first)
-                    candidate.append(u", ");
+                    out.append(u", ");
                 first = false;
                 if (isObject)
-                    appendKey(child, candidate);
-                formatValue(child, depth, candidate);
+                    appendKey(child, out);
+                formatValue(child, depth, out);
             });
-            candidate.append(isObject ? u'}' : u']');
-            if (fitsInGraphemes(candidate, m_settings.maxLineLength)) {
-                out.append(candidate);
+            out.append(isObject ? u'}' : u']');
+            if (fitsInGraphemes(QStringView(out).mid(mark), m_settings.maxLineLength))
                 return;
-            }
+            out.truncate(mark);
         }
         out.append(isObject ? u'{' : u'[');
         out.append(u'\n');
@@ -129,8 +133,10 @@ private:
 
     void appendKey(qint64 id, QString &out) const
     {
-        out.append(JSONSmartFormatter::quote(m_document.key(id).value_or(QString())));
-        out.append(u": ");
+        if (const auto index = m_document.keyPoolIndex(id))
+            out.append(m_quotedKeys.at(*index));
+        else
+            out.append(u"\"\": ");
     }
 
     void appendString(TextRange range, QString &out) const
@@ -147,6 +153,7 @@ private:
     const Settings &m_settings;
     const JSONTreeDocument &m_document;
     const QString &m_source;
+    QStringList m_quotedKeys;
 };
 
 QString JSONSmartFormatter::format(const JSONTreeDocument &document) const
@@ -154,7 +161,7 @@ QString JSONSmartFormatter::format(const JSONTreeDocument &document) const
     if (document.nodeCount() == 0)
         return {};
     QString out;
-    out.reserve(document.source().size() + document.source().size() / 4);
+    out.reserve(document.source().size() + document.source().size() / 2);
     Run(m_settings, document).formatValue(JSONTreeDocument::rootID, 0, out);
     return out;
 }

@@ -23,21 +23,6 @@ JSONTreeDocument::JSONTreeDocument(std::shared_ptr<const Storage> storage)
 {
 }
 
-const QString &JSONTreeDocument::source() const
-{
-    return m_storage->source;
-}
-
-qint64 JSONTreeDocument::nodeCount() const
-{
-    return qint64(m_storage->nodes.size());
-}
-
-JSONType JSONTreeDocument::type(qint64 id) const
-{
-    return JSONType(packed(id).childCountAndType >> typeShift);
-}
-
 std::optional<qint64> JSONTreeDocument::parentID(qint64 id) const
 {
     const quint32 parent = packed(id).parent;
@@ -46,14 +31,21 @@ std::optional<qint64> JSONTreeDocument::parentID(qint64 id) const
     return qint64(parent);
 }
 
-std::optional<QString> JSONTreeDocument::key(qint64 id) const
+std::optional<qsizetype> JSONTreeDocument::keyPoolIndex(qint64 id) const
 {
     const PackedNode &node = packed(id);
     if (node.parent == none || node.keyOrIndex == none)
         return std::nullopt;
     if (JSONType(packed(node.parent).childCountAndType >> typeShift) != JSONType::object)
         return std::nullopt;
-    return m_storage->keys.at(qsizetype(node.keyOrIndex));
+    return qsizetype(node.keyOrIndex);
+}
+
+std::optional<QString> JSONTreeDocument::key(qint64 id) const
+{
+    if (const auto index = keyPoolIndex(id))
+        return m_storage->keys.at(*index);
+    return std::nullopt;
 }
 
 std::optional<qint64> JSONTreeDocument::arrayIndex(qint64 id) const
@@ -64,22 +56,6 @@ std::optional<qint64> JSONTreeDocument::arrayIndex(qint64 id) const
     if (JSONType(packed(node.parent).childCountAndType >> typeShift) != JSONType::array)
         return std::nullopt;
     return qint64(node.keyOrIndex);
-}
-
-TextRange JSONTreeDocument::valueRange(qint64 id) const
-{
-    const PackedNode &node = packed(id);
-    return {qsizetype(node.location), qsizetype(node.length)};
-}
-
-qint64 JSONTreeDocument::childCount(qint64 id) const
-{
-    return qint64(packed(id).childCountAndType & childCountMask);
-}
-
-qint64 JSONTreeDocument::subtreeEnd(qint64 id) const
-{
-    return qint64(packed(id).subtreeEnd);
 }
 
 QList<qint64> JSONTreeDocument::children(qint64 id) const

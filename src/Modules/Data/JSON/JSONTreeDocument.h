@@ -59,8 +59,8 @@ public:
     // A document without nodes.
     JSONTreeDocument();
 
-    [[nodiscard]] const QString &source() const;
-    [[nodiscard]] qint64 nodeCount() const;
+    [[nodiscard]] const QString &source() const { return m_storage->source; }
+    [[nodiscard]] qint64 nodeCount() const { return qint64(m_storage->nodes.size()); }
     [[nodiscard]] bool isValidID(qint64 id) const { return id >= 0 && id < nodeCount(); }
 
     // The record of a node; ID must be valid.
@@ -69,16 +69,24 @@ public:
     [[nodiscard]] std::vector<JSONTreeNode> nodes() const;
 
     // Direct reads of one node; ID must be valid.
-    [[nodiscard]] JSONType type(qint64 id) const;
+    [[nodiscard]] JSONType type(qint64 id) const { return JSONType(packed(id).childCountAndType >> typeShift); }
     [[nodiscard]] std::optional<qint64> parentID(qint64 id) const;
     [[nodiscard]] std::optional<QString> key(qint64 id) const;
     [[nodiscard]] std::optional<qint64> arrayIndex(qint64 id) const;
-    [[nodiscard]] TextRange valueRange(qint64 id) const;
-    [[nodiscard]] qint64 childCount(qint64 id) const;
+    [[nodiscard]] TextRange valueRange(qint64 id) const
+    {
+        const PackedNode &node = packed(id);
+        return {qsizetype(node.location), qsizetype(node.length)};
+    }
+    [[nodiscard]] qint64 childCount(qint64 id) const { return qint64(packed(id).childCountAndType & childCountMask); }
     [[nodiscard]] bool hasChildren(qint64 id) const { return childCount(id) > 0; }
     [[nodiscard]] QList<qint64> children(qint64 id) const;
     // One past the id of the node's last descendant.
-    [[nodiscard]] qint64 subtreeEnd(qint64 id) const;
+    [[nodiscard]] qint64 subtreeEnd(qint64 id) const { return qint64(packed(id).subtreeEnd); }
+    // The distinct keys of the document, each stored once, and where a member's key lies among
+    // them (nothing for the root and for array elements).
+    [[nodiscard]] const QStringList &keyPool() const { return m_storage->keys; }
+    [[nodiscard]] std::optional<qsizetype> keyPoolIndex(qint64 id) const;
     // Calls VISIT(childID) for each child in source order.
     template<typename Visit>
     void forEachChild(qint64 id, Visit &&visit) const;

@@ -2,6 +2,12 @@
 
 #include <QHash>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <array>
+#include <cstring>
 #include <unordered_map>
 
 QString JSONNodeSourceParserError::description() const
@@ -82,10 +88,12 @@ private:
     JSONTreeDocument::Storage run()
     {
         m_storage.source = m_text;
-        // Typical documents hold about one node per ten units.
-        m_storage.nodes.reserve(std::size_t(m_length / 10 + 1));
+        // Typical documents hold about one node per twelve units.
+        m_storage.nodes.reserve(std::size_t(m_length / 12 + 16));
         parseDocument();
-        m_storage.nodes.shrink_to_fit();
+        // Give back a large slack only; copying the nodes costs more than a little spare room.
+        if (m_storage.nodes.capacity() > m_storage.nodes.size() + m_storage.nodes.size() / 4)
+            m_storage.nodes.shrink_to_fit();
         return std::move(m_storage);
     }
 
@@ -238,7 +246,7 @@ private:
         if (m_index >= m_length || m_units[m_index] != u'"')
             fail(Kind::expectedObjectKey, m_index);
         const qsizetype start = m_index;
-        const bool plain = scanStringLiteral();
+        const bool plain = scanStringLiteral<true>();
         const QStringView literal(m_units + start, m_index - start);
         const quint32 key = plain ? intern(literal.mid(1, literal.size() - 2)) : internDecoded(literal, start);
         skipWhitespace();
@@ -250,6 +258,24 @@ private:
     }
 
     quint32 intern(QStringView key)
+    {
+        // Documents repeat a handful of keys; a small direct-mapped cache in front of the pool
+        // answers most lookups with one comparison.
+        const std::size_t slot = (std::size_t(key.size()) * 31u
+                                  + (key.isEmpty() ? 0u : key.front().unicode() * 7u + key.back().unicode()))
+                                 % keyCacheSize;
+        if (const quint32 cached = m_keyCache[slot]; cached != none) {
+            const QString &candidate = m_storage.keys.at(qsizetype(cached));
+            if (candidate.size() == key.size()
+                && std::memcmp(candidate.constData(), key.data(), std::size_t(key.size()) * 2) == 0)
+                return cached;
+        }
+        const quint32 index = internInPool(key);
+        m_keyCache[slot] = index;
+        return index;
+    }
+
+    quint32 internInPool(QStringView key)
     {
         if (const auto found = m_keyPool.find(key); found != m_keyPool.end())
             return found->second;
@@ -267,41 +293,83 @@ private:
         return intern(*decoded);
     }
 
+    // The first unit at or after FROM that a string scan must look at: a quotation mark or a
+    // backslash, and when CHECK_PLAIN also a control character or a surrogate. The length when
+    // there is none.
+    template<bool CheckPlain>
+    qsizetype findSpecial(qsizetype from) const
+    {
+        qsizetype i = from;
+#if defined(__SSE2__)
+        const __m128i quote = _mm_set1_epi16(u'"');
+        const __m128i backslash = _mm_set1_epi16(u'\\');
+        const __m128i controlLimit = _mm_set1_epi16(0x1F);
+        const __m128i surrogateMask = _mm_set1_epi16(short(0xF800));
+        const __m128i surrogateBits = _mm_set1_epi16(short(0xD800));
+        for (; i + 8 <= m_length; i += 8) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m_units + i));
+            __m128i hits = _mm_or_si128(_mm_cmpeq_epi16(units, quote), _mm_cmpeq_epi16(units, backslash));
+            if constexpr (CheckPlain) {
+                // unit <= 0x1F exactly when the saturating subtraction gives zero.
+                const __m128i control = _mm_cmpeq_epi16(_mm_subs_epu16(units, controlLimit), _mm_setzero_si128());
+                const __m128i surrogate = _mm_cmpeq_epi16(_mm_and_si128(units, surrogateMask), surrogateBits);
+                hits = _mm_or_si128(hits, _mm_or_si128(control, surrogate));
+            }
+            const int mask = _mm_movemask_epi8(hits);
+            if (mask != 0)
+                return i + (__builtin_ctz(unsigned(mask)) >> 1);
+        }
+#endif
+        for (; i < m_length; ++i) {
+            const char16_t unit = m_units[i];
+            if (unit == u'"' || unit == u'\\')
+                return i;
+            if (CheckPlain && (unit < 0x20 || (unit >= 0xD800 && unit <= 0xDFFF)))
+                return i;
+        }
+        return m_length;
+    }
+
     // Scans a string literal from its opening quote to after its closing quote. Returns true
     // when the literal holds nothing that needs decoding or checking (no backslash, no control
-    // character, no surrogate), so a key can be taken as it stands.
+    // character, no surrogate), so a key can be taken as it stands. Values never need that
+    // answer (CHECK_PLAIN false), so their scan looks for less.
+    template<bool CheckPlain = false>
     bool scanStringLiteral()
     {
         if (m_index >= m_length || m_units[m_index] != u'"')
             fail(Kind::expectedString, m_index);
         ++m_index;
         bool plain = true;
-        while (m_index < m_length) {
+        while (true) {
+            m_index = plain ? findSpecial<CheckPlain>(m_index) : findSpecial<false>(m_index);
+            if (m_index >= m_length)
+                break;
             const char16_t unit = m_units[m_index];
             if (unit == u'"') {
                 ++m_index;
                 return plain;
             }
-            if (unit == u'\\') {
+            if (unit != u'\\') {
+                // A control character or a surrogate: the key needs the strict decoder.
                 plain = false;
-                if (m_index + 1 >= m_length) {
-                    m_index = m_length;
-                    fail(Kind::unexpectedEnd);
-                }
-                if (m_units[m_index + 1] == u'u') {
-                    if (m_length - m_index < 6) {
-                        m_index += 2;
-                        fail(Kind::unexpectedEnd);
-                    }
-                    m_index += 6;
-                } else {
-                    m_index += 2;
-                }
+                ++m_index;
                 continue;
             }
-            if (unit < 0x20 || (unit >= 0xD800 && unit <= 0xDFFF))
-                plain = false;
-            ++m_index;
+            plain = false;
+            if (m_index + 1 >= m_length) {
+                m_index = m_length;
+                fail(Kind::unexpectedEnd);
+            }
+            if (m_units[m_index + 1] == u'u') {
+                if (m_length - m_index < 6) {
+                    m_index += 2;
+                    fail(Kind::unexpectedEnd);
+                }
+                m_index += 6;
+            } else {
+                m_index += 2;
+            }
         }
         m_index = m_length;
         fail(Kind::unexpectedEnd);
@@ -358,6 +426,14 @@ private:
     qsizetype m_index = 0;
     JSONTreeDocument::Storage m_storage;
     std::unordered_map<QStringView, quint32, ViewHash> m_keyPool;
+    static constexpr std::size_t keyCacheSize = 256;
+    std::array<quint32, keyCacheSize> m_keyCache = filledCache();
+    static std::array<quint32, keyCacheSize> filledCache()
+    {
+        std::array<quint32, keyCacheSize> cache;
+        cache.fill(none);
+        return cache;
+    }
     std::vector<Frame> m_stack;
     std::vector<qsizetype> m_starts;
 };
