@@ -431,6 +431,18 @@ TEST(TreeSitterGrammars, LargeFlatDocumentsAreNotMistakenForDeepOnes)
     }
 }
 
+TEST(TreeSitterGrammars, LongYamlDocumentsParseWithoutErrors)
+{
+    // The YAML scanner's row and column counters used to be 16 bits wide.
+    const QByteArray source = QByteArray("- id: 1\n  tags:\n    - a\n").repeated(12000) + "- "
+                              + QByteArray(40000, 'x') + "\n- last: [a, b]\n";
+    const auto tree = TreeSitterGrammars::parse(Syntax::YAML, source);
+    ASSERT_TRUE(tree);
+    EXPECT_FALSE(ts_node_has_error(ts_tree_root_node(tree.get())));
+    const auto captures = highlight(Syntax::YAML, source);
+    EXPECT_TRUE(namesOnToken(captures, source, "last", 0).count("property"));
+}
+
 TEST(TreeSitterGrammars, SlowParsesStopAtTheTimeout)
 {
     // Error recovery over unmatched emphasis is quadratic in the runtime.
