@@ -31,11 +31,17 @@ TreeSitterDocument::TreeSitterDocument(TreeSitterGrammars::Syntax syntax)
     m_painted.assign(static_cast<size_t>(m_captureNames.size()), true);
     m_parser = ts_parser_new();
     ts_parser_set_language(m_parser, Grammars::language(syntax));
+    if (m_inlineQuery) {
+        m_inlineParser = ts_parser_new();
+        ts_parser_set_language(m_inlineParser, Grammars::language(Grammars::Syntax::MarkdownInline));
+    }
 }
 
 TreeSitterDocument::~TreeSitterDocument()
 {
     ts_parser_delete(m_parser);
+    if (m_inlineParser)
+        ts_parser_delete(m_inlineParser);
 }
 
 void TreeSitterDocument::setPaintedCaptures(std::vector<bool> painted)
@@ -48,6 +54,8 @@ void TreeSitterDocument::setCancellationFlag(const std::atomic<size_t> *flag)
 {
     m_cancellation = flag;
     ts_parser_set_cancellation_flag(m_parser, reinterpret_cast<const size_t *>(flag));
+    if (m_inlineParser)
+        ts_parser_set_cancellation_flag(m_inlineParser, reinterpret_cast<const size_t *>(flag));
 }
 
 void TreeSitterDocument::setText(QStringView text)
@@ -61,6 +69,8 @@ void TreeSitterDocument::setText(QStringView text)
 void TreeSitterDocument::applyEdit(qsizetype position, qsizetype removed, QStringView inserted)
 {
     const TSInputEdit edit = m_buffer.replace(position, removed, inserted);
+    m_changedSinceNestingCheck += qsizetype(edit.old_end_byte - edit.start_byte)
+                                  + qsizetype(edit.new_end_byte - edit.start_byte);
     if (m_tree)
         ts_tree_edit(m_tree.get(), &edit);
     m_needsParse = true;
@@ -72,7 +82,10 @@ bool TreeSitterDocument::parse()
         return m_tree != nullptr;
     m_lastParseIncremental = false;
     const QByteArray &bytes = m_buffer.bytes();
-    if (TreeSitterGrammars::nestsTooDeeply(m_syntax, bytes)) {
+    const bool checkNesting = m_needsFullParse || !m_tree || m_changedSinceNestingCheck > NestingRecheckBytes;
+    if (checkNesting)
+        m_changedSinceNestingCheck = 0;
+    if (checkNesting && TreeSitterGrammars::nestsTooDeeply(m_syntax, bytes)) {
         m_error = QStringLiteral("The text nests too deeply to colour.");
         m_tree.reset();
         m_needsParse = false;
@@ -103,10 +116,10 @@ bool TreeSitterDocument::parse()
     return true;
 }
 
-void TreeSitterDocument::collect(const TreeSitterQuery &query, const TSTree *tree, int captureOffset,
-                                 uint32_t from, uint32_t to, std::vector<PaintedCapture> &out) const
+void TreeSitterDocument::collectAt(const TreeSitterQuery &query, TSNode node, int captureOffset, uint32_t from,
+                                   uint32_t to, std::vector<PaintedCapture> &out) const
 {
-    const std::vector<TreeSitterCapture> captures = query.captures(tree, m_buffer.bytes(), from, to);
+    const std::vector<TreeSitterCapture> captures = query.captures(node, m_buffer.bytes(), from, to);
     const size_t first = out.size();
     for (const TreeSitterCapture &capture : captures) {
         const int index = captureOffset + static_cast<int>(capture.captureId);
@@ -124,23 +137,24 @@ void TreeSitterDocument::collect(const TreeSitterQuery &query, const TSTree *tre
     }
 }
 
-void TreeSitterDocument::collectInline(uint32_t from, uint32_t to, std::vector<PaintedCapture> &out) const
+namespace {
+
+// Visits, in text order, the nodes of TREE that overlap [FROM, TO) and that TAKE accepts;
+// nodes it refuses are entered (their children that overlap the range are visited).
+template<typename Take>
+void forEachNodeAround(const TSTree *tree, uint32_t from, uint32_t to, Take take)
 {
-    if (!m_inlineQuery || !m_tree)
-        return;
-    // The block grammar's inline nodes that reach into the range, in text order.
-    std::vector<TSRange> ranges;
-    TSTreeCursor cursor = ts_tree_cursor_new(ts_tree_root_node(m_tree.get()));
+    const TSNode root = ts_tree_root_node(tree);
+    TSTreeCursor cursor = ts_tree_cursor_new(root);
     while (true) {
         const TSNode node = ts_tree_cursor_current_node(&cursor);
         const uint32_t start = ts_node_start_byte(node);
         const uint32_t end = ts_node_end_byte(node);
-        if (start >= to && !ts_node_eq(node, ts_tree_root_node(m_tree.get())))
+        if (start >= to && !ts_node_eq(node, root) && end > start)
             break; // this node and everything after it lies past the range
-        const bool overlaps = end > from && start < to;
-        if (overlaps) {
-            if (std::strcmp(ts_node_type(node), "inline") == 0) {
-                ranges.push_back({ts_node_start_point(node), ts_node_end_point(node), start, end});
+        if (end > from && start < to) {
+            if (take(node) || ts_node_child_count(node) == 0) {
+                // taken, or a leaf: nothing below it to visit
             } else if (ts_tree_cursor_goto_first_child_for_byte(&cursor, from) >= 0) {
                 continue;
             }
@@ -158,12 +172,48 @@ void TreeSitterDocument::collectInline(uint32_t from, uint32_t to, std::vector<P
             break;
     }
     ts_tree_cursor_delete(&cursor);
-    if (ranges.empty())
+}
+
+} // namespace
+
+void TreeSitterDocument::collect(const TreeSitterQuery &query, const TSTree *tree, int captureOffset,
+                                 uint32_t from, uint32_t to, std::vector<PaintedCapture> &out) const
+{
+    const uint32_t limit = std::max(QueryRootSpan, 4 * (to - from));
+    forEachNodeAround(tree, from, to, [&](TSNode node) {
+        if (ts_node_end_byte(node) - ts_node_start_byte(node) > limit)
+            return false;
+        collectAt(query, node, captureOffset, from, to, out);
+        return true;
+    });
+}
+
+void TreeSitterDocument::collectInline(uint32_t from, uint32_t to, std::vector<PaintedCapture> &out) const
+{
+    if (!m_inlineQuery || !m_tree)
         return;
-    const TreeSitterGrammars::TreePointer inlineTree = TreeSitterGrammars::parse(
-        TreeSitterGrammars::Syntax::MarkdownInline, m_buffer.bytes(), ranges, m_timeout);
-    if (!inlineTree)
+    // The block grammar's inline nodes that reach into the range, in text order.
+    std::vector<TSRange> ranges;
+    QByteArray inlineText;
+    forEachNodeAround(m_tree.get(), from, to, [&](TSNode node) {
+        if (std::strcmp(ts_node_type(node), "inline") != 0)
+            return false;
+        const uint32_t start = ts_node_start_byte(node);
+        const uint32_t end = ts_node_end_byte(node);
+        ranges.push_back({ts_node_start_point(node), ts_node_end_point(node), start, end});
+        inlineText += m_buffer.bytes().mid(start, end - start);
+        return true;
+    });
+    if (ranges.empty() || TreeSitterGrammars::nestsTooDeeply(TreeSitterGrammars::Syntax::MarkdownInline, inlineText))
         return;
+    if (!ts_parser_set_included_ranges(m_inlineParser, ranges.data(), static_cast<uint32_t>(ranges.size())))
+        return;
+    ts_parser_set_timeout_micros(m_inlineParser, static_cast<uint64_t>(std::max<qint64>(0, m_timeout.count())));
+    const TreeSitterGrammars::TreePointer inlineTree(ts_parser_parse(m_inlineParser, nullptr, m_buffer.input()));
+    if (!inlineTree) {
+        ts_parser_reset(m_inlineParser);
+        return;
+    }
     collect(*m_inlineQuery, inlineTree.get(), static_cast<int>(m_query ? m_query->captureNames().size() : 0),
             from, to, out);
 }

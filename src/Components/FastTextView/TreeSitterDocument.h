@@ -63,6 +63,15 @@ public:
     // Parses of the last parse() that reused a tree (for tests and measurements).
     [[nodiscard]] bool lastParseWasIncremental() const { return m_lastParseIncremental; }
 
+    // The nesting check scans the whole text, so edits run it again only after this many bytes
+    // have changed: every nesting level takes a byte, and the check's limit is far below the
+    // depth at which the runtime fails.
+    static constexpr qsizetype NestingRecheckBytes = 4096;
+    // A node spanning more than this many bytes (or the window's size, if larger) is not
+    // searched whole: its children around the range are, since the runtime's query cursor
+    // walks every child of a node, even those far outside the range.
+    static constexpr uint32_t QueryRootSpan = 65536;
+
     // Raised from another thread, makes a running parse return early.
     void setCancellationFlag(const std::atomic<size_t> *flag);
     void setParseTimeout(std::chrono::microseconds timeout) { m_timeout = timeout; }
@@ -85,6 +94,8 @@ private:
     };
     void collect(const TreeSitterQuery &query, const TSTree *tree, int captureOffset,
                  uint32_t from, uint32_t to, std::vector<PaintedCapture> &out) const;
+    void collectAt(const TreeSitterQuery &query, TSNode node, int captureOffset, uint32_t from,
+                   uint32_t to, std::vector<PaintedCapture> &out) const;
     void collectInline(uint32_t from, uint32_t to, std::vector<PaintedCapture> &out) const;
 
     TreeSitterGrammars::Syntax m_syntax;
@@ -97,6 +108,9 @@ private:
 
     TreeSitterTextBuffer m_buffer;
     TSParser *m_parser = nullptr;
+    TSParser *m_inlineParser = nullptr;
+    // Bytes inserted or removed since the text's nesting was last checked.
+    qsizetype m_changedSinceNestingCheck = 0;
     TreeSitterGrammars::TreePointer m_tree;
     bool m_needsParse = true;
     bool m_needsFullParse = true;

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 const icu::Normalizer2 *nfd()
@@ -75,24 +79,58 @@ public:
         const bool asciiFirst = first < 0x80;
         const char16_t upperFirst = (first >= u'a' && first <= u'z') ? char16_t(first - 32) : first;
         const char16_t *text = m_text;
-        for (qsizetype i = 0; i < m_length; ++i) {
+        qsizetype i = 0;
+        while (i < m_length) {
+            i = nextCandidate(i, asciiFirst ? first : char16_t(0), asciiFirst ? upperFirst : char16_t(0));
+            if (i >= m_length)
+                break;
             const char16_t c = text[i];
-            if (c < 0x80) {
-                if (!asciiFirst || (c != first && c != upperFirst))
-                    continue;
-            } else if (!mayStart(i)) {
+            if (c >= 0x80 && !mayStart(i)) {
+                ++i;
                 continue;
             }
             const qsizetype matched = matchAt(i);
             if (matched > 0) {
                 found.append({i, matched});
-                i += matched - 1;
+                i += matched;
+            } else {
+                ++i;
             }
         }
         return found;
     }
 
 private:
+    // The first position from I holding LOWER or UPPER (ASCII, 0 for none) or any non-ASCII
+    // unit: the only places a match can start. Eight units at a time where SSE2 is there.
+    qsizetype nextCandidate(qsizetype i, char16_t lower, char16_t upper) const
+    {
+        const char16_t *text = m_text;
+#if defined(__SSE2__)
+        const __m128i wantLower = _mm_set1_epi16(static_cast<short>(lower ? lower : 0xFFFF));
+        const __m128i wantUpper = _mm_set1_epi16(static_cast<short>(upper ? upper : 0xFFFF));
+        const __m128i highBits = _mm_set1_epi16(static_cast<short>(0xFF80));
+        const __m128i zero = _mm_setzero_si128();
+        while (i + 8 <= m_length) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i));
+            const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(units, highBits), zero);
+            const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, wantLower),
+                                                          _mm_cmpeq_epi16(units, wantUpper)),
+                                             _mm_andnot_si128(ascii, _mm_cmpeq_epi16(zero, zero)));
+            const int mask = _mm_movemask_epi8(hit);
+            if (mask != 0)
+                return i + (__builtin_ctz(static_cast<unsigned>(mask)) / 2);
+            i += 8;
+        }
+#endif
+        for (; i < m_length; ++i) {
+            const char16_t c = text[i];
+            if (c >= 0x80 || (lower && (c == lower || c == upper)))
+                return i;
+        }
+        return m_length;
+    }
+
     UChar32 codePointAt(qsizetype i, int *units) const
     {
         const char16_t c = m_text[i];

@@ -215,3 +215,41 @@ TEST(TreeSitterDocument, ACancelledParseIsTriedAgain)
 }
 
 } // namespace
+
+namespace {
+
+// A window deep inside a long flat list is coloured like the same text at the start: the
+// search starts at the nodes around the window, not at the list that holds everything.
+TEST(TreeSitterDocument, AWindowInsideALongListIsColoured)
+{
+    const struct
+    {
+        Syntax syntax;
+        QString item;
+        QString open;
+        QString close;
+    } cases[] = {
+        {Syntax::JSON, QStringLiteral("{\"k\": \"v\", \"n\": 1},"), QStringLiteral("["), QStringLiteral("0]")},
+        {Syntax::YAML, QStringLiteral("- k: v\n  n: 1\n"), QString(), QString()},
+    };
+    for (const auto &c : cases) {
+        QString text = c.open;
+        for (int i = 0; i < 20000; ++i)
+            text += c.item;
+        text += c.close;
+        TreeSitterDocument document(c.syntax);
+        document.setText(text);
+        ASSERT_TRUE(document.parse());
+        const qsizetype middle = c.open.size() + c.item.size() * 10000;
+        const QList<Span> inside = document.highlight({middle, c.item.size()});
+        const QList<Span> first = document.highlight({c.open.size(), c.item.size()});
+        ASSERT_EQ(inside.size(), first.size());
+        for (qsizetype i = 0; i < inside.size(); ++i) {
+            EXPECT_EQ(inside[i].capture, first[i].capture);
+            EXPECT_EQ(inside[i].range.length, first[i].range.length);
+        }
+        EXPECT_GT(inside.size(), 3);
+    }
+}
+
+} // namespace
