@@ -15,7 +15,7 @@ namespace {
 class FirstWindowProbe final : public QObject
 {
 public:
-    explicit FirstWindowProbe(const char *className) : m_className(className) {}
+    explicit FirstWindowProbe(const char *className) : m_className(className) { }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -32,13 +32,17 @@ protected:
             return false;
         m_done = true;
         // Queued: the expose's synchronous paint has completed when this runs.
-        QMetaObject::invokeMethod(this, [] {
-            timespec now{};
-            clock_gettime(CLOCK_MONOTONIC, &now);
-            std::printf("%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
-            std::fflush(stdout);
-            _exit(0);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [] {
+                timespec now {};
+                clock_gettime(CLOCK_MONOTONIC, &now);
+                std::printf("%lld\n",
+                            static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+                std::fflush(stdout);
+                _exit(0);
+            },
+            Qt::QueuedConnection);
         return false;
     }
 

@@ -88,7 +88,8 @@ AboutView::AboutView(QWidget *parent) : QDialog(parent)
     name->setFont(pixelFont(font(), 20, QFont::DemiBold));
     name->setAlignment(Qt::AlignCenter);
     layout->addWidget(name);
-    auto *version = new QLabel(versionString(ProductInfo::shortVersion(), ProductInfo::buildNumber()), this);
+    auto *version
+        = new QLabel(versionString(ProductInfo::shortVersion(), ProductInfo::buildNumber()), this);
     version->setObjectName(QStringLiteral("versionString"));
     version->setFont(pixelFont(font(), 11, QFont::Normal));
     version->setAlignment(Qt::AlignCenter);
@@ -123,8 +124,8 @@ QString AboutView::appName(const std::optional<QString> &bundleName)
 QString AboutView::versionString(const std::optional<QString> &shortVersion,
                                  const std::optional<QString> &buildNumber)
 {
-    return QStringLiteral("Version ") + shortVersion.value_or(QStringLiteral("1.0")) + QStringLiteral(" (")
-           + buildNumber.value_or(QStringLiteral("1")) + QStringLiteral(")");
+    return QStringLiteral("Version ") + shortVersion.value_or(QStringLiteral("1.0"))
+        + QStringLiteral(" (") + buildNumber.value_or(QStringLiteral("1")) + QStringLiteral(")");
 }
 
 void AboutView::showLicenses()
@@ -140,7 +141,8 @@ void AboutView::showLicenses()
 
 ThirdPartyLicensesView *AboutView::licensesSheet() const
 {
-    for (auto *sheet : findChildren<ThirdPartyLicensesView *>(QString(), Qt::FindDirectChildrenOnly)) {
+    for (auto *sheet :
+         findChildren<ThirdPartyLicensesView *>(QString(), Qt::FindDirectChildrenOnly)) {
         if (sheet->isVisible())
             return sheet;
     }

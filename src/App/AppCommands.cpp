@@ -48,9 +48,8 @@ AppCommands::AppCommands(Hooks hooks, SoftwareUpdater &updater, QObject *parent)
     buildViewMenu();
     buildHelpMenu();
     connect(&FocusedValues::shared(), &FocusedValues::valuesChanged, this, &AppCommands::refresh);
-    connect(&updater, &SoftwareUpdater::checkFinished, this, [this](const SoftwareUpdater::Result &result) {
-        showUpdateResult(result);
-    });
+    connect(&updater, &SoftwareUpdater::checkFinished, this,
+            [this](const SoftwareUpdater::Result &result) { showUpdateResult(result); });
     refresh();
 }
 
@@ -127,7 +126,8 @@ void AppCommands::buildFileMenu()
     });
     m_save->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
     m_saveAs = m_fileMenu->addAction(QStringLiteral("Save As..."), this, [] {
-        MenuCommandRules::performSaveAs(FocusedValues::shared(), NotificationCenter::defaultCenter());
+        MenuCommandRules::performSaveAs(FocusedValues::shared(),
+                                        NotificationCenter::defaultCenter());
     });
     m_saveAs->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+S")));
     m_fileMenu->addSeparator();
@@ -149,10 +149,13 @@ void AppCommands::buildEditMenu()
         QKeySequence::StandardKey key;
     };
     const Standard standard[] = {
-        {tr("Undo"), "undo", QKeySequence::Undo},   {tr("Redo"), "redo", QKeySequence::Redo},
+        {tr("Undo"), "undo", QKeySequence::Undo},
+        {tr("Redo"), "redo", QKeySequence::Redo},
         {QString(), nullptr, QKeySequence::UnknownKey},
-        {tr("Cut"), "cut", QKeySequence::Cut},       {tr("Copy"), "copy", QKeySequence::Copy},
-        {tr("Paste"), "paste", QKeySequence::Paste}, {tr("Select All"), "selectAll", QKeySequence::SelectAll},
+        {tr("Cut"), "cut", QKeySequence::Cut},
+        {tr("Copy"), "copy", QKeySequence::Copy},
+        {tr("Paste"), "paste", QKeySequence::Paste},
+        {tr("Select All"), "selectAll", QKeySequence::SelectAll},
     };
     for (const Standard &item : standard) {
         if (!item.slot) {
@@ -160,7 +163,8 @@ void AppCommands::buildEditMenu()
             continue;
         }
         // Text fields take these keys themselves; the menu items serve clicks.
-        QAction *action = m_editMenu->addAction(item.title, this, [slot = item.slot] { forwardToFocus(slot); });
+        QAction *action
+            = m_editMenu->addAction(item.title, this, [slot = item.slot] { forwardToFocus(slot); });
         action->setShortcut(QKeySequence(item.key));
     }
     m_editMenu->addSeparator();
@@ -178,8 +182,8 @@ void AppCommands::buildEditMenu()
     };
     for (const auto &item : find) {
         const QString name = *item.notification;
-        QAction *action = m_findMenu->addAction(item.title, this,
-                                                [name] { NotificationCenter::defaultCenter().post(name); });
+        QAction *action = m_findMenu->addAction(
+            item.title, this, [name] { NotificationCenter::defaultCenter().post(name); });
         action->setShortcut(QKeySequence(QString::fromLatin1(item.key)));
     }
 }
@@ -206,7 +210,8 @@ void AppCommands::buildHelpMenu()
     m_helpMenu->addAction(tr("Brindlex Help"), this,
                           [] { openLink(ProductInfo::websiteURL(QStringLiteral("/docs/"))); });
     m_helpMenu->addSeparator();
-    m_helpMenu->addAction(tr("Email Support"), this, [] { openLink(ProductInfo::supportMailto()); });
+    m_helpMenu->addAction(tr("Email Support"), this,
+                          [] { openLink(ProductInfo::supportMailto()); });
 }
 
 void AppCommands::installInto(QMenuBar *bar)
@@ -255,7 +260,8 @@ QList<QAction *> AppCommands::allActions() const
                 walk(action->menu());
         }
     };
-    for (QMenu *menu : {m_appMenu, m_fileMenu, m_editMenu, m_viewMenu, m_workspaceMenu.data(), m_helpMenu})
+    for (QMenu *menu :
+         {m_appMenu, m_fileMenu, m_editMenu, m_viewMenu, m_workspaceMenu.data(), m_helpMenu})
         walk(menu);
     return result;
 }
@@ -273,16 +279,17 @@ void AppCommands::showUpdateResult(const SoftwareUpdater::Result &result)
 {
     QWidget *parent = QApplication::activeWindow();
     if (const auto *upToDate = std::get_if<SoftwareUpdater::UpToDate>(&result)) {
-        QMessageBox::information(parent, tr("Check for Updates"),
-                                 tr("You're up to date!\nBrindlex %1 is the newest version available.")
-                                     .arg(upToDate->currentVersion));
+        QMessageBox::information(
+            parent, tr("Check for Updates"),
+            tr("You're up to date!\nBrindlex %1 is the newest version available.")
+                .arg(upToDate->currentVersion));
     } else if (const auto *available = std::get_if<SoftwareUpdater::UpdateAvailable>(&result)) {
         QMessageBox box(QMessageBox::Information, tr("Check for Updates"),
-                        tr("Brindlex %1 is available.").arg(available->item.displayVersion), QMessageBox::NoButton,
-                        parent);
+                        tr("Brindlex %1 is available.").arg(available->item.displayVersion),
+                        QMessageBox::NoButton, parent);
         QPushButton *open = available->item.link.isValid()
-                                ? box.addButton(tr("Open Download Page"), QMessageBox::AcceptRole)
-                                : nullptr;
+            ? box.addButton(tr("Open Download Page"), QMessageBox::AcceptRole)
+            : nullptr;
         box.addButton(QMessageBox::Close);
         box.exec();
         if (open && box.clickedButton() == open)

@@ -7,8 +7,7 @@
 
 AppDelegate::AppDelegate(NotificationCenter &center, QObject *parent)
     : QObject(parent), m_router(center)
-{
-}
+{ }
 
 void AppDelegate::setThemeInitializer(QObject *guard, std::function<void()> initializeTheme)
 {
@@ -28,7 +27,8 @@ void AppDelegate::applicationDidFinishLaunching()
             m_pendingURL.reset();
         });
     }
-    const QString mode = UserDefaults::standard().string(appearanceModeKey).value_or(QStringLiteral("system"));
+    const QString mode
+        = UserDefaults::standard().string(appearanceModeKey).value_or(QStringLiteral("system"));
     if (m_applyAppearance)
         m_applyAppearance(mode);
     if (m_themeGuard && m_initializeTheme)

@@ -41,11 +41,17 @@ public:
     [[nodiscard]] const std::optional<QString> &pendingURL() const { return m_pendingURL; }
 
     // "light", "dark", or anything else for following the desktop.
-    void setAppearanceApplier(std::function<void(const QString &mode)> apply) { m_applyAppearance = std::move(apply); }
+    void setAppearanceApplier(std::function<void(const QString &mode)> apply)
+    {
+        m_applyAppearance = std::move(apply);
+    }
     // The theme manager's initializeTheme(), held weakly: the hook is dropped with GUARD.
     void setThemeInitializer(QObject *guard, std::function<void()> initializeTheme);
     // The crash-report prompt of the shared services, offered once after the launch.
-    void setCrashReportPrompt(std::function<void()> prompt) { m_presentPendingCrashReport = std::move(prompt); }
+    void setCrashReportPrompt(std::function<void()> prompt)
+    {
+        m_presentPendingCrashReport = std::move(prompt);
+    }
 
 private:
     LinkRouter m_router;

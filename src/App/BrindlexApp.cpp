@@ -5,8 +5,8 @@
 #include "App/AppDelegate.h"
 #include "App/SoftwareUpdater.h"
 #include "App/StatusBarController.h"
-#include "Components/ShellStyle.h"
 #include "Components/ModuleSwitcherView.h"
+#include "Components/ShellStyle.h"
 #include "Extensions/FocusedValues.h"
 #include "Extensions/NotificationNames.h"
 #include "Extensions/ProductInfo.h"
@@ -28,20 +28,38 @@
 #include "Workspaces/WorkspaceMenu.h"
 #include "Workspaces/WorkspaceWindowRegistry.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
 #include <QStatusBar>
 #include <QStyleFactory>
+#include <QSvgRenderer>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 BrindlexApp *g_instance = nullptr;
+
+// The application's icon, drawn from its SVG at the sizes desktops ask for.
+QIcon applicationIcon()
+{
+    QSvgRenderer renderer(QStringLiteral(":/app/brindlex.svg"));
+    QIcon icon;
+    for (int size : {16, 32, 64, 128}) {
+        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&painter);
+        painter.end();
+        icon.addPixmap(QPixmap::fromImage(image));
+    }
+    return icon;
+}
 } // namespace
 
 // The Workspace menu's window half: the key main window through the focused values, and new
@@ -49,7 +67,7 @@ BrindlexApp *g_instance = nullptr;
 class ShellWorkspaceMenuHost final : public WidgetWorkspaceMenuHost
 {
 public:
-    explicit ShellWorkspaceMenuHost(BrindlexApp &app) : m_app(app) {}
+    explicit ShellWorkspaceMenuHost(BrindlexApp &app) : m_app(app) { }
 
     [[nodiscard]] std::optional<QString> keyWindowID() const override
     {
@@ -83,10 +101,12 @@ int BrindlexApp::run(int argc, char **argv)
     // The tray item keeps the application reachable with no window open.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setStyle(new ShellStyle(QStyleFactory::create(QApplication::style()->name())));
+    QApplication::setWindowIcon(applicationIcon());
 
     BrindlexApp app;
-    QObject::connect(&instance, &SingleInstance::messageReceived, &app,
-                     [&app](const QStringList &received) { app.handleExternalArguments(received); });
+    QObject::connect(
+        &instance, &SingleInstance::messageReceived, &app,
+        [&app](const QStringList &received) { app.handleExternalArguments(received); });
     // Arriving before the launch has finished, it waits and is handled 0.1 seconds after.
     app.delegate().open(arguments);
     // The launch finishes before the windows are made, so they are built in the saved
@@ -131,28 +151,20 @@ BrindlexApp::BrindlexApp()
     m_themeManager = std::make_unique<ThemeManager>();
     // 8. The metrics sampler: first sample now, then every 2 seconds.
     m_systemMetrics = std::make_unique<SystemMetrics>();
-    // 9. The status item is built on a later turn, after everything here: the first turn on
-    //    which the loop has nothing left to do, so the first window is on screen before it.
-    if (auto *dispatcher = QAbstractEventDispatcher::instance()) {
-        auto connection = std::make_shared<QMetaObject::Connection>();
-        *connection = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this, connection] {
-            disconnect(*connection);
-            ensureModelContainer();
-            // The icon's image loader is not needed for the first frame either.
-            QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/brindlex.svg")));
-            QMetaObject::invokeMethod(m_statusBarController.get(), &StatusBarController::setup, Qt::QueuedConnection);
-        });
-    } else {
-        QMetaObject::invokeMethod(m_statusBarController.get(), &StatusBarController::setup, Qt::QueuedConnection);
-    }
+    // 9. The status item is built on a later turn, after everything here: the turn after the
+    //    first main window has been painted (or a second from now, should no window ever be),
+    //    together with the object store (step 3), so neither delays the first window.
+    QTimer::singleShot(1000, this, &BrindlexApp::finishLaunchAfterFirstWindow);
     // 10. The updater, started at once.
-    m_updaterController = std::make_unique<SoftwareUpdater>(UserDefaults::standard(),
-                                                            ProductInfo::shortVersion().value_or(QStringLiteral("1.0")));
+    m_updaterController = std::make_unique<SoftwareUpdater>(
+        UserDefaults::standard(), ProductInfo::shortVersion().value_or(QStringLiteral("1.0")));
     m_updaterController->start();
     // 11. The delegate reaches the theme manager weakly.
-    m_appDelegate->setThemeInitializer(m_themeManager.get(), [theme = m_themeManager.get()] { theme->initializeTheme(); });
+    m_appDelegate->setThemeInitializer(
+        m_themeManager.get(), [theme = m_themeManager.get()] { theme->initializeTheme(); });
     m_appDelegate->setAppearanceApplier([](const QString &mode) {
-        AppAppearance::shared().apply(AppearanceModes::fromRawValue(mode).value_or(AppearanceMode::system));
+        AppAppearance::shared().apply(
+            AppearanceModes::fromRawValue(mode).value_or(AppearanceMode::system));
     });
     // 12. There is no automation framework to refresh here: the automation actions are the
     //     command-line tool's subcommands.
@@ -163,33 +175,34 @@ BrindlexApp::BrindlexApp()
     m_environment.systemMetrics = m_systemMetrics.get();
     m_environment.moduleFavorites = m_moduleFavorites.get();
 
-
     m_statusBarController->setWindowHooks(
         [this] {
             if (mainWindows().empty())
                 openMainWindow();
         },
         [this]() -> QWidget * { return frontmostMainWindow(); });
-    connect(m_statusBarController.get(), &StatusBarController::trayUnavailable, this, &BrindlexApp::trayUnavailable);
+    connect(m_statusBarController.get(), &StatusBarController::trayUnavailable, this,
+            &BrindlexApp::trayUnavailable);
 
-    m_commands = std::make_unique<AppCommands>(
-        AppCommands::Hooks{
-            [this] { showAboutWindow(); },
-            [this] { showSettingsWindow(); },
-            [this] { openMainWindow(); },
-            [] { QApplication::quit(); },
-        },
-        *m_updaterController);
+    m_commands = std::make_unique<AppCommands>(AppCommands::Hooks {
+                                                   [this] { showAboutWindow(); },
+                                                   [this] { showSettingsWindow(); },
+                                                   [this] { openMainWindow(); },
+                                                   [] { QApplication::quit(); },
+                                               },
+                                               *m_updaterController);
     m_workspaceHost = std::make_unique<ShellWorkspaceMenuHost>(*this);
     m_workspaceCommands = std::make_unique<WorkspaceCommands>(*m_workspaceHost);
     m_workspaceMenu = std::make_unique<WorkspaceMenu>(*m_workspaceCommands);
     installWidgetFocusHandler(WorkspaceWindowRegistry::shared());
     m_commands->setWorkspaceMenu(m_workspaceMenu.get());
     // The key window, its identifier or its workspace changed.
-    connect(&FocusedValues::shared(), &FocusedValues::valuesChanged, m_workspaceMenu.get(), &WorkspaceMenu::refresh);
+    connect(&FocusedValues::shared(), &FocusedValues::valuesChanged, m_workspaceMenu.get(),
+            &WorkspaceMenu::refresh);
 
     // Every main window brings the windows forward; one handler gives the same result.
-    center.addObserver(Notifications::showMainWindow, this, [this](const auto &) { showMainWindows(); });
+    center.addObserver(Notifications::showMainWindow, this,
+                       [this](const auto &) { showMainWindows(); });
     connect(qApp, &QApplication::focusChanged, this, [this] {
         if (auto *window = qobject_cast<ContentView *>(QApplication::activeWindow()))
             m_lastActive = window;
@@ -215,8 +228,8 @@ ContentView *BrindlexApp::openMainWindow(std::optional<QString> initialWindowID)
     return createMainWindow(std::move(initialWindowID), QString(), QByteArray());
 }
 
-ContentView *BrindlexApp::createMainWindow(std::optional<QString> initialWindowID, const QString &restoredID,
-                                           const QByteArray &geometry)
+ContentView *BrindlexApp::createMainWindow(std::optional<QString> initialWindowID,
+                                           const QString &restoredID, const QByteArray &geometry)
 {
     auto *window = new ContentView(std::move(initialWindowID), &m_environment, restoredID);
     m_commands->installInto(window->menuBar());
@@ -238,6 +251,8 @@ ContentView *BrindlexApp::createMainWindow(std::optional<QString> initialWindowI
         if (!m_quitting)
             saveSceneStorage();
     });
+    if (!m_launchFinished)
+        window->installEventFilter(this);
     window->show();
     window->raise();
     window->activateWindow();
@@ -245,6 +260,25 @@ ContentView *BrindlexApp::createMainWindow(std::optional<QString> initialWindowI
     saveSceneStorage();
     Q_EMIT mainWindowOpened(window);
     return window;
+}
+
+void BrindlexApp::finishLaunchAfterFirstWindow()
+{
+    if (m_launchFinished)
+        return;
+    m_launchFinished = true;
+    ensureModelContainer();
+    m_statusBarController->setup();
+}
+
+bool BrindlexApp::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && !m_launchFinished
+        && qobject_cast<ContentView *>(watched)) {
+        watched->removeEventFilter(this);
+        QTimer::singleShot(0, this, &BrindlexApp::finishLaunchAfterFirstWindow);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void BrindlexApp::ensureModelContainer()
@@ -263,10 +297,11 @@ void BrindlexApp::ensureModelContainer()
     }
     // The application runs on without its store: WHOIS history and speed-test results are not
     // kept this time, and the user is told so.
-    const QString message = QStringLiteral("Could not create ModelContainer: ") + opened.error().description();
+    const QString message
+        = QStringLiteral("Could not create ModelContainer: ") + opened.error().description();
     qWarning().noquote() << message;
     m_storeNotice = message + QLatin1Char('\n')
-                    + tr("Brindlex runs without its store: WHOIS history and speed-test results are not kept.");
+        + tr("Brindlex runs without its store: WHOIS history and speed-test results are not kept.");
     tellStoreNoticeWhenAWindowIsOpen();
 }
 
@@ -286,8 +321,8 @@ void BrindlexApp::tellStoreNoticeOnce()
     if (m_storeNoticeShown || m_storeNotice.isEmpty())
         return;
     m_storeNoticeShown = true;
-    auto *box = new QMessageBox(QMessageBox::Warning, tr("Brindlex"), m_storeNotice, QMessageBox::Ok,
-                                frontmostMainWindow());
+    auto *box = new QMessageBox(QMessageBox::Warning, tr("Brindlex"), m_storeNotice,
+                                QMessageBox::Ok, frontmostMainWindow());
     box->setObjectName(QStringLiteral("storeNotice"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
@@ -394,7 +429,8 @@ void BrindlexApp::trayUnavailable()
     m_hasTray = false;
     if (ContentView *window = frontmostMainWindow()) {
         QStatusBar *bar = window->statusBar();
-        bar->showMessage(tr("No system tray is available: Brindlex quits when its last window closes."), 10000);
+        bar->showMessage(
+            tr("No system tray is available: Brindlex quits when its last window closes."), 10000);
         connect(bar, &QStatusBar::messageChanged, bar, [bar](const QString &message) {
             if (message.isEmpty())
                 bar->hide();

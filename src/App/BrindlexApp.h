@@ -65,7 +65,10 @@ public:
 
     [[nodiscard]] AppDelegate &delegate() const { return *m_appDelegate; }
     [[nodiscard]] AppCommands &commands() const { return *m_commands; }
-    [[nodiscard]] StatusBarController &statusBarController() const { return *m_statusBarController; }
+    [[nodiscard]] StatusBarController &statusBarController() const
+    {
+        return *m_statusBarController;
+    }
     [[nodiscard]] SoftwareUpdater &updater() const { return *m_updaterController; }
     [[nodiscard]] const AppEnvironment &environment() const { return m_environment; }
     [[nodiscard]] AboutView *aboutWindow() const;
@@ -79,6 +82,9 @@ public:
 Q_SIGNALS:
     void mainWindowOpened(ContentView *window);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     ContentView *createMainWindow(std::optional<QString> initialWindowID, const QString &restoredID,
                                   const QByteArray &geometry);
@@ -87,6 +93,7 @@ private:
     void trayUnavailable();
     void routeWhenActive(const QStringList &urls);
     void tellStoreNoticeOnce();
+    void finishLaunchAfterFirstWindow();
     void tellStoreNoticeWhenAWindowIsOpen();
 
     std::unique_ptr<AppDelegate> m_appDelegate;
@@ -106,6 +113,7 @@ private:
     QString m_storeNotice;
     bool m_storeNoticeShown = false;
     bool m_modelContainerTried = false;
+    bool m_launchFinished = false;
 
     std::vector<QPointer<ContentView>> m_windows;
     QPointer<ContentView> m_lastActive;

@@ -107,7 +107,7 @@ QString lowerExtension(const QString &path)
 
 } // namespace
 
-LinkRouter::LinkRouter(NotificationCenter &center) : m_center(center) {}
+LinkRouter::LinkRouter(NotificationCenter &center) : m_center(center) { }
 
 std::optional<LinkRouter::Link> LinkRouter::parseLink(const QString &url)
 {
@@ -120,7 +120,7 @@ std::optional<LinkRouter::Link> LinkRouter::parseLink(const QString &url)
     if (!parts.query)
         return link;
 
-    const std::array<std::pair<const char *, std::optional<QString> Link::*>, 8> names{{
+    const std::array<std::pair<const char *, std::optional<QString> Link::*>, 8> names {{
         {"query", &Link::query},
         {"url", &Link::url},
         {"input", &Link::input},
@@ -130,11 +130,10 @@ std::optional<LinkRouter::Link> LinkRouter::parseLink(const QString &url)
         {"mode", &Link::mode},
         {"type", &Link::type},
     }};
-    std::array<bool, 8> seen{};
+    std::array<bool, 8> seen {};
     for (const QStringView item : QStringView(*parts.query).split(QLatin1Char('&'))) {
         const qsizetype equals = item.indexOf(QLatin1Char('='));
-        const std::optional<QString> name =
-            percentDecoded(equals >= 0 ? item.left(equals) : item);
+        const std::optional<QString> name = percentDecoded(equals >= 0 ? item.left(equals) : item);
         if (!name)
             continue;
         for (size_t i = 0; i < names.size(); ++i) {
@@ -170,14 +169,13 @@ std::optional<QString> LinkRouter::localFilePath(const QString &url)
     return QDir::cleanPath(*path);
 }
 
-DNSInspectorRequest LinkRouter::dnsRequest(const QString &query,
-                                           const std::optional<QString> &mode,
+DNSInspectorRequest LinkRouter::dnsRequest(const QString &query, const std::optional<QString> &mode,
                                            const std::optional<QString> &type)
 {
     DNSInspectorRequest request;
     request.hostname = query;
     request.mode = mode == QStringLiteral("propagation") ? DNSInspectorMode::propagation
-                                                          : DNSInspectorMode::lookup;
+                                                         : DNSInspectorMode::lookup;
     const QString typeText = type.value_or(QString());
     std::optional<DNSQueryScope> match;
     for (DNSQueryScope scope : DNSQueryScope::allCases()) {
@@ -189,7 +187,8 @@ DNSInspectorRequest LinkRouter::dnsRequest(const QString &query,
     if (request.mode == DNSInspectorMode::lookup)
         request.scope = match.value_or(DNSQueryScope::all);
     else // a propagation check asks one record type
-        request.scope = (!match || *match == DNSQueryScope::all) ? DNSQueryScope(DNSQueryScope::a) : *match;
+        request.scope
+            = (!match || *match == DNSQueryScope::all) ? DNSQueryScope(DNSQueryScope::a) : *match;
     return request;
 }
 
@@ -212,7 +211,7 @@ void LinkRouter::routeLink(const Link &link)
         std::optional<QString> Link::*item;
         const QString *notification;
     };
-    const std::array<Route, 12> routes{{
+    const std::array<Route, 12> routes {{
         {"whois", Module::whois, &Link::query, &Notifications::whoisLookup},
         {"ip-location", Module::ipLookup, &Link::address, &Notifications::ipLookup},
         {"dns-inspector", Module::dnsInspector, &Link::query, &Notifications::dnsInspectorRequest},

@@ -32,7 +32,7 @@ public:
     struct Link
     {
         QString scheme; // lower-cased
-        QString host;   // lower-cased; empty when there is none
+        QString host; // lower-cased; empty when there is none
         std::optional<QString> query, url, input, expression, pattern, address, mode, type;
     };
     [[nodiscard]] static std::optional<Link> parseLink(const QString &url);

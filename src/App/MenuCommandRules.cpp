@@ -6,28 +6,30 @@
 
 namespace MenuCommandRules {
 
-using Notifications::DocumentVerb;
 using Notifications::documentNotification;
+using Notifications::DocumentVerb;
 
 namespace {
 
 // The document tools in menu order.
-constexpr std::array<Module::Case, 6> kDocumentTools{Module::markdown, Module::htmlEditor,
-                                                     Module::svgEditor, Module::json,
-                                                     Module::csvEditor, Module::httpClient};
+constexpr std::array<Module::Case, 6> kDocumentTools {Module::markdown,  Module::htmlEditor,
+                                                      Module::svgEditor, Module::json,
+                                                      Module::csvEditor, Module::httpClient};
 
 } // namespace
 
 const std::vector<DocumentCommand> &newCommands()
 {
     static const std::vector<DocumentCommand> commands = [] {
-        const QString titles[] = {QStringLiteral("Markdown Document"), QStringLiteral("HTML Document"),
-                                  QStringLiteral("SVG Document"),      QStringLiteral("JSON Document"),
-                                  QStringLiteral("CSV Document"),      QStringLiteral("HTTP Request")};
+        const QString titles[]
+            = {QStringLiteral("Markdown Document"), QStringLiteral("HTML Document"),
+               QStringLiteral("SVG Document"),      QStringLiteral("JSON Document"),
+               QStringLiteral("CSV Document"),      QStringLiteral("HTTP Request")};
         std::vector<DocumentCommand> list;
         for (size_t i = 0; i < kDocumentTools.size(); ++i) {
             const Module module = kDocumentTools[i];
-            list.push_back({titles[i], module, *documentNotification(module, DocumentVerb::NewDocument),
+            list.push_back({titles[i], module,
+                            *documentNotification(module, DocumentVerb::NewDocument),
                             i == 0 ? QStringLiteral("Ctrl+N") : QString()});
         }
         return list;
@@ -38,13 +40,15 @@ const std::vector<DocumentCommand> &newCommands()
 const std::vector<DocumentCommand> &openCommands()
 {
     static const std::vector<DocumentCommand> commands = [] {
-        const QString titles[] = {QStringLiteral("Open Markdown File…"), QStringLiteral("Open HTML File…"),
-                                  QStringLiteral("Open SVG File…"),      QStringLiteral("Open JSON File…"),
-                                  QStringLiteral("Open CSV File…"),      QStringLiteral("Open HTTP Request File…")};
+        const QString titles[]
+            = {QStringLiteral("Open Markdown File…"), QStringLiteral("Open HTML File…"),
+               QStringLiteral("Open SVG File…"),      QStringLiteral("Open JSON File…"),
+               QStringLiteral("Open CSV File…"),      QStringLiteral("Open HTTP Request File…")};
         std::vector<DocumentCommand> list;
         for (size_t i = 0; i < kDocumentTools.size(); ++i) {
             const Module module = kDocumentTools[i];
-            list.push_back({titles[i], module, *documentNotification(module, DocumentVerb::OpenFile),
+            list.push_back({titles[i], module,
+                            *documentNotification(module, DocumentVerb::OpenFile),
                             i == 0 ? QStringLiteral("Ctrl+O") : QString()});
         }
         return list;

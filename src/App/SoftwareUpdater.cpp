@@ -11,12 +11,14 @@
 namespace {
 
 constexpr int kTimeoutMs = 30000;
-const QString kSparkleNamespace = QStringLiteral("http://www.andymatuschak.org/xml-namespaces/sparkle");
+const QString kSparkleNamespace
+    = QStringLiteral("http://www.andymatuschak.org/xml-namespaces/sparkle");
 
 bool isSparkle(const QXmlStreamReader &xml, QStringView name)
 {
     return xml.name() == name
-           && (xml.namespaceUri() == kSparkleNamespace || xml.qualifiedName() == QString(QStringLiteral("sparkle:") + name));
+        && (xml.namespaceUri() == kSparkleNamespace
+            || xml.qualifiedName() == QString(QStringLiteral("sparkle:") + name));
 }
 
 QString sparkleAttribute(const QXmlStreamAttributes &attributes, const QString &name)
@@ -31,8 +33,7 @@ QString sparkleAttribute(const QXmlStreamAttributes &attributes, const QString &
 
 SoftwareUpdater::SoftwareUpdater(UserDefaults &defaults, QString currentVersion, QObject *parent)
     : QObject(parent), m_defaults(defaults), m_currentVersion(std::move(currentVersion))
-{
-}
+{ }
 
 SoftwareUpdater::~SoftwareUpdater()
 {
@@ -103,32 +104,33 @@ void SoftwareUpdater::checkForUpdates()
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (m_tooLarge) {
-            finish(Failed{tr("The update feed is too large.")});
+            finish(Failed {tr("The update feed is too large.")});
             return;
         }
         if (reply->error() != QNetworkReply::NoError) {
-            finish(Failed{tr("The update feed could not be loaded: %1").arg(reply->errorString())});
+            finish(
+                Failed {tr("The update feed could not be loaded: %1").arg(reply->errorString())});
             return;
         }
         if (status < 200 || status > 299) {
-            finish(Failed{tr("The update feed answered with status %1.").arg(status)});
+            finish(Failed {tr("The update feed answered with status %1.").arg(status)});
             return;
         }
         const QByteArray body = reply->read(maximumFeedSize + 1);
         if (body.size() > maximumFeedSize) {
-            finish(Failed{tr("The update feed is too large.")});
+            finish(Failed {tr("The update feed is too large.")});
             return;
         }
         const auto parsed = parseAppcast(body);
         if (const auto *error = std::get_if<QString>(&parsed)) {
-            finish(Failed{*error});
+            finish(Failed {*error});
             return;
         }
         const AppcastItem item = std::get<AppcastItem>(parsed);
         if (compareVersions(item.version, m_currentVersion) > 0)
-            finish(UpdateAvailable{item});
+            finish(UpdateAvailable {item});
         else
-            finish(UpToDate{m_currentVersion});
+            finish(UpToDate {m_currentVersion});
     });
 }
 
@@ -138,7 +140,8 @@ void SoftwareUpdater::finish(const Result &result)
     Q_EMIT checkFinished(result);
 }
 
-std::variant<SoftwareUpdater::AppcastItem, QString> SoftwareUpdater::parseAppcast(const QByteArray &data)
+std::variant<SoftwareUpdater::AppcastItem, QString>
+SoftwareUpdater::parseAppcast(const QByteArray &data)
 {
     if (data.size() > maximumFeedSize)
         return tr("The update feed is too large.");
@@ -160,7 +163,8 @@ std::variant<SoftwareUpdater::AppcastItem, QString> SoftwareUpdater::parseAppcas
                 if (current.version.isEmpty())
                     current.version = sparkleAttribute(attributes, QStringLiteral("version"));
                 if (current.displayVersion.isEmpty())
-                    current.displayVersion = sparkleAttribute(attributes, QStringLiteral("shortVersionString"));
+                    current.displayVersion
+                        = sparkleAttribute(attributes, QStringLiteral("shortVersionString"));
                 if (current.link.isEmpty())
                     current.link = QUrl(attributes.value(QStringLiteral("url")).toString());
             } else if (inItem && isSparkle(xml, u"version")) {
@@ -169,7 +173,8 @@ std::variant<SoftwareUpdater::AppcastItem, QString> SoftwareUpdater::parseAppcas
             } else if (inItem && isSparkle(xml, u"shortVersionString")) {
                 current.displayVersion = xml.readElementText().trimmed();
                 --depth;
-            } else if (inItem && xml.name() == QLatin1String("link") && xml.namespaceUri().isEmpty()) {
+            } else if (inItem && xml.name() == QLatin1String("link")
+                       && xml.namespaceUri().isEmpty()) {
                 // A release-notes page is the better link for the browser.
                 const QUrl link(xml.readElementText().trimmed());
                 if (link.isValid() && !link.isEmpty())
@@ -195,7 +200,8 @@ std::variant<SoftwareUpdater::AppcastItem, QString> SoftwareUpdater::parseAppcas
     if (!newest)
         return tr("The update feed lists no version.");
     // Only web links are offered to the browser.
-    if (newest->link.scheme() != QLatin1String("https") && newest->link.scheme() != QLatin1String("http"))
+    if (newest->link.scheme() != QLatin1String("https")
+        && newest->link.scheme() != QLatin1String("http"))
         newest->link = QUrl();
     return *newest;
 }
@@ -211,7 +217,8 @@ CheckForUpdatesViewModel::CheckForUpdatesViewModel(SoftwareUpdater &updater, QOb
 {
     // The initial report: the updater's value as soon as the model exists.
     assign(updater.canCheckForUpdates());
-    connect(&updater, &SoftwareUpdater::canCheckForUpdatesChanged, this, &CheckForUpdatesViewModel::assign);
+    connect(&updater, &SoftwareUpdater::canCheckForUpdatesChanged, this,
+            &CheckForUpdatesViewModel::assign);
 }
 
 void CheckForUpdatesViewModel::assign(bool value)

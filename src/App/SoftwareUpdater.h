@@ -27,9 +27,9 @@ public:
 
     struct AppcastItem
     {
-        QString version;      // the build version, compared
+        QString version; // the build version, compared
         QString displayVersion;
-        QUrl link;            // release notes or download page, for the browser
+        QUrl link; // release notes or download page, for the browser
     };
     struct UpToDate
     {

@@ -12,10 +12,12 @@
 #include <QWidget>
 
 StatusBarController::StatusBarController(ColorPickerManager *pickerManager, QObject *parent)
-    : QObject(parent), m_pickerManager(pickerManager),
-      m_sampler([](std::function<void(std::optional<QColor>)> done) { ColorSampler::show(std::move(done)); })
-{
-}
+    : QObject(parent),
+      m_pickerManager(pickerManager),
+      m_sampler([](std::function<void(std::optional<QColor>)> done) {
+          ColorSampler::show(std::move(done));
+      })
+{ }
 
 StatusBarController::~StatusBarController()
 {
@@ -43,8 +45,8 @@ void StatusBarController::setup()
     m_menu = new QMenu;
     m_menu->addAction(tr("Open Brindlex..."), this, &StatusBarController::openApp);
     m_menu->addSeparator();
-    m_menu->addAction(shellIcon(QStringLiteral("eyedropper.halffull"), glyph), tr("Pick Color..."), this,
-                      &StatusBarController::pickColor);
+    m_menu->addAction(shellIcon(QStringLiteral("eyedropper.halffull"), glyph), tr("Pick Color..."),
+                      this, &StatusBarController::pickColor);
     m_menu->addSeparator();
     m_menu->addAction(tr("Quit"), this, &StatusBarController::quit);
     m_statusItem->setContextMenu(m_menu);
@@ -77,7 +79,8 @@ void StatusBarController::colorPicked(const QColor &color)
         window->activateWindow();
     }
     NotificationCenter &center = NotificationCenter::defaultCenter();
-    center.postAfter(0.05, Notifications::selectModule, QVariant::fromValue(Module(Module::colorInspector)));
+    center.postAfter(0.05, Notifications::selectModule,
+                     QVariant::fromValue(Module(Module::colorInspector)));
     center.postAfter(0.15, Notifications::setPickedColor, color);
 }
 

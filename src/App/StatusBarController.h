@@ -41,7 +41,8 @@ public:
 
     // The application's windows as the item needs them: opening one when none is open (so
     // "Open Brindlex..." always shows a window) and the frontmost normal main window.
-    void setWindowHooks(std::function<void()> ensureMainWindow, std::function<QWidget *()> frontmostWindow)
+    void setWindowHooks(std::function<void()> ensureMainWindow,
+                        std::function<QWidget *()> frontmostWindow)
     {
         m_ensureMainWindow = std::move(ensureMainWindow);
         m_frontmostWindow = std::move(frontmostWindow);

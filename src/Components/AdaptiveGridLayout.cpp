@@ -61,8 +61,8 @@ void AdaptiveGridLayout::setGeometry(const QRect &rect)
 int AdaptiveGridLayout::layoutItems(const QRect &rect, bool apply) const
 {
     const int columns = columnCount(rect.width());
-    const int cellWidth = std::max(m_minimumColumnWidth,
-                                   (rect.width() - (columns - 1) * m_spacing) / columns);
+    const int cellWidth
+        = std::max(m_minimumColumnWidth, (rect.width() - (columns - 1) * m_spacing) / columns);
     int y = rect.top();
     for (int start = 0; start < m_items.size(); start += columns) {
         const int end = std::min<int>(start + columns, static_cast<int>(m_items.size()));

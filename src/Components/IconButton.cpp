@@ -63,7 +63,10 @@ void IconButton::paintEvent(QPaintEvent *)
     int x = text().isEmpty() ? (width() - contentWidth) / 2 : kHorizontalPadding;
     if (!this->icon().isNull()) {
         const QRect iconRect(x, (height() - icon.height()) / 2, icon.width(), icon.height());
-        this->icon().paint(&p, iconRect, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+        // The icon's cached pixmap: painting the icon itself would render it anew every time.
+        p.drawPixmap(iconRect,
+                     this->icon().pixmap(icon, devicePixelRatioF(),
+                                         isEnabled() ? QIcon::Normal : QIcon::Disabled));
         x += icon.width() + kSpacing;
     }
     if (!text().isEmpty()) {
@@ -79,7 +82,8 @@ void IconButton::paintEvent(QPaintEvent *)
 
 void IconButton::focusInEvent(QFocusEvent *event)
 {
-    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    m_keyboardFocus
+        = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
     QAbstractButton::focusInEvent(event);
 }
 

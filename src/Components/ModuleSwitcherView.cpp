@@ -44,7 +44,8 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
-        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius, kCardRadius);
+        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius,
+                            kCardRadius);
         QColor fill = palette().color(QPalette::Window);
         fill.setAlphaF(0.97f);
         p.fillPath(path, fill);
@@ -76,7 +77,8 @@ protected:
         path.lineTo(r.right(), r.bottom());
         path.closeSubpath();
         p.fillPath(path, fill);
-        p.fillRect(QRectF(r.left(), r.bottom() - 0.5, r.width(), 1), SystemColors::separator(palette()));
+        p.fillRect(QRectF(r.left(), r.bottom() - 0.5, r.width(), 1),
+                   SystemColors::separator(palette()));
     }
 };
 
@@ -125,8 +127,8 @@ void ModuleSwitcherRow::setSelected(bool selected)
 void ModuleSwitcherRow::applyColors()
 {
     const QPalette pal = palette();
-    m_icon->setPixmap(shellPixmap(m_module.icon(), SystemColors::secondaryLabel(pal), 32,
-                                  devicePixelRatioF()));
+    m_icon->setPixmap(
+        shellPixmap(m_module.icon(), SystemColors::secondaryLabel(pal), 32, devicePixelRatioF()));
     ViewExtensions::setForegroundColor(m_description, SystemColors::secondaryLabel(pal));
 }
 
@@ -282,7 +284,8 @@ void ModuleSwitcherView::rebuildRows()
     int rowsHeight = 0;
     for (ModuleSwitcherRow *row : m_rows)
         rowsHeight += row->sizeHint().height();
-    m_scroll->setFixedHeight(std::min(kListMaxHeight, rowsHeight + m_rowsLayout->contentsMargins().bottom()));
+    m_scroll->setFixedHeight(
+        std::min(kListMaxHeight, rowsHeight + m_rowsLayout->contentsMargins().bottom()));
     m_scroll->setVisible(!m_rows.empty());
     for (ModuleSwitcherRow *row : m_rows)
         row->setSelected(row->index() == m_selectedIndex);
@@ -328,7 +331,8 @@ void ModuleSwitcherView::navigateDown()
 void ModuleSwitcherView::selectCurrentModule()
 {
     const std::vector<Module> modules = filteredModules();
-    if (modules.empty() || m_selectedIndex < 0 || static_cast<size_t>(m_selectedIndex) >= modules.size())
+    if (modules.empty() || m_selectedIndex < 0
+        || static_cast<size_t>(m_selectedIndex) >= modules.size())
         return;
     selectModule(modules[static_cast<size_t>(m_selectedIndex)]);
 }
@@ -373,7 +377,8 @@ void ModuleSwitcherView::scrollToSelected()
     m_rowsHost->layout()->activate();
     QScrollBar *bar = m_scroll->verticalScrollBar();
     const int viewport = m_scroll->viewport()->height();
-    const int target = std::clamp(row->y() + row->height() / 2 - viewport / 2, bar->minimum(), bar->maximum());
+    const int target
+        = std::clamp(row->y() + row->height() / 2 - viewport / 2, bar->minimum(), bar->maximum());
     m_scrollAnimation->stop();
     if (!isVisible()) {
         bar->setValue(target);
@@ -439,7 +444,8 @@ bool ModuleSwitcherView::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::MouseMove) {
         if (auto *widget = qobject_cast<QWidget *>(watched); widget
-            && (widget == m_scroll->viewport() || widget == m_rowsHost || widget->parentWidget() == m_rowsHost)) {
+            && (widget == m_scroll->viewport() || widget == m_rowsHost
+                || widget->parentWidget() == m_rowsHost)) {
             const auto *move = static_cast<QMouseEvent *>(event);
             pointerMoved(m_scroll->viewport()->mapFromGlobal(move->globalPosition()));
         }

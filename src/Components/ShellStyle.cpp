@@ -12,11 +12,12 @@ constexpr int kExtent = 11;
 constexpr int kMinimumHandle = 28;
 } // namespace
 
-ShellStyle::ShellStyle(QStyle *base) : QProxyStyle(base ? base : QStyleFactory::create(QStringLiteral("Fusion")))
-{
-}
+ShellStyle::ShellStyle(QStyle *base)
+    : QProxyStyle(base ? base : QStyleFactory::create(QStringLiteral("Fusion")))
+{ }
 
-int ShellStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const
+int ShellStyle::pixelMetric(PixelMetric metric, const QStyleOption *option,
+                            const QWidget *widget) const
 {
     switch (metric) {
     case PM_ScrollBarExtent:
@@ -40,8 +41,8 @@ int ShellStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWid
     return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
 
-QRect ShellStyle::subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl subControl,
-                                 const QWidget *widget) const
+QRect ShellStyle::subControlRect(ComplexControl control, const QStyleOptionComplex *option,
+                                 SubControl subControl, const QWidget *widget) const
 {
     if (control != CC_ScrollBar)
         return QProxyStyle::subControlRect(control, option, subControl, widget);
@@ -55,12 +56,14 @@ QRect ShellStyle::subControlRect(ComplexControl control, const QStyleOptionCompl
     const int range = bar->maximum - bar->minimum;
     int handle = length;
     if (range > 0) {
-        handle = static_cast<int>(static_cast<qint64>(length) * bar->pageStep / (range + bar->pageStep));
+        handle = static_cast<int>(static_cast<qint64>(length) * bar->pageStep
+                                  / (range + bar->pageStep));
         handle = std::clamp(handle, kMinimumHandle, length);
     }
-    const int start = range > 0 ? sliderPositionFromValue(bar->minimum, bar->maximum, bar->sliderPosition,
-                                                         length - handle, bar->upsideDown)
-                                : 0;
+    const int start = range > 0
+        ? sliderPositionFromValue(bar->minimum, bar->maximum, bar->sliderPosition, length - handle,
+                                  bar->upsideDown)
+        : 0;
     switch (subControl) {
     case SC_ScrollBarSlider:
         return horizontal ? QRect(r.left() + start, r.top(), handle, r.height())
@@ -68,17 +71,19 @@ QRect ShellStyle::subControlRect(ComplexControl control, const QStyleOptionCompl
     case SC_ScrollBarGroove:
         return r;
     case SC_ScrollBarAddPage:
-        return horizontal ? QRect(r.left() + start + handle, r.top(), length - start - handle, r.height())
-                          : QRect(r.left(), r.top() + start + handle, r.width(), length - start - handle);
+        return horizontal
+            ? QRect(r.left() + start + handle, r.top(), length - start - handle, r.height())
+            : QRect(r.left(), r.top() + start + handle, r.width(), length - start - handle);
     case SC_ScrollBarSubPage:
-        return horizontal ? QRect(r.left(), r.top(), start, r.height()) : QRect(r.left(), r.top(), r.width(), start);
+        return horizontal ? QRect(r.left(), r.top(), start, r.height())
+                          : QRect(r.left(), r.top(), r.width(), start);
     default:
         return {};
     }
 }
 
-void ShellStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
-                                    const QWidget *widget) const
+void ShellStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                                    QPainter *painter, const QWidget *widget) const
 {
     if (control != CC_ScrollBar) {
         QProxyStyle::drawComplexControl(control, option, painter, widget);

@@ -10,8 +10,7 @@
 // Runs an action once a watched value has stayed unchanged for a delay, with that last value.
 // Every change cancels the pending run; destroying the modifier (its view going away) cancels
 // it for good. The first value set is the starting value and schedules nothing.
-template<typename T>
-class DebounceModifier final
+template<typename T> class DebounceModifier final
 {
 public:
     DebounceModifier(double delaySeconds, std::function<void(const T &)> action)

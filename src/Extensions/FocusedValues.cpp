@@ -6,7 +6,7 @@ FocusedValues &FocusedValues::shared()
     return *values;
 }
 
-FocusedValues::FocusedValues(QObject *parent) : QObject(parent) {}
+FocusedValues::FocusedValues(QObject *parent) : QObject(parent) { }
 
 void FocusedValues::setFocusedScene(FocusedSceneValues *scene, QObject *owner)
 {

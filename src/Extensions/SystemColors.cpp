@@ -1,7 +1,5 @@
 #include "Extensions/SystemColors.h"
 
-#include <QString>
-
 namespace SystemColors {
 
 namespace {
@@ -55,15 +53,6 @@ QColor controlBackground(const QPalette &palette)
 QColor accent(const QPalette &palette)
 {
     return palette.color(QPalette::Highlight);
-}
-
-QString css(const QColor &color)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alpha());
 }
 
 } // namespace SystemColors

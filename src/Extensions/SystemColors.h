@@ -16,7 +16,5 @@ namespace SystemColors {
 [[nodiscard]] QColor separator(const QPalette &palette);
 [[nodiscard]] QColor controlBackground(const QPalette &palette);
 [[nodiscard]] QColor accent(const QPalette &palette);
-// A colour's "#rrggbbaa"-free CSS form for style sheets: rgba(r, g, b, a).
-[[nodiscard]] QString css(const QColor &color);
 
 } // namespace SystemColors

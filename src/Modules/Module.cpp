@@ -21,7 +21,7 @@ using In = Module::ViewInput;
 using G = ModuleGroup;
 
 // The one table of screens, in declaration order.
-constexpr std::array<ModuleInfo, Module::caseCount> kModules{{
+constexpr std::array<ModuleInfo, Module::caseCount> kModules {{
     {Module::dashboard, "Dashboard", "dashboard", "menu", G::general, In::selection,
      "Overview of all available tools."},
     {Module::appBundleInspector, "App Bundle Inspector", "app-bundle-inspector", "unpacking",
@@ -57,8 +57,8 @@ constexpr std::array<ModuleInfo, Module::caseCount> kModules{{
      "Validate regular expressions with real-time match highlighting and replacement."},
     {Module::htmlEditor, "HTML Editor", "html-editor", "html", G::textTools, In::windowID,
      "Edit HTML files with a live preview."},
-    {Module::markdown, "Markdown Editor", "markdown-editor", "markdown", G::textTools,
-     In::windowID, "Write and preview Markdown with live rendering and syntax highlighting."},
+    {Module::markdown, "Markdown Editor", "markdown-editor", "markdown", G::textTools, In::windowID,
+     "Write and preview Markdown with live rendering and syntax highlighting."},
     {Module::textCompare, "Text Compare", "text-compare", "compare", G::textTools, In::windowID,
      "Spot differences between two blocks of text."},
     {Module::textInspector, "Text Inspector", "text-inspector", "textruler", G::textTools,
@@ -68,8 +68,8 @@ constexpr std::array<ModuleInfo, Module::caseCount> kModules{{
      "Notify search engines of new or updated sitemap URLs via the IndexNow API."},
     {Module::websiteAudit, "Website Audit", "website-audit", "website-audit", G::networkTools,
      In::windowID, "Audit websites for broken links, metadata, indexing, and image issues."},
-    {Module::certificateInspector, "Certificate Inspector", "certificate-inspector",
-     "certificate", G::networkTools, In::windowID,
+    {Module::certificateInspector, "Certificate Inspector", "certificate-inspector", "certificate",
+     G::networkTools, In::windowID,
      "Inspect remote and local TLS certificates, validity, and trust."},
     {Module::dnsInspector, "DNS Inspector", "dns-inspector", "dns", G::networkTools, In::windowID,
      "Look up public DNS records for domains and hostnames."},
@@ -78,8 +78,8 @@ constexpr std::array<ModuleInfo, Module::caseCount> kModules{{
     {Module::networkInformation, "Network Information", "network-information", "network-info",
      G::networkTools, In::nothing,
      "View local and public IP details, DNS, gateway, and hardware address."},
-    {Module::portScanner, "Port Scanner", "port-scanner", "scanner", G::networkTools,
-     In::windowID, "Scan open ports on a given IP or domain."},
+    {Module::portScanner, "Port Scanner", "port-scanner", "scanner", G::networkTools, In::windowID,
+     "Scan open ports on a given IP or domain."},
     {Module::speedTest, "Speed Test", "speed-test", "speed", G::networkTools, In::modelContext,
      "Measure your internet speed."},
     {Module::whois, "Whois", "whois", "whois", G::networkTools, In::windowID,
@@ -115,8 +115,8 @@ const ModuleInfo &info(Module module)
     return kModules[static_cast<size_t>(module.value())];
 }
 
-constexpr std::array<const char *, ModuleGroup::caseCount> kGroupTitles{
-    "General", "Converters", "Data Tools", "Encoding Tools",
+constexpr std::array<const char *, ModuleGroup::caseCount> kGroupTitles {
+    "General",    "Converters",    "Data Tools", "Encoding Tools",
     "Text Tools", "Network Tools", "Generators", "Graphics Tools",
 };
 
@@ -130,7 +130,7 @@ QString ModuleGroup::title() const
 const std::array<ModuleGroup, ModuleGroup::caseCount> &ModuleGroup::allCases()
 {
     static const std::array<ModuleGroup, caseCount> cases = [] {
-        std::array<ModuleGroup, caseCount> all{};
+        std::array<ModuleGroup, caseCount> all {};
         for (int i = 0; i < caseCount; ++i)
             all[static_cast<size_t>(i)] = static_cast<Case>(i);
         return all;
@@ -138,12 +138,30 @@ const std::array<ModuleGroup, ModuleGroup::caseCount> &ModuleGroup::allCases()
     return cases;
 }
 
-QString Module::title() const { return QString::fromUtf8(info(*this).title); }
-QString Module::persistenceID() const { return QString::fromLatin1(info(*this).persistenceID); }
-QString Module::icon() const { return QString::fromLatin1(info(*this).icon); }
-QString Module::description() const { return QString::fromUtf8(info(*this).description); }
-ModuleGroup Module::group() const { return info(*this).group; }
-Module::ViewInput Module::viewInput() const { return info(*this).input; }
+QString Module::title() const
+{
+    return QString::fromUtf8(info(*this).title);
+}
+QString Module::persistenceID() const
+{
+    return QString::fromLatin1(info(*this).persistenceID);
+}
+QString Module::icon() const
+{
+    return QString::fromLatin1(info(*this).icon);
+}
+QString Module::description() const
+{
+    return QString::fromUtf8(info(*this).description);
+}
+ModuleGroup Module::group() const
+{
+    return info(*this).group;
+}
+Module::ViewInput Module::viewInput() const
+{
+    return info(*this).input;
+}
 
 bool Module::hasInspector() const
 {
@@ -153,7 +171,7 @@ bool Module::hasInspector() const
 const std::array<Module, Module::caseCount> &Module::allCases()
 {
     static const std::array<Module, caseCount> cases = [] {
-        std::array<Module, caseCount> all{};
+        std::array<Module, caseCount> all {};
         for (int i = 0; i < caseCount; ++i)
             all[static_cast<size_t>(i)] = static_cast<Case>(i);
         return all;

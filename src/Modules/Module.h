@@ -25,7 +25,7 @@ public:
     static constexpr int caseCount = 8;
 
     constexpr ModuleGroup() = default;
-    constexpr ModuleGroup(Case value) : m_case(value) {} // NOLINT: a case is a group
+    constexpr ModuleGroup(Case value) : m_case(value) { } // NOLINT: a case is a group
 
     [[nodiscard]] constexpr Case value() const { return m_case; }
     constexpr operator Case() const { return m_case; } // NOLINT: switch over groups
@@ -35,7 +35,6 @@ public:
     [[nodiscard]] QString rawValue() const { return title(); }
 
     [[nodiscard]] static const std::array<ModuleGroup, caseCount> &allCases();
-
 
 private:
     Case m_case = general;
@@ -93,14 +92,14 @@ public:
 
     // What the tool host hands a screen's root view when it builds it.
     enum class ViewInput : quint8 {
-        windowID,     // the window identifier, for the tool's per-window keys and files
-        nothing,      // no per-window state
+        windowID, // the window identifier, for the tool's per-window keys and files
+        nothing, // no per-window state
         modelContext, // the window's object-store context (the speed test)
-        selection,    // the window's selected-tool binding (the dashboard)
+        selection, // the window's selected-tool binding (the dashboard)
     };
 
     constexpr Module() = default;
-    constexpr Module(Case value) : m_case(value) {} // NOLINT: a case is a module
+    constexpr Module(Case value) : m_case(value) { } // NOLINT: a case is a module
 
     [[nodiscard]] constexpr Case value() const { return m_case; }
     constexpr operator Case() const { return m_case; } // NOLINT: switch over modules
@@ -131,7 +130,6 @@ public:
 
     [[nodiscard]] QString lastAccessKey() const;
     [[nodiscard]] QString inspectorVisibleKey() const;
-
 
 private:
     Case m_case = dashboard;

@@ -11,7 +11,7 @@ ModuleFavoritesStore::ModuleFavoritesStore(UserDefaults &defaults, QObject *pare
     for (Module module : Module::toolModules())
         valid.insert(module.persistenceID());
     // Stale identifiers stay in the stored array until the next change rewrites it.
-    const QStringList stored = m_defaults.stringArray(favoritesKey).value_or(QStringList{});
+    const QStringList stored = m_defaults.stringArray(favoritesKey).value_or(QStringList {});
     for (const QString &id : stored) {
         if (valid.contains(id))
             m_favoriteIDs.insert(id);

@@ -22,8 +22,8 @@
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QSplitter>
 #include <QPainter>
+#include <QSplitter>
 #include <QUuid>
 #include <QVBoxLayout>
 
@@ -43,9 +43,10 @@ std::optional<InspectorLayout> inspectorLayout(Module module)
 {
     switch (module) {
     case Module::regex:
-        return InspectorLayout{"Help", "icons8-help", "Toggle regex cheat sheet.", 300, 400, 500};
+        return InspectorLayout {"Help", "icons8-help", "Toggle regex cheat sheet.", 300, 400, 500};
     case Module::colorInspector:
-        return InspectorLayout{"Palettes", "icons8-color-palette", "Toggle palette inspector.", 260, 320, 420};
+        return InspectorLayout {
+            "Palettes", "icons8-color-palette", "Toggle palette inspector.", 260, 320, 420};
     default:
         return std::nullopt;
     }
@@ -91,8 +92,10 @@ IconButton *actionButton(QAction *action, QWidget *parent)
 
 ContentView::ContentView(std::optional<QString> initialWindowID, const AppEnvironment *environment,
                          QString restoredWindowID, QWidget *parent)
-    : QMainWindow(parent), m_initialWindowID(std::move(initialWindowID)),
-      m_environment(environment), m_windowID(std::move(restoredWindowID))
+    : QMainWindow(parent),
+      m_initialWindowID(std::move(initialWindowID)),
+      m_environment(environment),
+      m_windowID(std::move(restoredWindowID))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("mainWindow"));
@@ -104,7 +107,8 @@ ContentView::ContentView(std::optional<QString> initialWindowID, const AppEnviro
     // trailing edge. Its buttons run the two actions, which hold no shortcut (the View menu's
     // Toggle Sidebar does).
     const QColor glyph = SystemColors::secondaryLabel(palette());
-    m_sidebarToggle = new QAction(shellIcon(QStringLiteral("sidebar.leading"), glyph), tr("Toggle Sidebar"), this);
+    m_sidebarToggle = new QAction(shellIcon(QStringLiteral("sidebar.leading"), glyph),
+                                  tr("Toggle Sidebar"), this);
     m_sidebarToggle->setObjectName(QStringLiteral("toggleSidebarButton"));
     m_sidebarToggle->setToolTip(tr("Toggle sidebar."));
     connect(m_sidebarToggle, &QAction::triggered, this, &ContentView::toggleSidebar);
@@ -131,9 +135,6 @@ ContentView::ContentView(std::optional<QString> initialWindowID, const AppEnviro
     m_detail = new QWidget(m_splitter);
     m_detail->setObjectName(QStringLiteral("detailColumn"));
     m_detail->setAutoFillBackground(true);
-    QPalette detailPalette = m_detail->palette();
-    detailPalette.setColor(QPalette::Window, SystemColors::controlBackground(palette()));
-    m_detail->setPalette(detailPalette);
     m_detailLayout = new QVBoxLayout(m_detail);
     m_detailLayout->setContentsMargins(0, 0, 0, 0);
     m_detailLayout->setSpacing(0);
@@ -154,8 +155,10 @@ ContentView::ContentView(std::optional<QString> initialWindowID, const AppEnviro
     centralLayout->addWidget(m_splitter, 1);
     setCentralWidget(central);
 
+    applyColors();
     buildToolHost();
-    connect(m_selection, &ModuleSelection::selectedModuleChanged, this, &ContentView::selectedModuleChanged);
+    connect(m_selection, &ModuleSelection::selectedModuleChanged, this,
+            &ContentView::selectedModuleChanged);
     observeNotifications();
     updateInspector();
     updateTitle();
@@ -178,14 +181,16 @@ void ContentView::setSelectedModule(Module module)
 
 QString ContentView::title() const
 {
-    return selectedModule() == Module::dashboard ? QStringLiteral("Brindlex") : selectedModule().title();
+    return selectedModule() == Module::dashboard ? QStringLiteral("Brindlex")
+                                                 : selectedModule().title();
 }
 
 void ContentView::updateTitle()
 {
     // The platform's subtitle (the saved workspace's name) joins the title on this desktop.
     const QString subtitleText = subtitle();
-    setWindowTitle(subtitleText.isEmpty() ? title() : title() + QStringLiteral(" — ") + subtitleText);
+    setWindowTitle(subtitleText.isEmpty() ? title()
+                                          : title() + QStringLiteral(" — ") + subtitleText);
 }
 
 bool ContentView::isKeyWindow() const
@@ -265,8 +270,8 @@ void ContentView::synchronizeRegistration()
     if (!m_hostingWindow)
         return;
     const std::optional<QString> target = WorkspaceRepository::isWorkspaceSaved(m_windowID)
-                                              ? std::optional<QString>(m_windowID)
-                                              : std::nullopt;
+        ? std::optional<QString>(m_windowID)
+        : std::nullopt;
     if (m_registeredWorkspaceID) {
         if (!target) {
             unregister();
@@ -341,8 +346,8 @@ void ContentView::updateInspector()
     if (layout) {
         m_inspectorToggle->setText(QString::fromLatin1(layout->label));
         m_inspectorToggle->setToolTip(QString::fromLatin1(layout->help));
-        m_inspectorToggle->setIcon(shellIcon(QString::fromLatin1(layout->image),
-                                             SystemColors::secondaryLabel(palette())));
+        m_inspectorToggle->setIcon(
+            shellIcon(QString::fromLatin1(layout->image), SystemColors::secondaryLabel(palette())));
     }
     m_inspectorToggle->setChecked(m_isInspectorPresented);
     const bool show = layout && m_isInspectorPresented;
@@ -411,16 +416,18 @@ void ContentView::setShowModuleSwitcher(bool show)
 void ContentView::observeNotifications()
 {
     NotificationCenter &center = NotificationCenter::defaultCenter();
-    center.addObserver(Notifications::selectModule, this, [this](const NotificationCenter::Notification &n) {
-        if (!isKeyWindow() || n.object.metaType() != QMetaType::fromType<Module>())
-            return;
-        setSelectedModule(n.object.value<Module>());
-    });
+    center.addObserver(
+        Notifications::selectModule, this, [this](const NotificationCenter::Notification &n) {
+            if (!isKeyWindow() || n.object.metaType() != QMetaType::fromType<Module>())
+                return;
+            setSelectedModule(n.object.value<Module>());
+        });
     center.addObserver(Notifications::showModuleSwitcher, this, [this](const auto &) {
         if (isKeyWindow())
             setShowModuleSwitcher(true);
     });
-    center.addObserver(Notifications::toggleSidebar, this, [this](const auto &) { toggleSidebar(); });
+    center.addObserver(Notifications::toggleSidebar, this,
+                       [this](const auto &) { toggleSidebar(); });
     center.addObserver(Notifications::workspaceMetadataChanged, this, [this](const auto &) {
         refreshWorkspaceName();
         ++m_workspaceMenuRefresh;
@@ -429,9 +436,25 @@ void ContentView::observeNotifications()
     });
 }
 
+void ContentView::applyColors()
+{
+    // The tool area is drawn in the control background, the frame around it in the window colour.
+    QPalette detailPalette = m_detail->palette();
+    detailPalette.setColor(QPalette::Window, SystemColors::controlBackground(palette()));
+    m_detail->setPalette(detailPalette);
+    m_sidebarToggle->setIcon(
+        shellIcon(QStringLiteral("sidebar.leading"), SystemColors::secondaryLabel(palette())));
+    updateInspector();
+}
+
 bool ContentView::event(QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::ApplicationPaletteChange:
+    case QEvent::PaletteChange:
+        if (m_detail)
+            applyColors();
+        break;
     case QEvent::WindowActivate:
         FocusedValues::shared().setFocusedScene(this, this);
         sceneBecameActive();

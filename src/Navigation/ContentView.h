@@ -52,7 +52,10 @@ public:
     [[nodiscard]] bool isShowingModuleSwitcher() const { return m_switcher != nullptr; }
     void setShowModuleSwitcher(bool show);
     [[nodiscard]] std::optional<QString> workspaceName() const { return m_workspaceName; }
-    [[nodiscard]] std::optional<QString> registeredWorkspaceID() const { return m_registeredWorkspaceID; }
+    [[nodiscard]] std::optional<QString> registeredWorkspaceID() const
+    {
+        return m_registeredWorkspaceID;
+    }
     [[nodiscard]] QString title() const;
     [[nodiscard]] QString subtitle() const { return m_workspaceName.value_or(QString()); }
 
@@ -89,6 +92,7 @@ private:
     void selectedModuleChanged(Module module);
     void updateTitle();
     void updateInspector();
+    void applyColors();
     void observeNotifications();
     [[nodiscard]] QString sidebarKey() const;
 

@@ -12,7 +12,7 @@ class ModuleSelection final : public QObject
     Q_OBJECT
 
 public:
-    explicit ModuleSelection(QObject *parent = nullptr) : QObject(parent) {}
+    explicit ModuleSelection(QObject *parent = nullptr) : QObject(parent) { }
 
     [[nodiscard]] Module selectedModule() const { return m_module; }
     void setSelectedModule(Module module)

@@ -8,7 +8,9 @@
 
 ModuleView::ModuleView(ModuleSelection *selection, QString windowID,
                        const AppEnvironment *environment, QWidget *parent)
-    : QWidget(parent), m_selection(selection), m_windowID(std::move(windowID)),
+    : QWidget(parent),
+      m_selection(selection),
+      m_windowID(std::move(windowID)),
       m_environment(environment)
 {
     setObjectName(QStringLiteral("moduleView"));

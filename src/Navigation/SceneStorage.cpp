@@ -39,7 +39,7 @@ std::vector<WindowState> decode(const QByteArray &bytes)
     std::vector<WindowState> windows;
     if (bytes.size() > kMaximumFileSize)
         return windows;
-    QJsonParseError error{};
+    QJsonParseError error {};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return windows;
@@ -53,8 +53,8 @@ std::vector<WindowState> decode(const QByteArray &bytes)
             continue;
         WindowState state;
         state.windowID = id.toString();
-        state.geometry = QByteArray::fromBase64(
-            entry.value(QStringLiteral("geometry")).toString().toLatin1());
+        state.geometry
+            = QByteArray::fromBase64(entry.value(QStringLiteral("geometry")).toString().toLatin1());
         windows.push_back(state);
     }
     return windows;
@@ -70,7 +70,8 @@ std::vector<WindowState> load()
 
 bool save(const std::vector<WindowState> &windows)
 {
-    if (!StorageLocations::ensureDirectory(StorageLocations::stateDirectory() + QStringLiteral("/brindlex")))
+    if (!StorageLocations::ensureDirectory(StorageLocations::stateDirectory()
+                                           + QStringLiteral("/brindlex")))
         return false;
     QSaveFile file(filePath());
     if (!file.open(QIODevice::WriteOnly))

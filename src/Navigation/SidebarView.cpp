@@ -64,7 +64,8 @@ public:
         const bool hovered = option.state & QStyle::State_MouseOver;
         QColor textColor = SystemColors::label(pal);
         if (selected) {
-            QColor fill = active ? SystemColors::accent(pal) : SystemColors::secondarySystemFill(pal);
+            QColor fill
+                = active ? SystemColors::accent(pal) : SystemColors::secondarySystemFill(pal);
             if (!active)
                 fill.setAlphaF(std::min(1.0f, fill.alphaF() * 2.0f));
             painter->setPen(Qt::NoPen);
@@ -80,7 +81,8 @@ public:
         const auto module = index.data(kModuleRole).value<Module>();
         const int iconSize = 16;
         const QRect iconRect(r.left() + 8, r.center().y() - iconSize / 2 + 1, iconSize, iconSize);
-        const QPixmap icon = shellPixmap(module.icon(), textColor, iconSize, painter->device()->devicePixelRatioF());
+        const QPixmap icon = shellPixmap(module.icon(), textColor, iconSize,
+                                         painter->device()->devicePixelRatioF());
         if (!icon.isNull())
             painter->drawPixmap(iconRect, icon);
         painter->setPen(textColor);
@@ -139,14 +141,15 @@ void QuickSwitchField::paintEvent(QPaintEvent *)
 
     const QRect inner = field.adjusted(8, 0, -8, 0);
     const int glyph = 12;
-    const QPixmap icon = shellPixmap(QStringLiteral("magnifyingglass"), SystemColors::secondaryLabel(pal),
-                                     glyph, devicePixelRatioF());
+    const QPixmap icon = shellPixmap(QStringLiteral("magnifyingglass"),
+                                     SystemColors::secondaryLabel(pal), glyph, devicePixelRatioF());
     if (!icon.isNull())
         p.drawPixmap(QRect(inner.left(), inner.center().y() - glyph / 2 + 1, glyph, glyph), icon);
     QFont font = this->font();
     p.setFont(font);
     p.setPen(SystemColors::secondaryLabel(pal));
-    p.drawText(inner.adjusted(glyph + 6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, tr("Quick Switch"));
+    p.drawText(inner.adjusted(glyph + 6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+               tr("Quick Switch"));
     QFont small = font;
     small.setPointSizeF(font.pointSizeF() * 0.9);
     p.setFont(small);
@@ -176,7 +179,7 @@ MetricsView::MetricsView(SystemMetrics *metrics, QWidget *parent)
         label = new QLabel(text, this);
         value = new QLabel(this);
         value->setObjectName(text == QLatin1String("CPU:") ? QStringLiteral("cpuValue")
-                                                            : QStringLiteral("memoryValue"));
+                                                           : QStringLiteral("memoryValue"));
         QFont small = font();
         small.setPointSizeF(small.pointSizeF() * 0.83);
         label->setFont(small);
@@ -209,8 +212,14 @@ QString MetricsView::formatMemory(double megabytes)
     return QString::asprintf("%.1f MB", megabytes);
 }
 
-QString MetricsView::cpuText() const { return m_cpuValue->text(); }
-QString MetricsView::memoryText() const { return m_memoryValue->text(); }
+QString MetricsView::cpuText() const
+{
+    return m_cpuValue->text();
+}
+QString MetricsView::memoryText() const
+{
+    return m_memoryValue->text();
+}
 
 void MetricsView::refresh()
 {
@@ -224,13 +233,33 @@ void MetricsView::changeEvent(QEvent *event)
         QWidget::changeEvent(event);
         return;
     }
+    if (event)
+        m_iconsRendered = false;
     const QPalette pal = palette();
     ViewExtensions::setForegroundColor(m_cpuLabel, SystemColors::secondaryLabel(pal));
     ViewExtensions::setForegroundColor(m_memoryLabel, SystemColors::secondaryLabel(pal));
-    m_cpuIcon->setPixmap(shellPixmap(QStringLiteral("cpu"), SystemColors::secondaryLabel(pal), 11, devicePixelRatioF()));
-    m_memoryIcon->setPixmap(shellPixmap(QStringLiteral("memorychip"), SystemColors::secondaryLabel(pal), 11, devicePixelRatioF()));
+    if (isVisible())
+        renderIcons();
     if (event)
         QWidget::changeEvent(event);
+}
+
+void MetricsView::renderIcons()
+{
+    if (m_iconsRendered)
+        return;
+    m_iconsRendered = true;
+    const QColor glyph = SystemColors::secondaryLabel(palette());
+    m_cpuIcon->setPixmap(shellPixmap(QStringLiteral("cpu"), glyph, 11, devicePixelRatioF()));
+    m_memoryIcon->setPixmap(
+        shellPixmap(QStringLiteral("memorychip"), glyph, 11, devicePixelRatioF()));
+}
+
+void MetricsView::showEvent(QShowEvent *event)
+{
+    // The footer is hidden unless the setting is on: its icons wait until it shows.
+    renderIcons();
+    QWidget::showEvent(event);
 }
 
 void MetricsView::paintEvent(QPaintEvent *)
@@ -244,7 +273,9 @@ void MetricsView::paintEvent(QPaintEvent *)
 
 SidebarView::SidebarView(ModuleSelection *selection, const AppEnvironment *environment,
                          QWidget *parent)
-    : QWidget(parent), m_selection(selection), m_environment(environment),
+    : QWidget(parent),
+      m_selection(selection),
+      m_environment(environment),
       m_favorites(environment ? environment->moduleFavorites : nullptr)
 {
     setObjectName(QStringLiteral("sidebar"));
@@ -278,17 +309,21 @@ SidebarView::SidebarView(ModuleSelection *selection, const AppEnvironment *envir
 
     connect(m_list, &QListWidget::currentItemChanged, this,
             [this](QListWidgetItem *item) { itemChosen(item); });
-    connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { itemChosen(item); });
+    connect(m_list, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { itemChosen(item); });
     connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         QListWidgetItem *item = m_list->itemAt(pos);
         if (!item || item->data(kHeaderRole).toBool())
             return;
-        showContextMenu(item->data(kModuleRole).value<Module>(), m_list->viewport()->mapToGlobal(pos));
+        showContextMenu(item->data(kModuleRole).value<Module>(),
+                        m_list->viewport()->mapToGlobal(pos));
     });
     if (m_favorites)
-        connect(m_favorites, &ModuleFavoritesStore::favoriteIDsChanged, this, &SidebarView::rebuild);
+        connect(m_favorites, &ModuleFavoritesStore::favoriteIDsChanged, this,
+                &SidebarView::rebuild);
     if (selection)
-        connect(selection, &ModuleSelection::selectedModuleChanged, this, &SidebarView::selectCurrent);
+        connect(selection, &ModuleSelection::selectedModuleChanged, this,
+                &SidebarView::selectCurrent);
     if (SettingsManager *settings = environment ? environment->settingsManager : nullptr)
         connect(settings, &SettingsManager::showMetricsChanged, this, &SidebarView::updateFooter);
     rebuild();
@@ -335,7 +370,8 @@ void SidebarView::selectCurrent()
     m_syncing = true;
     for (int i = 0; i < m_list->count(); ++i) {
         QListWidgetItem *item = m_list->item(i);
-        if (!item->data(kHeaderRole).toBool() && item->data(kModuleRole).value<Module>() == current) {
+        if (!item->data(kHeaderRole).toBool()
+            && item->data(kModuleRole).value<Module>() == current) {
             m_list->setCurrentItem(item);
             m_list->scrollToItem(item);
             break;
@@ -362,7 +398,8 @@ QStringList SidebarView::rowTexts() const
     QStringList rows;
     for (int i = 0; i < m_list->count(); ++i) {
         const QListWidgetItem *item = m_list->item(i);
-        rows << (item->data(kHeaderRole).toBool() ? QStringLiteral("# ") + item->text() : item->text());
+        rows << (item->data(kHeaderRole).toBool() ? QStringLiteral("# ") + item->text()
+                                                  : item->text());
     }
     return rows;
 }
@@ -381,10 +418,10 @@ void SidebarView::showContextMenu(Module module, const QPoint &globalPos)
         return;
     const bool favorite = m_favorites->contains(module);
     QMenu menu(this);
-    QAction *action = menu.addAction(
-        shellIcon(favorite ? QStringLiteral("star.slash") : QStringLiteral("star"),
-                  SystemColors::label(palette())),
-        contextMenuText(module));
+    QAction *action
+        = menu.addAction(shellIcon(favorite ? QStringLiteral("star.slash") : QStringLiteral("star"),
+                                   SystemColors::label(palette())),
+                         contextMenuText(module));
     QPointer<ModuleFavoritesStore> favorites = m_favorites;
     connect(action, &QAction::triggered, this, [favorites, module] {
         if (favorites)

@@ -44,9 +44,11 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void refresh();
+    void renderIcons();
 
     QPointer<SystemMetrics> m_metrics;
     QLabel *m_cpuIcon = nullptr;
@@ -55,6 +57,7 @@ private:
     QLabel *m_memoryIcon = nullptr;
     QLabel *m_memoryLabel = nullptr;
     QLabel *m_memoryValue = nullptr;
+    bool m_iconsRendered = false;
 };
 
 // The left column of a main window: the Dashboard row, the favourites, one section per tool

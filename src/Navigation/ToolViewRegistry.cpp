@@ -100,8 +100,8 @@ public:
         setObjectName(QStringLiteral("placeholderInspectorView"));
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(16, 16, 16, 16);
-        auto *title = new QLabel(module == Module::regex ? tr("Regex Cheat Sheet") : tr("Palettes"),
-                                 this);
+        auto *title
+            = new QLabel(module == Module::regex ? tr("Regex Cheat Sheet") : tr("Palettes"), this);
         QFont font = title->font();
         font.setWeight(QFont::DemiBold);
         title->setFont(font);

@@ -49,11 +49,11 @@ bool registerInspector(Module module, ToolViewFactory factory);
 // In a tool's .cpp (built into brindlex_ui): registers FACTORY for MODULE when the library loads.
 #define BRINDLEX_REGISTER_TOOL_VIEW(module, factory)                                               \
     namespace {                                                                                    \
-    [[maybe_unused]] const bool BRINDLEX_TOOL_VIEW_CONCAT(brindlexToolView, __LINE__) =            \
-        ToolViewRegistry::registerView(module, factory);                                           \
+    [[maybe_unused]] const bool BRINDLEX_TOOL_VIEW_CONCAT(brindlexToolView, __LINE__)              \
+        = ToolViewRegistry::registerView(module, factory);                                         \
     }
 #define BRINDLEX_REGISTER_TOOL_INSPECTOR(module, factory)                                          \
     namespace {                                                                                    \
-    [[maybe_unused]] const bool BRINDLEX_TOOL_VIEW_CONCAT(brindlexToolInspector, __LINE__) =       \
-        ToolViewRegistry::registerInspector(module, factory);                                      \
+    [[maybe_unused]] const bool BRINDLEX_TOOL_VIEW_CONCAT(brindlexToolInspector, __LINE__)         \
+        = ToolViewRegistry::registerInspector(module, factory);                                    \
     }

@@ -27,8 +27,9 @@ class ScreenGrabOverlay final : public QWidget
 {
 public:
     ScreenGrabOverlay(QScreen *screen, std::function<void(std::optional<QColor>)> done)
-        : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                               | Qt::BypassWindowManagerHint),
+        : QWidget(nullptr,
+                  Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                      | Qt::BypassWindowManagerHint),
           m_done(std::move(done))
     {
         setAttribute(Qt::WA_DeleteOnClose);
@@ -78,8 +79,9 @@ protected:
     {
         if (event->button() == Qt::LeftButton) {
             const QPoint at = imagePoint(event->position().toPoint());
-            finish(m_image.rect().contains(at) ? std::optional<QColor>(m_image.pixelColor(at).toRgb())
-                                               : std::nullopt);
+            finish(m_image.rect().contains(at)
+                       ? std::optional<QColor>(m_image.pixelColor(at).toRgb())
+                       : std::nullopt);
         } else {
             finish(std::nullopt);
         }
@@ -94,7 +96,8 @@ protected:
 private:
     [[nodiscard]] QPoint imagePoint(QPoint widgetPoint) const
     {
-        return QPoint(static_cast<int>(widgetPoint.x() * m_scale), static_cast<int>(widgetPoint.y() * m_scale));
+        return QPoint(static_cast<int>(widgetPoint.x() * m_scale),
+                      static_cast<int>(widgetPoint.y() * m_scale));
     }
 
     void finish(std::optional<QColor> color)
@@ -108,22 +111,20 @@ private:
 
     QImage m_image;
     double m_scale = 1.0;
-    QPoint m_pointer{-1, -1};
+    QPoint m_pointer {-1, -1};
     std::function<void(std::optional<QColor>)> m_done;
 };
 
 } // namespace
 
-ColorSampler::ColorSampler(Completion completion) : QObject(qApp), m_completion(std::move(completion)) {}
+ColorSampler::ColorSampler(Completion completion)
+    : QObject(qApp), m_completion(std::move(completion))
+{ }
 
 void ColorSampler::show(Completion completion)
 {
     auto *sampler = new ColorSampler(std::move(completion));
-    const QDBusConnection bus = QDBusConnection::sessionBus();
-    if (bus.isConnected())
-        sampler->pickWithPortal();
-    else
-        sampler->pickFromScreen();
+    sampler->pickWithPortal();
 }
 
 void ColorSampler::show(Method method, Completion completion)
@@ -138,6 +139,10 @@ void ColorSampler::show(Method method, Completion completion)
 void ColorSampler::pickWithPortal()
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        pickFromScreen();
+        return;
+    }
     const QString token = QStringLiteral("brindlex%1").arg(QRandomGenerator::global()->generate());
     // The request's object path is known in advance; subscribing first means no answer is lost.
     QString sender = bus.baseService().mid(1);
@@ -146,18 +151,18 @@ void ColorSampler::pickWithPortal()
     bus.connect(kPortalService, m_requestPath, kRequestInterface, QStringLiteral("Response"), this,
                 SLOT(portalResponse(uint, QVariantMap)));
 
-    QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kScreenshotInterface,
-                                                       QStringLiteral("PickColor"));
-    call << QString() << QVariantMap{{QStringLiteral("handle_token"), token}};
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        kPortalService, kPortalPath, kScreenshotInterface, QStringLiteral("PickColor"));
+    call << QString() << QVariantMap {{QStringLiteral("handle_token"), token}};
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {
         w->deleteLater();
         const QDBusPendingReply<QDBusObjectPath> reply = *w;
         if (reply.isError()) {
             // No portal, or one without a colour picker: sample the screen ourselves.
-            QDBusConnection::sessionBus().disconnect(kPortalService, m_requestPath, kRequestInterface,
-                                                     QStringLiteral("Response"), this,
-                                                     SLOT(portalResponse(uint, QVariantMap)));
+            QDBusConnection::sessionBus().disconnect(kPortalService, m_requestPath,
+                                                     kRequestInterface, QStringLiteral("Response"),
+                                                     this, SLOT(portalResponse(uint, QVariantMap)));
             pickFromScreen();
         }
     });
@@ -201,14 +206,15 @@ void ColorSampler::pickFromScreen()
     auto overlays = std::make_shared<std::vector<QPointer<QWidget>>>();
     QPointer<ColorSampler> self(this);
     for (QScreen *screen : screens) {
-        auto *overlay = new ScreenGrabOverlay(screen, [self, overlays](std::optional<QColor> color) {
-            for (const QPointer<QWidget> &o : *overlays) {
-                if (o)
-                    o->close();
-            }
-            if (self)
-                self->finish(color);
-        });
+        auto *overlay
+            = new ScreenGrabOverlay(screen, [self, overlays](std::optional<QColor> color) {
+                  for (const QPointer<QWidget> &o : *overlays) {
+                      if (o)
+                          o->close();
+                  }
+                  if (self)
+                      self->finish(color);
+              });
         overlays->push_back(overlay);
         overlay->show();
         overlay->activateWindow();

@@ -77,6 +77,18 @@ const std::map<QString, IconProvider::Mapping> &mappings()
             {"trash", "trash-2"},
             {"square.and.arrow.up", "share"},
             {"doc.on.doc", "copy"},
+            // the shell: toolbar, sidebar footer, dashboard links, inspector buttons
+            {"sidebar.leading", "panel-left"},
+            {"star.slash", "star-off"},
+            {"cpu", "cpu"},
+            {"memorychip", "memory-stick"},
+            {"list.bullet.clipboard", "clipboard-list"},
+            {"bubble.left.and.bubble.right", "messages-square"},
+            {"book", "book-open"},
+            {"envelope", "mail"},
+            {"icons8-help", "circle-help"},
+            {"icons8-color-palette", "palette"},
+            // the JSON editor: toolbar, outline, inspector and query tab
             {"curlybraces", "braces"},
             {"list.bullet", "list"},
             {"globe", "globe"},

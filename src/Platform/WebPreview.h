@@ -23,9 +23,12 @@ public:
     // Whether the web engine library has been loaded into this process.
     [[nodiscard]] static bool isLoaded();
 
-    // Call before the QApplication exists: shares OpenGL contexts, as the web engine needs, and
-    // turns Chromium's sandbox off when running as root, where it cannot start. Loads nothing.
+    // Call before the QApplication exists: turns Chromium's sandbox off when running as root,
+    // where it cannot start. Loads nothing.
     static void prepareApplication();
+    // Makes the OpenGL context the web engine shares, once, right before the engine starts
+    // (create() does it; a WebPreviewView made directly does it too).
+    static void prepareEngine();
 
     // Shows HTML; relative links and resources resolve against BASE_URL. Larger content than
     // the engine takes shows a short notice instead, and the call returns false.
@@ -38,5 +41,5 @@ public:
     virtual bool openExternally(const QUrl &url) = 0;
 
 protected:
-    explicit WebPreview(QWidget *parent) : QWidget(parent) {}
+    explicit WebPreview(QWidget *parent) : QWidget(parent) { }
 };

@@ -17,10 +17,19 @@ public:
         setFocusProxy(m_view);
     }
 
-    bool setHtml(const QString &html, const QUrl &baseUrl) override { return m_view->setHtml(html, baseUrl); }
+    bool setHtml(const QString &html, const QUrl &baseUrl) override
+    {
+        return m_view->setHtml(html, baseUrl);
+    }
     void setJavaScriptEnabled(bool enabled) override { m_view->setJavaScriptEnabled(enabled); }
-    [[nodiscard]] bool isJavaScriptEnabled() const override { return m_view->isJavaScriptEnabled(); }
-    void setExternalOpener(ExternalOpener opener) override { m_view->setExternalOpener(std::move(opener)); }
+    [[nodiscard]] bool isJavaScriptEnabled() const override
+    {
+        return m_view->isJavaScriptEnabled();
+    }
+    void setExternalOpener(ExternalOpener opener) override
+    {
+        m_view->setExternalOpener(std::move(opener));
+    }
     bool openExternally(const QUrl &url) override { return m_view->openExternally(url); }
 
 private:

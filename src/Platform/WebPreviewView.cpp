@@ -118,7 +118,7 @@ void applyNarrowSettings(QWebEngineSettings *settings)
 } // namespace
 
 WebPreviewView::WebPreviewView(QWidget *parent)
-    : QWebEngineView(parent), m_opener([](const QUrl &url) { QDesktopServices::openUrl(url); })
+    : QWebEngineView((WebPreview::prepareEngine(), parent)), m_opener([](const QUrl &url) { QDesktopServices::openUrl(url); })
 {
     // A profile without a storage name is off the record: cookies, cache and storage stay in
     // memory; the cookie filter keeps even those out.

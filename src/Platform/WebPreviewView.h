@@ -28,8 +28,8 @@ public:
     explicit WebPreviewView(QWidget *parent = nullptr);
     ~WebPreviewView() override;
 
-    // Call before the QApplication exists: shares OpenGL contexts, as the web engine needs, and
-    // turns Chromium's sandbox off when running as root, where it cannot start.
+    // Call before the QApplication exists: turns Chromium's sandbox off when running as root,
+    // where it cannot start (the shared OpenGL context is made with the first view).
     static void prepareApplication();
 
     // Shows HTML; relative links and resources resolve against BASE_URL. The engine takes the

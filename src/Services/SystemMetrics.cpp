@@ -27,8 +27,7 @@ std::optional<double> toDouble(const QByteArray &text)
 } // namespace
 
 SystemMetrics::SystemMetrics(QObject *parent) : SystemMetrics(&SystemMetrics::readProcSelf, parent)
-{
-}
+{ }
 
 SystemMetrics::SystemMetrics(ReadingSource source, QObject *parent)
     : QObject(parent), m_source(std::move(source))
@@ -71,10 +70,10 @@ void SystemMetrics::updateMetrics()
         memory = reading->residentBytes / 1024.0 / 1024.0;
         // CPU is the time spent between two samples over the time between them; the first
         // sample averages over the process's life so far.
-        const double cpuDelta = m_previous ? reading->cpuSeconds - m_previous->cpuSeconds
-                                           : reading->cpuSeconds;
-        const double wallDelta = m_previous ? reading->ageSeconds - m_previous->ageSeconds
-                                            : reading->ageSeconds;
+        const double cpuDelta
+            = m_previous ? reading->cpuSeconds - m_previous->cpuSeconds : reading->cpuSeconds;
+        const double wallDelta
+            = m_previous ? reading->ageSeconds - m_previous->ageSeconds : reading->ageSeconds;
         if (wallDelta > 0 && cpuDelta >= 0)
             cpu = cpuDelta / wallDelta * 100.0;
         m_previous = reading;
@@ -98,11 +97,9 @@ std::optional<SystemMetrics::ProcessReading> SystemMetrics::readProcSelf()
                  readWhole("/proc/uptime"), sysconf(_SC_CLK_TCK), sysconf(_SC_PAGESIZE));
 }
 
-std::optional<SystemMetrics::ProcessReading> SystemMetrics::parse(const QByteArray &stat,
-                                                                  const QByteArray &statm,
-                                                                  const QByteArray &uptime,
-                                                                  long clockTicksPerSecond,
-                                                                  long pageSize)
+std::optional<SystemMetrics::ProcessReading>
+SystemMetrics::parse(const QByteArray &stat, const QByteArray &statm, const QByteArray &uptime,
+                     long clockTicksPerSecond, long pageSize)
 {
     if (clockTicksPerSecond <= 0 || pageSize <= 0)
         return std::nullopt;

@@ -22,9 +22,9 @@ public:
     // One reading of the process counters.
     struct ProcessReading
     {
-        double cpuSeconds = 0;       // user plus system time of all threads so far
-        double ageSeconds = 0;       // time since the process started
-        double residentBytes = 0;    // resident set size
+        double cpuSeconds = 0; // user plus system time of all threads so far
+        double ageSeconds = 0; // time since the process started
+        double residentBytes = 0; // resident set size
     };
     using ReadingSource = std::function<std::optional<ProcessReading>()>;
 
@@ -49,11 +49,9 @@ public:
 
     // The /proc readers, exposed for tests: /proc/self/stat, /proc/self/statm and /proc/uptime.
     [[nodiscard]] static std::optional<ProcessReading> readProcSelf();
-    [[nodiscard]] static std::optional<ProcessReading> parse(const QByteArray &stat,
-                                                             const QByteArray &statm,
-                                                             const QByteArray &uptime,
-                                                             long clockTicksPerSecond,
-                                                             long pageSize);
+    [[nodiscard]] static std::optional<ProcessReading>
+    parse(const QByteArray &stat, const QByteArray &statm, const QByteArray &uptime,
+          long clockTicksPerSecond, long pageSize);
 
 Q_SIGNALS:
     void memoryUsageMBChanged(double value);

@@ -25,8 +25,8 @@ struct Recorder
                                     Notifications::jsonLoadFromFile}) {
             center.addObserver(name, &context, [this](const NotificationCenter::Notification &n) {
                 const QString object = n.object.metaType() == QMetaType::fromType<Module>()
-                                           ? n.object.value<Module>().title()
-                                           : n.object.toString();
+                    ? n.object.value<Module>().title()
+                    : n.object.toString();
                 posted << n.name + QLatin1Char(' ') + object;
             });
         }
@@ -41,7 +41,8 @@ TEST(AppDelegate, AURLBeforeTheLaunchWaitsAndTheLatestWins)
     AppDelegate delegate(r.center);
     EXPECT_FALSE(delegate.applicationShouldTerminateAfterLastWindowClosed());
     delegate.open({QStringLiteral("brindlex://whois?query=first.example")});
-    delegate.open({QStringLiteral("brindlex://whois?query=second.example"), QStringLiteral("/tmp/ignored.json")});
+    delegate.open({QStringLiteral("brindlex://whois?query=second.example"),
+                   QStringLiteral("/tmp/ignored.json")});
     delegate.open({});
     EXPECT_EQ(delegate.pendingURL(), QStringLiteral("brindlex://whois?query=second.example"));
     spinEventLoop(150);
@@ -54,7 +55,9 @@ TEST(AppDelegate, AURLBeforeTheLaunchWaitsAndTheLatestWins)
     EXPECT_TRUE(r.posted.isEmpty()) << "the waiting URL goes 0.1 seconds later, not at once";
     ASSERT_TRUE(waitUntil([&] { return r.posted.size() == 2; }, 2000));
     EXPECT_GE(clock.elapsed(), 90);
-    EXPECT_EQ(r.posted, (QStringList{QStringLiteral("selectModule Whois"), QStringLiteral("whoisLookup second.example")}));
+    EXPECT_EQ(r.posted,
+              (QStringList {QStringLiteral("selectModule Whois"),
+                            QStringLiteral("whoisLookup second.example")}));
     EXPECT_FALSE(delegate.pendingURL());
 }
 
@@ -63,11 +66,13 @@ TEST(AppDelegate, AfterTheLaunchOnlyTheFirstURLIsRoutedAtOnce)
     Recorder r;
     AppDelegate delegate(r.center);
     delegate.applicationDidFinishLaunching();
-    delegate.open({QStringLiteral("/tmp/a.json"), QStringLiteral("/tmp/b.json"), QStringLiteral("/tmp/c.json")});
-    EXPECT_EQ(r.posted, QStringList{QStringLiteral("selectModule JSON Editor")});
+    delegate.open({QStringLiteral("/tmp/a.json"), QStringLiteral("/tmp/b.json"),
+                   QStringLiteral("/tmp/c.json")});
+    EXPECT_EQ(r.posted, QStringList {QStringLiteral("selectModule JSON Editor")});
     spinEventLoop(30);
-    EXPECT_EQ(r.posted, (QStringList{QStringLiteral("selectModule JSON Editor"),
-                                     QStringLiteral("jsonLoadFromFile file:///tmp/a.json")}));
+    EXPECT_EQ(r.posted,
+              (QStringList {QStringLiteral("selectModule JSON Editor"),
+                            QStringLiteral("jsonLoadFromFile file:///tmp/a.json")}));
 }
 
 TEST(AppDelegate, LaunchAppliesTheAppearanceThenTheThemeThenOffersCrashReports)
@@ -75,20 +80,24 @@ TEST(AppDelegate, LaunchAppliesTheAppearanceThenTheThemeThenOffersCrashReports)
     UserDefaults &defaults = UserDefaults::standard();
     NotificationCenter center;
     QStringList steps;
-    for (const auto &[stored, applied] : std::vector<std::pair<QVariant, QString>>{
-             {QVariant(), "system"}, {QStringLiteral("dark"), "dark"}, {QStringLiteral("light"), "light"},
-             {QStringLiteral("Dark"), "Dark"}}) {
+    for (const auto &[stored, applied] :
+         std::vector<std::pair<QVariant, QString>> {{QVariant(), "system"},
+                                                    {QStringLiteral("dark"), "dark"},
+                                                    {QStringLiteral("light"), "light"},
+                                                    {QStringLiteral("Dark"), "Dark"}}) {
         defaults.set(AppDelegate::appearanceModeKey, stored);
         steps.clear();
         AppDelegate delegate(center);
         QObject theme;
-        delegate.setAppearanceApplier([&](const QString &mode) { steps << QStringLiteral("appearance ") + mode; });
+        delegate.setAppearanceApplier(
+            [&](const QString &mode) { steps << QStringLiteral("appearance ") + mode; });
         delegate.setThemeInitializer(&theme, [&] { steps << QStringLiteral("theme"); });
         delegate.setCrashReportPrompt([&] { steps << QStringLiteral("crash reports"); });
         QElapsedTimer clock;
         clock.start();
         delegate.applicationDidFinishLaunching();
-        EXPECT_EQ(steps, (QStringList{QStringLiteral("appearance ") + applied, QStringLiteral("theme")}));
+        EXPECT_EQ(steps,
+                  (QStringList {QStringLiteral("appearance ") + applied, QStringLiteral("theme")}));
         ASSERT_TRUE(waitUntil([&] { return steps.size() == 3; }, 3000));
         EXPECT_GE(clock.elapsed(), 700);
         EXPECT_EQ(steps.last(), QStringLiteral("crash reports"));

@@ -1,11 +1,11 @@
 #include "App/AboutView.h"
-#include "App/AppDelegate.h"
 #include "App/AppCommands.h"
+#include "App/AppDelegate.h"
 #include "App/BrindlexApp.h"
 #include "App/StatusBarController.h"
+#include "Components/ModuleSwitcherView.h"
 #include "Extensions/NotificationNames.h"
 #include "Modules/Graphics/ColorInspector/ColorPickerManager.h"
-#include "Components/ModuleSwitcherView.h"
 #include "Navigation/ContentView.h"
 #include "Navigation/ModuleView.h"
 #include "Navigation/SceneStorage.h"
@@ -13,6 +13,7 @@
 #include "Platform/NotificationCenter.h"
 #include "Platform/StorageLocations.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/WebPreview.h"
 #include "Storage/ModelContainer.h"
 #include "support/TestSupport.h"
 
@@ -87,16 +88,22 @@ TEST_F(AppTest, StartsIntoTheDashboardWithEveryToolInTheSidebar)
         expected << m.title();
     QStringList shown = toolRows(window->sidebar());
     EXPECT_EQ(shown.size(), 36);
-    EXPECT_EQ(QSet<QString>(shown.begin(), shown.end()), QSet<QString>(expected.begin(), expected.end()));
-    // The store is made in the storage folder as soon as the loop is idle.
-    ASSERT_TRUE(waitUntil([&] { return app->environment().modelContainer != nullptr; }));
-    EXPECT_TRUE(QFile::exists(ModelContainer::defaultStorageFolder() + QStringLiteral("/default.store")));
+    EXPECT_EQ(QSet<QString>(shown.begin(), shown.end()),
+              QSet<QString>(expected.begin(), expected.end()));
+    // Nothing heavy came with the first window: the web engine loads with the first preview.
+    EXPECT_FALSE(WebPreview::isLoaded());
+    EXPECT_FALSE(testing_support::readFile(QStringLiteral("/proc/self/maps"))
+                     .contains("libQt6WebEngineCore"));
+    // The store is made in the storage folder once the first window is up.
+    ASSERT_TRUE(waitUntil([&] { return app->environment().modelContainer != nullptr; }, 3000));
+    EXPECT_TRUE(
+        QFile::exists(ModelContainer::defaultStorageFolder() + QStringLiteral("/default.store")));
     EXPECT_TRUE(app->storeNotice().isEmpty());
     // The menus are in the window, the Workspace menu among them.
     QStringList menus;
     for (QAction *a : window->menuBar()->actions())
         menus << a->text();
-    EXPECT_EQ(menus, (QStringList{"Brindlex", "&File", "&Edit", "&View", "Workspace", "&Help"}));
+    EXPECT_EQ(menus, (QStringList {"Brindlex", "&File", "&Edit", "&View", "Workspace", "&Help"}));
 }
 
 TEST_F(AppTest, MenusEnableForTheToolInFrontOfTheKeyWindow)
@@ -106,7 +113,8 @@ TEST_F(AppTest, MenusEnableForTheToolInFrontOfTheKeyWindow)
     ASSERT_TRUE(activate(window));
     AppCommands &commands = app->commands();
     const auto state = [&] {
-        return std::make_pair(commands.saveAction()->isEnabled(), commands.findMenu()->menuAction()->isEnabled());
+        return std::make_pair(commands.saveAction()->isEnabled(),
+                              commands.findMenu()->menuAction()->isEnabled());
     };
     EXPECT_EQ(state(), std::make_pair(false, false)) << "dashboard";
     const struct
@@ -134,7 +142,8 @@ TEST_F(AppTest, MenusEnableForTheToolInFrontOfTheKeyWindow)
     // File > Open JSON File… with the About window in front switches nothing but still posts.
     int opened = 0;
     QObject context;
-    NotificationCenter::defaultCenter().addObserver(Notifications::jsonOpenFile, &context, [&](const auto &) { ++opened; });
+    NotificationCenter::defaultCenter().addObserver(Notifications::jsonOpenFile, &context,
+                                                    [&](const auto &) { ++opened; });
     window->setSelectedModule(Module::dashboard);
     commands.action(QStringLiteral("Open JSON File…"))->trigger();
     spinEventLoop(20);
@@ -149,8 +158,9 @@ TEST_F(AppTest, NewMarkdownDocumentSwitchesThenReachesTheShownTool)
     ASSERT_TRUE(activate(window));
     std::optional<Module> shownWhenPosted;
     QObject context;
-    NotificationCenter::defaultCenter().addObserver(Notifications::markdownNewDocument, &context,
-                                                    [&](const auto &) { shownWhenPosted = window->moduleView()->shownModule(); });
+    NotificationCenter::defaultCenter().addObserver(
+        Notifications::markdownNewDocument, &context,
+        [&](const auto &) { shownWhenPosted = window->moduleView()->shownModule(); });
     QAction *item = app->commands().action(QStringLiteral("Markdown Document"));
     ASSERT_TRUE(item);
     EXPECT_EQ(item->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
@@ -168,7 +178,8 @@ TEST_F(AppTest, EveryShortcutBelongsToOneAction)
     for (QAction *action : app->commands().allActions()) {
         for (const QKeySequence &key : action->shortcuts()) {
             const QString text = key.toString();
-            EXPECT_FALSE(owners.contains(text)) << text.toStdString() << " is taken by " << owners.value(text).toStdString();
+            EXPECT_FALSE(owners.contains(text))
+                << text.toStdString() << " is taken by " << owners.value(text).toStdString();
             owners.insert(text, action->text());
         }
     }
@@ -178,13 +189,15 @@ TEST_F(AppTest, EveryShortcutBelongsToOneAction)
     EXPECT_EQ(owners.value(QStringLiteral("Ctrl+Shift+S")), QStringLiteral("Save As..."));
     EXPECT_EQ(owners.value(QStringLiteral("Ctrl+O")), QStringLiteral("Open Markdown File…"));
     EXPECT_TRUE(app->commands().action(QStringLiteral("Check for Updates…")));
-    EXPECT_FALSE(app->commands().checkForUpdatesAction()->isEnabled()) << "no feed address by default";
+    EXPECT_FALSE(app->commands().checkForUpdatesAction()->isEnabled())
+        << "no feed address by default";
 }
 
 TEST_F(AppTest, ADamagedStoreIsMovedAsideAndTheUserIsToldOnce)
 {
     const QString folder = ModelContainer::defaultStorageFolder();
-    ASSERT_TRUE(testing_support::writeFile(folder + QStringLiteral("/default.store"), QByteArray(8192, 'x')));
+    ASSERT_TRUE(testing_support::writeFile(folder + QStringLiteral("/default.store"),
+                                           QByteArray(8192, 'x')));
     app = std::make_unique<BrindlexApp>();
     app->openMainWindow();
     app->ensureModelContainer();
@@ -232,7 +245,8 @@ TEST_F(AppTest, ExternalLinksReachTheKeyWindow)
     ContentView *window = app->openMainWindow();
     ASSERT_TRUE(activate(window));
     app->delegate().applicationDidFinishLaunching();
-    app->handleExternalArguments({QStringLiteral("brindlex://cron-inspector?expression=*%20*%20*%20*%20*")});
+    app->handleExternalArguments(
+        {QStringLiteral("brindlex://cron-inspector?expression=*%20*%20*%20*%20*")});
     ASSERT_TRUE(waitUntil([&] { return window->selectedModule() == Module::cronInspector; }));
     app->handleExternalArguments({QStringLiteral("/tmp/report.csv")});
     ASSERT_TRUE(waitUntil([&] { return window->selectedModule() == Module::csvEditor; }));
@@ -244,14 +258,17 @@ TEST(StatusBar, APickedColourGoesToTheColorInspector)
     StatusBarController controller(&picker);
     EXPECT_EQ(controller.pickerManager(), &picker);
     std::function<void(std::optional<QColor>)> answer;
-    controller.setColorSampler([&](std::function<void(std::optional<QColor>)> done) { answer = std::move(done); });
+    controller.setColorSampler(
+        [&](std::function<void(std::optional<QColor>)> done) { answer = std::move(done); });
     QStringList posted;
     QElapsedTimer clock;
     QObject context;
     for (const QString &name : {Notifications::selectModule, Notifications::setPickedColor}) {
-        NotificationCenter::defaultCenter().addObserver(name, &context, [&](const NotificationCenter::Notification &n) {
-            posted << QStringLiteral("%1 %2").arg(n.name, QString::fromLatin1(n.object.metaType().name()));
-        });
+        NotificationCenter::defaultCenter().addObserver(
+            name, &context, [&](const NotificationCenter::Notification &n) {
+                posted << QStringLiteral("%1 %2").arg(
+                    n.name, QString::fromLatin1(n.object.metaType().name()));
+            });
     }
     controller.pickColor();
     ASSERT_TRUE(answer);
@@ -275,7 +292,8 @@ TEST(StatusBar, TheItemsMenu)
     controller.setWindowHooks([&] { ensured = true; }, [] { return nullptr; });
     int shows = 0;
     QObject context;
-    NotificationCenter::defaultCenter().addObserver(Notifications::showMainWindow, &context, [&](const auto &) { ++shows; });
+    NotificationCenter::defaultCenter().addObserver(Notifications::showMainWindow, &context,
+                                                    [&](const auto &) { ++shows; });
     controller.openApp();
     EXPECT_TRUE(ensured) << "a window is opened when none is";
     EXPECT_EQ(shows, 0) << "posted on the next turn";
@@ -286,15 +304,18 @@ TEST(StatusBar, TheItemsMenu)
         QStringList items;
         for (QAction *a : controller.menu()->actions())
             items << (a->isSeparator() ? QStringLiteral("-") : a->text());
-        EXPECT_EQ(items, (QStringList{"Open Brindlex...", "-", "Pick Color...", "-", "Quit"}));
+        EXPECT_EQ(items, (QStringList {"Open Brindlex...", "-", "Pick Color...", "-", "Quit"}));
     }
 }
 
 TEST(About, VersionTextsFallBack)
 {
-    EXPECT_EQ(AboutView::versionString(QStringLiteral("2.4"), QStringLiteral("57")), QStringLiteral("Version 2.4 (57)"));
-    EXPECT_EQ(AboutView::versionString(QStringLiteral("3.0"), std::nullopt), QStringLiteral("Version 3.0 (1)"));
-    EXPECT_EQ(AboutView::versionString(std::nullopt, std::nullopt), QStringLiteral("Version 1.0 (1)"));
+    EXPECT_EQ(AboutView::versionString(QStringLiteral("2.4"), QStringLiteral("57")),
+              QStringLiteral("Version 2.4 (57)"));
+    EXPECT_EQ(AboutView::versionString(QStringLiteral("3.0"), std::nullopt),
+              QStringLiteral("Version 3.0 (1)"));
+    EXPECT_EQ(AboutView::versionString(std::nullopt, std::nullopt),
+              QStringLiteral("Version 1.0 (1)"));
     EXPECT_EQ(AboutView::appName(std::nullopt), QStringLiteral("Brindlex"));
 }
 
@@ -316,7 +337,8 @@ TEST(About, TheLicensesSheetClosesOnEscapeAndCopesWithoutItsText)
     QTemporaryDir dir;
     const QString bad = dir.filePath(QStringLiteral("bad.md"));
     ASSERT_TRUE(testing_support::writeFile(bad, QByteArray("\xff\xfe\xfa", 3)));
-    EXPECT_EQ(ThirdPartyLicensesView::loadLicenseText(bad), QStringLiteral("License content not found"));
+    EXPECT_EQ(ThirdPartyLicensesView::loadLicenseText(bad),
+              QStringLiteral("License content not found"));
     ThirdPartyLicensesView missing(nullptr, QStringLiteral(":/app/NoSuchFile.md"));
     EXPECT_EQ(missing.licenseText(), QStringLiteral("License content not found"));
 }

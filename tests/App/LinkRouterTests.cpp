@@ -32,9 +32,12 @@ struct Expected
 std::ostream &operator<<(std::ostream &os, When when)
 {
     switch (when) {
-    case When::atOnce: return os << "at once";
-    case When::nextTurn: return os << "next turn";
-    case When::whenIdle: return os << "when idle";
+    case When::atOnce:
+        return os << "at once";
+    case When::nextTurn:
+        return os << "next turn";
+    case When::whenIdle:
+        return os << "when idle";
     }
     return os;
 }
@@ -50,15 +53,24 @@ std::vector<Posted> route(const QString &url)
     bool inCall = false;
     bool markerSeen = false;
     QObject context;
-    QStringList names{Notifications::selectModule, Notifications::whoisLookup,
-                      Notifications::ipLookup, Notifications::dnsInspectorRequest,
-                      Notifications::setURLEditorInput, Notifications::setTimeInspectorInput,
-                      Notifications::setCronInspectorExpression, Notifications::setRegexPattern,
-                      Notifications::setTextInspectorInput, Notifications::jsonSetInput,
-                      Notifications::markdownSetInput, Notifications::htmlSetInput,
-                      Notifications::svgSetInput, Notifications::jsonLoadFromFile,
-                      Notifications::csvLoadFromFile, Notifications::markdownLoadFromFile,
-                      Notifications::htmlLoadFromFile, Notifications::httpLoadFromFile};
+    QStringList names {Notifications::selectModule,
+                       Notifications::whoisLookup,
+                       Notifications::ipLookup,
+                       Notifications::dnsInspectorRequest,
+                       Notifications::setURLEditorInput,
+                       Notifications::setTimeInspectorInput,
+                       Notifications::setCronInspectorExpression,
+                       Notifications::setRegexPattern,
+                       Notifications::setTextInspectorInput,
+                       Notifications::jsonSetInput,
+                       Notifications::markdownSetInput,
+                       Notifications::htmlSetInput,
+                       Notifications::svgSetInput,
+                       Notifications::jsonLoadFromFile,
+                       Notifications::csvLoadFromFile,
+                       Notifications::markdownLoadFromFile,
+                       Notifications::htmlLoadFromFile,
+                       Notifications::httpLoadFromFile};
     for (const QString &name : names) {
         center.addObserver(name, &context, [&](const NotificationCenter::Notification &n) {
             const When when = inCall ? When::atOnce : markerSeen ? When::whenIdle : When::nextTurn;
@@ -68,7 +80,8 @@ std::vector<Posted> route(const QString &url)
     inCall = true;
     router.handle(url);
     inCall = false;
-    QMetaObject::invokeMethod(&context, [&] { markerSeen = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &context, [&] { markerSeen = true; }, Qt::QueuedConnection);
     testing_support::spinEventLoop(60);
     return posted;
 }
@@ -80,7 +93,7 @@ QVariant module(Module::Case c)
 
 QVariant dns(const char *host, DNSInspectorMode mode, DNSQueryScope::Case scope)
 {
-    return QVariant::fromValue(DNSInspectorRequest{QString::fromUtf8(host), mode, scope});
+    return QVariant::fromValue(DNSInspectorRequest {QString::fromUtf8(host), mode, scope});
 }
 
 QVariant file(const QString &path)
@@ -114,7 +127,8 @@ void check(const Case &c)
     for (size_t i = 0; i < posted.size(); ++i) {
         EXPECT_EQ(posted[i].name, c.expected[i].name);
         EXPECT_TRUE(sameObject(posted[i].object, c.expected[i].object))
-            << posted[i].name.toStdString() << " carried " << posted[i].object.toString().toStdString();
+            << posted[i].name.toStdString() << " carried "
+            << posted[i].object.toString().toStdString();
         EXPECT_EQ(posted[i].when, c.expected[i].when) << posted[i].name.toStdString();
     }
 }
@@ -130,29 +144,45 @@ const QString selected = Notifications::selectModule;
 TEST(LinkRouter, EachHostSwitchesToItsToolThenHandsOnItsValueWhenIdle)
 {
     const Case cases[] = {
-        {"whois", "brindlex://whois?query=example.com",
+        {"whois",
+         "brindlex://whois?query=example.com",
          {{selected, module(Module::whois), once}, {whoisLookup, "example.com", idle}}},
-        {"ip location", "brindlex://ip-location?address=192.0.2.7",
+        {"ip location",
+         "brindlex://ip-location?address=192.0.2.7",
          {{selected, module(Module::ipLookup), once}, {ipLookup, "192.0.2.7", idle}}},
-        {"url editor, percent-decoded", "brindlex://url-editor?url=https%3A%2F%2Fa.example%2F%3Fx%3D1%26y",
-         {{selected, module(Module::urlEditor), once}, {setURLEditorInput, "https://a.example/?x=1&y", idle}}},
-        {"time inspector", "brindlex://time-inspector?input=1700000000",
-         {{selected, module(Module::timeInspector), once}, {setTimeInspectorInput, "1700000000", idle}}},
-        {"cron inspector", "brindlex://cron-inspector?expression=0%209%20*%20*%201-5",
-         {{selected, module(Module::cronInspector), once}, {setCronInspectorExpression, "0 9 * * 1-5", idle}}},
-        {"regex, a plus stays a plus", "brindlex://regex?pattern=a+b%2Bc",
+        {"url editor, percent-decoded",
+         "brindlex://url-editor?url=https%3A%2F%2Fa.example%2F%3Fx%3D1%26y",
+         {{selected, module(Module::urlEditor), once},
+          {setURLEditorInput, "https://a.example/?x=1&y", idle}}},
+        {"time inspector",
+         "brindlex://time-inspector?input=1700000000",
+         {{selected, module(Module::timeInspector), once},
+          {setTimeInspectorInput, "1700000000", idle}}},
+        {"cron inspector",
+         "brindlex://cron-inspector?expression=0%209%20*%20*%201-5",
+         {{selected, module(Module::cronInspector), once},
+          {setCronInspectorExpression, "0 9 * * 1-5", idle}}},
+        {"regex, a plus stays a plus",
+         "brindlex://regex?pattern=a+b%2Bc",
          {{selected, module(Module::regex), once}, {setRegexPattern, "a+b+c", idle}}},
-        {"text inspector, spaces are not trimmed", "brindlex://text-inspector?input=%20%20%20",
+        {"text inspector, spaces are not trimmed",
+         "brindlex://text-inspector?input=%20%20%20",
          {{selected, module(Module::textInspector), once}, {setTextInspectorInput, "   ", idle}}},
-        {"json", "brindlex://json?input=%7B%22a%22%3A1%7D",
+        {"json",
+         "brindlex://json?input=%7B%22a%22%3A1%7D",
          {{selected, module(Module::json), once}, {jsonSetInput, "{\"a\":1}", idle}}},
-        {"markdown, UTF-8", "brindlex://markdown?input=%23%20Gr%C3%BC%C3%9Fe",
-         {{selected, module(Module::markdown), once}, {markdownSetInput, QStringLiteral("# Grüße"), idle}}},
-        {"html", "brindlex://html?input=%3Cp%3Ehi%3C%2Fp%3E",
+        {"markdown, UTF-8",
+         "brindlex://markdown?input=%23%20Gr%C3%BC%C3%9Fe",
+         {{selected, module(Module::markdown), once},
+          {markdownSetInput, QStringLiteral("# Grüße"), idle}}},
+        {"html",
+         "brindlex://html?input=%3Cp%3Ehi%3C%2Fp%3E",
          {{selected, module(Module::htmlEditor), once}, {htmlSetInput, "<p>hi</p>", idle}}},
-        {"svg", "brindlex://svg?input=%3Csvg%2F%3E",
+        {"svg",
+         "brindlex://svg?input=%3Csvg%2F%3E",
          {{selected, module(Module::svgEditor), once}, {svgSetInput, "<svg/>", idle}}},
-        {"a fragment is not part of the value", "brindlex://whois?query=a.example#top",
+        {"a fragment is not part of the value",
+         "brindlex://whois?query=a.example#top",
          {{selected, module(Module::whois), once}, {whoisLookup, "a.example", idle}}},
     };
     for (const Case &c : cases)
@@ -162,13 +192,17 @@ TEST(LinkRouter, EachHostSwitchesToItsToolThenHandsOnItsValueWhenIdle)
 TEST(LinkRouter, SchemeAndHostIgnoreCaseButNamesAndValuesDoNot)
 {
     const Case cases[] = {
-        {"capital scheme and host", "BRINDLEX://WHOIS?query=Example.COM",
+        {"capital scheme and host",
+         "BRINDLEX://WHOIS?query=Example.COM",
          {{selected, module(Module::whois), once}, {whoisLookup, "Example.COM", idle}}},
-        {"query item names are case-sensitive", "brindlex://whois?Query=example.com",
+        {"query item names are case-sensitive",
+         "brindlex://whois?Query=example.com",
          {{selected, module(Module::whois), once}}},
-        {"the first of repeated items wins", "brindlex://whois?query=first.example&query=second.example",
+        {"the first of repeated items wins",
+         "brindlex://whois?query=first.example&query=second.example",
          {{selected, module(Module::whois), once}, {whoisLookup, "first.example", idle}}},
-        {"an item of another tool is not read", "brindlex://whois?input=example.com",
+        {"an item of another tool is not read",
+         "brindlex://whois?input=example.com",
          {{selected, module(Module::whois), once}}},
     };
     for (const Case &c : cases)
@@ -181,9 +215,11 @@ TEST(LinkRouter, AMissingOrEmptyValueOnlySwitchesTheTool)
         {"empty value", "brindlex://whois?query=", {{selected, module(Module::whois), once}}},
         {"no value at all", "brindlex://whois?query", {{selected, module(Module::whois), once}}},
         {"no query", "brindlex://whois", {{selected, module(Module::whois), once}}},
-        {"empty first item hides a later one", "brindlex://regex?pattern=&pattern=x",
+        {"empty first item hides a later one",
+         "brindlex://regex?pattern=&pattern=x",
          {{selected, module(Module::regex), once}}},
-        {"dns without a name", "brindlex://dns-inspector?mode=propagation&type=mx",
+        {"dns without a name",
+         "brindlex://dns-inspector?mode=propagation&type=mx",
          {{selected, module(Module::dnsInspector), once}}},
     };
     for (const Case &c : cases)
@@ -207,20 +243,34 @@ TEST(LinkRouter, DNSLinksBuildARequest)
     using M = DNSInspectorMode;
     const QVariant dnsTool = module(Module::dnsInspector);
     const Case cases[] = {
-        {"propagation with type all asks A", "brindlex://dns-inspector?query=example.com&mode=propagation&type=all",
-         {{selected, dnsTool, once}, {dnsInspectorRequest, dns("example.com", M::propagation, DNSQueryScope::a), idle}}},
-        {"lookup of mx", "brindlex://dns-inspector?query=example.com&mode=lookup&type=mx",
-         {{selected, dnsTool, once}, {dnsInspectorRequest, dns("example.com", M::lookup, DNSQueryScope::mx), idle}}},
-        {"an unknown type looks up all", "brindlex://dns-inspector?query=example.com&type=SRV",
-         {{selected, dnsTool, once}, {dnsInspectorRequest, dns("example.com", M::lookup, DNSQueryScope::all), idle}}},
-        {"mode compares case-sensitively", "brindlex://dns-inspector?query=example.com&mode=Propagation&type=txt",
-         {{selected, dnsTool, once}, {dnsInspectorRequest, dns("example.com", M::lookup, DNSQueryScope::txt), idle}}},
-        {"propagation without a type asks A", "brindlex://dns-inspector?query=Example.com&mode=propagation",
-         {{selected, dnsTool, once}, {dnsInspectorRequest, dns("Example.com", M::propagation, DNSQueryScope::a), idle}}},
-        {"propagation keeps a real type", "brindlex://dns-inspector?query=example.com&mode=propagation&type=AaAa",
-         {{selected, dnsTool, once}, {dnsInspectorRequest, dns("example.com", M::propagation, DNSQueryScope::aaaa), idle}}},
-        {"the name is not trimmed", "brindlex://dns-inspector?query=%20example.com",
-         {{selected, dnsTool, once}, {dnsInspectorRequest, dns(" example.com", M::lookup, DNSQueryScope::all), idle}}},
+        {"propagation with type all asks A",
+         "brindlex://dns-inspector?query=example.com&mode=propagation&type=all",
+         {{selected, dnsTool, once},
+          {dnsInspectorRequest, dns("example.com", M::propagation, DNSQueryScope::a), idle}}},
+        {"lookup of mx",
+         "brindlex://dns-inspector?query=example.com&mode=lookup&type=mx",
+         {{selected, dnsTool, once},
+          {dnsInspectorRequest, dns("example.com", M::lookup, DNSQueryScope::mx), idle}}},
+        {"an unknown type looks up all",
+         "brindlex://dns-inspector?query=example.com&type=SRV",
+         {{selected, dnsTool, once},
+          {dnsInspectorRequest, dns("example.com", M::lookup, DNSQueryScope::all), idle}}},
+        {"mode compares case-sensitively",
+         "brindlex://dns-inspector?query=example.com&mode=Propagation&type=txt",
+         {{selected, dnsTool, once},
+          {dnsInspectorRequest, dns("example.com", M::lookup, DNSQueryScope::txt), idle}}},
+        {"propagation without a type asks A",
+         "brindlex://dns-inspector?query=Example.com&mode=propagation",
+         {{selected, dnsTool, once},
+          {dnsInspectorRequest, dns("Example.com", M::propagation, DNSQueryScope::a), idle}}},
+        {"propagation keeps a real type",
+         "brindlex://dns-inspector?query=example.com&mode=propagation&type=AaAa",
+         {{selected, dnsTool, once},
+          {dnsInspectorRequest, dns("example.com", M::propagation, DNSQueryScope::aaaa), idle}}},
+        {"the name is not trimmed",
+         "brindlex://dns-inspector?query=%20example.com",
+         {{selected, dnsTool, once},
+          {dnsInspectorRequest, dns(" example.com", M::lookup, DNSQueryScope::all), idle}}},
     };
     for (const Case &c : cases)
         check(c);
@@ -230,24 +280,42 @@ TEST(LinkRouter, LocalFilesRouteByExtension)
 {
     const QString cwd = QDir::currentPath();
     const Case cases[] = {
-        {"json path", "/tmp/data/a.json",
-         {{selected, module(Module::json), once}, {jsonLoadFromFile, file("/tmp/data/a.json"), turn}}},
-        {"csv file URL", "file:///tmp/t.csv",
-         {{selected, module(Module::csvEditor), once}, {csvLoadFromFile, file("/tmp/t.csv"), turn}}},
-        {"MD in capitals", "/tmp/README.MD",
-         {{selected, module(Module::markdown), once}, {markdownLoadFromFile, file("/tmp/README.MD"), turn}}},
-        {"markdown", "file://localhost/tmp/notes.markdown",
-         {{selected, module(Module::markdown), once}, {markdownLoadFromFile, file("/tmp/notes.markdown"), turn}}},
-        {"html", "/tmp/index.html",
-         {{selected, module(Module::htmlEditor), once}, {htmlLoadFromFile, file("/tmp/index.html"), turn}}},
-        {"htm", "/tmp/old.HTM",
-         {{selected, module(Module::htmlEditor), once}, {htmlLoadFromFile, file("/tmp/old.HTM"), turn}}},
-        {"http", "/tmp/api.http",
-         {{selected, module(Module::httpClient), once}, {httpLoadFromFile, file("/tmp/api.http"), turn}}},
-        {"percent-encoded file URL", "file:///tmp/with%20space.json",
-         {{selected, module(Module::json), once}, {jsonLoadFromFile, file("/tmp/with space.json"), turn}}},
-        {"a relative path is taken from the working folder", "docs/a.json",
-         {{selected, module(Module::json), once}, {jsonLoadFromFile, file(cwd + "/docs/a.json"), turn}}},
+        {"json path",
+         "/tmp/data/a.json",
+         {{selected, module(Module::json), once},
+          {jsonLoadFromFile, file("/tmp/data/a.json"), turn}}},
+        {"csv file URL",
+         "file:///tmp/t.csv",
+         {{selected, module(Module::csvEditor), once},
+          {csvLoadFromFile, file("/tmp/t.csv"), turn}}},
+        {"MD in capitals",
+         "/tmp/README.MD",
+         {{selected, module(Module::markdown), once},
+          {markdownLoadFromFile, file("/tmp/README.MD"), turn}}},
+        {"markdown",
+         "file://localhost/tmp/notes.markdown",
+         {{selected, module(Module::markdown), once},
+          {markdownLoadFromFile, file("/tmp/notes.markdown"), turn}}},
+        {"html",
+         "/tmp/index.html",
+         {{selected, module(Module::htmlEditor), once},
+          {htmlLoadFromFile, file("/tmp/index.html"), turn}}},
+        {"htm",
+         "/tmp/old.HTM",
+         {{selected, module(Module::htmlEditor), once},
+          {htmlLoadFromFile, file("/tmp/old.HTM"), turn}}},
+        {"http",
+         "/tmp/api.http",
+         {{selected, module(Module::httpClient), once},
+          {httpLoadFromFile, file("/tmp/api.http"), turn}}},
+        {"percent-encoded file URL",
+         "file:///tmp/with%20space.json",
+         {{selected, module(Module::json), once},
+          {jsonLoadFromFile, file("/tmp/with space.json"), turn}}},
+        {"a relative path is taken from the working folder",
+         "docs/a.json",
+         {{selected, module(Module::json), once},
+          {jsonLoadFromFile, file(cwd + "/docs/a.json"), turn}}},
         {"txt is not routed", "/tmp/notes.txt", {}},
         {"svg files are not routed", "/tmp/logo.svg", {}},
         {"no extension", "/tmp/Makefile", {}},
@@ -277,12 +345,14 @@ TEST(LinkRouter, OpenFileSwitchesFirstAndLoadsOnTheNextTurn)
     LinkRouter router(center);
     QStringList order;
     QObject context;
-    center.addObserver(selected, &context, [&](const auto &) { order << QStringLiteral("select"); });
+    center.addObserver(selected, &context,
+                       [&](const auto &) { order << QStringLiteral("select"); });
     center.addObserver(httpLoadFromFile, &context, [&](const auto &n) {
         order << QStringLiteral("load ") + n.object.toUrl().toLocalFile();
     });
-    router.openFile(QUrl::fromLocalFile(QStringLiteral("/tmp/r.http")), Module::httpClient, httpLoadFromFile);
-    EXPECT_EQ(order, QStringList{QStringLiteral("select")});
+    router.openFile(QUrl::fromLocalFile(QStringLiteral("/tmp/r.http")), Module::httpClient,
+                    httpLoadFromFile);
+    EXPECT_EQ(order, QStringList {QStringLiteral("select")});
     testing_support::spinEventLoop(20);
-    EXPECT_EQ(order, (QStringList{QStringLiteral("select"), QStringLiteral("load /tmp/r.http")}));
+    EXPECT_EQ(order, (QStringList {QStringLiteral("select"), QStringLiteral("load /tmp/r.http")}));
 }

@@ -16,7 +16,7 @@ public:
     Module selectedModule() const override { return module; }
     void setSelectedModule(Module m) override { module = m; }
     QString windowID() const override { return QStringLiteral("W"); }
-    void setWindowID(const QString &) override {}
+    void setWindowID(const QString &) override { }
     int workspaceMenuRefresh() const override { return 0; }
 };
 
@@ -49,8 +49,12 @@ TEST(MenuCommandRules, SaveAndFindFollowTheToolInFront)
         SCOPED_TRACE(row.front ? row.front->title().toStdString() : "no main window");
         EXPECT_EQ(canSave(row.front), row.save);
         EXPECT_EQ(supportsFind(row.front), row.find);
-        EXPECT_EQ(saveNotification(row.front), row.saveName ? std::optional<QString>(QString::fromLatin1(row.saveName)) : std::nullopt);
-        EXPECT_EQ(saveAsNotification(row.front), row.saveAsName ? std::optional<QString>(QString::fromLatin1(row.saveAsName)) : std::nullopt);
+        EXPECT_EQ(saveNotification(row.front),
+                  row.saveName ? std::optional<QString>(QString::fromLatin1(row.saveName))
+                               : std::nullopt);
+        EXPECT_EQ(saveAsNotification(row.front),
+                  row.saveAsName ? std::optional<QString>(QString::fromLatin1(row.saveAsName))
+                                 : std::nullopt);
     }
     int findTools = 0;
     for (Module m : Module::allCases())
@@ -63,18 +67,21 @@ TEST(MenuCommandRules, NewAndOpenItemsInMenuOrder)
     QStringList titles;
     for (const DocumentCommand &c : newCommands())
         titles << c.title + QLatin1Char('|') + c.notification + QLatin1Char('|') + c.shortcut;
-    EXPECT_EQ(titles, (QStringList{"Markdown Document|markdownNewDocument|Ctrl+N", "HTML Document|htmlNewDocument|",
-                                   "SVG Document|svgNewDocument|", "JSON Document|jsonNewDocument|",
-                                   "CSV Document|csvNewDocument|", "HTTP Request|httpNewDocument|"}));
+    EXPECT_EQ(titles,
+              (QStringList {"Markdown Document|markdownNewDocument|Ctrl+N",
+                            "HTML Document|htmlNewDocument|", "SVG Document|svgNewDocument|",
+                            "JSON Document|jsonNewDocument|", "CSV Document|csvNewDocument|",
+                            "HTTP Request|httpNewDocument|"}));
     titles.clear();
     for (const DocumentCommand &c : openCommands())
         titles << c.title + QLatin1Char('|') + c.notification + QLatin1Char('|') + c.shortcut;
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("Open Markdown File…|markdownOpenFile|Ctrl+O"),
-                                   QStringLiteral("Open HTML File…|htmlOpenFile|"),
-                                   QStringLiteral("Open SVG File…|svgOpenFile|"),
-                                   QStringLiteral("Open JSON File…|jsonOpenFile|"),
-                                   QStringLiteral("Open CSV File…|csvOpenFile|"),
-                                   QStringLiteral("Open HTTP Request File…|httpOpenFile|")}));
+    EXPECT_EQ(titles,
+              (QStringList {QStringLiteral("Open Markdown File…|markdownOpenFile|Ctrl+O"),
+                            QStringLiteral("Open HTML File…|htmlOpenFile|"),
+                            QStringLiteral("Open SVG File…|svgOpenFile|"),
+                            QStringLiteral("Open JSON File…|jsonOpenFile|"),
+                            QStringLiteral("Open CSV File…|csvOpenFile|"),
+                            QStringLiteral("Open HTTP Request File…|httpOpenFile|")}));
 }
 
 TEST(MenuCommandRules, NewSwitchesTheFocusedWindowThenPostsOnTheNextTurn)
@@ -117,7 +124,8 @@ TEST(MenuCommandRules, SavePostsAtOnceForTheToolInFrontOnly)
     QObject context;
     QStringList posted;
     for (const char *name : {"jsonSaveFile", "jsonSaveAsFile", "httpSaveFile"})
-        center.addObserver(QString::fromLatin1(name), &context, [&](const auto &n) { posted << n.name; });
+        center.addObserver(QString::fromLatin1(name), &context,
+                           [&](const auto &n) { posted << n.name; });
     Scene scene;
     performSave(focus, center); // nothing focused
     focus.setFocusedScene(&scene, &scene);
@@ -128,5 +136,5 @@ TEST(MenuCommandRules, SavePostsAtOnceForTheToolInFrontOnly)
     performSaveAs(focus, center);
     scene.module = Module::httpClient;
     performSave(focus, center);
-    EXPECT_EQ(posted, (QStringList{"jsonSaveFile", "jsonSaveAsFile", "httpSaveFile"}));
+    EXPECT_EQ(posted, (QStringList {"jsonSaveFile", "jsonSaveAsFile", "httpSaveFile"}));
 }

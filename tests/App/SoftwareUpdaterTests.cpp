@@ -27,8 +27,11 @@ public:
                     if (!m_request.contains("\r\n\r\n"))
                         return;
                     ++requests;
-                    socket->write("HTTP/1.1 " + QByteArray::number(m_status) + " X\r\nContent-Type: application/xml\r\n"
-                                  "Content-Length: " + QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n" + m_body);
+                    socket->write("HTTP/1.1 " + QByteArray::number(m_status)
+                                  + " X\r\nContent-Type: application/xml\r\n"
+                                    "Content-Length: "
+                                  + QByteArray::number(m_body.size())
+                                  + "\r\nConnection: close\r\n\r\n" + m_body);
                     socket->disconnectFromHost();
                 });
             }
@@ -49,7 +52,8 @@ private:
 
 QByteArray appcast(std::initializer_list<const char *> items)
 {
-    QByteArray xml = R"(<?xml version="1.0"?><rss version="2.0" xmlns:sparkle="http://www.andymatuschak.org/xml-namespaces/sparkle"><channel><title>Brindlex</title>)";
+    QByteArray xml
+        = R"(<?xml version="1.0"?><rss version="2.0" xmlns:sparkle="http://www.andymatuschak.org/xml-namespaces/sparkle"><channel><title>Brindlex</title>)";
     for (const char *item : items)
         xml += item;
     return xml + "</channel></rss>";
@@ -59,7 +63,7 @@ class Updater : public ::testing::Test
 {
 protected:
     QTemporaryDir dir;
-    UserDefaults defaults{dir.filePath(QStringLiteral("defaults.json"))};
+    UserDefaults defaults {dir.filePath(QStringLiteral("defaults.json"))};
 };
 
 } // namespace
@@ -80,12 +84,15 @@ TEST(SoftwareUpdaterParsing, PicksTheNewestItem)
 
 TEST(SoftwareUpdaterParsing, RejectsWhatIsNotAnAppcast)
 {
-    for (const QByteArray &bad : {QByteArray("not xml at all <"), appcast({}), QByteArray("<rss><channel><item></item></channel></rss>"),
-                                  QByteArray(64 * 1024, '<')}) {
-        EXPECT_TRUE(std::holds_alternative<QString>(SoftwareUpdater::parseAppcast(bad))) << bad.left(40).toStdString();
+    for (const QByteArray &bad :
+         {QByteArray("not xml at all <"), appcast({}),
+          QByteArray("<rss><channel><item></item></channel></rss>"), QByteArray(64 * 1024, '<')}) {
+        EXPECT_TRUE(std::holds_alternative<QString>(SoftwareUpdater::parseAppcast(bad)))
+            << bad.left(40).toStdString();
     }
     // Only web links are offered to the browser.
-    const auto parsed = SoftwareUpdater::parseAppcast(appcast({R"(<item><sparkle:version>9</sparkle:version><link>file:///etc/passwd</link></item>)"}));
+    const auto parsed = SoftwareUpdater::parseAppcast(appcast(
+        {R"(<item><sparkle:version>9</sparkle:version><link>file:///etc/passwd</link></item>)"}));
     ASSERT_TRUE(std::holds_alternative<SoftwareUpdater::AppcastItem>(parsed));
     EXPECT_TRUE(std::get<SoftwareUpdater::AppcastItem>(parsed).link.isEmpty());
 }
@@ -104,12 +111,14 @@ TEST_F(Updater, CannotCheckWithoutAFeedAddress)
     EXPECT_FALSE(before.canCheckForUpdates());
     updater.start();
     EXPECT_FALSE(updater.canCheckForUpdates()) << "no feed address is set by default";
-    for (const char *bad : {"", "   ", "not a url", "ftp://example.com/feed.xml", "file:///tmp/feed.xml"}) {
+    for (const char *bad :
+         {"", "   ", "not a url", "ftp://example.com/feed.xml", "file:///tmp/feed.xml"}) {
         defaults.setString(SoftwareUpdater::feedURLKey, QString::fromLatin1(bad));
         EXPECT_FALSE(updater.canCheckForUpdates()) << bad;
     }
     QSignalSpy changes(&updater, &SoftwareUpdater::canCheckForUpdatesChanged);
-    defaults.setString(SoftwareUpdater::feedURLKey, QStringLiteral("https://brindlex.example/appcast.xml"));
+    defaults.setString(SoftwareUpdater::feedURLKey,
+                       QStringLiteral("https://brindlex.example/appcast.xml"));
     EXPECT_TRUE(updater.canCheckForUpdates());
     CheckForUpdatesViewModel model(updater);
     EXPECT_TRUE(model.canCheckForUpdates()) << "the current value arrives at construction";
@@ -120,18 +129,23 @@ TEST_F(Updater, CannotCheckWithoutAFeedAddress)
 
 TEST_F(Updater, FindsANewerVersionOnTheFeed)
 {
-    FeedServer server(200, appcast({R"(<item><enclosure url="https://brindlex.example/dl" sparkle:version="0.3.0" sparkle:shortVersionString="0.3"/></item>)"}));
+    FeedServer server(
+        200,
+        appcast(
+            {R"(<item><enclosure url="https://brindlex.example/dl" sparkle:version="0.3.0" sparkle:shortVersionString="0.3"/></item>)"}));
     defaults.setString(SoftwareUpdater::feedURLKey, server.url());
     SoftwareUpdater updater(defaults, QStringLiteral("0.1.0"));
     updater.start();
     CheckForUpdatesViewModel model(updater);
     std::optional<SoftwareUpdater::Result> result;
-    QObject::connect(&updater, &SoftwareUpdater::checkFinished, &updater, [&](const auto &r) { result = r; });
+    QObject::connect(&updater, &SoftwareUpdater::checkFinished, &updater,
+                     [&](const auto &r) { result = r; });
     updater.checkForUpdates();
     EXPECT_FALSE(model.canCheckForUpdates()) << "no second check while one runs";
     ASSERT_TRUE(waitUntil([&] { return result.has_value(); }, 10000));
     ASSERT_TRUE(std::holds_alternative<SoftwareUpdater::UpdateAvailable>(*result));
-    EXPECT_EQ(std::get<SoftwareUpdater::UpdateAvailable>(*result).item.displayVersion, QStringLiteral("0.3"));
+    EXPECT_EQ(std::get<SoftwareUpdater::UpdateAvailable>(*result).item.displayVersion,
+              QStringLiteral("0.3"));
     EXPECT_TRUE(model.canCheckForUpdates());
     EXPECT_EQ(server.requests, 1);
 }
@@ -155,7 +169,8 @@ TEST_F(Updater, ReportsUpToDateAndFailures)
         SoftwareUpdater updater(defaults, QStringLiteral("0.1.0"));
         updater.start();
         std::optional<SoftwareUpdater::Result> result;
-        QObject::connect(&updater, &SoftwareUpdater::checkFinished, &updater, [&](const auto &r) { result = r; });
+        QObject::connect(&updater, &SoftwareUpdater::checkFinished, &updater,
+                         [&](const auto &r) { result = r; });
         updater.checkForUpdates();
         ASSERT_TRUE(waitUntil([&] { return result.has_value(); }, 10000));
         EXPECT_EQ(static_cast<int>(result->index()), c.kind) << c.status;
@@ -165,11 +180,13 @@ TEST_F(Updater, ReportsUpToDateAndFailures)
     closed.listen(QHostAddress::LocalHost, 0);
     const quint16 port = closed.serverPort();
     closed.close();
-    defaults.setString(SoftwareUpdater::feedURLKey, QStringLiteral("http://127.0.0.1:%1/feed").arg(port));
+    defaults.setString(SoftwareUpdater::feedURLKey,
+                       QStringLiteral("http://127.0.0.1:%1/feed").arg(port));
     SoftwareUpdater updater(defaults, QStringLiteral("0.1.0"));
     updater.start();
     std::optional<SoftwareUpdater::Result> result;
-    QObject::connect(&updater, &SoftwareUpdater::checkFinished, &updater, [&](const auto &r) { result = r; });
+    QObject::connect(&updater, &SoftwareUpdater::checkFinished, &updater,
+                     [&](const auto &r) { result = r; });
     updater.checkForUpdates();
     ASSERT_TRUE(waitUntil([&] { return result.has_value(); }, 10000));
     EXPECT_TRUE(std::holds_alternative<SoftwareUpdater::Failed>(*result));

@@ -19,7 +19,8 @@ TEST(ColorFromHex, AcceptsSixDigitsWithOneOptionalHash)
     EXPECT_EQ(orange->rgba(), qRgba(255, 128, 0, 255));
     EXPECT_EQ(fromHex(QStringLiteral("ff8000"))->rgba(), orange->rgba());
     EXPECT_EQ(fromHex(QStringLiteral("#000000"))->rgba(), qRgba(0, 0, 0, 255));
-    for (const char *bad : {"#FFF", "##FF8000", "FF800G", " FF8000", "FF8000 ", "", "#", "#FF80001"})
+    for (const char *bad :
+         {"#FFF", "##FF8000", "FF800G", " FF8000", "FF8000 ", "", "#", "#FF80001"})
         EXPECT_FALSE(fromHex(QString::fromLatin1(bad))) << bad;
 }
 
@@ -37,7 +38,8 @@ TEST(ColorHSL, ConvertsBothWays)
 
     EXPECT_EQ(fromHSL(0, 1, 0.5).rgba(), qRgba(255, 0, 0, 255));
     EXPECT_EQ(fromHSL(2.0 / 3.0, 1, 0.5).rgba(), qRgba(0, 0, 255, 255));
-    EXPECT_EQ(fromHSL(0.3, 0, 0.25).rgb(), fromHSL(0.9, 0, 0.25).rgb()) << "no saturation is a grey";
+    EXPECT_EQ(fromHSL(0.3, 0, 0.25).rgb(), fromHSL(0.9, 0, 0.25).rgb())
+        << "no saturation is a grey";
     const QColor back = fromHSL(toHSL(QColor(12, 200, 90)).h, toHSL(QColor(12, 200, 90)).s,
                                 toHSL(QColor(12, 200, 90)).l);
     EXPECT_EQ(back.rgb(), QColor(12, 200, 90).rgb());
@@ -64,7 +66,8 @@ TEST(FormattedJSON, ReindentsWithoutParsing)
         {"]]x", "\n]\n]x"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(formattedJSON(QString::fromUtf8(c.input)), QString::fromUtf8(c.output)) << c.input;
+        EXPECT_EQ(formattedJSON(QString::fromUtf8(c.input)), QString::fromUtf8(c.output))
+            << c.input;
     const QString once = formattedJSON(QStringLiteral("{\"a\":{\"b\":[1,2]},\"c\":\"d e\"}"));
     EXPECT_EQ(formattedJSON(once), once) << "formatted text comes back unchanged";
 }
@@ -82,7 +85,7 @@ TEST(DebounceModifier, RunsOnceWithTheLastValueAfterAQuietPeriod)
     EXPECT_TRUE(calls.empty());
     EXPECT_TRUE(testing_support::waitUntil([&] { return !calls.empty(); }, 1000));
     testing_support::spinEventLoop(80);
-    EXPECT_EQ(calls, std::vector<int>{3});
+    EXPECT_EQ(calls, std::vector<int> {3});
     debounce.setValue(3);
     EXPECT_FALSE(debounce.isPending()) << "an equal value is no change";
 }
@@ -113,16 +116,20 @@ TEST(NamedColors, HasTheFiftyOneCatalogEntries)
 
 TEST(NotificationNames, DocumentToolsHaveTheirOwnSets)
 {
-    using Notifications::DocumentVerb;
     using Notifications::documentNotification;
+    using Notifications::DocumentVerb;
     EXPECT_EQ(Notifications::selectModule, QStringLiteral("selectModule"));
-    EXPECT_EQ(documentNotification(Module::json, DocumentVerb::SaveAsFile), QStringLiteral("jsonSaveAsFile"));
-    EXPECT_EQ(documentNotification(Module::csvEditor, DocumentVerb::LoadFromFile), QStringLiteral("csvLoadFromFile"));
-    EXPECT_EQ(documentNotification(Module::httpClient, DocumentVerb::NewDocument), QStringLiteral("httpNewDocument"));
+    EXPECT_EQ(documentNotification(Module::json, DocumentVerb::SaveAsFile),
+              QStringLiteral("jsonSaveAsFile"));
+    EXPECT_EQ(documentNotification(Module::csvEditor, DocumentVerb::LoadFromFile),
+              QStringLiteral("csvLoadFromFile"));
+    EXPECT_EQ(documentNotification(Module::httpClient, DocumentVerb::NewDocument),
+              QStringLiteral("httpNewDocument"));
     EXPECT_FALSE(documentNotification(Module::svgEditor, DocumentVerb::LoadFromFile));
     EXPECT_FALSE(documentNotification(Module::csvEditor, DocumentVerb::SetInput));
     EXPECT_FALSE(documentNotification(Module::httpClient, DocumentVerb::SetInput));
-    EXPECT_EQ(documentNotification(Module::svgEditor, DocumentVerb::SetInput), Notifications::svgSetInput);
+    EXPECT_EQ(documentNotification(Module::svgEditor, DocumentVerb::SetInput),
+              Notifications::svgSetInput);
     EXPECT_FALSE(documentNotification(Module::regex, DocumentVerb::SaveFile));
     EXPECT_FALSE(documentNotification(Module::textInspector, DocumentVerb::OpenFile));
 }

@@ -27,14 +27,19 @@ class DashboardTest : public ::testing::Test
 {
 protected:
     QTemporaryDir dir;
-    UserDefaults defaults{dir.filePath(QStringLiteral("d.json"))};
-    ModuleFavoritesStore favorites{defaults};
+    UserDefaults defaults {dir.filePath(QStringLiteral("d.json"))};
+    ModuleFavoritesStore favorites {defaults};
     ModuleSelection selection;
 
     // The sections below the first screen are built right after the first paint.
     static bool allCardsBuilt(DashboardView &view)
     {
-        return waitUntil([&] { return view.findChildren<DashboardModuleCard *>().size() == 35; });
+        return waitUntil([&] {
+            const auto cards = view.findChildren<DashboardModuleCard *>();
+            return cards.size() == 35 && std::all_of(cards.begin(), cards.end(), [](QWidget *c) {
+                       return c->isVisible();
+                   });
+        });
     }
 
     DashboardModuleCard *card(DashboardView &view, Module module)
@@ -59,7 +64,8 @@ public:
         Completion completion;
     };
     std::vector<Call> calls;
-    void submitReview(int rating, const QString &name, const QString &review, Completion completion) override
+    void submitReview(int rating, const QString &name, const QString &review,
+                      Completion completion) override
     {
         calls.push_back({rating, name, review, std::move(completion)});
     }
@@ -109,14 +115,18 @@ TEST_F(DashboardTest, GreetsWithTheVersionAndListsEveryGroupWithTools)
 {
     DashboardView view(&selection, &favorites);
     view.show();
-    EXPECT_EQ(view.titleText(), QStringLiteral("Welcome to Brindlex v") + QStringLiteral(BRINDLEX_VERSION));
+    EXPECT_EQ(view.titleText(),
+              QStringLiteral("Welcome to Brindlex v") + QStringLiteral(BRINDLEX_VERSION));
     EXPECT_EQ(DashboardView::appVersion(std::nullopt), QStringLiteral("Unknown"));
-    EXPECT_EQ(view.sectionTitles(), (QStringList{"Data Tools", "Text Tools", "Network Tools", "Generators", "Graphics Tools"}));
+    EXPECT_EQ(view.sectionTitles(),
+              (QStringList {"Data Tools", "Text Tools", "Network Tools", "Generators",
+                            "Graphics Tools"}));
     EXPECT_TRUE(allCardsBuilt(view));
     QStringList links;
     for (IconButton *b : view.findChildren<IconButton *>(QStringLiteral("dashboardLink")))
         links << b->text();
-    EXPECT_EQ(links, (QStringList{"Changelog", "Community & Feedback", "Docs", "Support", "Rate App"}));
+    EXPECT_EQ(links,
+              (QStringList {"Changelog", "Community & Feedback", "Docs", "Support", "Rate App"}));
     EXPECT_FALSE(DashboardView::openURL(QStringLiteral("not a url")));
 }
 
@@ -137,7 +147,8 @@ TEST_F(DashboardTest, StarsMoveCardsIntoFavoritesAndBack)
     ASSERT_TRUE(starred);
     EXPECT_TRUE(starred->isFavorite());
     EXPECT_EQ(starred->starButton()->toolTip(), QStringLiteral("Remove from Favorites"));
-    EXPECT_EQ(starred->starButton()->accessibleName(), QStringLiteral("Remove Hasher from Favorites"));
+    EXPECT_EQ(starred->starButton()->accessibleName(),
+              QStringLiteral("Remove Hasher from Favorites"));
 
     favorites.add(Module::dataGenerator);
     favorites.add(Module::passwordGenerator);
@@ -145,7 +156,9 @@ TEST_F(DashboardTest, StarsMoveCardsIntoFavoritesAndBack)
     favorites.remove(Module::hasher);
     favorites.remove(Module::dataGenerator);
     favorites.remove(Module::passwordGenerator);
-    EXPECT_EQ(view.sectionTitles(), (QStringList{"Data Tools", "Text Tools", "Network Tools", "Generators", "Graphics Tools"}));
+    EXPECT_EQ(view.sectionTitles(),
+              (QStringList {"Data Tools", "Text Tools", "Network Tools", "Generators",
+                            "Graphics Tools"}));
 }
 
 TEST_F(DashboardTest, ClickingACardSelectsItsTool)
@@ -174,7 +187,8 @@ TEST_F(DashboardTest, CardsLineUpInAdaptiveColumns)
     EXPECT_LE(a->parentWidget()->width(), 800);
     view.resize(520, 800);
     spinEventLoop(20);
-    EXPECT_NE(card(view, Module::appBundleInspector)->y(), card(view, Module::converter)->y()) << "one column";
+    EXPECT_NE(card(view, Module::appBundleInspector)->y(), card(view, Module::converter)->y())
+        << "one column";
 }
 
 TEST_F(DashboardTest, TheRatingSheetStartsWithFiveStars)

@@ -19,7 +19,8 @@ struct Row
 // The registry as the product defines it, row by row.
 const Row kExpected[] = {
     {Module::dashboard, "Dashboard", "dashboard", "menu", ModuleGroup::general},
-    {Module::appBundleInspector, "App Bundle Inspector", "app-bundle-inspector", "unpacking", ModuleGroup::data},
+    {Module::appBundleInspector, "App Bundle Inspector", "app-bundle-inspector", "unpacking",
+     ModuleGroup::data},
     {Module::converter, "Converter", "converter", "duplication", ModuleGroup::data},
     {Module::codeStatistics, "Code Statistics", "code-statistics", "code-stats", ModuleGroup::data},
     {Module::csvEditor, "CSV Editor", "csv-editor", "table", ModuleGroup::data},
@@ -30,30 +31,40 @@ const Row kExpected[] = {
     {Module::timeInspector, "Time Inspector", "time-inspector", "timezone", ModuleGroup::data},
     {Module::cronInspector, "Cron Inspector", "cron-inspector", "crontab", ModuleGroup::data},
     {Module::urlEditor, "URL Editor", "url-editor", "url", ModuleGroup::data},
-    {Module::dataGenerator, "Data Generator", "data-generator", "generator", ModuleGroup::generators},
+    {Module::dataGenerator, "Data Generator", "data-generator", "generator",
+     ModuleGroup::generators},
     {Module::hasher, "Hasher", "hasher", "hasher", ModuleGroup::generators},
-    {Module::passwordGenerator, "Password Generator", "password-generator", "password", ModuleGroup::generators},
+    {Module::passwordGenerator, "Password Generator", "password-generator", "password",
+     ModuleGroup::generators},
     {Module::regex, "Regex Tester", "regex-tester", "regex2", ModuleGroup::textTools},
     {Module::htmlEditor, "HTML Editor", "html-editor", "html", ModuleGroup::textTools},
     {Module::markdown, "Markdown Editor", "markdown-editor", "markdown", ModuleGroup::textTools},
     {Module::textCompare, "Text Compare", "text-compare", "compare", ModuleGroup::textTools},
-    {Module::textInspector, "Text Inspector", "text-inspector", "textruler", ModuleGroup::textTools},
+    {Module::textInspector, "Text Inspector", "text-inspector", "textruler",
+     ModuleGroup::textTools},
     {Module::indexNow, "IndexNow", "index-now", "indexnow", ModuleGroup::networkTools},
-    {Module::websiteAudit, "Website Audit", "website-audit", "website-audit", ModuleGroup::networkTools},
-    {Module::certificateInspector, "Certificate Inspector", "certificate-inspector", "certificate", ModuleGroup::networkTools},
+    {Module::websiteAudit, "Website Audit", "website-audit", "website-audit",
+     ModuleGroup::networkTools},
+    {Module::certificateInspector, "Certificate Inspector", "certificate-inspector", "certificate",
+     ModuleGroup::networkTools},
     {Module::dnsInspector, "DNS Inspector", "dns-inspector", "dns", ModuleGroup::networkTools},
     {Module::ipLookup, "IP Location", "ip-location", "iplookup", ModuleGroup::networkTools},
-    {Module::networkInformation, "Network Information", "network-information", "network-info", ModuleGroup::networkTools},
+    {Module::networkInformation, "Network Information", "network-information", "network-info",
+     ModuleGroup::networkTools},
     {Module::portScanner, "Port Scanner", "port-scanner", "scanner", ModuleGroup::networkTools},
     {Module::speedTest, "Speed Test", "speed-test", "speed", ModuleGroup::networkTools},
     {Module::whois, "Whois", "whois", "whois", ModuleGroup::networkTools},
     {Module::httpClient, "HTTP Client", "http-client", "http", ModuleGroup::networkTools},
-    {Module::base64Image, "Base64 Image", "base64-image", "base64image", ModuleGroup::graphicsTools},
-    {Module::colorInspector, "Color Inspector", "color-inspector", "picker", ModuleGroup::graphicsTools},
-    {Module::colorPalettes, "Color Palettes", "color-palettes", "palette", ModuleGroup::graphicsTools},
+    {Module::base64Image, "Base64 Image", "base64-image", "base64image",
+     ModuleGroup::graphicsTools},
+    {Module::colorInspector, "Color Inspector", "color-inspector", "picker",
+     ModuleGroup::graphicsTools},
+    {Module::colorPalettes, "Color Palettes", "color-palettes", "palette",
+     ModuleGroup::graphicsTools},
     {Module::ruler, "Ruler", "ruler", "ruler", ModuleGroup::graphicsTools},
     {Module::svgEditor, "SVG Editor", "svg-editor", "vector", ModuleGroup::graphicsTools},
-    {Module::tailwindColors, "Tailwind Colors", "tailwind-colors", "tailwind", ModuleGroup::graphicsTools},
+    {Module::tailwindColors, "Tailwind Colors", "tailwind-colors", "tailwind",
+     ModuleGroup::graphicsTools},
 };
 
 class ModuleDefaults : public ::testing::Test
@@ -86,7 +97,8 @@ TEST(Module, TableHoldsEveryCaseInDeclarationOrder)
         EXPECT_EQ(module.icon(), QString::fromLatin1(row.icon));
         EXPECT_EQ(module.group(), row.group);
         EXPECT_FALSE(module.description().isEmpty());
-        EXPECT_EQ(module.hasInspector(), row.value == Module::regex || row.value == Module::colorInspector);
+        EXPECT_EQ(module.hasInspector(),
+                  row.value == Module::regex || row.value == Module::colorInspector);
     }
 }
 
@@ -101,7 +113,8 @@ TEST(Module, ToolModulesLeaveOutOnlyTheDashboard)
 
 TEST(Module, SomeDescriptionsAsShownOnCards)
 {
-    EXPECT_EQ(Module(Module::json).description(), "Format and inspect JSON data with syntax highlighting.");
+    EXPECT_EQ(Module(Module::json).description(),
+              "Format and inspect JSON data with syntax highlighting.");
     EXPECT_EQ(Module(Module::dashboard).description(), "Overview of all available tools.");
     EXPECT_EQ(Module(Module::codeStatistics).description(),
               "Analyze project folders and view code statistics by language.");
@@ -136,8 +149,9 @@ TEST(Module, GroupsHoldTheirToolsInOrder)
     QStringList titles;
     for (ModuleGroup group : ModuleGroup::allCases())
         titles << group.title();
-    EXPECT_EQ(titles, (QStringList{"General", "Converters", "Data Tools", "Encoding Tools",
-                                   "Text Tools", "Network Tools", "Generators", "Graphics Tools"}));
+    EXPECT_EQ(titles,
+              (QStringList {"General", "Converters", "Data Tools", "Encoding Tools", "Text Tools",
+                            "Network Tools", "Generators", "Graphics Tools"}));
 }
 
 TEST(Module, ToolHostInputsFollowTheTable)
@@ -146,16 +160,25 @@ TEST(Module, ToolHostInputsFollowTheTable)
     QList<Module::Case> none;
     for (Module m : Module::allCases()) {
         switch (m.viewInput()) {
-        case Module::ViewInput::windowID: ++windowScoped; break;
-        case Module::ViewInput::nothing: none << m.value(); break;
-        case Module::ViewInput::modelContext: EXPECT_EQ(m, Module::speedTest); break;
-        case Module::ViewInput::selection: EXPECT_EQ(m, Module::dashboard); break;
+        case Module::ViewInput::windowID:
+            ++windowScoped;
+            break;
+        case Module::ViewInput::nothing:
+            none << m.value();
+            break;
+        case Module::ViewInput::modelContext:
+            EXPECT_EQ(m, Module::speedTest);
+            break;
+        case Module::ViewInput::selection:
+            EXPECT_EQ(m, Module::dashboard);
+            break;
         }
     }
     EXPECT_EQ(windowScoped, 28);
-    EXPECT_EQ(none, (QList<Module::Case>{Module::appBundleInspector, Module::hexViewer,
-                                         Module::networkInformation, Module::colorInspector,
-                                         Module::colorPalettes, Module::tailwindColors}));
+    EXPECT_EQ(none,
+              (QList<Module::Case> {Module::appBundleInspector, Module::hexViewer,
+                                    Module::networkInformation, Module::colorInspector,
+                                    Module::colorPalettes, Module::tailwindColors}));
 }
 
 TEST(Module, TravelsInsideAVariant)
@@ -175,7 +198,8 @@ TEST_F(ModuleDefaults, LastAccessIsKeyedByTheTitleAndSkipsTheDashboard)
 
     const double before = static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
     Module(Module::encoder).recordLastAccess();
-    EXPECT_EQ(defaults.allKeys(), QStringList{QStringLiteral("module.lastAccess.Encoder & Decoder")});
+    EXPECT_EQ(defaults.allKeys(),
+              QStringList {QStringLiteral("module.lastAccess.Encoder & Decoder")});
     const auto stored = defaults.object(QStringLiteral("module.lastAccess.Encoder & Decoder"));
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->typeId(), QMetaType::Double);
@@ -191,6 +215,7 @@ TEST_F(ModuleDefaults, InspectorStateDefaultsToHidden)
     EXPECT_FALSE(Module(Module::regex).getSavedInspectorState());
     Module(Module::regex).saveInspectorState(true);
     EXPECT_TRUE(Module(Module::regex).getSavedInspectorState());
-    EXPECT_TRUE(UserDefaults::standard().boolValue(QStringLiteral("inspector.visible.Regex Tester")));
+    EXPECT_TRUE(
+        UserDefaults::standard().boolValue(QStringLiteral("inspector.visible.Regex Tester")));
     EXPECT_FALSE(Module(Module::colorInspector).getSavedInspectorState());
 }

@@ -23,7 +23,8 @@ namespace {
 class ContentViewTest : public ShellFixture
 {
 protected:
-    ContentView *openWindow(std::optional<QString> initial = std::nullopt, const QString &restored = {})
+    ContentView *openWindow(std::optional<QString> initial = std::nullopt,
+                            const QString &restored = {})
     {
         auto *window = new ContentView(std::move(initial), &environment, restored);
         window->show();
@@ -61,7 +62,8 @@ TEST_F(ContentViewTest, TheTitleFollowsTheToolAndAPlaceholderTellsWhatTheToolIs)
     QWidget *view = window->moduleView()->toolView();
     ASSERT_TRUE(view);
     EXPECT_EQ(view->objectName(), QStringLiteral("placeholderToolView"));
-    EXPECT_EQ(view->findChild<QLabel *>(QStringLiteral("placeholderTitle"))->text(), QStringLiteral("Cron Inspector"));
+    EXPECT_EQ(view->findChild<QLabel *>(QStringLiteral("placeholderTitle"))->text(),
+              QStringLiteral("Cron Inspector"));
     EXPECT_EQ(view->findChild<QLabel *>(QStringLiteral("placeholderDescription"))->text(),
               Module(Module::cronInspector).description());
     window->setSelectedModule(Module::dashboard);
@@ -140,7 +142,8 @@ TEST_F(ContentViewTest, SelectModuleWithNoKeyWindowChangesNothing)
 TEST_F(ContentViewTest, TheSidebarVisibilityIsKeptPerWindow)
 {
     ContentView *window = openWindow();
-    const QString key = QStringLiteral("navigation.") + window->windowID() + QStringLiteral(".sidebar.isVisible");
+    const QString key
+        = QStringLiteral("navigation.") + window->windowID() + QStringLiteral(".sidebar.isVisible");
     EXPECT_TRUE(UserDefaults::standard().boolValue(key, true));
     window->sidebarToggleAction()->trigger();
     EXPECT_EQ(UserDefaults::standard().object(key), std::optional<QVariant>(false));
@@ -154,7 +157,8 @@ TEST_F(ContentViewTest, TheSidebarVisibilityIsKeptPerWindow)
     EXPECT_EQ(UserDefaults::standard().object(key), std::optional<QVariant>(true));
 
     ContentView *fresh = openWindow();
-    EXPECT_EQ(fresh->columnVisibility(), ContentView::ColumnVisibility::all) << "no stored key: shown";
+    EXPECT_EQ(fresh->columnVisibility(), ContentView::ColumnVisibility::all)
+        << "no stored key: shown";
 }
 
 TEST_F(ContentViewTest, InspectorStateBelongsToTheToolThatHasOne)
@@ -164,7 +168,8 @@ TEST_F(ContentViewTest, InspectorStateBelongsToTheToolThatHasOne)
     EXPECT_FALSE(window->isInspectorPresented()) << "never written: hidden";
     EXPECT_TRUE(window->inspectorToggleAction()->isVisible());
     EXPECT_EQ(window->inspectorToggleAction()->text(), QStringLiteral("Help"));
-    EXPECT_EQ(window->inspectorToggleAction()->toolTip(), QStringLiteral("Toggle regex cheat sheet."));
+    EXPECT_EQ(window->inspectorToggleAction()->toolTip(),
+              QStringLiteral("Toggle regex cheat sheet."));
     window->inspectorToggleAction()->trigger();
     EXPECT_TRUE(window->isInspectorPresented());
     ASSERT_TRUE(window->inspector());
@@ -173,8 +178,10 @@ TEST_F(ContentViewTest, InspectorStateBelongsToTheToolThatHasOne)
     window->setSelectedModule(Module::json);
     EXPECT_FALSE(window->isInspectorPresented());
     EXPECT_FALSE(window->inspectorToggleAction()->isVisible());
-    EXPECT_TRUE(UserDefaults::standard().boolValue(QStringLiteral("inspector.visible.Regex Tester")));
-    EXPECT_FALSE(UserDefaults::standard().contains(QStringLiteral("inspector.visible.JSON Editor")));
+    EXPECT_TRUE(
+        UserDefaults::standard().boolValue(QStringLiteral("inspector.visible.Regex Tester")));
+    EXPECT_FALSE(
+        UserDefaults::standard().contains(QStringLiteral("inspector.visible.JSON Editor")));
 
     window->setSelectedModule(Module::regex);
     EXPECT_TRUE(window->isInspectorPresented());
@@ -217,7 +224,8 @@ TEST_F(ContentViewTest, TheQuickSwitcherOpensInTheKeyWindowAndChooses)
     post(Notifications::showModuleSwitcher);
     ASSERT_TRUE(window->isShowingModuleSwitcher());
     EXPECT_TRUE(window->moduleSwitcher()->searchText().isEmpty()) << "every opening starts fresh";
-    EXPECT_EQ(window->moduleSwitcher()->rows()[0]->module(), Module::converter) << "the last opened comes first";
+    EXPECT_EQ(window->moduleSwitcher()->rows()[0]->module(), Module::converter)
+        << "the last opened comes first";
     QTest::keyClick(window->moduleSwitcher()->searchField(), Qt::Key_Escape);
     EXPECT_FALSE(window->isShowingModuleSwitcher());
     EXPECT_EQ(window->selectedModule(), Module::converter);

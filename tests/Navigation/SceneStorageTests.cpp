@@ -9,8 +9,10 @@ TEST(SceneStorage, KeepsTheWindowsOfTheLastRun)
 {
     testing_support::TemporaryXdgFolders xdg;
     EXPECT_TRUE(SceneStorage::load().empty());
-    const std::vector<WindowState> windows{{QStringLiteral("0F8FAD5B-D9CB-469F-A165-70867728950E"), QByteArray("\x01\x02geometry", 10)},
-                                           {QStringLiteral("6B29FC40-CA47-1067-B31D-00DD010662DA"), {}}};
+    const std::vector<WindowState> windows {
+        {QStringLiteral("0F8FAD5B-D9CB-469F-A165-70867728950E"),
+         QByteArray("\x01\x02geometry", 10)},
+        {QStringLiteral("6B29FC40-CA47-1067-B31D-00DD010662DA"), {}}};
     ASSERT_TRUE(SceneStorage::save(windows));
     EXPECT_EQ(SceneStorage::load(), windows);
     ASSERT_TRUE(SceneStorage::save({}));

@@ -15,7 +15,7 @@ namespace {
 
 QStringList expectedRows(const std::vector<Module> &favorites = {})
 {
-    QStringList rows{QStringLiteral("Dashboard")};
+    QStringList rows {QStringLiteral("Dashboard")};
     if (!favorites.empty()) {
         rows << QStringLiteral("# Favorites");
         for (Module m : favorites)
@@ -24,7 +24,8 @@ QStringList expectedRows(const std::vector<Module> &favorites = {})
     for (ModuleGroup group : ModuleGroup::allCases()) {
         QStringList tools;
         for (Module m : Module::toolModules()) {
-            if (m.group() == group && std::find(favorites.begin(), favorites.end(), m) == favorites.end())
+            if (m.group() == group
+                && std::find(favorites.begin(), favorites.end(), m) == favorites.end())
                 tools << m.title();
         }
         if (!tools.isEmpty())
@@ -55,7 +56,8 @@ TEST_F(SidebarTest, ListsTheDashboardThenEveryGroupWithTools)
     EXPECT_FALSE(rows.contains(QStringLiteral("# General")));
     EXPECT_FALSE(rows.contains(QStringLiteral("# Converters")));
     EXPECT_FALSE(rows.contains(QStringLiteral("# Encoding Tools")));
-    const int dataTools = static_cast<int>(rows.indexOf(QStringLiteral("# Text Tools")) - rows.indexOf(QStringLiteral("# Data Tools")) - 1);
+    const int dataTools = static_cast<int>(rows.indexOf(QStringLiteral("# Text Tools"))
+                                           - rows.indexOf(QStringLiteral("# Data Tools")) - 1);
     EXPECT_EQ(dataTools, 11);
 }
 
@@ -65,8 +67,9 @@ TEST_F(SidebarTest, FavoritesMoveOutOfTheirGroup)
     favorites->add(Module::passwordGenerator);
     favorites->add(Module::hasher);
     favorites->add(Module::dataGenerator);
-    EXPECT_EQ(text(sidebar.rowTexts()),
-              text(expectedRows({Module::dataGenerator, Module::hasher, Module::passwordGenerator})));
+    EXPECT_EQ(
+        text(sidebar.rowTexts()),
+        text(expectedRows({Module::dataGenerator, Module::hasher, Module::passwordGenerator})));
     EXPECT_FALSE(sidebar.rowTexts().contains(QStringLiteral("# Generators")));
     favorites->remove(Module::hasher);
     const QStringList rows = sidebar.rowTexts();
@@ -74,8 +77,10 @@ TEST_F(SidebarTest, FavoritesMoveOutOfTheirGroup)
     ASSERT_GE(generators, 0);
     EXPECT_EQ(rows.value(generators + 1), QStringLiteral("Hasher"));
     EXPECT_EQ(sidebar.contextMenuText(Module::hasher), QStringLiteral("Add to Favorites"));
-    EXPECT_EQ(sidebar.contextMenuText(Module::dataGenerator), QStringLiteral("Remove from Favorites"));
-    EXPECT_TRUE(sidebar.contextMenuText(Module::dashboard).isEmpty()) << "the Dashboard row has no menu";
+    EXPECT_EQ(sidebar.contextMenuText(Module::dataGenerator),
+              QStringLiteral("Remove from Favorites"));
+    EXPECT_TRUE(sidebar.contextMenuText(Module::dashboard).isEmpty())
+        << "the Dashboard row has no menu";
 }
 
 TEST_F(SidebarTest, ChoosingARowSwitchesTheWindowAndFavouritingKeepsTheSelection)
@@ -123,8 +128,10 @@ TEST_F(SidebarTest, TheQuickSwitchFieldOnlyPostsTheSwitcher)
 
 TEST_F(SidebarTest, TheMetricsFooterShowsOnlyWhileTheSettingIsOn)
 {
-    std::vector<SystemMetrics::ProcessReading> readings{{0.0304 * 10, 10, 152.26 * 1048576}};
-    SystemMetrics sampled([&]() -> std::optional<SystemMetrics::ProcessReading> { return readings.front(); }, nullptr);
+    std::vector<SystemMetrics::ProcessReading> readings {{0.0304 * 10, 10, 152.26 * 1048576}};
+    SystemMetrics sampled(
+        [&]() -> std::optional<SystemMetrics::ProcessReading> { return readings.front(); },
+        nullptr);
     environment.systemMetrics = &sampled;
     SidebarView sidebar(&selection, &environment);
     sidebar.show();
@@ -133,7 +140,8 @@ TEST_F(SidebarTest, TheMetricsFooterShowsOnlyWhileTheSettingIsOn)
     EXPECT_TRUE(sidebar.metricsView()->isVisible());
     EXPECT_EQ(sidebar.metricsView()->cpuText(), QStringLiteral("3.0%"));
     EXPECT_EQ(sidebar.metricsView()->memoryText(), QStringLiteral("152.3 MB"));
-    EXPECT_EQ(MetricsView::formatCPU(143.5), QStringLiteral("143.5%")) << "several busy threads show unchanged";
+    EXPECT_EQ(MetricsView::formatCPU(143.5), QStringLiteral("143.5%"))
+        << "several busy threads show unchanged";
     EXPECT_EQ(MetricsView::formatMemory(0), QStringLiteral("0.0 MB"));
     settings->setShowMetrics(false);
     EXPECT_FALSE(sidebar.metricsView()->isVisible());
@@ -164,7 +172,8 @@ QWidget *recordingView(Module module, const ToolViewArguments &arguments, QWidge
 TEST_F(SidebarTest, TheToolHostHandsEachToolWhatItTakes)
 {
     for (Module m : {Module(Module::ruler), Module(Module::speedTest), Module(Module::hexViewer)})
-        ToolViewRegistry::registerView(m, [m](const ToolViewArguments &a, QWidget *p) { return recordingView(m, a, p); });
+        ToolViewRegistry::registerView(
+            m, [m](const ToolViewArguments &a, QWidget *p) { return recordingView(m, a, p); });
     auto *store = reinterpret_cast<ModelContainer *>(0x1); // only passed on, never used
     environment.modelContainer = store;
     const QString id = QStringLiteral("A5C0B1A2-1111-4222-8333-444455556666");

@@ -16,7 +16,8 @@ namespace {
 
 bool webEngineMapped()
 {
-    return testing_support::readFile(QStringLiteral("/proc/self/maps")).contains("libQt6WebEngineCore");
+    return testing_support::readFile(QStringLiteral("/proc/self/maps"))
+        .contains("libQt6WebEngineCore");
 }
 
 } // namespace
@@ -31,7 +32,13 @@ TEST(WebPreviewLoader, LoadsTheWebEngineOnTheFirstPreviewOnly)
     EXPECT_TRUE(WebPreview::isLoaded());
     EXPECT_TRUE(webEngineMapped());
     EXPECT_FALSE(preview->isJavaScriptEnabled()) << "the narrow preview it stands for";
-    EXPECT_TRUE(preview->setHtml(QStringLiteral("<p>hello</p>")));
+    preview->resize(200, 120);
+    preview->show();
+    EXPECT_TRUE(
+        preview->setHtml(QStringLiteral("<body style=\"margin:0;background:#ff0000\"></body>")));
+    // The engine really renders: the page's red shows up in the preview.
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] { return preview->grab().toImage().pixelColor(100, 60) == QColor(255, 0, 0); }, 20000));
     QList<QUrl> opened;
     preview->setExternalOpener([&](const QUrl &url) { opened << url; });
     EXPECT_FALSE(preview->openExternally(QUrl(QStringLiteral("file:///etc/passwd"))));

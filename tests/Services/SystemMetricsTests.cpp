@@ -16,10 +16,11 @@ TEST(SystemMetrics, ParsesProcFiles)
     // A command name with spaces and a parenthesis must not shift the fields.
     const QByteArray stat = "4242 (my (odd) app) S 1 4242 4242 0 -1 4194560 500 0 0 0 "
                             "250 50 0 0 20 0 3 0 1000 123456 789 18446744073709551615\n";
-    const auto reading = SystemMetrics::parse(stat, "5000 2560 100 1 0 300 0\n", "25.50 90.00\n", 100, 4096);
+    const auto reading
+        = SystemMetrics::parse(stat, "5000 2560 100 1 0 300 0\n", "25.50 90.00\n", 100, 4096);
     ASSERT_TRUE(reading);
-    EXPECT_DOUBLE_EQ(reading->cpuSeconds, 3.0);       // (250 + 50) ticks
-    EXPECT_DOUBLE_EQ(reading->ageSeconds, 15.5);      // 25.5 s up, started at 1000 ticks
+    EXPECT_DOUBLE_EQ(reading->cpuSeconds, 3.0); // (250 + 50) ticks
+    EXPECT_DOUBLE_EQ(reading->ageSeconds, 15.5); // 25.5 s up, started at 1000 ticks
     EXPECT_DOUBLE_EQ(reading->residentBytes, 2560.0 * 4096);
 
     EXPECT_FALSE(SystemMetrics::parse("garbage", "1 2", "3", 100, 4096));
@@ -39,12 +40,16 @@ TEST(SystemMetrics, SamplesTheRealProcessAtOnce)
 
 TEST(SystemMetrics, CPUIsTheDeltaBetweenSamples)
 {
-    std::vector<Reading> readings{{1.0, 10.0, 1048576.0 * 150}, {2.0, 12.0, 1048576.0 * 150},
-                                  {2.0, 14.0, 1048576.0 * 151}, {6.0, 16.0, 1048576.0 * 151}};
+    std::vector<Reading> readings {{1.0, 10.0, 1048576.0 * 150},
+                                   {2.0, 12.0, 1048576.0 * 150},
+                                   {2.0, 14.0, 1048576.0 * 151},
+                                   {6.0, 16.0, 1048576.0 * 151}};
     size_t next = 0;
-    SystemMetrics metrics([&]() -> std::optional<Reading> { return readings[std::min(next++, readings.size() - 1)]; },
-                          nullptr);
-    EXPECT_DOUBLE_EQ(metrics.cpuUsagePercent(), 10.0) << "the first sample averages over the process's life";
+    SystemMetrics metrics(
+        [&]() -> std::optional<Reading> { return readings[std::min(next++, readings.size() - 1)]; },
+        nullptr);
+    EXPECT_DOUBLE_EQ(metrics.cpuUsagePercent(), 10.0)
+        << "the first sample averages over the process's life";
     EXPECT_DOUBLE_EQ(metrics.memoryUsageMB(), 150.0);
     QSignalSpy memory(&metrics, &SystemMetrics::memoryUsageMBChanged);
     QSignalSpy cpu(&metrics, &SystemMetrics::cpuUsagePercentChanged);
@@ -69,7 +74,7 @@ TEST(SystemMetrics, UnreadableCountersGiveZero)
 TEST(SystemMetrics, BusyThreadsShowUpInTheNextSample)
 {
     SystemMetrics metrics;
-    std::atomic<bool> stop{false};
+    std::atomic<bool> stop {false};
     auto spin = [&] {
         volatile unsigned long n = 0;
         while (!stop.load())
@@ -89,9 +94,14 @@ TEST(SystemMetrics, KeepsSamplingOnATimerUntilDestroyed)
 {
     int reads = 0;
     auto metrics = std::make_unique<SystemMetrics>(
-        [&]() -> std::optional<Reading> { ++reads; return Reading{0, 1, 0}; }, nullptr);
+        [&]() -> std::optional<Reading> {
+            ++reads;
+            return Reading {0, 1, 0};
+        },
+        nullptr);
     EXPECT_EQ(reads, 1);
-    EXPECT_TRUE(testing_support::waitUntil([&] { return reads >= 2; }, SystemMetrics::intervalMs + 1500));
+    EXPECT_TRUE(
+        testing_support::waitUntil([&] { return reads >= 2; }, SystemMetrics::intervalMs + 1500));
     metrics.reset();
     const int after = reads;
     testing_support::spinEventLoop(SystemMetrics::intervalMs + 200);

@@ -67,8 +67,12 @@ int layoutText(const QString &text, const QFont &font, int width, QPainter *pain
 DashboardModuleCard::DashboardModuleCard(Module module, int iconSize, bool isFavorite,
                                          std::function<void()> select,
                                          std::function<void()> toggleFavorite, QWidget *parent)
-    : QWidget(parent), m_module(module), m_iconSize(iconSize), m_isFavorite(isFavorite),
-      m_select(std::move(select)), m_toggleFavorite(std::move(toggleFavorite))
+    : QWidget(parent),
+      m_module(module),
+      m_iconSize(iconSize),
+      m_isFavorite(isFavorite),
+      m_select(std::move(select)),
+      m_toggleFavorite(std::move(toggleFavorite))
 {
     setObjectName(QStringLiteral("dashboardCard"));
     setAccessibleName(module.title());
@@ -116,7 +120,7 @@ int DashboardModuleCard::heightForWidth(int width) const
 {
     const int textWidth = std::max(1, width - 2 * kPadding);
     return kPadding + m_iconSize + kSpacing + QFontMetrics(titleFont()).height() + kSpacing
-           + std::max(descriptionHeight(textWidth), fontMetrics().height()) + kPadding;
+        + std::max(descriptionHeight(textWidth), fontMetrics().height()) + kPadding;
 }
 
 QSize DashboardModuleCard::sizeHint() const
@@ -132,9 +136,11 @@ QSize DashboardModuleCard::minimumSizeHint() const
 void DashboardModuleCard::applyColors()
 {
     const QPalette pal = palette();
-    m_icon = gradientIcon(m_module.icon(), SystemColors::accent(pal), m_iconSize, devicePixelRatioF());
-    m_star->setIcon(shellIcon(m_isFavorite ? QStringLiteral("star.fill") : QStringLiteral("star"),
-                              m_isFavorite ? SystemColors::accent(pal) : SystemColors::secondaryLabel(pal)));
+    // Rendered when first painted: cards below the first screen never need it at start-up.
+    m_icon = QPixmap();
+    m_star->setIcon(
+        shellIcon(m_isFavorite ? QStringLiteral("star.fill") : QStringLiteral("star"),
+                  m_isFavorite ? SystemColors::accent(pal) : SystemColors::secondaryLabel(pal)));
 }
 
 void DashboardModuleCard::changeEvent(QEvent *event)
@@ -163,6 +169,9 @@ void DashboardModuleCard::paintEvent(QPaintEvent *)
     p.fillPath(path, fill);
 
     int y = kPadding;
+    if (m_icon.isNull())
+        m_icon = gradientIcon(m_module.icon(), SystemColors::accent(palette()), m_iconSize,
+                              devicePixelRatioF());
     if (!m_icon.isNull())
         p.drawPixmap(kPadding, y, m_icon);
     y += m_iconSize + kSpacing;
@@ -171,7 +180,8 @@ void DashboardModuleCard::paintEvent(QPaintEvent *)
     p.setFont(headline);
     p.setPen(SystemColors::label(palette()));
     const int textWidth = width() - 2 * kPadding;
-    p.drawText(QRect(kPadding, y, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(QRect(kPadding, y, textWidth, titleMetrics.height()),
+               Qt::AlignLeft | Qt::AlignVCenter,
                titleMetrics.elidedText(m_module.title(), Qt::ElideRight, textWidth));
     y += titleMetrics.height() + kSpacing;
     p.setPen(SystemColors::secondaryLabel(palette()));

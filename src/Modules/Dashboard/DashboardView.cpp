@@ -15,9 +15,9 @@
 #include "Navigation/ToolViewRegistry.h"
 
 #include <QDesktopServices>
-#include <QTimer>
 #include <QLabel>
 #include <QScrollArea>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -194,6 +194,16 @@ void DashboardView::buildPendingSections()
         m_sections->addWidget(moduleSection(section.first, section.second));
 }
 
+void DashboardView::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange) {
+        const QColor secondary = SystemColors::secondaryLabel(palette());
+        for (QWidget *link : findChildren<QWidget *>(QStringLiteral("dashboardLink")))
+            ViewExtensions::setForegroundColor(link, secondary);
+    }
+    QWidget::changeEvent(event);
+}
+
 bool DashboardView::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Paint && !m_pendingSections.empty() && !m_pendingScheduled) {
@@ -272,8 +282,10 @@ void DashboardView::showRateSheet()
     sheet->open();
 }
 
-BRINDLEX_REGISTER_TOOL_VIEW(Module::dashboard, [](const ToolViewArguments &arguments, QWidget *parent) -> QWidget * {
-    ModuleFavoritesStore *favorites =
-        arguments.environment ? arguments.environment->moduleFavorites : nullptr;
-    return new DashboardView(arguments.selection, favorites, parent);
-})
+BRINDLEX_REGISTER_TOOL_VIEW(Module::dashboard,
+                            [](const ToolViewArguments &arguments, QWidget *parent) -> QWidget * {
+                                ModuleFavoritesStore *favorites = arguments.environment
+                                    ? arguments.environment->moduleFavorites
+                                    : nullptr;
+                                return new DashboardView(arguments.selection, favorites, parent);
+                            })

@@ -173,8 +173,8 @@ void RateAppSheet::updateStars()
     const QColor grey(142, 142, 147);
     for (int i = 0; i < 5; ++i) {
         const bool filled = m_rating >= i + 1;
-        m_stars[static_cast<size_t>(i)]->setIcon(
-            shellIcon(filled ? QStringLiteral("star.fill") : QStringLiteral("star"), filled ? blue : grey));
+        m_stars[static_cast<size_t>(i)]->setIcon(shellIcon(
+            filled ? QStringLiteral("star.fill") : QStringLiteral("star"), filled ? blue : grey));
         m_stars[static_cast<size_t>(i)]->setProperty("filled", filled);
     }
 }
@@ -203,20 +203,23 @@ void RateAppSheet::submit()
     m_error->hide();
     std::weak_ptr<bool> alive = m_alive;
     QPointer<RateAppSheet> self(this);
-    m_submitter.submitReview(m_rating, m_name->text(), m_review->text(),
-                             [alive, self](std::optional<QString> error) {
-                                 if (error) {
-                                     std::printf("Failed to submit review: %s\n", qPrintable(*error));
-                                     std::fflush(stdout);
-                                 }
-                                 if (alive.expired() || !self)
-                                     return;
-                                 // The completion steps run on a later turn, as the sheet's own.
-                                 QMetaObject::invokeMethod(self, [self, error] {
-                                     if (self)
-                                         self->finished(error);
-                                 }, Qt::QueuedConnection);
-                             });
+    m_submitter.submitReview(
+        m_rating, m_name->text(), m_review->text(), [alive, self](std::optional<QString> error) {
+            if (error) {
+                std::printf("Failed to submit review: %s\n", qPrintable(*error));
+                std::fflush(stdout);
+            }
+            if (alive.expired() || !self)
+                return;
+            // The completion steps run on a later turn, as the sheet's own.
+            QMetaObject::invokeMethod(
+                self,
+                [self, error] {
+                    if (self)
+                        self->finished(error);
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 void RateAppSheet::finished(const std::optional<QString> &error)

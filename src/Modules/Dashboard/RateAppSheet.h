@@ -43,7 +43,7 @@ private:
     ReviewSubmitter &m_submitter;
     int m_rating = 5;
     bool m_isSubmitting = false;
-    std::array<IconButton *, 5> m_stars{};
+    std::array<IconButton *, 5> m_stars {};
     QLineEdit *m_name = nullptr;
     QLineEdit *m_review = nullptr;
     QPushButton *m_cancel = nullptr;

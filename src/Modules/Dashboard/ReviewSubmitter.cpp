@@ -1,7 +1,7 @@
 #include "Modules/Dashboard/ReviewSubmitter.h"
 
-#include <QMetaObject>
 #include <QCoreApplication>
+#include <QMetaObject>
 
 namespace {
 

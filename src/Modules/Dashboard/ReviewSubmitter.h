@@ -17,7 +17,8 @@ public:
 
     virtual ~ReviewSubmitter() = default;
     virtual void submitReview(int rating, const QString &name, const QString &review,
-                              Completion completion) = 0;
+                              Completion completion)
+        = 0;
 
     // The installed service, or a stand-in that always fails.
     [[nodiscard]] static ReviewSubmitter &shared();

@@ -11,10 +11,11 @@
 class ColorPickerManager final : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(bool shouldPickColor READ shouldPickColor WRITE setShouldPickColor NOTIFY shouldPickColorChanged)
+    Q_PROPERTY(bool shouldPickColor READ shouldPickColor WRITE setShouldPickColor NOTIFY
+                   shouldPickColorChanged)
 
 public:
-    explicit ColorPickerManager(QObject *parent = nullptr) : QObject(parent) {}
+    explicit ColorPickerManager(QObject *parent = nullptr) : QObject(parent) { }
 
     [[nodiscard]] bool shouldPickColor() const { return m_shouldPickColor; }
     void setShouldPickColor(bool value)

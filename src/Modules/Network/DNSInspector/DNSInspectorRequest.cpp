@@ -1,7 +1,7 @@
 #include "Modules/Network/DNSInspector/DNSInspectorRequest.h"
 
 namespace {
-constexpr std::array<const char *, DNSQueryScope::caseCount> kScopeNames{
+constexpr std::array<const char *, DNSQueryScope::caseCount> kScopeNames {
     "All", "A", "AAAA", "CNAME", "MX", "TXT", "NS", "SOA", "CAA", "PTR"};
 } // namespace
 
@@ -21,8 +21,8 @@ std::optional<DNSQueryScope> DNSQueryScope::fromRawValue(const QString &raw)
 
 const std::array<DNSQueryScope, DNSQueryScope::caseCount> &DNSQueryScope::allCases()
 {
-    static const std::array<DNSQueryScope, caseCount> cases{all, a, aaaa, cname, mx,
-                                                            txt, ns, soa, caa, ptr};
+    static const std::array<DNSQueryScope, caseCount> cases {all, a,  aaaa, cname, mx,
+                                                             txt, ns, soa,  caa,   ptr};
     return cases;
 }
 

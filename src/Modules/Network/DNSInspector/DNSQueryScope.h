@@ -13,7 +13,7 @@ public:
     static constexpr int caseCount = 10;
 
     constexpr DNSQueryScope() = default;
-    constexpr DNSQueryScope(Case value) : m_case(value) {} // NOLINT: a case is a scope
+    constexpr DNSQueryScope(Case value) : m_case(value) { } // NOLINT: a case is a scope
 
     [[nodiscard]] constexpr Case value() const { return m_case; }
     constexpr operator Case() const { return m_case; } // NOLINT
@@ -22,7 +22,6 @@ public:
     [[nodiscard]] QString rawValue() const;
     [[nodiscard]] static std::optional<DNSQueryScope> fromRawValue(const QString &raw);
     [[nodiscard]] static const std::array<DNSQueryScope, caseCount> &allCases();
-
 
 private:
     Case m_case = all;
