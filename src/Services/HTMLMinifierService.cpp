@@ -59,14 +59,15 @@ HTMLMinifierService &HTMLMinifierService::shared()
 
 QJsonObject HTMLMinifierService::minifierOptions()
 {
-    return QJsonObject{
+    return QJsonObject {
         {QStringLiteral("collapseBooleanAttributes"), true},
         {QStringLiteral("collapseWhitespace"), true},
         {QStringLiteral("decodeEntities"), true},
         {QStringLiteral("minifyCSS"), false},
         {QStringLiteral("minifyJS"),
-         QJsonObject{{QStringLiteral("compress"), false},
-                     {QStringLiteral("format"), QJsonObject{{QStringLiteral("semicolons"), true}}}}},
+         QJsonObject {
+             {QStringLiteral("compress"), false},
+             {QStringLiteral("format"), QJsonObject {{QStringLiteral("semicolons"), true}}}}},
         {QStringLiteral("removeComments"), true},
         {QStringLiteral("removeEmptyAttributes"), true},
         {QStringLiteral("removeRedundantAttributes"), true},
@@ -78,8 +79,7 @@ QJsonObject HTMLMinifierService::minifierOptions()
 
 HTMLMinifierService::HTMLMinifierService(Configuration configuration)
     : m_configuration(std::move(configuration))
-{
-}
+{ }
 
 HTMLMinifierService::~HTMLMinifierService() = default;
 
@@ -87,18 +87,18 @@ std::optional<HTMLMinifierError> HTMLMinifierService::loadIfNeeded()
 {
     if (m_isLoaded)
         return std::nullopt;
-    const std::optional<QString> path =
-        script_service::firstExisting(m_configuration.scriptCandidates);
+    const std::optional<QString> path
+        = script_service::firstExisting(m_configuration.scriptCandidates);
     if (!path)
-        return HTMLMinifierError{HTMLMinifierError::Kind::ScriptMissing, {}};
+        return HTMLMinifierError {HTMLMinifierError::Kind::ScriptMissing, {}};
     // A new context for every attempt: a failed load leaves nothing behind. The engine's host
     // globals stand in for the browser page the library expects.
     auto context = std::make_unique<ScriptEngine>(
         QString::fromLatin1(kQueueLabel), script_service::engineOptions(m_configuration.timeLimit));
     if (ScriptStatus status = context->evaluateResource(*path); !status) {
         if (script_service::isReadFailure(status.error()))
-            return HTMLMinifierError{HTMLMinifierError::Kind::ReadFailed,
-                                     status.error().description()};
+            return HTMLMinifierError {HTMLMinifierError::Kind::ReadFailed,
+                                      status.error().description()};
         return executionFailed(script_service::failureText(status.error()));
     }
     if (ScriptStatus status = context->evaluate(QString::fromUtf16(kCallScript),
@@ -116,7 +116,7 @@ ServiceResult<QString, HTMLMinifierError> HTMLMinifierService::minifyHTML(const 
     if (auto failure = loadIfNeeded())
         return *failure;
     if (!m_context || !m_context->hasFunction(QStringLiteral("HTMLMinifier.minify")))
-        return HTMLMinifierError{HTMLMinifierError::Kind::FunctionMissing, {}};
+        return HTMLMinifierError {HTMLMinifierError::Kind::FunctionMissing, {}};
 
     if (const auto started = m_context->callForText(QStringLiteral("__brindlexMinifyStart"),
                                                     {html, minifierOptions()});

@@ -37,8 +37,8 @@ QString JSBeautifyError::description() const
 JSBeautifyService::Configuration JSBeautifyService::bundledConfiguration()
 {
     Configuration configuration;
-    configuration.scripts = {{QStringLiteral("js-beautify"),
-                              {QStringLiteral(":/scripts/js-beautify.js")}}};
+    configuration.scripts
+        = {{QStringLiteral("js-beautify"), {QStringLiteral(":/scripts/js-beautify.js")}}};
     configuration.exportsScript = QString::fromUtf16(kBundleExports);
     return configuration;
 }
@@ -51,7 +51,7 @@ JSBeautifyService &JSBeautifyService::shared()
 
 QJsonObject JSBeautifyService::beautifierOptions()
 {
-    return QJsonObject{
+    return QJsonObject {
         {QStringLiteral("indent_size"), 4},
         {QStringLiteral("indent_char"), QStringLiteral(" ")},
         {QStringLiteral("preserve_newlines"), true},
@@ -62,8 +62,7 @@ QJsonObject JSBeautifyService::beautifierOptions()
 
 JSBeautifyService::JSBeautifyService(Configuration configuration)
     : m_configuration(std::move(configuration))
-{
-}
+{ }
 
 JSBeautifyService::~JSBeautifyService() = default;
 
@@ -74,7 +73,8 @@ std::optional<JSBeautifyError> JSBeautifyService::loadIfNeeded()
     // A new context for every attempt, so a retry starts again from the first script.
     auto context = std::make_unique<ScriptEngine>(
         QString::fromLatin1(kQueueLabel), script_service::engineOptions(m_configuration.timeLimit));
-    if (ScriptStatus status = context->evaluate(QStringLiteral("var global = this; var window = this;"));
+    if (ScriptStatus status
+        = context->evaluate(QStringLiteral("var global = this; var window = this;"));
         !status)
         return failure(JSBeautifyError::Kind::ExecutionFailed,
                        script_service::failureText(status.error()));

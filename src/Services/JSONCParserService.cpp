@@ -46,7 +46,8 @@ constexpr char16_t kLoaderScript[] = uR"js(
 })(this);
 )js";
 
-constexpr char16_t kModulePrelude[] = u"var module = { exports: {} }; var exports = module.exports;";
+constexpr char16_t kModulePrelude[]
+    = u"var module = { exports: {} }; var exports = module.exports;";
 
 constexpr char16_t kFirstErrorScript[] = uR"js(
 var jsonc = __brindlexModuleMap['main'];
@@ -132,7 +133,8 @@ JSONCParserService::Configuration JSONCParserService::bundledConfiguration()
 {
     Configuration configuration;
     // The bundle carries the library's scanner, string-intern, format, edit and parser modules.
-    configuration.main = {QStringLiteral("main"), {QStringLiteral(":/scripts/jsonc-parser.js")},
+    configuration.main = {QStringLiteral("main"),
+                          {QStringLiteral(":/scripts/jsonc-parser.js")},
                           QStringLiteral("jsonc")};
     return configuration;
 }
@@ -146,8 +148,7 @@ JSONCParserService &JSONCParserService::shared()
 
 JSONCParserService::JSONCParserService(Configuration configuration)
     : m_configuration(std::move(configuration))
-{
-}
+{ }
 
 JSONCParserService::~JSONCParserService() = default;
 
@@ -159,23 +160,40 @@ QString JSONCParserService::normalizeModuleId(const QString &id)
 QString JSONCParserService::friendlyMessage(int code, const QString &fallback)
 {
     switch (code) {
-    case 1: return QStringLiteral("Unexpected character.");
-    case 2: return QStringLiteral("Invalid number format.");
-    case 3: return QStringLiteral("Property name expected.");
-    case 4: return QStringLiteral("Value expected.");
-    case 5: return QStringLiteral("Missing colon between key and value.");
-    case 6: return QStringLiteral("Missing comma between items.");
-    case 7: return QStringLiteral("Missing closing brace '}'.");
-    case 8: return QStringLiteral("Missing closing bracket ']'.");
-    case 9: return QStringLiteral("Unexpected content after the end of the JSON value.");
-    case 10: return QStringLiteral("Invalid comment token.");
-    case 11: return QStringLiteral("Unexpected end of comment.");
-    case 12: return QStringLiteral("Unexpected end of string.");
-    case 13: return QStringLiteral("Unexpected end of number.");
-    case 14: return QStringLiteral("Invalid unicode escape sequence.");
-    case 15: return QStringLiteral("Invalid escape character.");
-    case 16: return QStringLiteral("Invalid character.");
-    default: return fallback;
+    case 1:
+        return QStringLiteral("Unexpected character.");
+    case 2:
+        return QStringLiteral("Invalid number format.");
+    case 3:
+        return QStringLiteral("Property name expected.");
+    case 4:
+        return QStringLiteral("Value expected.");
+    case 5:
+        return QStringLiteral("Missing colon between key and value.");
+    case 6:
+        return QStringLiteral("Missing comma between items.");
+    case 7:
+        return QStringLiteral("Missing closing brace '}'.");
+    case 8:
+        return QStringLiteral("Missing closing bracket ']'.");
+    case 9:
+        return QStringLiteral("Unexpected content after the end of the JSON value.");
+    case 10:
+        return QStringLiteral("Invalid comment token.");
+    case 11:
+        return QStringLiteral("Unexpected end of comment.");
+    case 12:
+        return QStringLiteral("Unexpected end of string.");
+    case 13:
+        return QStringLiteral("Unexpected end of number.");
+    case 14:
+        return QStringLiteral("Invalid unicode escape sequence.");
+    case 15:
+        return QStringLiteral("Invalid escape character.");
+    case 16:
+        return QStringLiteral("Invalid character.");
+    default:
+        return fallback;
     }
 }
 
@@ -183,9 +201,9 @@ std::optional<JSONCParserError> JSONCParserService::loadModule(const QString &pa
                                                                const Module &module)
 {
     if (!m_context) {
-        m_context = std::make_unique<ScriptEngine>(QString::fromLatin1(kQueueLabel),
-                                                   script_service::engineOptions(
-                                                       m_configuration.timeLimit));
+        m_context = std::make_unique<ScriptEngine>(
+            QString::fromLatin1(kQueueLabel),
+            script_service::engineOptions(m_configuration.timeLimit));
         if (ScriptStatus status = m_context->evaluate(QString::fromUtf16(kLoaderScript),
                                                       QStringLiteral("module-loader.js"));
             !status) {
@@ -220,15 +238,15 @@ std::optional<JSONCParserError> JSONCParserService::loadIfNeeded()
         if (auto failure = loadModule(*path, module))
             return failure;
     }
-    const std::optional<QString> mainPath =
-        script_service::firstExisting(m_configuration.main.candidates);
+    const std::optional<QString> mainPath
+        = script_service::firstExisting(m_configuration.main.candidates);
     if (!mainPath)
         return scriptMissing();
     if (auto failure = loadModule(*mainPath, m_configuration.main))
         return failure;
 
-    const auto hasMain = m_context->callForJson(QStringLiteral("__brindlexHasModule"),
-                                                {QStringLiteral("main")});
+    const auto hasMain
+        = m_context->callForJson(QStringLiteral("__brindlexHasModule"), {QStringLiteral("main")});
     if (!hasMain || !hasMain.value().toBool())
         return moduleLoadFailed(QStringLiteral("jsonc-parser main module not loaded."));
     if (ScriptStatus status = m_context->evaluate(QString::fromUtf16(kFirstErrorScript),
@@ -239,24 +257,25 @@ std::optional<JSONCParserError> JSONCParserService::loadIfNeeded()
     return std::nullopt;
 }
 
-std::optional<JSONCParserService::ParseErrorInfo> JSONCParserService::firstError(const QString &text)
+std::optional<JSONCParserService::ParseErrorInfo>
+JSONCParserService::firstError(const QString &text)
 {
     std::lock_guard lock(m_mutex);
     if (auto failure = loadIfNeeded())
-        return ParseErrorInfo{failure->description(), 0, 0};
+        return ParseErrorInfo {failure->description(), 0, 0};
     if (!m_context || !m_context->hasFunction(QStringLiteral("__jsonc_first_error")))
         return std::nullopt;
 
     const auto result = m_context->callForJson(QStringLiteral("__jsonc_first_error"), {text});
     if (!result) // stopped by the time limit, or the library threw past its own guard
-        return ParseErrorInfo{script_service::failureText(result.error()), 0, 0};
+        return ParseErrorInfo {script_service::failureText(result.error()), 0, 0};
     const QJsonValue &value = result.value();
     if (value.isNull() || value.isUndefined())
         return std::nullopt;
     const QJsonObject object = value.toObject();
     const int code = int32Member(object, QStringLiteral("code"));
-    const QString message =
-        stringMember(object, QStringLiteral("message")).value_or(QStringLiteral("Invalid JSON"));
+    const QString message
+        = stringMember(object, QStringLiteral("message")).value_or(QStringLiteral("Invalid JSON"));
     const int offset = int32Member(object, QStringLiteral("offset"));
-    return ParseErrorInfo{friendlyMessage(code, message), offset, code};
+    return ParseErrorInfo {friendlyMessage(code, message), offset, code};
 }

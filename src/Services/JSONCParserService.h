@@ -37,8 +37,8 @@ public:
     struct ParseErrorInfo
     {
         QString message; // shown to the user
-        int offset = 0;  // UTF-16 code units from the start of the text
-        int code = 0;    // the parser's error code; 0 when the parser threw
+        int offset = 0; // UTF-16 code units from the start of the text
+        int code = 0; // the parser's error code; 0 when the parser threw
 
         friend bool operator==(const ParseErrorInfo &, const ParseErrorInfo &) = default;
     };

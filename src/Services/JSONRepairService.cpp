@@ -29,8 +29,7 @@ JSONRepairService &JSONRepairService::shared()
 
 JSONRepairService::JSONRepairService(Configuration configuration)
     : m_configuration(std::move(configuration))
-{
-}
+{ }
 
 JSONRepairService::~JSONRepairService() = default;
 
@@ -38,17 +37,17 @@ std::optional<JSONRepairError> JSONRepairService::loadIfNeeded()
 {
     if (m_isLoaded)
         return std::nullopt;
-    const std::optional<QString> path =
-        script_service::firstExisting(m_configuration.scriptCandidates);
+    const std::optional<QString> path
+        = script_service::firstExisting(m_configuration.scriptCandidates);
     if (!path)
-        return JSONRepairError{JSONRepairError::Kind::ScriptMissing, {}};
+        return JSONRepairError {JSONRepairError::Kind::ScriptMissing, {}};
     auto context = std::make_unique<ScriptEngine>(
         QString::fromLatin1(kQueueLabel), script_service::engineOptions(m_configuration.timeLimit));
     // What the script throws while it loads is not examined: the function it should have
     // defined is looked up at each call instead.
     if (ScriptStatus status = context->evaluateResource(*path);
         !status && script_service::isReadFailure(status.error()))
-        return JSONRepairError{JSONRepairError::Kind::ReadFailed, status.error().description()};
+        return JSONRepairError {JSONRepairError::Kind::ReadFailed, status.error().description()};
     m_context = std::move(context);
     m_isLoaded = true;
     return std::nullopt;
@@ -64,15 +63,15 @@ ServiceResult<QString, JSONRepairError> JSONRepairService::repairUnlocked(const 
             function = QStringLiteral("JSONRepair.jsonrepair");
     }
     if (function.isEmpty())
-        return JSONRepairError{JSONRepairError::Kind::FunctionMissing, {}};
+        return JSONRepairError {JSONRepairError::Kind::FunctionMissing, {}};
 
     auto result = m_context->callForText(function, {text});
     if (!result)
-        return JSONRepairError{JSONRepairError::Kind::ExecutionFailed,
-                               script_service::failureText(result.error())};
+        return JSONRepairError {JSONRepairError::Kind::ExecutionFailed,
+                                script_service::failureText(result.error())};
     if (!result.value())
-        return JSONRepairError{JSONRepairError::Kind::ExecutionFailed,
-                               QStringLiteral("Unknown repair error.")};
+        return JSONRepairError {JSONRepairError::Kind::ExecutionFailed,
+                                QStringLiteral("Unknown repair error.")};
     return *std::move(result).value();
 }
 

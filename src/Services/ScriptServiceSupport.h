@@ -13,7 +13,7 @@ namespace script_service {
 
 // How long one call into a library may run before the engine stops it, so that a pathological
 // input cannot hold up a caller that waits for the answer.
-inline constexpr std::chrono::milliseconds kDefaultTimeLimit{10000};
+inline constexpr std::chrono::milliseconds kDefaultTimeLimit {10000};
 
 // The first of PATHS (resource paths such as ":/scripts/x.js" or file paths) that exists.
 [[nodiscard]] std::optional<QString> firstExisting(const QStringList &paths);

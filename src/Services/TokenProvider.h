@@ -16,8 +16,8 @@ public:
     static constexpr int caseCount = 2;
 
     constexpr TokenProvider() = default;
-    constexpr TokenProvider(Case value) : m_case(value) {} // NOLINT: a case is a provider
-    constexpr operator Case() const { return m_case; }     // NOLINT: switch over providers
+    constexpr TokenProvider(Case value) : m_case(value) { } // NOLINT: a case is a provider
+    constexpr operator Case() const { return m_case; } // NOLINT: switch over providers
 
     [[nodiscard]] static const std::array<TokenProvider, caseCount> &allCases();
     [[nodiscard]] static std::optional<TokenProvider> fromId(const QString &id);

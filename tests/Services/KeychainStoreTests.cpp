@@ -57,8 +57,9 @@ TEST(KeychainStore, AccountsAndServicesStayApart)
     const QString shared = QStringLiteral("jwt.W3.decode.publicKey");
     ASSERT_TRUE(other.write(shared, QStringLiteral("other service")).succeeded());
     ASSERT_TRUE(KeychainStore::set(QStringLiteral("ours"), shared).succeeded());
-    ASSERT_TRUE(KeychainStore::set(QStringLiteral("window 4"),
-                                   QStringLiteral("jwt.W4.decode.publicKey")).succeeded());
+    ASSERT_TRUE(
+        KeychainStore::set(QStringLiteral("window 4"), QStringLiteral("jwt.W4.decode.publicKey"))
+            .succeeded());
 
     EXPECT_TRUE(KeychainStore::remove(shared).succeeded());
     EXPECT_EQ(other.read(shared).secret, QStringLiteral("other service"));
@@ -67,7 +68,9 @@ TEST(KeychainStore, AccountsAndServicesStayApart)
 
 TEST(KeychainStore, ProviderKeysUseTheProvidersAccount)
 {
-    ASSERT_TRUE(KeychainStore::setKey(QStringLiteral("AIza-key"), TokenProvider::google).succeeded());
+    ASSERT_TRUE(KeychainStore::deleteKey(TokenProvider::anthropic).succeeded());
+    ASSERT_TRUE(
+        KeychainStore::setKey(QStringLiteral("AIza-key"), TokenProvider::google).succeeded());
     EXPECT_EQ(KeychainStore::value(QStringLiteral("tokenizer.google")), text("AIza-key"));
     EXPECT_EQ(KeychainStore::key(TokenProvider::google), text("AIza-key"));
     EXPECT_TRUE(KeychainStore::hasKey(TokenProvider::google));

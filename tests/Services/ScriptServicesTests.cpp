@@ -65,9 +65,11 @@ void writeJsoncModules(const ScriptFolder &folder, const QByteArray &parseBody)
     folder.write(QStringLiteral("main.js"),
                  "var edit = require('./impl/edit');\n"
                  "module.exports = {\n"
-                 "  parse: function (text, errors) { " + parseBody + " },\n"
-                 "  printParseErrorCode: function (code) { return 'code ' + code; }\n"
-                 "};");
+                 "  parse: function (text, errors) { "
+                     + parseBody
+                     + " },\n"
+                       "  printParseErrorCode: function (code) { return 'code ' + code; }\n"
+                       "};");
 }
 
 } // namespace
@@ -96,7 +98,8 @@ TEST(JSONCParserService, ReportsTheFirstErrorWithItsFixedMessage)
         {"{\"a\":\"\\q\"}", {QStringLiteral("Invalid escape character."), 5, 15}},
         {"\"abc", {QStringLiteral("Unexpected end of string."), 0, 12}},
         {"/* x", {QStringLiteral("Unexpected end of comment."), 0, 11}},
-        {"{\"a\":1} 2", {QStringLiteral("Unexpected content after the end of the JSON value."), 8, 9}},
+        {"{\"a\":1} 2",
+         {QStringLiteral("Unexpected content after the end of the JSON value."), 8, 9}},
         {"\"\\u12\"", {QStringLiteral("Invalid unicode escape sequence."), 0, 14}},
         // The emoji is two UTF-16 code units.
         {"[\"\xF0\x9F\x98\x80\" 1]", {QStringLiteral("Missing comma between items."), 6, 6}},
@@ -113,8 +116,8 @@ TEST(JSONCParserService, CallsFromSeveralThreadsAreSerialised)
     std::vector<std::optional<ParseErrorInfo>> results(8);
     for (int i = 0; i < 8; ++i)
         threads.emplace_back([&results, i] {
-            results[i] = JSONCParserService::shared().firstError(
-                i % 2 ? QStringLiteral("[1,]") : QStringLiteral("[1]"));
+            results[i] = JSONCParserService::shared().firstError(i % 2 ? QStringLiteral("[1,]")
+                                                                       : QStringLiteral("[1]"));
         });
     for (std::thread &thread : threads)
         thread.join();
@@ -128,17 +131,19 @@ TEST(JSONCParserService, FriendlyMessagesKeepTheLibraryTextForOtherCodes)
               QStringLiteral("Missing closing brace '}'."));
     EXPECT_EQ(JSONCParserService::friendlyMessage(8, QStringLiteral("x")),
               QStringLiteral("Missing closing bracket ']'."));
-    EXPECT_EQ(JSONCParserService::friendlyMessage(10, {}), QStringLiteral("Invalid comment token."));
+    EXPECT_EQ(JSONCParserService::friendlyMessage(10, {}),
+              QStringLiteral("Invalid comment token."));
     EXPECT_EQ(JSONCParserService::friendlyMessage(16, {}), QStringLiteral("Invalid character."));
     EXPECT_EQ(JSONCParserService::friendlyMessage(0, QStringLiteral("lib")), QStringLiteral("lib"));
-    EXPECT_EQ(JSONCParserService::friendlyMessage(17, QStringLiteral("lib")), QStringLiteral("lib"));
+    EXPECT_EQ(JSONCParserService::friendlyMessage(17, QStringLiteral("lib")),
+              QStringLiteral("lib"));
 }
 
 TEST(JSONCParserService, MissingScriptsAreLookedForAgainAtEveryCall)
 {
     ScriptFolder folder;
     JSONCParserService service(jsoncConfiguration(folder));
-    const ParseErrorInfo missing{QStringLiteral("jsonc-parser script not found."), 0, 0};
+    const ParseErrorInfo missing {QStringLiteral("jsonc-parser script not found."), 0, 0};
     EXPECT_EQ(service.firstError(QStringLiteral("{}")), missing);
     EXPECT_EQ(service.firstError(QStringLiteral("{}")), missing);
 
@@ -169,7 +174,7 @@ TEST(JSONCParserService, ModuleFailuresBecomeAnErrorAtTheStart)
         folder.write(QString::fromLatin1(c.file), c.source);
         JSONCParserService service(jsoncConfiguration(folder));
         EXPECT_EQ(service.firstError(QStringLiteral("{}")),
-                  (ParseErrorInfo{QString::fromUtf8(c.expected), 0, 0}))
+                  (ParseErrorInfo {QString::fromUtf8(c.expected), 0, 0}))
             << c.file;
     }
 
@@ -199,11 +204,12 @@ TEST(JSONCParserService, ParserResultsAndThrows)
         {"", std::nullopt},
         // Only the first error counts, with the fixed message of its code.
         {"errors.push({ error: 6, offset: 4 }, { error: 8, offset: 9 });",
-         ParseErrorInfo{QStringLiteral("Missing comma between items."), 4, 6}},
+         ParseErrorInfo {QStringLiteral("Missing comma between items."), 4, 6}},
         // A code outside 1 to 16 keeps the library's text.
-        {"errors.push({ error: 42, offset: 2 });", ParseErrorInfo{QStringLiteral("code 42"), 2, 42}},
+        {"errors.push({ error: 42, offset: 2 });",
+         ParseErrorInfo {QStringLiteral("code 42"), 2, 42}},
         {"throw new RangeError('too deep');",
-         ParseErrorInfo{QStringLiteral("RangeError: too deep"), 0, 0}},
+         ParseErrorInfo {QStringLiteral("RangeError: too deep"), 0, 0}},
     };
     for (const Case &c : cases) {
         ScriptFolder folder;
@@ -231,9 +237,12 @@ TEST(JSONCParserService, RequireResolvesRelativeAndImplIdentifiers)
     JSONCParserService service(jsoncConfiguration(folder));
     const auto result = service.firstError(QStringLiteral("x"));
     ASSERT_TRUE(result);
-    EXPECT_EQ(result->message, QStringLiteral("impl/edit,impl/edit,impl/edit,-,impl/scanner;impl/scanner"));
-    EXPECT_EQ(JSONCParserService::normalizeModuleId(QStringLiteral("./impl/x")), QStringLiteral("impl/x"));
-    EXPECT_EQ(JSONCParserService::normalizeModuleId(QStringLiteral("././x")), QStringLiteral("./x"));
+    EXPECT_EQ(result->message,
+              QStringLiteral("impl/edit,impl/edit,impl/edit,-,impl/scanner;impl/scanner"));
+    EXPECT_EQ(JSONCParserService::normalizeModuleId(QStringLiteral("./impl/x")),
+              QStringLiteral("impl/x"));
+    EXPECT_EQ(JSONCParserService::normalizeModuleId(QStringLiteral("././x")),
+              QStringLiteral("./x"));
 }
 
 TEST(JSONCParserService, APathologicalParseIsStoppedByTheTimeLimit)
@@ -272,7 +281,8 @@ TEST(JSONRepairService, RepairsWithTheBundledLibrary)
     const auto rejected = service.repair(QString());
     ASSERT_FALSE(rejected);
     EXPECT_EQ(rejected.error().kind, JSONRepairError::Kind::ExecutionFailed);
-    EXPECT_TRUE(rejected.error().description().contains(QStringLiteral("Unexpected end of json string")))
+    EXPECT_TRUE(
+        rejected.error().description().contains(QStringLiteral("Unexpected end of json string")))
         << rejected.error().description().toStdString();
     const auto check = service.canRepair(QString());
     EXPECT_FALSE(check.repairable);
@@ -291,9 +301,11 @@ TEST(JSONRepairService, FunctionLookupAndResults)
         // The global function wins over the object's.
         {"function jsonrepair(t) { return 'global'; }\n"
          "var JSONRepair = { jsonrepair: function (t) { return 'object'; } };",
-         QStringLiteral("global"), {}},
+         QStringLiteral("global"),
+         {}},
         {"var JSONRepair = { jsonrepair: function (t) { return 'object:' + t; } };",
-         QStringLiteral("object:x"), {}},
+         QStringLiteral("object:x"),
+         {}},
         {"function jsonrepair(t) { return null; }", QStringLiteral("null"), {}},
         {"function jsonrepair(t) { return undefined; }", std::nullopt,
          QStringLiteral("Unknown repair error.")},
@@ -303,7 +315,8 @@ TEST(JSONRepairService, FunctionLookupAndResults)
     };
     for (const Case &c : cases) {
         ScriptFolder folder;
-        JSONRepairService service({{folder.write(QStringLiteral("jsonrepair.min.js"), c.library)}, 300ms});
+        JSONRepairService service(
+            {{folder.write(QStringLiteral("jsonrepair.min.js"), c.library)}, 300ms});
         const auto result = service.repair(QStringLiteral("x"));
         if (c.repaired) {
             ASSERT_TRUE(result) << result.error().description().toStdString();
@@ -318,7 +331,8 @@ TEST(JSONRepairService, FunctionLookupAndResults)
 TEST(JSONRepairService, ALibraryThatThrowsWhileLoadingStaysLoaded)
 {
     ScriptFolder folder;
-    const QString script = folder.write(QStringLiteral("jsonrepair.min.js"), "throw new Error('boom');");
+    const QString script
+        = folder.write(QStringLiteral("jsonrepair.min.js"), "throw new Error('boom');");
     JSONRepairService service({{script}, 300ms});
     EXPECT_EQ(service.repair(QStringLiteral("x")).error().description(),
               QStringLiteral("Repair function not available."));
@@ -343,7 +357,8 @@ TEST(JSONRepairService, AMissingOrUnreadableScriptIsLookedForAgain)
     ASSERT_FALSE(unreadable);
     EXPECT_EQ(unreadable.error().kind, JSONRepairError::Kind::ReadFailed);
 
-    folder.write(QStringLiteral("jsonrepair.min.js"), "function jsonrepair(t) { return '[' + t + ']'; }");
+    folder.write(QStringLiteral("jsonrepair.min.js"),
+                 "function jsonrepair(t) { return '[' + t + ']'; }");
     const auto repaired = service.repair(QStringLiteral("1"));
     ASSERT_TRUE(repaired);
     EXPECT_EQ(repaired.value(), QStringLiteral("[1]"));
@@ -352,12 +367,13 @@ TEST(JSONRepairService, AMissingOrUnreadableScriptIsLookedForAgain)
 TEST(JSONRepairService, APathologicalRepairIsStopped)
 {
     ScriptFolder folder;
-    JSONRepairService service(
-        {{folder.write(QStringLiteral("jsonrepair.min.js"), "function jsonrepair(t) { for (;;) {} }")},
-         200ms});
+    JSONRepairService service({{folder.write(QStringLiteral("jsonrepair.min.js"),
+                                             "function jsonrepair(t) { for (;;) {} }")},
+                               200ms});
     const auto check = service.canRepair(QStringLiteral("x"));
     EXPECT_FALSE(check.repairable);
-    EXPECT_TRUE(check.errorMessage.value_or(QString()).contains(QStringLiteral("ran longer than 200 ms")));
+    EXPECT_TRUE(
+        check.errorMessage.value_or(QString()).contains(QStringLiteral("ran longer than 200 ms")));
     // The service stays usable.
     EXPECT_FALSE(service.canRepair(QStringLiteral("y")).repairable);
 }
@@ -394,8 +410,10 @@ TEST(HTMLMinifierService, OutcomesOfTheLibrarysPromise)
     const std::vector<Case> cases = {
         {"var HTMLMinifier = { minify: function (h, o) {\n"
          "  return Promise.resolve(h + ':' + o.minifyJS.format.semicolons); } };",
-         QStringLiteral("x:true"), {}},
-        {"var HTMLMinifier = { minify: function () { return Promise.reject(new Error('bad html')); } };",
+         QStringLiteral("x:true"),
+         {}},
+        {"var HTMLMinifier = { minify: function () { return Promise.reject(new Error('bad html')); "
+         "} };",
          std::nullopt, QStringLiteral("Error: bad html")},
         // A settlement that stores both: the error wins.
         {"var HTMLMinifier = { minify: function () {\n"
@@ -427,10 +445,11 @@ TEST(HTMLMinifierService, AnEarlierOutcomeIsNeverReturnedAgain)
 {
     ScriptFolder folder;
     HTMLMinifierService service(
-        {{folder.write(QStringLiteral("m.js"),
-                       "var HTMLMinifier = { minify: function (h) {\n"
-                       "  return h === 'first' ? Promise.resolve('one') : new Promise(function () {});\n"
-                       "} };")},
+        {{folder.write(
+             QStringLiteral("m.js"),
+             "var HTMLMinifier = { minify: function (h) {\n"
+             "  return h === 'first' ? Promise.resolve('one') : new Promise(function () {});\n"
+             "} };")},
          300ms});
     EXPECT_EQ(service.minifyHTML(QStringLiteral("first")).value(), QStringLiteral("one"));
     EXPECT_EQ(service.minifyHTML(QStringLiteral("second")).error().description(),
@@ -443,8 +462,9 @@ TEST(HTMLMinifierService, AMissingScriptIsLookedForAgain)
     HTMLMinifierService service({{folder.path(QStringLiteral("m.js"))}, 300ms});
     EXPECT_EQ(service.minifyHTML(QStringLiteral("x")).error().description(),
               QStringLiteral("html-minifier-terser script not found."));
-    folder.write(QStringLiteral("m.js"),
-                 "var HTMLMinifier = { minify: function (h) { return Promise.resolve('[' + h + ']'); } };");
+    folder.write(
+        QStringLiteral("m.js"),
+        "var HTMLMinifier = { minify: function (h) { return Promise.resolve('[' + h + ']'); } };");
     EXPECT_EQ(service.minifyHTML(QStringLiteral("x")).value(), QStringLiteral("[x]"));
 }
 
@@ -452,7 +472,8 @@ TEST(HTMLMinifierService, AMissingScriptIsLookedForAgain)
 
 TEST(JSBeautifyService, FormatsWithTheBundledLibrary)
 {
-    const auto result = JSBeautifyService::shared().formatHTML(QStringLiteral("<div><p>x</p></div>"));
+    const auto result
+        = JSBeautifyService::shared().formatHTML(QStringLiteral("<div><p>x</p></div>"));
     ASSERT_TRUE(result) << result.error().description().toStdString();
     EXPECT_EQ(result.value(), QStringLiteral("<div>\n    <p>x</p>\n</div>"));
 }
@@ -462,8 +483,8 @@ TEST(JSBeautifyService, AMissingSecondScriptFailsAndTheRetryStartsAfresh)
     ScriptFolder folder;
     JSBeautifyService::Configuration configuration;
     for (const char *name : {"beautify.min", "beautify-css.min", "beautify-html.min"})
-        configuration.scripts.append(
-            {QString::fromLatin1(name), {folder.path(QLatin1String(name) + QStringLiteral(".js"))}});
+        configuration.scripts.append({QString::fromLatin1(name),
+                                      {folder.path(QLatin1String(name) + QStringLiteral(".js"))}});
     configuration.timeLimit = 300ms;
     JSBeautifyService service(configuration);
 
@@ -505,8 +526,8 @@ TEST(JSBeautifyService, FunctionResultsAndFailures)
     for (const Case &c : cases) {
         ScriptFolder folder;
         JSBeautifyService::Configuration configuration;
-        configuration.scripts = {{QStringLiteral("beautify.min"),
-                                  {folder.write(QStringLiteral("b.js"), c.library)}}};
+        configuration.scripts
+            = {{QStringLiteral("beautify.min"), {folder.write(QStringLiteral("b.js"), c.library)}}};
         configuration.timeLimit = 300ms;
         JSBeautifyService service(configuration);
         const auto result = service.formatHTML(QStringLiteral("x"));

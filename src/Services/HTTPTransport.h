@@ -1,0 +1,67 @@
+#pragma once
+
+#include "Services/ServiceResult.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QNetworkReply>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+
+class QObject;
+
+// The one HTTP step the shared services' clients are built on: a request sent through a
+// network manager of the calling thread, with a time-out and a cap on the body it accepts.
+// The completion runs once, on the calling thread (which needs an event loop), unless CONTEXT
+// is destroyed first.
+namespace http_transport {
+
+using Headers = QList<QPair<QByteArray, QByteArray>>;
+
+struct Request
+{
+    QUrl url;
+    QByteArray method = "GET";
+    Headers headers; // set in order; a later field of the same name replaces an earlier one
+    QByteArray body;
+    std::chrono::milliseconds timeout {60000};
+    qint64 maxBodyBytes = qint64(64) << 20;
+};
+
+// An HTTP answer of any status.
+struct Response
+{
+    int status = 0;
+    QByteArray body;
+    QUrl url; // after redirects
+};
+
+// No HTTP answer: no connection, time-out, TLS failure, an invalid address, a body too large.
+struct NetworkFailure
+{
+    QNetworkReply::NetworkError code = QNetworkReply::UnknownNetworkError;
+    QString text;
+
+    [[nodiscard]] QString description() const { return text; }
+};
+
+using Result = ServiceResult<Response, NetworkFailure>;
+
+void send(const Request &request, QObject *context, std::function<void(Result)> completion);
+
+// Percent-encodes TEXT's UTF-8 bytes except the unreserved characters of RFC 3986
+// (letters, digits, "-", ".", "_", "~"), for one path segment or one query name or value.
+[[nodiscard]] QByteArray encodeComponent(const QString &text);
+// "name=value&..." with both sides encoded.
+[[nodiscard]] QByteArray encodeQuery(const QList<QPair<QString, QString>> &items);
+// The address of an already encoded text, or an invalid QUrl.
+[[nodiscard]] QUrl urlFromEncoded(const QByteArray &encoded);
+
+// True when BYTES are well-formed UTF-8.
+[[nodiscard]] bool isValidUtf8(const QByteArray &bytes);
+
+} // namespace http_transport

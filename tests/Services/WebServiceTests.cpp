@@ -1,0 +1,176 @@
+// The vendor web-service client and review submission against a local HTTP server.
+#include "Platform/UserDefaults.h"
+#include "Services/APIClient.h"
+#include "Services/QtPrinters.h"
+#include "Services/ReviewManager.h"
+#include "Services/ServiceHosts.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/TestSupport.h"
+
+#include <QJsonDocument>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+using testing_support::LoopbackHttpServer;
+using Response = LoopbackHttpServer::Response;
+
+namespace {
+
+struct Empty
+{
+    static std::optional<Empty> decode(const QByteArray &body)
+    {
+        return CreateReviewResponse::decode(body) ? std::optional<Empty>(Empty {}) : std::nullopt;
+    }
+};
+
+// Runs one perform() and waits for its outcome.
+std::optional<APIError> perform(const QString &url, const http_transport::Headers &headers = {})
+{
+    std::optional<std::optional<APIError>> outcome;
+    APIClient::perform<Empty>(url, "POST", QJsonObject {{QStringLiteral("k"), 1}}, headers, nullptr,
+                              [&outcome](ServiceResult<Empty, APIError> result) {
+                                  outcome = result ? std::nullopt
+                                                   : std::optional<APIError>(result.error());
+                              });
+    EXPECT_TRUE(testing_support::waitUntil([&] { return outcome.has_value(); }, 10000));
+    return outcome.value_or(APIError {APIError::Kind::Transport, QStringLiteral("no outcome")});
+}
+
+} // namespace
+
+TEST(APIClient, AnswersBecomeSuccessOrTheirErrorText)
+{
+    struct Case
+    {
+        const char *name;
+        Response response;
+        std::optional<QString> error;
+    };
+    const std::vector<Case> cases = {
+        {"created", Response::json(201, "{}"), std::nullopt},
+        {"created-members", Response::json(200, "{\"id\": 5}"), std::nullopt},
+        {"created-empty", Response::json(201, ""),
+         QStringLiteral("The data couldn't be read because it isn't in the correct format.")},
+        {"created-array", Response::json(201, "[]"),
+         QStringLiteral("The data couldn't be read because it isn't in the correct format.")},
+        {"detail",
+         Response::json(422, "{\"title\": \"Invalid\", \"detail\": \"Rating must be 1-5\"}"),
+         QStringLiteral("Rating must be 1-5")},
+        {"title",
+         Response::json(
+             400, "{\"type\": \"about:blank\", \"title\": \"Bad Request\", \"detail\": null}"),
+         QStringLiteral("Bad Request")},
+        {"neither", Response::json(409, "{\"status\": 409}"), QStringLiteral("Unknown error")},
+        {"plain", Response::text(500, "oops"), QStringLiteral("HTTP 500: oops")},
+        {"empty", Response::text(500, ""), QStringLiteral("HTTP 500: ")},
+        // A status given as text spoils the problem body.
+        {"string-status", Response::json(503, "{\"status\": \"503\", \"detail\": \"down\"}"),
+         QStringLiteral("HTTP 503: {\"status\": \"503\", \"detail\": \"down\"}")},
+        {"binary", Response::text(502, QByteArray("\xff\xfe", 2)),
+         QStringLiteral("HTTP 502: <no response body>")},
+    };
+    LoopbackHttpServer server;
+    for (const Case &c : cases)
+        server.setResponse(QByteArray("/") + c.name, c.response);
+    for (const Case &c : cases) {
+        const std::optional<APIError> error
+            = perform(server.url(QStringLiteral("/") + QLatin1String(c.name)));
+        EXPECT_EQ(error.has_value(), c.error.has_value()) << c.name;
+        if (error && c.error) {
+            EXPECT_EQ(error->description(), *c.error) << c.name;
+        }
+    }
+}
+
+TEST(APIClient, SendsCompactJsonAndItsOwnContentType)
+{
+    LoopbackHttpServer server;
+    server.setResponse("/x", Response::json(200, "{}"));
+    EXPECT_EQ(perform(server.url(QStringLiteral("/x")),
+                      {{"content-type", "text/plain"}, {"X-Extra", "yes"}}),
+              std::nullopt);
+    ASSERT_EQ(server.requestCount(), 1);
+    const auto request = server.requests().first();
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.header("Content-Type"), "application/json");
+    EXPECT_EQ(request.header("X-Extra"), "yes");
+    int contentTypes = 0;
+    for (const auto &header : request.headers)
+        contentTypes += header.first.compare("content-type", Qt::CaseInsensitive) == 0;
+    EXPECT_EQ(contentTypes, 1);
+    EXPECT_EQ(request.body, "{\"k\":1}");
+}
+
+TEST(APIClient, NoConnectionIsTheNetworksOwnError)
+{
+    quint16 port = 0;
+    {
+        QTcpServer probe; // a port that nobody listens on once the probe is gone
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+    }
+    const auto error = perform(QStringLiteral("http://127.0.0.1:%1/api").arg(port));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind, APIError::Kind::Transport);
+    EXPECT_FALSE(error->description().isEmpty());
+
+    LoopbackHttpServer server;
+    server.setResponse("/drop", Response::dropped());
+    const auto dropped = perform(server.url(QStringLiteral("/drop")));
+    ASSERT_TRUE(dropped);
+    EXPECT_EQ(dropped->kind, APIError::Kind::Transport);
+}
+
+TEST(ReviewManager, PostsTheReviewToTheWebService)
+{
+    LoopbackHttpServer server;
+    server.setResponse("/api/reviews", Response::json(201, "{}"));
+    UserDefaults::standard().setString(QString::fromLatin1(ServiceHosts::kWebServiceKey),
+                                       server.baseUrl() + QStringLiteral("/"));
+
+    std::optional<std::optional<APIError>> outcome;
+    ReviewManager::submitReview(5, QString(), QStringLiteral("Lovely \"tools\" ✓"), nullptr,
+                                [&outcome](std::optional<APIError> error) { outcome = error; });
+    ASSERT_TRUE(testing_support::waitUntil([&] { return outcome.has_value(); }, 10000));
+    EXPECT_EQ(*outcome, std::nullopt);
+
+    ASSERT_EQ(server.requestCount(), 1);
+    const auto request = server.requests().first();
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.target, "/api/reviews");
+    const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+    EXPECT_EQ(body.value(QStringLiteral("product")).toString(), QStringLiteral("brindlex"));
+    EXPECT_EQ(body.value(QStringLiteral("name")).toString(), QString());
+    EXPECT_TRUE(body.contains(QStringLiteral("name")));
+    EXPECT_EQ(body.value(QStringLiteral("review")).toString(),
+              QStringLiteral("Lovely \"tools\" ✓"));
+    EXPECT_EQ(body.value(QStringLiteral("rating")).toInt(), 5);
+    EXPECT_EQ(body.value(QStringLiteral("machineId")).toString(), ReviewManager::machineId());
+    EXPECT_FALSE(ReviewManager::machineId().isEmpty());
+
+    server.setResponse("/api/reviews",
+                       Response::json(422, "{\"detail\": \"Review is too short\"}"));
+    outcome.reset();
+    ReviewManager::submitReview(1, QStringLiteral("Ann"), QStringLiteral("x"), nullptr,
+                                [&outcome](std::optional<APIError> error) { outcome = error; });
+    ASSERT_TRUE(testing_support::waitUntil([&] { return outcome.has_value(); }, 10000));
+    ASSERT_TRUE(*outcome);
+    EXPECT_EQ((*outcome)->description(), QStringLiteral("Review is too short"));
+}
+
+TEST(ServiceHosts, DefaultsAreTheRealServices)
+{
+    for (const char *key :
+         {ServiceHosts::kWebServiceKey, ServiceHosts::kAnthropicKey, ServiceHosts::kGeminiKey,
+          ServiceHosts::kEncodingsStoreKey, ServiceHosts::kRDAPBootstrapKey})
+        UserDefaults::standard().remove(QString::fromLatin1(key));
+    EXPECT_EQ(ServiceHosts::webServiceBaseURL(), QStringLiteral("https://brindlex.app"));
+    EXPECT_EQ(ServiceHosts::anthropicBaseURL(), QStringLiteral("https://api.anthropic.com"));
+    EXPECT_EQ(ServiceHosts::geminiBaseURL(),
+              QStringLiteral("https://generativelanguage.googleapis.com"));
+    EXPECT_EQ(ServiceHosts::encodingsStoreBaseURL(),
+              QStringLiteral("https://openaipublic.blob.core.windows.net"));
+    EXPECT_EQ(ServiceHosts::rdapBootstrapBaseURL(), QStringLiteral("https://data.iana.org"));
+}
