@@ -208,6 +208,7 @@ void ContentView::buildToolHost()
         m_moduleView->deleteLater();
     }
     m_moduleView = new ModuleView(m_selection, m_windowID, m_environment, m_detail);
+    connect(m_moduleView, &ModuleView::toolTitleChanged, this, &ContentView::updateTitle);
     m_detailLayout->addWidget(m_moduleView);
     if (m_inspector) {
         delete m_inspector;

@@ -8,6 +8,7 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTest>
 #include <QWidget>
 
@@ -34,8 +35,15 @@ protected:
 
     void TearDown() override
     {
+        // Menus and dialogs are top-level widgets owned by other widgets: only windows without
+        // a parent are deleted here, each checked again since deleting one may delete others.
+        QList<QPointer<QWidget>> windows;
         for (QWidget *w : QApplication::topLevelWidgets())
-            delete w;
+            windows.append(w);
+        for (const QPointer<QWidget> &w : windows) {
+            if (w && !w->parentWidget())
+                delete w.data();
+        }
         testing_support::spinEventLoop(10);
         clearDefaults();
     }

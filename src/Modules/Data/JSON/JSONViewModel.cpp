@@ -718,7 +718,7 @@ void JSONViewModel::showFind()
 void JSONViewModel::openFind()
 {
     m_isFindVisible = true;
-    m_findCommand = JSONFindCommand{QUuid::createUuid(), JSONFindCommand::Action::focus};
+    m_findCommand = TextFindCommand::make(TextFindAction::focus);
     Q_EMIT changed();
     Q_EMIT findCommandIssued();
 }
@@ -726,7 +726,7 @@ void JSONViewModel::openFind()
 void JSONViewModel::findNext()
 {
     m_isFindVisible = true;
-    m_findCommand = JSONFindCommand{QUuid::createUuid(), JSONFindCommand::Action::next};
+    m_findCommand = TextFindCommand::make(TextFindAction::next);
     Q_EMIT changed();
     Q_EMIT findCommandIssued();
 }
@@ -734,7 +734,7 @@ void JSONViewModel::findNext()
 void JSONViewModel::findPrevious()
 {
     m_isFindVisible = true;
-    m_findCommand = JSONFindCommand{QUuid::createUuid(), JSONFindCommand::Action::previous};
+    m_findCommand = TextFindCommand::make(TextFindAction::previous);
     Q_EMIT changed();
     Q_EMIT findCommandIssued();
 }

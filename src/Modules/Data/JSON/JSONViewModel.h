@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Components/FindBar/TextFindCommand.h"
 #include "Components/TextViews/TextJumpRequest.h"
 #include "Components/TextViews/TextRange.h"
 #include "Modules/Data/JSON/JSONDocumentHost.h"
@@ -29,14 +30,6 @@ namespace JSONSidebarTabs {
 [[nodiscard]] QString rawValue(JSONSidebarTab tab);
 [[nodiscard]] std::optional<JSONSidebarTab> fromRawValue(const QString &text);
 } // namespace JSONSidebarTabs
-
-// The find bar's commands; each carries a new identifier so a repeat is told apart.
-struct JSONFindCommand
-{
-    enum class Action { focus, next, previous };
-    QUuid id = QUuid::createUuid();
-    Action action = Action::focus;
-};
 
 // Everything of the JSON tool's root view that is not a widget: the window's document session
 // and its per-window settings, files and the draft, the recent list, validation and repair,
@@ -149,7 +142,7 @@ public:
     void closeFind();
     void selectFindMatch(const std::optional<TextRange> &range);
     [[nodiscard]] bool isFindVisible() const { return m_isFindVisible; }
-    [[nodiscard]] const std::optional<JSONFindCommand> &findCommand() const { return m_findCommand; }
+    [[nodiscard]] const std::optional<TextFindCommand> &findCommand() const { return m_findCommand; }
     // The range to mark in the editor: the selected match while the bar is open.
     [[nodiscard]] std::optional<TextRange> currentFindHighlight() const;
     // The editor's caret jump: a find match in preference to an error location.
@@ -194,5 +187,5 @@ private:
     bool m_isFindVisible = false;
     std::optional<TextRange> m_currentFindMatch;
     std::optional<TextJumpRequest> m_findJumpRequest;
-    std::optional<JSONFindCommand> m_findCommand;
+    std::optional<TextFindCommand> m_findCommand;
 };

@@ -402,11 +402,11 @@ TEST_F(ViewModel, CopyAndFindCommands)
 
     model->showFind();
     EXPECT_TRUE(model->isFindVisible());
-    EXPECT_EQ(model->findCommand()->action, JSONFindCommand::Action::focus);
+    EXPECT_EQ(model->findCommand()->action, TextFindAction::focus);
     const QUuid first = model->findCommand()->id;
     model->findNext();
     EXPECT_NE(model->findCommand()->id, first);
-    EXPECT_EQ(model->findCommand()->action, JSONFindCommand::Action::next);
+    EXPECT_EQ(model->findCommand()->action, TextFindAction::next);
     bridge->text = QStringLiteral("[1,\n 22]");
     model->selectFindMatch(TextRange{5, 2});
     EXPECT_EQ(model->currentFindHighlight(), (TextRange{5, 2}));
@@ -424,7 +424,7 @@ TEST_F(ViewModel, CopyAndFindCommands)
     EXPECT_FALSE(model->isFindVisible());
     host.keyWindow = true;
     NotificationCenter::defaultCenter().post(Notifications::findPrevious);
-    EXPECT_EQ(model->findCommand()->action, JSONFindCommand::Action::previous);
+    EXPECT_EQ(model->findCommand()->action, TextFindAction::previous);
 }
 
 TEST_F(ViewModel, PanelSettingsAreKeptPerWindow)
