@@ -20,6 +20,8 @@ public:
     // view's window is that window.
     [[nodiscard]] virtual bool hasKeyWindow() const = 0;
     [[nodiscard]] virtual bool isKeyWindow() const = 0;
+    // Whether the view is on screen; only views on screen act on the tool's notifications.
+    [[nodiscard]] virtual bool isOnScreen() const = 0;
 
     // The open panel for one JSON file; the completion gets the chosen path, or nothing.
     virtual void presentOpenPanel(std::function<void(std::optional<QString>)> completion) = 0;

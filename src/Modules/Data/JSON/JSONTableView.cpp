@@ -71,6 +71,8 @@ public:
             painter->drawText(QRect(x, rect.top(), width + 1, rect.height()), Qt::AlignVCenter, part.text);
             x += width;
         }
+        if (!row.key.isEmpty())
+            x += spacing;
         const int available = typeLeft - spacing - x;
         if (available > 0 && !row.value.isEmpty() && row.valueColor.alpha() > 0) {
             painter->setPen(row.valueColor);

@@ -370,6 +370,11 @@ bool JSONView::isKeyWindow() const
     return QApplication::activeWindow() == nullptr && window()->isVisible();
 }
 
+bool JSONView::isOnScreen() const
+{
+    return isVisible();
+}
+
 void JSONView::presentOpenPanel(std::function<void(std::optional<QString>)> completion)
 {
     auto *dialog = new QFileDialog(dialogParent(), QStringLiteral("Open JSON File"));
@@ -417,9 +422,10 @@ void JSONView::presentSavePanel(const QString &proposedName, std::function<void(
 
 void JSONView::askUnsavedChanges(std::function<void(UnsavedChangesAnswer)> completion)
 {
+    // The title is the box's main text as well, so it shows where windows have no title bars.
     auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Save Changes?"),
-                                QStringLiteral("The current document has unsaved changes."), QMessageBox::NoButton,
-                                dialogParent());
+                                QStringLiteral("Save Changes?"), QMessageBox::NoButton, dialogParent());
+    box->setInformativeText(QStringLiteral("The current document has unsaved changes."));
     box->setObjectName(QStringLiteral("jsonUnsavedChanges"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
@@ -439,9 +445,10 @@ void JSONView::askUnsavedChanges(std::function<void(UnsavedChangesAnswer)> compl
 void JSONView::askSaveConflict(std::function<void(SaveConflictAnswer)> completion)
 {
     auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("File Modified Outside Brindlex"),
-                                QStringLiteral("The file has been changed by another application since it "
-                                               "was opened. Reload it, or overwrite it with this version?"),
-                                QMessageBox::NoButton, dialogParent());
+                                QStringLiteral("File Modified Outside Brindlex"), QMessageBox::NoButton,
+                                dialogParent());
+    box->setInformativeText(QStringLiteral("The file has been changed by another application since it was "
+                                           "opened. Reload it, or overwrite it with this version?"));
     box->setObjectName(QStringLiteral("jsonSaveConflict"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
@@ -459,7 +466,8 @@ void JSONView::askSaveConflict(std::function<void(SaveConflictAnswer)> completio
 
 void JSONView::showAlert(const QString &title, const QString &message)
 {
-    auto *box = new QMessageBox(QMessageBox::Warning, title, message, QMessageBox::Ok, dialogParent());
+    auto *box = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Ok, dialogParent());
+    box->setInformativeText(message);
     box->setObjectName(QStringLiteral("jsonAlert"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);

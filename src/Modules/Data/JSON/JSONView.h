@@ -48,6 +48,7 @@ public:
     // JSONDocumentHost
     [[nodiscard]] bool hasKeyWindow() const override;
     [[nodiscard]] bool isKeyWindow() const override;
+    [[nodiscard]] bool isOnScreen() const override;
     void presentOpenPanel(std::function<void(std::optional<QString>)> completion) override;
     void presentSavePanel(const QString &proposedName, std::function<void(std::optional<QString>)> completion) override;
     void askUnsavedChanges(std::function<void(UnsavedChangesAnswer)> completion) override;

@@ -157,6 +157,11 @@ QString JSONViewModel::key(const char *field) const
     return QStringLiteral("json.") + m_windowID + u'.' + QLatin1StringView(field);
 }
 
+bool JSONViewModel::hasWindowState() const
+{
+    return !m_windowID.isEmpty();
+}
+
 // Settings -----------------------------------------------------------------------------------
 
 std::optional<QString> JSONViewModel::currentFilePath() const
@@ -166,6 +171,8 @@ std::optional<QString> JSONViewModel::currentFilePath() const
 
 void JSONViewModel::setCurrentFilePath(const std::optional<QString> &path)
 {
+    if (!hasWindowState())
+        return;
     if (path)
         m_defaults.setString(key("currentFileUrl"), QUrl::fromLocalFile(*path).toString());
     else
@@ -186,6 +193,8 @@ JSONSidebarTab JSONViewModel::selectedSidebarTab() const
 
 void JSONViewModel::setSelectedSidebarTab(JSONSidebarTab tab)
 {
+    if (!hasWindowState())
+        return;
     m_defaults.setString(key("sidebar.selectedTab"), JSONSidebarTabs::rawValue(tab));
     Q_EMIT changed();
 }
@@ -198,6 +207,8 @@ JSONQueryEngine JSONViewModel::selectedQueryEngine() const
 
 void JSONViewModel::setSelectedQueryEngine(JSONQueryEngine engine)
 {
+    if (!hasWindowState())
+        return;
     m_defaults.setString(key("query.selectedEngine"), JSONQueryEngines::rawValue(engine));
 }
 
@@ -209,6 +220,8 @@ QString JSONViewModel::query(JSONQueryEngine engine) const
 
 void JSONViewModel::setQuery(JSONQueryEngine engine, const QString &text)
 {
+    if (!hasWindowState())
+        return;
     m_defaults.setString(key(engine == JSONQueryEngine::jmesPath ? "query.jmesPath" : "query.jsonPath"), text);
 }
 
@@ -219,6 +232,8 @@ bool JSONViewModel::showLineNumbers() const
 
 void JSONViewModel::setShowLineNumbers(bool show)
 {
+    if (!hasWindowState())
+        return;
     m_defaults.setBool(key("showLineNumbers"), show);
     Q_EMIT changed();
 }
@@ -230,6 +245,8 @@ bool JSONViewModel::wordWrap() const
 
 void JSONViewModel::setWordWrap(bool wrap)
 {
+    if (!hasWindowState())
+        return;
     m_defaults.setBool(key("wordWrap"), wrap);
     Q_EMIT changed();
 }
@@ -241,6 +258,8 @@ bool JSONViewModel::showToolsPanel() const
 
 void JSONViewModel::setShowToolsPanel(bool show)
 {
+    if (!hasWindowState())
+        return;
     m_defaults.setBool(key("showToolsPanel"), show);
     Q_EMIT changed();
 }
@@ -276,6 +295,12 @@ QString JSONViewModel::viewTitle() const
 void JSONViewModel::restore()
 {
     m_recentFiles = m_recentFilesStore.load();
+    // A window without an identifier yet has no state of its own to restore (its tool view is
+    // replaced as soon as the identifier is given).
+    if (!hasWindowState()) {
+        Q_EMIT changed();
+        return;
+    }
     const auto path = currentFilePath();
     if (path)
         startMonitoringFile(*path);
@@ -527,11 +552,15 @@ void JSONViewModel::setInput(const QString &text)
 
 QString JSONViewModel::textStorageURL() const
 {
+    if (!hasWindowState())
+        return {};
     return FileManager::storageURL(QStringLiteral("jsonEditor.") + m_windowID + QStringLiteral(".txt"));
 }
 
 void JSONViewModel::saveText(const QString &text, const QString &path)
 {
+    if (path.isEmpty())
+        return;
     const quint64 generation = ++m_draftWriteGeneration;
     QPointer<JSONViewModel> self(this);
     textStorageSaveQueue().async([self, text, path, generation] {
@@ -778,8 +807,11 @@ void JSONViewModel::observeNotifications()
 {
     NotificationCenter &center = NotificationCenter::defaultCenter();
     using Note = NotificationCenter::Notification;
-    center.addObserver(Notifications::jsonLoadFromFile, this, [this](const Note &note) {
-        if (note.object.typeId() != QMetaType::QUrl)
+    // Every JSON view on screen answers the file commands; find acts only in the key window.
+    const auto onScreen = [this] { return !m_host || m_host->isOnScreen(); };
+    const auto inKeyWindow = [this, onScreen] { return onScreen() && m_host && m_host->isKeyWindow(); };
+    center.addObserver(Notifications::jsonLoadFromFile, this, [this, onScreen](const Note &note) {
+        if (!onScreen() || note.object.typeId() != QMetaType::QUrl)
             return;
         const QUrl url = note.object.toUrl();
         if (!url.isLocalFile())
@@ -787,21 +819,31 @@ void JSONViewModel::observeNotifications()
         const QString path = url.toLocalFile();
         requestDiscardingChanges([this, path] { loadFile(path); });
     });
-    center.addObserver(Notifications::jsonSetInput, this, [this](const Note &note) {
-        if (note.object.typeId() == QMetaType::QString)
+    center.addObserver(Notifications::jsonSetInput, this, [this, onScreen](const Note &note) {
+        if (onScreen() && note.object.typeId() == QMetaType::QString)
             setInput(note.object.toString());
     });
-    center.addObserver(Notifications::jsonNewDocument, this, [this](const Note &) { startNewDocument(); });
-    center.addObserver(Notifications::jsonOpenFile, this, [this](const Note &) { openFile(); });
-    center.addObserver(Notifications::jsonSaveFile, this, [this](const Note &) { saveFile(); });
-    center.addObserver(Notifications::jsonSaveAsFile, this, [this](const Note &) {
+    center.addObserver(Notifications::jsonNewDocument, this, [this, onScreen](const Note &) {
+        if (onScreen())
+            startNewDocument();
+    });
+    center.addObserver(Notifications::jsonOpenFile, this, [this, onScreen](const Note &) {
+        if (onScreen())
+            openFile();
+    });
+    center.addObserver(Notifications::jsonSaveFile, this, [this, onScreen](const Note &) {
+        if (onScreen())
+            saveFile();
+    });
+    center.addObserver(Notifications::jsonSaveAsFile, this, [this, onScreen](const Note &) {
+        if (!onScreen())
+            return;
         QPointer<JSONViewModel> self(this);
         QTimer::singleShot(0, this, [self] {
             if (self)
                 self->saveAsFile();
         });
     });
-    const auto inKeyWindow = [this] { return m_host && m_host->isKeyWindow(); };
     center.addObserver(Notifications::showFind, this, [this, inKeyWindow](const Note &) {
         if (inKeyWindow())
             openFind();

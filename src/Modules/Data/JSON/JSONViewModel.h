@@ -58,6 +58,8 @@ public:
     ~JSONViewModel() override;
 
     [[nodiscard]] const QString &windowID() const { return m_windowID; }
+    // Whether the window has an identifier to keep its draft and settings under.
+    [[nodiscard]] bool hasWindowState() const;
     [[nodiscard]] JSONDocumentSession *session() const { return m_session; }
 
     // The view came on screen: the recent list, the monitor, the draft and the demonstration.

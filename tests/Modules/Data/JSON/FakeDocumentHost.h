@@ -13,6 +13,7 @@ class FakeDocumentHost final : public JSONDocumentHost
 public:
     bool keyWindowExists = true;
     bool keyWindow = true;
+    bool onScreen = true;
     // Chosen paths, in order; an empty path or an empty queue cancels the panel.
     std::deque<QString> openPanelResults;
     std::deque<QString> savePanelResults;
@@ -31,6 +32,7 @@ public:
 
     bool hasKeyWindow() const override { return keyWindowExists; }
     bool isKeyWindow() const override { return keyWindow; }
+    bool isOnScreen() const override { return onScreen; }
     void presentOpenPanel(std::function<void(std::optional<QString>)> completion) override
     {
         ++openPanels;
