@@ -418,6 +418,15 @@ TEST_F(ViewModel, CopyAndFindCommands)
     EXPECT_FALSE(model->currentFindHighlight());
     EXPECT_FALSE(model->editorJumpRequest());
 
+    // A view that is not on screen answers no notification.
+    host.onScreen = false;
+    session().replaceCommittedText(QStringLiteral("[0]"));
+    NotificationCenter::defaultCenter().post(Notifications::jsonSetInput, QStringLiteral("[5]"));
+    NotificationCenter::defaultCenter().post(Notifications::jsonSaveFile);
+    EXPECT_EQ(session().committedText(), QStringLiteral("[0]"));
+    EXPECT_EQ(host.savePanels, 0);
+    host.onScreen = true;
+
     // Find notifications act only in the key window.
     host.keyWindow = false;
     NotificationCenter::defaultCenter().post(Notifications::findNext);
