@@ -77,6 +77,11 @@ const std::map<QString, IconProvider::Mapping> &mappings()
             {"trash", "trash-2"},
             {"square.and.arrow.up", "share"},
             {"doc.on.doc", "copy"},
+            {"chevron.left", "chevron-left"},
+            {"chevron.right", "chevron-right"},
+            // Outlines: lucide's glyph inside would vanish in a filled shape.
+            {"exclamationmark.triangle.fill", "triangle-alert"},
+            {"checkmark.circle.fill", "circle-check"},
         };
         std::map<QString, IconProvider::Mapping> result;
         for (const auto &[name, lucide] : outlines)
