@@ -77,6 +77,11 @@ const std::map<QString, IconProvider::Mapping> &mappings()
             {"trash", "trash-2"},
             {"square.and.arrow.up", "share"},
             {"doc.on.doc", "copy"},
+            {"chevron.left", "chevron-left"},
+            {"chevron.right", "chevron-right"},
+            // Outlines: lucide's glyph inside would vanish in a filled shape.
+            {"exclamationmark.triangle.fill", "triangle-alert"},
+            {"checkmark.circle.fill", "circle-check"},
             // the shell: toolbar, sidebar footer, dashboard links, inspector buttons
             {"sidebar.leading", "panel-left"},
             {"star.slash", "star-off"},
@@ -99,7 +104,6 @@ const std::map<QString, IconProvider::Mapping> &mappings()
             {"questionmark.square", "circle-help"},
             {"questionmark.circle", "circle-help"},
             {"chevron.down", "chevron-down"},
-            {"chevron.right", "chevron-right"},
             {"text.alignleft", "align-left"},
             {"slider.horizontal.3", "sliders-horizontal"},
             {"play", "play"},

@@ -175,7 +175,7 @@ void BM_TypeCharacter_BarePlainTextEdit(benchmark::State &state)
     typeCharacters(state, &view, typingPosition(text, kind), [] { QCoreApplication::processEvents(); });
     state.SetLabel(kinds[kind]);
 }
-BENCHMARK(BM_TypeCharacter_BarePlainTextEdit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_TypeCharacter_BarePlainTextEdit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 void BM_TypeCharacter_FastTextView(benchmark::State &state)
 {
@@ -190,7 +190,7 @@ void BM_TypeCharacter_FastTextView(benchmark::State &state)
     });
     state.SetLabel(kinds[kind]);
 }
-BENCHMARK(BM_TypeCharacter_FastTextView)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_TypeCharacter_FastTextView)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 // The same with the tool's text hand-over, the reparse and the recolouring waited for and
 // painted: the latency until the typed character shows its final colour.
@@ -223,7 +223,7 @@ void BM_TypeCharacterUntilRecoloured_FastTextView(benchmark::State &state)
     }
     state.SetLabel(kinds[kind]);
 }
-BENCHMARK(BM_TypeCharacterUntilRecoloured_FastTextView)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_TypeCharacterUntilRecoloured_FastTextView)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 // --- incremental reparse ------------------------------------------------------------------
 

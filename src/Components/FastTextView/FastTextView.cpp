@@ -2,6 +2,7 @@
 
 #include "Components/CodeEditor/DocumentTextMirror.h"
 #include "Components/FastTextView/TreeSitterHighlighter.h"
+#include "Components/TextPatterns/TextLines.h"
 #include "Platform/NotificationCenter.h"
 #include "Settings/SettingsManager.h"
 #include "Theme/Theme.h"
@@ -37,9 +38,11 @@ public:
         const int first = cursorForPosition(area.topLeft()).position();
         const int last = cursorForPosition(area.bottomRight()).position();
         const int from = std::min(first, last);
-        const QTextBlock lastBlock = document()->findBlock(std::max(first, last));
-        const int end = std::max(std::max(first, last), lastBlock.position() + lastBlock.length() - 1);
-        return {from, std::max(1, end - from)};
+        // The end of the last visible line (not of its block, which may run on for megabytes).
+        QTextCursor end = cursorForPosition(area.bottomRight());
+        end.movePosition(QTextCursor::EndOfLine);
+        const int to = std::max(std::max(first, last), end.position());
+        return {from, std::max(1, to - from)};
     }
 
 protected:
@@ -82,26 +85,6 @@ protected:
 private:
     FastTextView *m_owner;
 };
-
-bool isLineBreak(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u == u'\n' || u == u'\r' || u == 0x0085 || u == 0x2028 || u == 0x2029;
-}
-
-// The end of the line that starts at START, its terminator included ("\r\n" is one).
-qsizetype lineEnd(QStringView text, qsizetype start)
-{
-    qsizetype i = start;
-    while (i < text.size() && !isLineBreak(text[i]))
-        ++i;
-    if (i < text.size()) {
-        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            return i + 2;
-        return i + 1;
-    }
-    return i;
-}
 
 QString fontKey(const QFont &font)
 {
@@ -429,31 +412,10 @@ void FastTextView::jumpTo(int line, int column)
 
 std::optional<qsizetype> FastTextView::characterOffset(int line, QStringView text)
 {
-    if (line < 1)
-        return std::nullopt;
-    qsizetype offset = 0;
-    int counter = 1;
-    if (!text.isEmpty() && line != 1) {
-        do {
-            offset = lineEnd(text, offset);
-            ++counter;
-        } while (offset < text.size() && counter < line);
-    }
-    if (counter == line)
-        return offset;
-    return std::nullopt;
+    return TextLines::platformLineStart(line, text);
 }
 
 QString FastTextView::leadingIndentForLine(qsizetype offset, QStringView text)
 {
-    if (text.isEmpty())
-        return {};
-    offset = std::clamp<qsizetype>(offset, 0, text.size());
-    qsizetype start = offset;
-    while (start > 0 && !isLineBreak(text[start - 1]))
-        --start;
-    qsizetype end = start;
-    while (end < text.size() && (text[end] == u' ' || text[end] == u'\t'))
-        ++end;
-    return text.mid(start, end - start).toString();
+    return TextLines::leadingIndentation(text, offset);
 }

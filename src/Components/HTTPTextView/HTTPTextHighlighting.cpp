@@ -155,28 +155,6 @@ QList<Colouring> highlightLines(QStringView piece, qsizetype startIndex, qsizety
     return result;
 }
 
-TextRange touchedLines(QStringView text, TextRange edited)
-{
-    const qsizetype length = text.size();
-    const qsizetype from = std::clamp<qsizetype>(edited.location, 0, length);
-    const qsizetype to = std::clamp<qsizetype>(edited.end(), from, length);
-    qsizetype start = from;
-    while (start > 0 && !isNewline(text[start - 1]))
-        --start;
-    // The line of the edit's last character (or of its position, when it is empty), with
-    // its separator.
-    qsizetype end = to;
-    if (to == from || !isNewline(text[to - 1])) {
-        while (end < length && !isNewline(text[end]))
-            ++end;
-        if (end < length)
-            ++end;
-    }
-    if (end > 0 && end < length && text[end - 1] == u'\r' && text[end] == u'\n')
-        ++end;
-    return {start, end - start};
-}
-
 qsizetype incrementalPassStart(QStringView text, qsizetype lineStart)
 {
     const QList<Line> before = lines(text.mid(0, std::clamp<qsizetype>(lineStart, 0, text.size())));

@@ -37,9 +37,6 @@ struct Colouring
 // The "{{" and "}}" of every reference in LINE (bold) and the names between them.
 [[nodiscard]] QList<Colouring> highlightVariables(QStringView line, qsizetype lineStartIndex);
 
-// The start of the first line and the end (separator included) of the last line that EDITED
-// touches.
-[[nodiscard]] TextRange touchedLines(QStringView text, TextRange edited);
 // Where an incremental pass over the lines starting at LINE_START begins: the nearest request
 // or separator line above, or 0.
 [[nodiscard]] qsizetype incrementalPassStart(QStringView text, qsizetype lineStart);

@@ -1,4 +1,5 @@
 #include "Components/HTTPTextView/HTTPTextHighlighting.h"
+#include "Components/TextPatterns/TextLines.h"
 
 #include <gtest/gtest.h>
 
@@ -159,9 +160,9 @@ TEST(HTTPTextHighlighting, IncrementalPassesStartAtTheRequestAbove)
     EXPECT_EQ(HTTPTextHighlighting::incrementalPassStart(text, text.indexOf(u"B: c")), text.indexOf(u"###"));
     EXPECT_EQ(HTTPTextHighlighting::incrementalPassStart(text, text.indexOf(u"GET")), 0);
     const qsizetype host = text.indexOf(u"Host");
-    EXPECT_EQ(HTTPTextHighlighting::touchedLines(text, {host + 2, 0}), (TextRange{host, 8}));
-    EXPECT_EQ(HTTPTextHighlighting::touchedLines(text, {host + 2, 6}), (TextRange{host, 8}));
-    EXPECT_EQ(HTTPTextHighlighting::touchedLines(text, {host + 2, 7}), (TextRange{host, 13}));
+    EXPECT_EQ(TextLines::touchedLines(text, {host + 2, 0}), (TextRange{host, 8}));
+    EXPECT_EQ(TextLines::touchedLines(text, {host + 2, 6}), (TextRange{host, 8}));
+    EXPECT_EQ(TextLines::touchedLines(text, {host + 2, 7}), (TextRange{host, 13}));
 }
 
 } // namespace
