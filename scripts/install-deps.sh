@@ -14,9 +14,9 @@ APT_PACKAGES=(
   # libraries
   libtree-sitter-dev libcmark-gfm-dev libcmark-gfm-extensions-dev libyaml-dev libtomlplusplus-dev
   libmaxminddb-dev libsqlite3-dev libmozjs-102-dev zlib1g-dev libssl-dev libicu-dev
-  libgumbo-dev libpugixml-dev libtsl-ordered-map-dev librsvg2-dev
+  libgumbo-dev libpugixml-dev libtsl-ordered-map-dev librsvg2-dev libsimdjson-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev libsimdjson-dev jq yq
+  libgtest-dev libgmock-dev libbenchmark-dev jq yq
   xvfb xauth dbus dbus-bin gnome-keyring fonts-dejavu-core
   xdotool # drives the application under Xvfb in the road checks
   # programs the tools drive

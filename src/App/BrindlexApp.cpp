@@ -3,6 +3,7 @@
 #include "App/AboutView.h"
 #include "App/AppCommands.h"
 #include "App/AppDelegate.h"
+#include "App/ServiceReviewSubmitter.h"
 #include "App/SoftwareUpdater.h"
 #include "App/StatusBarController.h"
 #include "Components/ModuleSwitcherView.h"
@@ -14,12 +15,16 @@
 #include "Modules/ModuleFavoritesStore.h"
 #include "Navigation/ContentView.h"
 #include "Navigation/SceneStorage.h"
+#include "Platform/IconProvider.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/SingleInstance.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/WebPreview.h"
+#include "Services/CrashReportAlerts.h"
+#include "Services/CrashReportManager.h"
 #include "Services/SystemMetrics.h"
 #include "Settings/SettingsManager.h"
+#include "Settings/SettingsView.h"
 #include "Storage/ModelContainer.h"
 #include "Theme/AppAppearance.h"
 #include "Theme/ThemeManager.h"
@@ -29,9 +34,7 @@
 #include "Workspaces/WorkspaceWindowRegistry.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QDir>
-#include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
@@ -39,7 +42,6 @@
 #include <QStyleFactory>
 #include <QSvgRenderer>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace {
 BrindlexApp *g_instance = nullptr;
@@ -138,6 +140,17 @@ BrindlexApp::BrindlexApp()
     NotificationCenter &center = NotificationCenter::defaultCenter();
     // 1. The application delegate.
     m_appDelegate = std::make_unique<AppDelegate>(center);
+    // Its crash-report prompt: one manager, asking through modal alerts.
+    m_crashReportAlerts = std::make_unique<CrashReportAlerts>();
+    m_crashReportManager = std::make_unique<CrashReportManager>(ProductInfo::supportEmail());
+    m_crashReportManager->setPresenter(m_crashReportAlerts.get());
+    m_crashReportManager->setVersions(ProductInfo::shortVersion().value_or(QString()),
+                                      ProductInfo::buildNumber().value_or(QString()));
+    m_appDelegate->setCrashReportPrompt(
+        [manager = m_crashReportManager.get()] { manager->presentPendingCrashReportIfNeeded(); });
+    // The rating sheet's reviews go to the web service.
+    m_reviewSubmitter = std::make_unique<ServiceReviewSubmitter>();
+    ReviewSubmitter::setShared(m_reviewSubmitter.get());
     // 2. The favourites over the standard defaults.
     m_moduleFavorites = std::make_unique<ModuleFavoritesStore>(UserDefaults::standard());
     // 3. The persistent object store, "default.store" in the storage folder, is opened on the
@@ -149,6 +162,11 @@ BrindlexApp::BrindlexApp()
     // 6, 7. Settings and themes.
     m_settingsManager = std::make_unique<SettingsManager>(UserDefaults::standard());
     m_themeManager = std::make_unique<ThemeManager>();
+    // The Settings window's tab icons come from the application's icon set.
+    SettingsView::setSymbolIconProvider([](const QString &name) {
+        return IconProvider::shared().icon(name,
+                                           IconProvider::appearanceOf(QApplication::palette()));
+    });
     // 8. The metrics sampler: first sample now, then every 2 seconds.
     m_systemMetrics = std::make_unique<SystemMetrics>();
     // 9. The status item is built on a later turn, after everything here: the turn after the
@@ -219,6 +237,7 @@ BrindlexApp::~BrindlexApp()
         m_commands->setWorkspaceMenu(nullptr);
     delete m_about.data();
     delete m_settings.data();
+    ReviewSubmitter::setShared(nullptr);
     if (g_instance == this)
         g_instance = nullptr;
 }
@@ -409,15 +428,15 @@ void BrindlexApp::showAboutWindow()
     m_about->activateWindow();
 }
 
+SettingsView *BrindlexApp::settingsWindow() const
+{
+    return m_settings;
+}
+
 void BrindlexApp::showSettingsWindow()
 {
     if (!m_settings) {
-        auto *dialog = new QDialog;
-        dialog->setWindowTitle(tr("Settings"));
-        auto *layout = new QVBoxLayout(dialog);
-        layout->addWidget(new QLabel(tr("Settings are not available in this build yet."), dialog));
-        dialog->resize(420, 160);
-        m_settings = dialog;
+        m_settings = new SettingsView(*m_themeManager, *m_settingsManager);
     }
     m_settings->show();
     m_settings->raise();

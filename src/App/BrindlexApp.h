@@ -15,10 +15,13 @@ class AppCommands;
 class AppDelegate;
 class ColorPickerManager;
 class ContentView;
+class CrashReportAlerts;
+class CrashReportManager;
 class ModuleFavoritesStore;
-class QDialog;
 class ModelContainer;
 class SettingsManager;
+class ServiceReviewSubmitter;
+class SettingsView;
 class ShellWorkspaceMenuHost;
 class SoftwareUpdater;
 class StatusBarController;
@@ -72,6 +75,8 @@ public:
     [[nodiscard]] SoftwareUpdater &updater() const { return *m_updaterController; }
     [[nodiscard]] const AppEnvironment &environment() const { return m_environment; }
     [[nodiscard]] AboutView *aboutWindow() const;
+    [[nodiscard]] SettingsView *settingsWindow() const;
+    [[nodiscard]] CrashReportManager &crashReportManager() const { return *m_crashReportManager; }
     [[nodiscard]] WorkspaceMenu *workspaceMenu() const { return m_workspaceMenu.get(); }
     // Opens the object store unless it was tried already; the application does so on its first
     // idle turn.
@@ -96,7 +101,11 @@ private:
     void finishLaunchAfterFirstWindow();
     void tellStoreNoticeWhenAWindowIsOpen();
 
+    // Before the delegate, whose crash-report prompt reaches them: they outlive it.
+    std::unique_ptr<CrashReportAlerts> m_crashReportAlerts;
+    std::unique_ptr<CrashReportManager> m_crashReportManager;
     std::unique_ptr<AppDelegate> m_appDelegate;
+    std::unique_ptr<ServiceReviewSubmitter> m_reviewSubmitter;
     std::unique_ptr<ModuleFavoritesStore> m_moduleFavorites;
     std::unique_ptr<ModelContainer> m_sharedModelContainer;
     std::unique_ptr<ColorPickerManager> m_colorPickerManager;
@@ -118,7 +127,7 @@ private:
     std::vector<QPointer<ContentView>> m_windows;
     QPointer<ContentView> m_lastActive;
     QPointer<AboutView> m_about;
-    QPointer<QDialog> m_settings;
+    QPointer<SettingsView> m_settings;
     bool m_quitting = false;
     bool m_hasTray = true;
 };

@@ -66,6 +66,7 @@ const std::map<QString, IconProvider::Mapping> &mappings()
             {"gearshape", "settings"},
             {"sidebar.left", "panel-left"},
             {"doc", "file"},
+            {"doc.text", "file-text"},
             {"folder", "folder"},
             {"xmark", "x"},
             {"checkmark", "check"},
@@ -119,6 +120,7 @@ const std::map<QString, IconProvider::Mapping> &mappings()
         for (const auto &[name, lucide] : outlines)
             result.emplace(QString::fromLatin1(name), IconProvider::Mapping{QString::fromLatin1(lucide), false});
         result.emplace(QStringLiteral("star.fill"), IconProvider::Mapping{QStringLiteral("star"), true});
+        result.emplace(QStringLiteral("doc.fill"), IconProvider::Mapping{QStringLiteral("file"), true});
         return result;
     }();
     return table;

@@ -2,9 +2,11 @@
 #include "App/AppCommands.h"
 #include "App/AppDelegate.h"
 #include "App/BrindlexApp.h"
+#include "App/ServiceReviewSubmitter.h"
 #include "App/StatusBarController.h"
 #include "Components/ModuleSwitcherView.h"
 #include "Extensions/NotificationNames.h"
+#include "Extensions/ProductInfo.h"
 #include "Modules/Graphics/ColorInspector/ColorPickerManager.h"
 #include "Navigation/ContentView.h"
 #include "Navigation/ModuleView.h"
@@ -14,11 +16,14 @@
 #include "Platform/StorageLocations.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/WebPreview.h"
+#include "Services/CrashReportManager.h"
+#include "Settings/SettingsView.h"
 #include "Storage/ModelContainer.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QPointer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -26,6 +31,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -48,8 +54,12 @@ protected:
     void TearDown() override
     {
         app.reset();
+        // Deleting one window can delete others it owns, so hold guards.
+        QList<QPointer<QWidget>> windows;
         for (QWidget *w : QApplication::topLevelWidgets())
-            delete w;
+            windows.append(w);
+        for (const QPointer<QWidget> &w : windows)
+            delete w.data();
         spinEventLoop(10);
     }
     static bool activate(QWidget *window)
@@ -250,6 +260,102 @@ TEST_F(AppTest, ExternalLinksReachTheKeyWindow)
     ASSERT_TRUE(waitUntil([&] { return window->selectedModule() == Module::cronInspector; }));
     app->handleExternalArguments({QStringLiteral("/tmp/report.csv")});
     ASSERT_TRUE(waitUntil([&] { return window->selectedModule() == Module::csvEditor; }));
+}
+
+TEST_F(AppTest, SettingsOpensOneSettingsWindowWithItsTabIcons)
+{
+    app = std::make_unique<BrindlexApp>();
+    ContentView *window = app->openMainWindow();
+    ASSERT_TRUE(activate(window));
+    QAction *settings = app->commands().action(QStringLiteral("Settings…"));
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->shortcut(), QKeySequence(QStringLiteral("Ctrl+,")));
+    const auto settingsWindows = [] {
+        QList<SettingsView *> found;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *view = qobject_cast<SettingsView *>(w))
+                found << view;
+        }
+        return found;
+    };
+
+    settings->trigger();
+    SettingsView *view = app->settingsWindow();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(settingsWindows(), QList<SettingsView *> {view});
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_FALSE(view->isModal());
+    EXPECT_EQ(view->windowTitle(), QStringLiteral("Settings"));
+    ASSERT_EQ(view->tabs()->count(), 2);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(view->tabs()->tabText(i).toStdString());
+        const QIcon icon = view->tabs()->tabIcon(i);
+        ASSERT_FALSE(icon.isNull());
+        EXPECT_FALSE(icon.pixmap(16, 16).isNull());
+    }
+    EXPECT_NE(view->tabs()->tabIcon(0).cacheKey(), view->tabs()->tabIcon(1).cacheKey());
+
+    // Asked again from behind the main window, the same window comes forward.
+    ASSERT_TRUE(activate(window));
+    settings->trigger();
+    EXPECT_EQ(app->settingsWindow(), view);
+    EXPECT_EQ(settingsWindows(), QList<SettingsView *> {view});
+    EXPECT_TRUE(waitUntil([view] { return view->isActiveWindow(); }, 3000));
+
+    // Closed, it comes back the same way.
+    view->close();
+    settings->trigger();
+    EXPECT_EQ(settingsWindows().size(), 1);
+    EXPECT_TRUE(app->settingsWindow()->isVisible());
+}
+
+namespace {
+class RecordingPresenter final : public CrashReportManager::Presenter
+{
+public:
+    bool askToSendReport(const QString &supportEmail) override
+    {
+        asked << supportEmail;
+        return false; // "Not Now"
+    }
+    bool askToRevealReport(const QString &) override { return false; }
+    QStringList asked;
+};
+} // namespace
+
+TEST_F(AppTest, AnUnseenCrashReportIsOfferedAfterTheLaunch)
+{
+    const QString folder = StorageLocations::crashReportsDirectory();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString report = folder + QStringLiteral("/Brindlex-2024-05-01-101010.ips");
+    ASSERT_TRUE(testing_support::writeFile(
+        report, "{\"app_name\":\"Brindlex\",\"bundleID\":\"com.morvatel.brindlex\"}\n{}\n"));
+    // Not the first run: an earlier launch has looked already.
+    UserDefaults::standard().set(QString::fromLatin1(CrashReportManager::kSeenReportsDefaultsKey),
+                                 QStringList());
+
+    app = std::make_unique<BrindlexApp>();
+    EXPECT_EQ(app->crashReportManager().supportEmail(), ProductInfo::supportEmail());
+    RecordingPresenter presenter;
+    app->crashReportManager().setPresenter(&presenter);
+    app->delegate().applicationDidFinishLaunching();
+    spinEventLoop(300);
+    EXPECT_TRUE(presenter.asked.isEmpty()) << "the question waits for the launch to settle";
+    ASSERT_TRUE(waitUntil([&] { return !presenter.asked.isEmpty(); }, 3000));
+    EXPECT_EQ(presenter.asked, QStringList {ProductInfo::supportEmail()});
+    EXPECT_EQ(UserDefaults::standard().stringArray(
+                  QString::fromLatin1(CrashReportManager::kSeenReportsDefaultsKey)),
+              QStringList {QStringLiteral("Brindlex-2024-05-01-101010.ips")});
+    QFile::remove(report);
+}
+
+TEST_F(AppTest, ReviewsGoToTheWebServiceWhileTheApplicationRuns)
+{
+    app = std::make_unique<BrindlexApp>();
+    EXPECT_TRUE(dynamic_cast<ServiceReviewSubmitter *>(&ReviewSubmitter::shared()));
+    app.reset();
+    EXPECT_FALSE(dynamic_cast<ServiceReviewSubmitter *>(&ReviewSubmitter::shared()))
+        << "nothing is left pointing at the closed application's submitter";
 }
 
 TEST(StatusBar, APickedColourGoesToTheColorInspector)

@@ -35,15 +35,12 @@ protected:
 
     void TearDown() override
     {
-        // Menus and dialogs are top-level widgets owned by other widgets: only windows without
-        // a parent are deleted here, each checked again since deleting one may delete others.
+        // Deleting one window can delete others it owns (popups, dialogs), so hold guards.
         QList<QPointer<QWidget>> windows;
         for (QWidget *w : QApplication::topLevelWidgets())
             windows.append(w);
-        for (const QPointer<QWidget> &w : windows) {
-            if (w && !w->parentWidget())
-                delete w.data();
-        }
+        for (const QPointer<QWidget> &w : windows)
+            delete w.data();
         testing_support::spinEventLoop(10);
         clearDefaults();
     }

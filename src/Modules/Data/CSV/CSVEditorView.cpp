@@ -1,0 +1,568 @@
+#include "Modules/Data/CSV/CSVEditorView.h"
+
+#include "Components/ShellIcons.h"
+#include "Extensions/NotificationNames.h"
+#include "Modules/Data/CSV/CSVColumnNameSheet.h"
+#include "Modules/Data/CSV/CSVDelimiterOption.h"
+#include "Modules/Data/CSV/CSVEditorViewModel.h"
+#include "Modules/Data/CSV/CSVFindBar.h"
+#include "Modules/Data/CSV/CSVGridView.h"
+#include "Modules/Data/CSV/CSVRowMenuTableView.h"
+#include "Navigation/ToolViewRegistry.h"
+#include "Platform/NotificationCenter.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *centeredMessage(QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    QFont font = label->font();
+    font.setPointSizeF(font.pointSizeF() + 4);
+    label->setFont(font);
+    label->setForegroundRole(QPalette::PlaceholderText);
+    return label;
+}
+
+} // namespace
+
+CSVEditorView::CSVEditorView(const QString &windowID, QWidget *parent)
+    : QWidget(parent), m_viewModel(new CSVEditorViewModel(windowID, this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *bar = new QWidget(this);
+    buildToolbar(bar);
+    layout->addWidget(bar);
+
+    m_content = new QStackedWidget(this);
+    auto *gridPage = new QWidget(m_content);
+    auto *gridLayout = new QVBoxLayout(gridPage);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    gridLayout->setSpacing(0);
+    m_findBar = new CSVFindBar(gridPage);
+    m_findBar->hide();
+    m_grid = new CSVGridView(m_viewModel, gridPage);
+    gridLayout->addWidget(m_findBar);
+    gridLayout->addWidget(m_grid, 1);
+    m_message = centeredMessage(m_content);
+    m_content->addWidget(gridPage);
+    m_content->addWidget(m_message);
+    layout->addWidget(m_content, 1);
+
+    m_loadingOverlay = new QWidget(this);
+    m_loadingOverlay->setObjectName(QStringLiteral("csvLoadingOverlay"));
+    m_loadingOverlay->setStyleSheet(
+        QStringLiteral("#csvLoadingOverlay { background: palette(window); border-radius: 10px; "
+                       "border: 1px solid palette(mid); }"));
+    auto *overlayLayout = new QVBoxLayout(m_loadingOverlay);
+    overlayLayout->setContentsMargins(18, 14, 18, 14);
+    overlayLayout->setSpacing(10);
+    auto *spinner = new QProgressBar(m_loadingOverlay);
+    spinner->setRange(0, 0);
+    spinner->setTextVisible(false);
+    spinner->setFixedHeight(6);
+    auto *loadingText = new QLabel(QStringLiteral("Loading CSV\u2026"), m_loadingOverlay);
+    loadingText->setForegroundRole(QPalette::PlaceholderText);
+    overlayLayout->addWidget(spinner);
+    overlayLayout->addWidget(loadingText, 0, Qt::AlignHCenter);
+    m_loadingOverlay->hide();
+
+    m_noticeLabel = new QLabel(this);
+    m_noticeLabel->setObjectName(QStringLiteral("csvPasteNotice"));
+    m_noticeLabel->setStyleSheet(
+        QStringLiteral("#csvPasteNotice { background: palette(window); border-radius: 10px; "
+                       "border: 1px solid palette(mid); padding: 10px 14px; }"));
+    m_noticeLabel->hide();
+
+    // The grid's requests.
+    m_grid->onRequestInsertColumn = [this](qint64 index) { requestInsertColumn(index); };
+    m_grid->onRequestRenameColumn = [this](qint64 index) { requestRenameColumn(index); };
+    m_grid->onRequestDeleteColumn = [this](qint64 index) { m_viewModel->deleteColumn(index); };
+    m_grid->onBeginEditing = [this] { m_findBar->isVisible() ? m_findBar->clearSearch() : void(); };
+    m_grid->onSelectionChange = [this] {
+        if (m_findBar->isVisible())
+            m_findBar->clearSearch();
+    };
+    m_grid->onNotice = [this](const QString &text) { showPasteNotice(text); };
+    m_findBar->source = [this]() -> std::optional<CSVDocument> {
+        if (!m_viewModel->hasDocument())
+            return std::nullopt;
+        return m_viewModel->document();
+    };
+    m_findBar->onSelect = [this](std::optional<CSVCellCoordinate> match) {
+        if (match)
+            m_grid->applySelectionRequest(CSVCellSelectionRequest {QUuid::createUuid(), *match});
+    };
+    m_findBar->onClose = [this] { closeFind(); };
+
+    connect(m_viewModel, &CSVEditorViewModel::stateChanged, this, &CSVEditorView::refresh);
+    connect(m_viewModel, &CSVEditorViewModel::documentReplaced, this, [this] {
+        m_grid->rebuildTable();
+        refresh();
+    });
+    connect(m_viewModel, &CSVEditorViewModel::documentChanged, this, [this] {
+        m_grid->updateFromDocument();
+        m_findBar->setRevision(m_viewModel->findRevision());
+    });
+    connect(m_viewModel, &CSVEditorViewModel::previewChanged, this, [this] {
+        m_grid->rebuildTable();
+        refresh();
+    });
+    connect(m_viewModel, &CSVEditorViewModel::recentFilesChanged, this,
+            &CSVEditorView::rebuildOpenMenu);
+
+    // Panels and questions.
+    chooseOpenPath = [this] {
+        return QFileDialog::getOpenFileName(window(), QStringLiteral("Open CSV File"), QString(),
+                                            QStringLiteral("CSV files (*.csv *.tsv)"));
+    };
+    chooseSavePath = [this](const QString &proposed) {
+        QString path = QFileDialog::getSaveFileName(window(), QStringLiteral("Save CSV File"),
+                                                    proposed, QStringLiteral("CSV files (*.csv)"));
+        if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+            path += QStringLiteral(".csv");
+        return path;
+    };
+    ask = [this](const QString &title, const QString &message, const QStringList &buttons) {
+        QMessageBox box(QMessageBox::Warning, title, title, QMessageBox::NoButton, window());
+        // The title also heads the text: a window manager may show no title bar at all.
+        box.setInformativeText(message);
+        box.setWindowModality(Qt::WindowModal);
+        QList<QAbstractButton *> added;
+        for (int i = 0; i < buttons.size(); ++i)
+            added << box.addButton(buttons.at(i),
+                                   i == 0                        ? QMessageBox::RejectRole
+                                       : i == buttons.size() - 1 ? QMessageBox::AcceptRole
+                                                                 : QMessageBox::DestructiveRole);
+        box.exec();
+        const int index = int(added.indexOf(box.clickedButton()));
+        return index < 0 ? 0 : index;
+    };
+    askColumnName = [this](const QString &title, const QString &message, const QString &confirm,
+                           const QString &initial) -> std::optional<QString> {
+        CSVColumnNameSheet sheet(title, message, confirm, initial, window());
+        if (sheet.exec() != QDialog::Accepted || sheet.name().isEmpty())
+            return std::nullopt;
+        return sheet.name();
+    };
+
+    // The application's File and Edit menus reach every CSV editor on screen.
+    auto &center = NotificationCenter::defaultCenter();
+    center.addObserver(Notifications::csvOpenFile, this, [this](const auto &) {
+        if (isVisible())
+            openFile();
+    });
+    center.addObserver(Notifications::csvNewDocument, this, [this](const auto &) {
+        if (isVisible())
+            startNewDocument();
+    });
+    center.addObserver(Notifications::csvLoadFromFile, this, [this](const auto &note) {
+        if (!isVisible())
+            return;
+        const QUrl url = note.object.toUrl();
+        QString path;
+        if (url.isLocalFile())
+            path = url.toLocalFile();
+        else if (note.object.typeId() == QMetaType::QString
+                 && QUrl(note.object.toString()).isLocalFile())
+            path = QUrl(note.object.toString()).toLocalFile();
+        if (!path.isEmpty())
+            loadFileAskingFirst(path);
+    });
+    center.addObserver(Notifications::csvSaveFile, this, [this](const auto &) {
+        if (isVisible())
+            saveFile();
+    });
+    center.addObserver(Notifications::csvSaveAsFile, this, [this](const auto &) {
+        if (isVisible())
+            saveAsFile();
+    });
+    center.addObserver(Notifications::showFind, this, [this](const auto &) {
+        if (isVisible() && isKeyWindow())
+            openFind();
+    });
+    center.addObserver(Notifications::findNext, this, [this](const auto &) {
+        if (isVisible() && isKeyWindow())
+            findNext();
+    });
+    center.addObserver(Notifications::findPrevious, this, [this](const auto &) {
+        if (isVisible() && isKeyWindow())
+            findPrevious();
+    });
+    refresh();
+}
+
+CSVEditorView::~CSVEditorView() = default;
+
+bool CSVEditorView::isKeyWindow() const
+{
+    return window() && window()->isActiveWindow();
+}
+
+void CSVEditorView::buildToolbar(QWidget *bar)
+{
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(12, 4, 8, 4);
+    // The navigation title: the file's name (or the untitled draft) and the unsaved mark.
+    m_titleLabel = new QLabel(bar);
+    QFont titleFont = m_titleLabel->font();
+    titleFont.setBold(true);
+    m_titleLabel->setFont(titleFont);
+    layout->addWidget(m_titleLabel);
+    layout->addSpacing(12);
+    auto *toolbar = new QToolBar(bar);
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    toolbar->setIconSize(QSize(16, 16));
+    const QColor iconColor = palette().color(QPalette::WindowText);
+    auto *newAction
+        = toolbar->addAction(shellIcon(QStringLiteral("icons8-file"), iconColor),
+                             QStringLiteral("New"), this, &CSVEditorView::startNewDocument);
+    newAction->setToolTip(QStringLiteral("Create a new CSV document."));
+    auto *openButton = new QToolButton(toolbar);
+    openButton->setText(QStringLiteral("Open"));
+    openButton->setIcon(shellIcon(QStringLiteral("icons8-folder"), iconColor));
+    openButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    openButton->setPopupMode(QToolButton::InstantPopup);
+    openButton->setToolTip(QStringLiteral("Open CSV file."));
+    m_openMenu = new QMenu(openButton);
+    openButton->setMenu(m_openMenu);
+    toolbar->addWidget(openButton);
+    m_saveAction = toolbar->addAction(shellIcon(QStringLiteral("icons8-save"), iconColor),
+                                      QStringLiteral("Save"), this, [this] { saveFile(); });
+    m_saveAction->setToolTip(QStringLiteral("Save CSV file. (Ctrl+S)"));
+    toolbar->addSeparator();
+    m_findAction = toolbar->addAction(shellIcon(QStringLiteral("magnifyingglass"), iconColor),
+                                      QStringLiteral("Find"), this, &CSVEditorView::toggleFind);
+    m_findAction->setToolTip(QStringLiteral("Find in CSV. (Ctrl+F)"));
+    toolbar->addSeparator();
+    m_delimiterButton = new QToolButton(toolbar);
+    m_delimiterButton->setIcon(shellIcon(QStringLiteral("tablecells"), iconColor));
+    m_delimiterButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_delimiterButton->setPopupMode(QToolButton::InstantPopup);
+    m_delimiterButton->setToolTip(
+        QStringLiteral("Choose the delimiter used when saving the CSV file."));
+    auto *delimiterMenu = new QMenu(m_delimiterButton);
+    for (CSVDelimiterOption option : CSVDelimiterOptions::allCases) {
+        QAction *action = delimiterMenu->addAction(CSVDelimiterOptions::title(option));
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, this, [this, option, action](bool checked) {
+            if (!checked) {
+                action->setChecked(true); // one toggle is always on
+                return;
+            }
+            commitPendingEditing();
+            m_viewModel->updateDelimiter(CSVDelimiterOptions::character(option));
+        });
+        m_delimiterActions << action;
+    }
+    m_delimiterButton->setMenu(delimiterMenu);
+    toolbar->addWidget(m_delimiterButton);
+    layout->addWidget(toolbar);
+    layout->addStretch(1);
+    rebuildOpenMenu();
+}
+
+void CSVEditorView::rebuildOpenMenu()
+{
+    m_openMenu->clear();
+    m_openMenu->addAction(QStringLiteral("Open File\u2026"), this, &CSVEditorView::openFile);
+    const auto &recent = m_viewModel->recentFiles();
+    if (recent.isEmpty())
+        return;
+    m_openMenu->addSeparator();
+    m_openMenu->addSection(QStringLiteral("Recent Files"));
+    for (const RecentURLItem &item : recent) {
+        m_openMenu->addAction(m_viewModel->recentFileTitle(item), this, [this, item] {
+            commitPendingEditing();
+            requestDiscarding([this, item] {
+                if (const auto path = m_viewModel->resolveRecentFile(item)) {
+                    m_viewModel->loadFile(*path, item.bookmarkData, item.id);
+                    return;
+                }
+                const QString chosen = chooseOpenPath ? chooseOpenPath() : QString();
+                if (!chosen.isEmpty())
+                    m_viewModel->loadFile(chosen);
+            });
+        });
+    }
+    m_openMenu->addSeparator();
+    m_openMenu->addAction(QStringLiteral("Clear Recent Files"), this,
+                          [this] { m_viewModel->clearRecentFiles(); });
+}
+
+QString CSVEditorView::viewTitle() const
+{
+    return m_viewModel->viewTitle();
+}
+
+void CSVEditorView::refresh()
+{
+    const bool hasDocument = m_viewModel->hasDocument();
+    const bool showsRows = hasDocument || (m_viewModel->isLoading() && m_viewModel->preview())
+        || m_viewModel->showsPlaceholder();
+    m_saveAction->setEnabled(hasDocument && m_viewModel->isDirty());
+    m_findAction->setEnabled(hasDocument);
+    m_delimiterButton->setEnabled(hasDocument);
+    const QChar delimiter = hasDocument ? m_viewModel->document().delimiter : QLatin1Char(',');
+    const CSVDelimiterOption current = CSVDelimiterOptions::option(delimiter);
+    m_delimiterButton->setText(CSVDelimiterOptions::title(current));
+    for (int i = 0; i < m_delimiterActions.size(); ++i)
+        m_delimiterActions.at(i)->setChecked(
+            CSVDelimiterOptions::allCases[std::size_t(i)] == current
+            && CSVDelimiterOptions::character(current) == delimiter);
+    if (const auto &error = m_viewModel->errorMessage()) {
+        m_message->setText(QStringLiteral("\u26A0\n") + *error);
+        m_content->setCurrentWidget(m_message);
+    } else {
+        m_content->setCurrentIndex(0);
+        m_grid->setVisible(showsRows);
+    }
+    m_grid->updateFromDocument();
+    m_loadingOverlay->setVisible(m_viewModel->isLoading() && m_viewModel->showLoadingIndicator());
+    if (m_loadingOverlay->isVisible())
+        m_loadingOverlay->raise();
+    const QString title = viewTitle();
+    m_titleLabel->setText(title);
+    if (windowTitle() != title) {
+        setWindowTitle(title);
+        Q_EMIT titleChanged(title);
+    }
+    layoutOverlays();
+}
+
+void CSVEditorView::layoutOverlays()
+{
+    const QSize overlay = m_loadingOverlay->sizeHint().expandedTo(QSize(160, 60));
+    m_loadingOverlay->setGeometry(
+        QRect(QPoint((width() - overlay.width()) / 2, (height() - overlay.height()) / 2), overlay));
+    const QSize notice = m_noticeLabel->sizeHint();
+    m_noticeLabel->setGeometry(
+        QRect(QPoint((width() - notice.width()) / 2, height() - 36 - notice.height()), notice));
+}
+
+void CSVEditorView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutOverlays();
+}
+
+void CSVEditorView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_viewModel->screenDidAppear();
+    refresh();
+}
+
+void CSVEditorView::commitPendingEditing()
+{
+    m_grid->commitPendingEditing();
+}
+
+void CSVEditorView::requestDiscarding(const std::function<void()> &action)
+{
+    if (!m_viewModel->isDirty()) {
+        action();
+        return;
+    }
+    const int choice = ask(
+        QStringLiteral("Save Changes?"),
+        QStringLiteral("The current document has unsaved changes."),
+        {QStringLiteral("Cancel"), QStringLiteral("Discard Changes"), QStringLiteral("Save")});
+    if (choice == 1)
+        action();
+    else if (choice == 2)
+        saveFile([action](bool saved) {
+            if (saved)
+                action();
+        });
+}
+
+void CSVEditorView::startNewDocument()
+{
+    commitPendingEditing();
+    requestDiscarding([this] { m_viewModel->createNewDocument(); });
+}
+
+void CSVEditorView::openFile()
+{
+    commitPendingEditing();
+    requestDiscarding([this] {
+        const QString path = chooseOpenPath ? chooseOpenPath() : QString();
+        if (!path.isEmpty())
+            m_viewModel->loadFile(path);
+    });
+}
+
+void CSVEditorView::loadFileAskingFirst(const QString &path)
+{
+    commitPendingEditing();
+    requestDiscarding([this, path] { m_viewModel->loadFile(path); });
+}
+
+void CSVEditorView::saveFile(const std::function<void(bool)> &completion)
+{
+    auto done = [completion](bool saved) {
+        if (completion)
+            completion(saved);
+    };
+    commitPendingEditing();
+    switch (m_viewModel->checkSave()) {
+    case CSVEditorViewModel::SaveCheck::NoDocument:
+        done(false);
+        return;
+    case CSVEditorViewModel::SaveCheck::NeedsSaveAs:
+        saveAsFile(completion);
+        return;
+    case CSVEditorViewModel::SaveCheck::Conflict: {
+        const QString path = *m_viewModel->currentFilePath();
+        const int choice = ask(
+            QStringLiteral("File Modified Outside Brindlex"),
+            QStringLiteral("The file on disk contains newer changes. Reload it, "
+                           "overwrite it with the Brindlex version, or cancel."),
+            {QStringLiteral("Cancel"), QStringLiteral("Reload"), QStringLiteral("Overwrite")});
+        if (choice == 2) {
+            done(m_viewModel->writeDocument(path, false));
+        } else if (choice == 1) {
+            m_viewModel->loadFile(path);
+            done(false);
+        } else {
+            done(false);
+        }
+        return;
+    }
+    case CSVEditorViewModel::SaveCheck::Ready:
+        done(m_viewModel->writeDocument(*m_viewModel->currentFilePath(), false));
+        return;
+    }
+}
+
+void CSVEditorView::saveAsFile(const std::function<void(bool)> &completion)
+{
+    auto done = [completion](bool saved) {
+        if (completion)
+            completion(saved);
+    };
+    if (!m_viewModel->hasDocument()) {
+        done(false);
+        return;
+    }
+    commitPendingEditing();
+    const auto current = m_viewModel->currentFilePath();
+    const QString proposed = current
+        ? QFileInfo(*current).dir().filePath(m_viewModel->proposedSaveName())
+        : m_viewModel->proposedSaveName();
+    const QString path = chooseSavePath ? chooseSavePath(proposed) : QString();
+    if (path.isEmpty()) {
+        done(false);
+        return;
+    }
+    done(m_viewModel->writeDocument(path, true));
+}
+
+// --- Find
+
+void CSVEditorView::openFindWith(int action)
+{
+    if (!m_viewModel->hasDocument())
+        return;
+    m_findBar->show();
+    m_findBar->setRevision(m_viewModel->findRevision());
+    m_findBar->perform(CSVFindBar::Action(action));
+}
+
+void CSVEditorView::openFind()
+{
+    openFindWith(int(CSVFindBar::Action::focus));
+}
+
+void CSVEditorView::findNext()
+{
+    openFindWith(int(CSVFindBar::Action::next));
+}
+
+void CSVEditorView::findPrevious()
+{
+    openFindWith(int(CSVFindBar::Action::previous));
+}
+
+void CSVEditorView::toggleFind()
+{
+    if (m_findBar->isVisible())
+        closeFind();
+    else
+        openFind();
+}
+
+void CSVEditorView::closeFind()
+{
+    m_findBar->clearSearch();
+    m_findBar->hide();
+}
+
+// --- Columns and notices
+
+void CSVEditorView::requestInsertColumn(qint64 index)
+{
+    const qint64 count = m_viewModel->hasDocument() ? m_viewModel->document().headers.size() : 0;
+    const qint64 position = std::clamp<qint64>(index, 0, count);
+    const auto name = askColumnName(
+        QStringLiteral("New Column"), QStringLiteral("Enter a name for the new column."),
+        QStringLiteral("Insert"), QStringLiteral("Column ") + QString::number(position + 1));
+    if (name)
+        m_viewModel->insertColumn(*name, position);
+}
+
+void CSVEditorView::requestRenameColumn(qint64 index)
+{
+    if (!m_viewModel->hasDocument() || index < 0 || index >= m_viewModel->document().headers.size())
+        return;
+    const auto name = askColumnName(
+        QStringLiteral("Rename Column"), QStringLiteral("Enter a new name for the column."),
+        QStringLiteral("Rename"), m_viewModel->document().headers.at(index));
+    if (name)
+        m_viewModel->renameColumn(index, *name);
+}
+
+void CSVEditorView::showPasteNotice(const QString &text)
+{
+    const QUuid token = QUuid::createUuid();
+    m_pasteNoticeID = token;
+    m_pasteNotice = text;
+    m_noticeLabel->setText(text);
+    m_noticeLabel->adjustSize();
+    m_noticeLabel->show();
+    m_noticeLabel->raise();
+    layoutOverlays();
+    QTimer::singleShot(3000, this, [this, token] {
+        if (m_pasteNoticeID != token)
+            return;
+        m_pasteNotice.reset();
+        m_noticeLabel->hide();
+    });
+}
+
+BRINDLEX_REGISTER_TOOL_VIEW(Module::csvEditor,
+                            [](const ToolViewArguments &arguments, QWidget *parent) -> QWidget * {
+                                return new CSVEditorView(arguments.windowID, parent);
+                            })

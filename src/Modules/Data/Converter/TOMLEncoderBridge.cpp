@@ -1,0 +1,182 @@
+#include "Modules/Data/Converter/TOMLEncoderBridge.h"
+
+#include "Modules/Data/Converter/JSONEncoderBridge.h"
+
+#include <cstdio>
+
+namespace {
+
+std::string basicString(std::string_view text)
+{
+    std::string out = "\"";
+    for (char ch : text) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (c < 0x20 || c == 0x7F) {
+                char buffer[8];
+                std::snprintf(buffer, sizeof buffer, "\\u%04X", unsigned(c));
+                out += buffer;
+            } else {
+                out += ch;
+            }
+        }
+    }
+    out += '"';
+    return out;
+}
+
+// A compact one-line text of a nested object or array, for arrays that hold them.
+void printed(const DataValue &value, std::string &out);
+
+std::string scalarValue(const DataValue &value)
+{
+    switch (value.kind()) {
+    case DataValue::Kind::String:
+        return TOMLEncoderBridge::escape(value.string());
+    case DataValue::Kind::Integer:
+        return DataText::decimal(value.integer());
+    case DataValue::Kind::Floating:
+        return DataText::roundTrip(value.floating());
+    case DataValue::Kind::Boolean:
+        return value.boolean() ? "true" : "false";
+    case DataValue::Kind::Null:
+        return TOMLEncoderBridge::escape(DataText::nullText());
+    case DataValue::Kind::Date:
+        return TOMLEncoderBridge::escape(DataText::dateText(value.date()));
+    case DataValue::Kind::Binary:
+        return TOMLEncoderBridge::escape(DataText::byteCountText(value.binary()));
+    case DataValue::Kind::Object:
+    case DataValue::Kind::Array: {
+        std::string text;
+        printed(value, text);
+        return TOMLEncoderBridge::escape(text);
+    }
+    }
+    return {};
+}
+
+void printed(const DataValue &value, std::string &out)
+{
+    if (value.isObject()) {
+        out += '{';
+        bool first = true;
+        for (const auto &[key, item] : value.object()) {
+            if (!first)
+                out += ", ";
+            first = false;
+            out += '"';
+            JSONEncoderBridge::escape(key, out);
+            out += "\": ";
+            printed(item, out);
+        }
+        out += '}';
+    } else if (value.isArray()) {
+        out += '[';
+        bool first = true;
+        for (const auto &item : value.array()) {
+            if (!first)
+                out += ", ";
+            first = false;
+            printed(item, out);
+        }
+        out += ']';
+    } else if (value.kind() == DataValue::Kind::String) {
+        out += '"';
+        JSONEncoderBridge::escape(value.string(), out);
+        out += '"';
+    } else if (value.kind() == DataValue::Kind::Null) {
+        out += "null";
+    } else if (value.kind() == DataValue::Kind::Date || value.kind() == DataValue::Kind::Binary) {
+        out += '"';
+        out += value.kind() == DataValue::Kind::Date ? DataText::dateText(value.date())
+                                                     : DataText::byteCountText(value.binary());
+        out += '"';
+    } else {
+        out += scalarValue(value);
+    }
+}
+
+void renderTable(const DataObject &object, const std::string &parentPath, std::string &out)
+{
+    std::string sections;
+    for (const auto &[name, value] : object) {
+        if (value.isObject()) {
+            const std::string path = parentPath.empty()
+                ? TOMLEncoderBridge::key(name)
+                : parentPath + '.' + TOMLEncoderBridge::key(name);
+            sections += "\n[";
+            sections += path;
+            sections += "]\n";
+            renderTable(value.object(), path, sections);
+            continue;
+        }
+        out += TOMLEncoderBridge::key(name);
+        out += " = ";
+        if (value.isArray()) {
+            out += '[';
+            bool first = true;
+            for (const auto &item : value.array()) {
+                if (!first)
+                    out += ", ";
+                first = false;
+                out += scalarValue(item);
+            }
+            out += ']';
+        } else {
+            out += scalarValue(value);
+        }
+        out += '\n';
+    }
+    out += sections;
+}
+
+} // namespace
+
+std::string TOMLEncoderBridge::escape(std::string_view text)
+{
+    for (char ch : text) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c == '\'' || (c < 0x20 && c != '\t') || c == 0x7F)
+            return basicString(text);
+    }
+    std::string out = "'";
+    out += text;
+    out += '\'';
+    return out;
+}
+
+std::string TOMLEncoderBridge::key(std::string_view text)
+{
+    bool bare = !text.empty();
+    for (char c : text)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'
+              || c == '-'))
+            bare = false;
+    return bare ? std::string(text) : basicString(text);
+}
+
+ConversionResult<std::string> TOMLEncoderBridge::encode(const DataValue &value) const
+{
+    if (!value.isObject())
+        return ConversionError {QStringLiteral("TOMLEncoderBridge"), 1,
+                                QStringLiteral("Input must be a dictionary")};
+    std::string out;
+    renderTable(value.object(), std::string(), out);
+    return out;
+}
