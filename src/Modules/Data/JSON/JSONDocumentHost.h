@@ -5,15 +5,13 @@
 #include <functional>
 #include <optional>
 
-// What the JSON tool's view model asks of the window it is shown in: panels, the two questions,
-// alerts, the pasteboard and the outside-change monitor of the open file. The tool's view
-// implements it with widgets; tests implement it with a script of answers. Main thread.
+// What the JSON tool's view model asks of the window it is shown in: the open and save panels,
+// alerts and the pasteboard. (The two questions are the model's coordinators, which the view
+// shows with their prompts.) The tool's view implements it with widgets; tests implement it
+// with a script of answers. Main thread.
 class JSONDocumentHost
 {
 public:
-    enum class UnsavedChangesAnswer { save, discard, cancel };
-    enum class SaveConflictAnswer { overwrite, reload, cancel };
-
     virtual ~JSONDocumentHost() = default;
 
     // Whether the application has a key window (panels are sheets on it), and whether this
@@ -28,17 +26,6 @@ public:
     // The save panel proposing PROPOSED_NAME; the completion gets the chosen path, or nothing.
     virtual void presentSavePanel(const QString &proposedName,
                                   std::function<void(std::optional<QString>)> completion) = 0;
-    // "Save Changes?" with Save, "Discard Changes" and Cancel.
-    virtual void askUnsavedChanges(std::function<void(UnsavedChangesAnswer)> completion) = 0;
-    // "File Modified Outside Brindlex" with Cancel, Reload and Overwrite.
-    virtual void askSaveConflict(std::function<void(SaveConflictAnswer)> completion) = 0;
     virtual void showAlert(const QString &title, const QString &message) = 0;
     virtual void copyToClipboard(const QString &text) = 0;
-
-    // The outside-change monitor of the open file.
-    virtual void startMonitoringFile(const QString &path) = 0;
-    virtual void stopMonitoringFile() = 0;
-    // Checks the file now; true when it changed since the last acknowledged version.
-    [[nodiscard]] virtual bool hasFileChangesSinceAcknowledgedVersion() = 0;
-    virtual void acknowledgeFileVersion() = 0;
 };

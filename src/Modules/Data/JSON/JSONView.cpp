@@ -1,10 +1,12 @@
 #include "Modules/Data/JSON/JSONView.h"
 
 #include "Components/CodeEditor/CodeEditorView.h"
+#include "Components/FileState/ExternalSaveConflictPrompt.h"
+#include "Components/FileState/PromptDialog.h"
+#include "Components/FileState/UnsavedChangesPrompt.h"
+#include "Components/FindBar/TextFindBar.h"
 #include "Modules/Data/JSON/JSONDocumentSession.h"
 #include "Modules/Data/JSON/JSONEditorView.h"
-#include "Modules/Data/JSON/JSONFileChangeMonitor.h"
-#include "Modules/Data/JSON/JSONFindBar.h"
 #include "Modules/Data/JSON/JSONSidebarView.h"
 #include "Modules/Data/JSON/JSONStatusBanner.h"
 #include "Navigation/AppEnvironment.h"
@@ -22,6 +24,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -50,8 +53,15 @@ JSONView::JSONView(QString windowID, const AppEnvironment *environment, QWidget 
     : QWidget(parent), m_environment(environment)
 {
     setObjectName(QStringLiteral("jsonView"));
-    m_monitor = new JSONFileChangeMonitor(this);
     m_model = new JSONViewModel(std::move(windowID), this, this);
+    QPointer<JSONViewModel> model(m_model);
+    confirmUnsavedChanges(this, m_model->unsavedChanges(), [model](std::function<void(bool)> completion) {
+        if (model)
+            model->saveFile(std::move(completion));
+        else
+            completion(false);
+    });
+    confirmExternalSaveConflict(this, m_model->saveConflict());
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -65,11 +75,6 @@ JSONView::JSONView(QString windowID, const AppEnvironment *environment, QWidget 
     m_leftLayout = new QVBoxLayout(m_leftPane);
     m_leftLayout->setContentsMargins(0, 0, 0, 0);
     m_leftLayout->setSpacing(0);
-    m_findBar = new JSONFindBar([this] { return m_model->session()->currentTextSnapshot(); }, m_leftPane);
-    m_findBar->hide();
-    connect(m_findBar, &JSONFindBar::matchSelected, m_model, &JSONViewModel::selectFindMatch);
-    connect(m_findBar, &JSONFindBar::closeRequested, m_model, &JSONViewModel::closeFind);
-    m_leftLayout->addWidget(m_findBar);
     m_errorBanner = new JSONStatusBanner(JSONStatusBanner::Kind::error, m_leftPane);
     m_errorBanner->hide();
     connect(m_errorBanner, &JSONStatusBanner::actionTriggered, m_model, &JSONViewModel::bannerAction);
@@ -89,8 +94,10 @@ JSONView::JSONView(QString windowID, const AppEnvironment *environment, QWidget 
         if (m_editor)
             m_editor->focusEditor();
     });
-    connect(m_model->session(), &JSONDocumentSession::editVersionChanged, this,
-            [this](qint64 version) { m_findBar->setRevision(version); });
+    connect(m_model->session(), &JSONDocumentSession::editVersionChanged, this, [this](qint64 version) {
+        if (m_findBar)
+            m_findBar->setRevision(int(version));
+    });
     if (ThemeManager *themes = themeManagerOf(environment))
         connect(themes, &ThemeManager::themeChanged, this, &JSONView::themeOrSettingsChanged);
     if (SettingsManager *settings = settingsManagerOf(environment)) {
@@ -271,7 +278,7 @@ void JSONView::rebuildEditor()
                                   settings && settings->vimKeybindingsEnabled(), m_leftPane);
     m_editorIdentity = editorIdentity();
     m_editor->setOnIdleTextSnapshot([this](const QString &idle) { m_model->commitEditorText(idle); });
-    m_leftLayout->insertWidget(1, m_editor, 1);
+    m_leftLayout->insertWidget(m_findBar ? 1 : 0, m_editor, 1);
     m_editor->setShowLineNumbers(m_model->showLineNumbers());
     m_editor->setWordWrap(m_model->wordWrap());
 }
@@ -332,8 +339,7 @@ void JSONView::refresh()
         m_editor->setHighlightedRanges(marks);
         m_editor->setJumpRequest(m_model->editorJumpRequest());
     }
-    m_findBar->setVisible(m_model->isFindVisible());
-    m_findBar->apply(m_model->findCommand());
+    updateFindBar();
 
     const QColor background = editorAppearance().backgroundColor;
     m_errorBanner->setVisible(m_model->shouldShowErrorBanner());
@@ -347,6 +353,36 @@ void JSONView::refresh()
         m_draftBanner->setBackgroundColor(background);
         m_draftBanner->setMessage(*m_model->draftSaveError());
     }
+}
+
+void JSONView::updateFindBar()
+{
+    // The bar exists while it is shown, so a bar shown again starts empty.
+    if (!m_model->isFindVisible()) {
+        delete m_findBar;
+        m_findBar = nullptr;
+        return;
+    }
+    if (!m_findBar) {
+        TextFindBar::TextInputs inputs;
+        inputs.revision = int(m_model->session()->editVersion());
+        inputs.command = m_model->findCommand();
+        QPointer<JSONViewModel> model(m_model);
+        inputs.sourceText = [model] { return model ? model->session()->currentTextSnapshot() : QString(); };
+        inputs.onSelect = [model](const std::optional<TextRange> &range) {
+            if (model)
+                model->selectFindMatch(range);
+        };
+        inputs.onClose = [model] {
+            if (model)
+                QTimer::singleShot(0, model, &JSONViewModel::closeFind);
+        };
+        m_findBar = new TextFindBar(std::move(inputs), m_leftPane);
+        m_leftLayout->insertWidget(0, m_findBar);
+        return;
+    }
+    m_findBar->setCommand(m_model->findCommand());
+    m_findBar->setRevision(int(m_model->session()->editVersion()));
 }
 
 // JSONDocumentHost ---------------------------------------------------------------------------
@@ -420,50 +456,6 @@ void JSONView::presentSavePanel(const QString &proposedName, std::function<void(
     dialog->open();
 }
 
-void JSONView::askUnsavedChanges(std::function<void(UnsavedChangesAnswer)> completion)
-{
-    // The title is the box's main text as well, so it shows where windows have no title bars.
-    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Save Changes?"),
-                                QStringLiteral("Save Changes?"), QMessageBox::NoButton, dialogParent());
-    box->setInformativeText(QStringLiteral("The current document has unsaved changes."));
-    box->setObjectName(QStringLiteral("jsonUnsavedChanges"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    QPushButton *save = box->addButton(QStringLiteral("Save"), QMessageBox::AcceptRole);
-    QPushButton *discard = box->addButton(QStringLiteral("Discard Changes"), QMessageBox::DestructiveRole);
-    box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    box->setDefaultButton(save);
-    connect(box, &QMessageBox::finished, this, [box, save, discard, completion](int) {
-        const QAbstractButton *clicked = box->clickedButton();
-        completion(clicked == save      ? UnsavedChangesAnswer::save
-                   : clicked == discard ? UnsavedChangesAnswer::discard
-                                        : UnsavedChangesAnswer::cancel);
-    });
-    box->open();
-}
-
-void JSONView::askSaveConflict(std::function<void(SaveConflictAnswer)> completion)
-{
-    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("File Modified Outside Brindlex"),
-                                QStringLiteral("File Modified Outside Brindlex"), QMessageBox::NoButton,
-                                dialogParent());
-    box->setInformativeText(QStringLiteral("The file has been changed by another application since it was "
-                                           "opened. Reload it, or overwrite it with this version?"));
-    box->setObjectName(QStringLiteral("jsonSaveConflict"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    QPushButton *reload = box->addButton(QStringLiteral("Reload"), QMessageBox::ActionRole);
-    QPushButton *overwrite = box->addButton(QStringLiteral("Overwrite"), QMessageBox::DestructiveRole);
-    connect(box, &QMessageBox::finished, this, [box, reload, overwrite, completion](int) {
-        const QAbstractButton *clicked = box->clickedButton();
-        completion(clicked == overwrite ? SaveConflictAnswer::overwrite
-                   : clicked == reload  ? SaveConflictAnswer::reload
-                                        : SaveConflictAnswer::cancel);
-    });
-    box->open();
-}
-
 void JSONView::showAlert(const QString &title, const QString &message)
 {
     auto *box = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Ok, dialogParent());
@@ -478,26 +470,6 @@ void JSONView::copyToClipboard(const QString &text)
 {
     QApplication::clipboard()->clear();
     QApplication::clipboard()->setText(text);
-}
-
-void JSONView::startMonitoringFile(const QString &path)
-{
-    m_monitor->startMonitoring(path);
-}
-
-void JSONView::stopMonitoringFile()
-{
-    m_monitor->stopMonitoring();
-}
-
-bool JSONView::hasFileChangesSinceAcknowledgedVersion()
-{
-    return m_monitor->hasChangesSinceAcknowledgedVersion();
-}
-
-void JSONView::acknowledgeFileVersion()
-{
-    m_monitor->acknowledgeCurrentVersion();
 }
 
 BRINDLEX_REGISTER_TOOL_VIEW(Module::json, [](const ToolViewArguments &arguments, QWidget *parent) -> QWidget * {

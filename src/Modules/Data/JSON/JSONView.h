@@ -8,8 +8,6 @@
 #include <QWidget>
 
 class JSONEditorView;
-class JSONFileChangeMonitor;
-class JSONFindBar;
 class JSONSidebarView;
 class JSONStatusBanner;
 class QAction;
@@ -18,15 +16,16 @@ class QSplitter;
 class QToolBar;
 class QToolButton;
 class QVBoxLayout;
+class TextFindBar;
 struct AppEnvironment;
 struct CodeEditorAppearance;
 
 // The root view of the JSON tool in one window: the toolbar of document commands, the find bar,
 // the code editor with the error and draft banners, and the side panel with the tree and query
 // tabs. It owns the window's JSONViewModel (and through it the document session) and is that
-// model's window: panels and questions are window-modal dialogs, the pasteboard is the
-// clipboard, and the open file is watched for outside changes. Its window title is the
-// document's title. Built by the tool host for the window identifier it shows.
+// model's window: panels are window-modal dialogs, the pasteboard is the clipboard, and the
+// model's two questions appear through their prompts. Its window title is the document's title.
+// Built by the tool host for the window identifier it shows.
 class JSONView final : public QWidget, public JSONDocumentHost
 {
     Q_OBJECT
@@ -39,7 +38,7 @@ public:
     [[nodiscard]] JSONEditorView *editor() const { return m_editor; }
     [[nodiscard]] JSONSidebarView *sidebar() const { return m_sidebar; }
     [[nodiscard]] JSONStatusBanner *errorBanner() const { return m_errorBanner; }
-    [[nodiscard]] JSONFindBar *findBar() const { return m_findBar; }
+    [[nodiscard]] TextFindBar *findBar() const { return m_findBar; }
     [[nodiscard]] QToolBar *toolbar() const { return m_toolbar; }
     [[nodiscard]] QMenu *openMenu() const { return m_openMenu; }
     // The JSON colour set of the theme in force.
@@ -51,14 +50,8 @@ public:
     [[nodiscard]] bool isOnScreen() const override;
     void presentOpenPanel(std::function<void(std::optional<QString>)> completion) override;
     void presentSavePanel(const QString &proposedName, std::function<void(std::optional<QString>)> completion) override;
-    void askUnsavedChanges(std::function<void(UnsavedChangesAnswer)> completion) override;
-    void askSaveConflict(std::function<void(SaveConflictAnswer)> completion) override;
     void showAlert(const QString &title, const QString &message) override;
     void copyToClipboard(const QString &text) override;
-    void startMonitoringFile(const QString &path) override;
-    void stopMonitoringFile() override;
-    [[nodiscard]] bool hasFileChangesSinceAcknowledgedVersion() override;
-    void acknowledgeFileVersion() override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -67,6 +60,7 @@ private:
     void buildToolbar();
     void rebuildOpenMenu();
     void rebuildEditor();
+    void updateFindBar();
     void updateSidebar();
     void refresh();
     void themeOrSettingsChanged();
@@ -76,7 +70,6 @@ private:
 
     const AppEnvironment *m_environment;
     JSONViewModel *m_model = nullptr;
-    JSONFileChangeMonitor *m_monitor = nullptr;
     QToolBar *m_toolbar = nullptr;
     QMenu *m_openMenu = nullptr;
     QAction *m_toolsPanelAction = nullptr;
@@ -85,7 +78,7 @@ private:
     QSplitter *m_splitter = nullptr;
     QWidget *m_leftPane = nullptr;
     QVBoxLayout *m_leftLayout = nullptr;
-    JSONFindBar *m_findBar = nullptr;
+    TextFindBar *m_findBar = nullptr;
     JSONEditorView *m_editor = nullptr;
     QString m_editorIdentity;
     JSONStatusBanner *m_errorBanner = nullptr;

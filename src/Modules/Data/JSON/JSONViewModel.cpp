@@ -1,5 +1,8 @@
 #include "Modules/Data/JSON/JSONViewModel.h"
 
+#include "Components/FileState/ExternalFileMonitor.h"
+#include "Components/FileState/ExternalSaveConflictCoordinator.h"
+#include "Components/FileState/UnsavedChangesCoordinator.h"
 #include "Extensions/FileManagerStorage.h"
 #include "Extensions/NotificationNames.h"
 #include "Extensions/StringExtensions.h"
@@ -125,6 +128,9 @@ JSONViewModel::JSONViewModel(QString windowID, JSONDocumentHost *host, UserDefau
                              QObject *parent)
     : QObject(parent), m_windowID(std::move(windowID)), m_host(host), m_defaults(defaults),
       m_session(new JSONDocumentSession(QString(), this)),
+      m_unsavedChanges(new UnsavedChangesCoordinator(this)),
+      m_saveConflict(new ExternalSaveConflictCoordinator(this)),
+      m_externalFileMonitor(new ExternalFileMonitor(this)),
       m_recentFilesStore(RecentURLStore::forList(RecentList::JSONEditor))
 {
     m_validationTimer.setSingleShot(true);
@@ -330,27 +336,7 @@ void JSONViewModel::restore()
 
 void JSONViewModel::requestDiscardingChanges(std::function<void()> action)
 {
-    if (!m_session->isDirty()) {
-        action();
-        return;
-    }
-    if (!m_host)
-        return;
-    QPointer<JSONViewModel> self(this);
-    m_host->askUnsavedChanges([self, action = std::move(action)](JSONDocumentHost::UnsavedChangesAnswer answer) {
-        if (!self)
-            return;
-        switch (answer) {
-        case JSONDocumentHost::UnsavedChangesAnswer::save:
-            self->saveFile([self, action](bool saved) {
-                if (self && saved)
-                    action();
-            });
-            break;
-        case JSONDocumentHost::UnsavedChangesAnswer::discard: action(); break;
-        case JSONDocumentHost::UnsavedChangesAnswer::cancel: break;
-        }
-    });
+    m_unsavedChanges->request(m_session->isDirty(), std::move(action));
 }
 
 void JSONViewModel::openFile()
@@ -397,8 +383,7 @@ bool JSONViewModel::loadFile(const QString &path, const std::optional<QByteArray
     saveText(*read.text, textStorageURL());
     setCurrentFilePath(cleanPath);
     startMonitoringFile(cleanPath);
-    if (m_host)
-        m_host->acknowledgeFileVersion();
+    m_externalFileMonitor->acknowledgeCurrentVersion();
     m_recentFiles = m_recentFilesStore.record(cleanPath, bookmark, replacing);
     Q_EMIT changed();
     return true;
@@ -406,8 +391,7 @@ bool JSONViewModel::loadFile(const QString &path, const std::optional<QByteArray
 
 void JSONViewModel::startMonitoringFile(const QString &path)
 {
-    if (m_host)
-        m_host->startMonitoringFile(path);
+    m_externalFileMonitor->startMonitoring(path, [] {});
 }
 
 void JSONViewModel::saveFile(std::function<void(bool)> completion)
@@ -423,25 +407,17 @@ void JSONViewModel::saveFile(std::function<void(bool)> completion)
         });
         return;
     }
-    if (m_host && m_host->hasFileChangesSinceAcknowledgedVersion()) {
+    if (m_externalFileMonitor->hasChangesSinceAcknowledgedVersion()) {
         QPointer<JSONViewModel> self(this);
         const QString file = *path;
-        m_host->askSaveConflict([self, file, completion](JSONDocumentHost::SaveConflictAnswer answer) {
-            if (!self) {
+        m_saveConflict->present(
+            [self, file, completion] { completion(self && self->writeFile(file, false)); },
+            [self, file, completion] {
+                if (self)
+                    self->loadFile(file);
                 completion(false);
-                return;
-            }
-            switch (answer) {
-            case JSONDocumentHost::SaveConflictAnswer::overwrite:
-                completion(self->writeFile(file, false));
-                break;
-            case JSONDocumentHost::SaveConflictAnswer::reload:
-                self->loadFile(file);
-                completion(false);
-                break;
-            case JSONDocumentHost::SaveConflictAnswer::cancel: completion(false); break;
-            }
-        });
+            },
+            [completion] { completion(false); });
         return;
     }
     completion(writeFile(*path, false));
@@ -466,8 +442,7 @@ bool JSONViewModel::writeFile(const QString &path, bool recordAsRecent)
     saveText(text, textStorageURL());
     setCurrentFilePath(cleanPath);
     startMonitoringFile(cleanPath);
-    if (m_host)
-        m_host->acknowledgeFileVersion();
+    m_externalFileMonitor->acknowledgeCurrentVersion();
     if (recordAsRecent)
         m_recentFiles = m_recentFilesStore.record(cleanPath, bookmark);
     Q_EMIT changed();
@@ -533,8 +508,7 @@ void JSONViewModel::startNewDocument()
 
 void JSONViewModel::createNewDocument()
 {
-    if (m_host)
-        m_host->stopMonitoringFile();
+    m_externalFileMonitor->stopMonitoring();
     setCurrentFilePath(std::nullopt);
     m_session->replaceCommittedText(QString());
     // The draft follows, so that a relaunch does not bring the discarded text back.
@@ -543,8 +517,7 @@ void JSONViewModel::createNewDocument()
 
 void JSONViewModel::setInput(const QString &text)
 {
-    if (m_host)
-        m_host->stopMonitoringFile();
+    m_externalFileMonitor->stopMonitoring();
     setCurrentFilePath(std::nullopt);
     m_session->replaceCommittedText(text);
     saveText(text, textStorageURL());

@@ -18,8 +18,11 @@
 #include <memory>
 #include <optional>
 
+class ExternalFileMonitor;
+class ExternalSaveConflictCoordinator;
 class JSONDocumentSession;
 class SerialQueue;
+class UnsavedChangesCoordinator;
 class UserDefaults;
 
 // The side panel's tabs, in the picker's order.
@@ -34,8 +37,9 @@ namespace JSONSidebarTabs {
 // Everything of the JSON tool's root view that is not a widget: the window's document session
 // and its per-window settings, files and the draft, the recent list, validation and repair,
 // the copy, format and find commands, and the tool's notifications. The view shows its state
-// and hands it user actions; the window supplies panels, questions and the file monitor
-// through a JSONDocumentHost. One per JSON view, living as long as the view; main thread.
+// and hands it user actions; the window supplies panels, alerts and the pasteboard through a
+// JSONDocumentHost and shows the two questions its coordinators raise. One per JSON view,
+// living as long as the view; main thread.
 //
 // The draft ("jsonEditor.<windowID>.txt" in the storage folder) always holds the document's
 // latest text: every text put in by a load, a save, a link, a new document, repair, formatting
@@ -61,6 +65,10 @@ public:
     // Whether the window has an identifier to keep its draft and settings under.
     [[nodiscard]] bool hasWindowState() const;
     [[nodiscard]] JSONDocumentSession *session() const { return m_session; }
+    // The unsaved-changes question, the save-conflict question and the open file's monitor.
+    [[nodiscard]] UnsavedChangesCoordinator *unsavedChanges() const { return m_unsavedChanges; }
+    [[nodiscard]] ExternalSaveConflictCoordinator *saveConflict() const { return m_saveConflict; }
+    [[nodiscard]] ExternalFileMonitor *externalFileMonitor() const { return m_externalFileMonitor; }
 
     // The view came on screen: the recent list, the monitor, the draft and the demonstration.
     void restore();
@@ -172,6 +180,9 @@ private:
     JSONDocumentHost *m_host;
     UserDefaults &m_defaults;
     JSONDocumentSession *m_session;
+    UnsavedChangesCoordinator *m_unsavedChanges;
+    ExternalSaveConflictCoordinator *m_saveConflict;
+    ExternalFileMonitor *m_externalFileMonitor;
     RecentURLStore m_recentFilesStore;
     QList<RecentURLItem> m_recentFiles;
     QTimer m_validationTimer;

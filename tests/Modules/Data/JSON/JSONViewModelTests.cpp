@@ -1,5 +1,8 @@
 // The JSON tool's document road without widgets: files, drafts, the commit rule, validation and
 // repair, formatting, the questions and the notifications, against a scripted window.
+#include "Components/FileState/ExternalFileMonitor.h"
+#include "Components/FileState/ExternalSaveConflictCoordinator.h"
+#include "Components/FileState/UnsavedChangesCoordinator.h"
 #include "Extensions/NotificationNames.h"
 #include "Modules/Data/JSON/JSONDocumentSession.h"
 #include "Modules/Data/JSON/JSONViewModel.h"
@@ -75,7 +78,7 @@ TEST_F(ViewModel, LoadsAFileCleanAndRecordsItEverywhere)
     EXPECT_EQ(defaults.string(QStringLiteral("json.") + windowID + QStringLiteral(".currentFileUrl")),
               QUrl::fromLocalFile(file(QStringLiteral("a.json"))).toString());
     EXPECT_EQ(draft(), QStringLiteral("{\"a\": 1}"));
-    EXPECT_EQ(host.monitoredFile, file(QStringLiteral("a.json")));
+    EXPECT_EQ(model->externalFileMonitor()->monitoredPath(), file(QStringLiteral("a.json")));
     ASSERT_EQ(model->recentFiles().size(), 1);
     EXPECT_EQ(model->recentFiles().front().name, QStringLiteral("a.json"));
     EXPECT_EQ(model->viewTitle(), QStringLiteral("a.json"));
@@ -203,37 +206,43 @@ TEST_F(ViewModel, SavingAFileChangedOutsideAsksFirst)
     ASSERT_TRUE(writeFile(path, "[1]"));
     ASSERT_TRUE(model->loadFile(path));
     type(QStringLiteral("[1, 2]"));
-    ASSERT_TRUE(writeFile(path, "[\"outside\"]"));
+    ExternalSaveConflictCoordinator &conflict = *model->saveConflict();
 
     std::optional<bool> result;
-    host.fileChangedOutside = true;
+    ASSERT_TRUE(writeFile(path, "[\"outside\"]"));
     model->saveFile([&](bool saved) { result = saved; });
-    EXPECT_EQ(host.conflictQuestions, 1);
-    EXPECT_EQ(result, false); // cancelled
+    ASSERT_TRUE(conflict.hasActions());
+    EXPECT_FALSE(result);
+    conflict.cancel();
+    EXPECT_EQ(result, false);
     EXPECT_EQ(readFile(path), QByteArray("[\"outside\"]"));
 
-    host.conflictAnswers = {JSONDocumentHost::SaveConflictAnswer::reload};
+    result.reset();
     model->saveFile([&](bool saved) { result = saved; });
+    ASSERT_TRUE(conflict.hasActions());
+    conflict.reload();
     EXPECT_EQ(result, false);
     EXPECT_EQ(session().committedText(), QStringLiteral("[\"outside\"]"));
     EXPECT_FALSE(session().isDirty());
 
     type(QStringLiteral("[3]"));
     ASSERT_TRUE(writeFile(path, "[\"again\"]"));
-    host.fileChangedOutside = true;
-    host.conflictAnswers = {JSONDocumentHost::SaveConflictAnswer::overwrite};
+    result.reset();
     model->saveFile([&](bool saved) { result = saved; });
+    ASSERT_TRUE(conflict.hasActions());
+    conflict.overwrite();
     EXPECT_EQ(result, true);
     EXPECT_EQ(readFile(path), QByteArray("[3]"));
     EXPECT_FALSE(session().isDirty());
-    EXPECT_FALSE(host.fileChangedOutside); // acknowledged
+    EXPECT_FALSE(model->externalFileMonitor()->hasUnacknowledgedChanges());
 
     // Without an outside change the save goes straight through.
     type(QStringLiteral("[4]"));
+    result.reset();
     model->saveFile([&](bool saved) { result = saved; });
+    EXPECT_FALSE(conflict.hasActions());
     EXPECT_EQ(result, true);
     EXPECT_EQ(readFile(path), QByteArray("[4]"));
-    EXPECT_EQ(host.conflictQuestions, 3);
 }
 
 TEST_F(ViewModel, AnUntitledDocumentSavesThroughThePanel)
@@ -266,16 +275,19 @@ TEST_F(ViewModel, AnUntitledDocumentSavesThroughThePanel)
 
 TEST_F(ViewModel, TheUnsavedChangesQuestionGuardsReplacements)
 {
+    UnsavedChangesCoordinator &question = *model->unsavedChanges();
     ASSERT_TRUE(writeFile(file(QStringLiteral("q.json")), "[0]"));
     ASSERT_TRUE(model->loadFile(file(QStringLiteral("q.json"))));
     type(QStringLiteral("[1]"));
 
-    model->startNewDocument(); // cancelled
-    EXPECT_EQ(host.unsavedQuestions, 1);
+    model->startNewDocument();
+    ASSERT_TRUE(question.hasPendingAction());
+    question.cancel();
     EXPECT_EQ(session().committedText(), QStringLiteral("[1]"));
 
-    host.unsavedAnswers = {JSONDocumentHost::UnsavedChangesAnswer::save};
-    model->startNewDocument(); // saved first, then replaced
+    // Save first, then the new document.
+    model->startNewDocument();
+    question.save([this](std::function<void(bool)> completion) { model->saveFile(std::move(completion)); });
     EXPECT_EQ(readFile(file(QStringLiteral("q.json"))), QByteArray("[1]"));
     EXPECT_EQ(session().committedText(), QString());
     EXPECT_FALSE(model->currentFilePath());
@@ -284,25 +296,26 @@ TEST_F(ViewModel, TheUnsavedChangesQuestionGuardsReplacements)
     // A link's input never asks.
     type(QStringLiteral("[2]"));
     NotificationCenter::defaultCenter().post(Notifications::jsonSetInput, QStringLiteral("{\"link\": 1}"));
-    EXPECT_EQ(host.unsavedQuestions, 2);
+    EXPECT_FALSE(question.hasPendingAction());
     EXPECT_EQ(session().committedText(), QStringLiteral("{\"link\": 1}"));
     EXPECT_FALSE(session().isDirty());
 
     // A clean document is replaced without the question.
     host.openPanelResults = {file(QStringLiteral("q.json"))};
     model->openFile();
-    EXPECT_EQ(host.unsavedQuestions, 2);
+    EXPECT_FALSE(question.hasPendingAction());
     EXPECT_EQ(session().committedText(), QStringLiteral("[1]"));
 
     type(QStringLiteral("[9]"));
-    host.unsavedAnswers = {JSONDocumentHost::UnsavedChangesAnswer::discard};
     NotificationCenter::defaultCenter().post(Notifications::jsonLoadFromFile,
                                              QUrl::fromLocalFile(file(QStringLiteral("q.json"))));
-    EXPECT_EQ(host.unsavedQuestions, 3);
+    ASSERT_TRUE(question.hasPendingAction());
+    question.discardChanges();
     EXPECT_EQ(session().committedText(), QStringLiteral("[1]"));
     // A load notification without a file URL does nothing.
+    type(QStringLiteral("[8]"));
     NotificationCenter::defaultCenter().post(Notifications::jsonLoadFromFile, QStringLiteral("q.json"));
-    EXPECT_EQ(host.unsavedQuestions, 3);
+    EXPECT_FALSE(question.hasPendingAction());
 }
 
 TEST_F(ViewModel, TheDraftIsRestoredAndHeldEditsStayUnsaved)
@@ -318,7 +331,7 @@ TEST_F(ViewModel, TheDraftIsRestoredAndHeldEditsStayUnsaved)
     model->restore();
     EXPECT_EQ(session().committedText(), QStringLiteral("[1, 2]"));
     EXPECT_TRUE(session().isDirty());
-    EXPECT_EQ(host.monitoredFile, path);
+    EXPECT_EQ(model->externalFileMonitor()->monitoredPath(), path);
 
     // A draft equal to its file comes back clean.
     ASSERT_TRUE(writeFile(path, "[1, 2]"));

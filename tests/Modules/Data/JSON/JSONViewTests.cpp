@@ -1,6 +1,7 @@
 // The JSON tool's widgets under the offscreen platform: the root view's wiring from a loaded
 // file through validation, the outline and its inspector, to the query tab and the title.
 #include "Components/CodeEditor/CodeEditorView.h"
+#include "Components/FileState/PromptDialog.h"
 #include "Extensions/NotificationNames.h"
 #include "Modules/Data/JSON/JSONDocumentSession.h"
 #include "Modules/Data/JSON/JSONEditorView.h"
@@ -156,6 +157,30 @@ TEST_F(JSONViewTest, HidingTheToolsPanelKeepsItsSettings)
     view->viewModel()->setShowToolsPanel(true);
     ASSERT_TRUE(view->sidebar());
     EXPECT_EQ(view->sidebar()->shownTab(), JSONSidebarTab::query);
+}
+
+TEST_F(JSONViewTest, SavingOverAnOutsideChangeAsksAndOverwrites)
+{
+    const QString path = writeDocument("[1]");
+    ASSERT_TRUE(view->viewModel()->loadFile(path));
+    view->editor()->codeEditor()->bridge()->applyTextEdit({1, 1}, QStringLiteral("2"));
+    ASSERT_TRUE(testing_support::writeFile(path, "[\"outside\"]"));
+    NotificationCenter::defaultCenter().post(Notifications::jsonSaveFile);
+    PromptDialog *prompt = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        prompt = view->findChild<PromptDialog *>();
+        return prompt && prompt->isVisible();
+    }));
+    EXPECT_EQ(prompt->title(), QStringLiteral("File Modified Outside Brindlex"));
+    QPushButton *overwrite = nullptr;
+    for (QPushButton *button : prompt->buttons()) {
+        if (button->text() == QStringLiteral("Overwrite"))
+            overwrite = button;
+    }
+    ASSERT_TRUE(overwrite);
+    overwrite->click();
+    EXPECT_EQ(testing_support::readFile(path), QByteArray("[2]"));
+    EXPECT_EQ(view->windowTitle(), QStringLiteral("doc.json"));
 }
 
 TEST(JSONTableViewTest, TheChevronFlipsANodeWithoutMovingTheSelection)
