@@ -58,6 +58,13 @@ void JSONSidebarView::selectTab(JSONSidebarTab tab)
         build(tab);
 }
 
+void JSONSidebarView::setTheme(const JSONTheme &theme)
+{
+    m_theme = theme;
+    if (m_treeTab)
+        m_treeTab->setTheme(theme);
+}
+
 void JSONSidebarView::build(JSONSidebarTab tab)
 {
     m_shownTab = tab;

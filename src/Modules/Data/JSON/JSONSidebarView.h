@@ -32,6 +32,8 @@ public:
     ~JSONSidebarView() override;
 
     void selectTab(JSONSidebarTab tab);
+    // The colour set of a new theme, handed on to the tree tab.
+    void setTheme(const JSONTheme &theme);
     [[nodiscard]] JSONSidebarTab shownTab() const { return m_shownTab; }
     [[nodiscard]] JSONTreeTabView *treeTab() const { return m_treeTab; }
     [[nodiscard]] JSONQueryTabView *queryTab() const { return m_queryTab; }

@@ -72,8 +72,7 @@ JSONTreeTabView::JSONTreeTabView(const JSONTheme &theme, JSONDocumentSession *se
     m_table->tableModel()->setOnCollapsedNodesChanged(
         [this](const QSet<qint64> &collapsed) { m_model->setCollapsedNodes(collapsed); });
     connect(m_model, &JSONTreeTabModel::changed, this, &JSONTreeTabView::refresh);
-    if (themeManager)
-        connect(themeManager, &ThemeManager::themeChanged, this, &JSONTreeTabView::refresh);
+    // A theme change arrives through setTheme() from the root view, with the new colour set.
     if (settingsManager)
         connect(settingsManager, &SettingsManager::settingsChanged, this, &JSONTreeTabView::refresh);
     refresh();
@@ -88,6 +87,14 @@ void JSONTreeTabView::showEvent(QShowEvent *event)
         m_appeared = true;
         m_model->appear();
     }
+}
+
+void JSONTreeTabView::setTheme(const JSONTheme &theme)
+{
+    if (theme == m_theme)
+        return;
+    m_theme = theme;
+    refresh();
 }
 
 QString JSONTreeTabView::tableConfigurationID() const

@@ -35,6 +35,8 @@ public:
     ~JSONTreeTabView() override;
 
     [[nodiscard]] JSONTreeTabModel *model() const { return m_model; }
+    // A new colour set restyles the outline; the outline and its state stay.
+    void setTheme(const JSONTheme &theme);
     [[nodiscard]] JSONTableView *table() const { return m_table; }
     [[nodiscard]] JSONInspectorPanel *inspector() const { return m_inspector; }
     // The text identifying the outline's look: theme, settings, font size and family.

@@ -287,12 +287,9 @@ void JSONView::themeOrSettingsChanged()
 {
     if (editorIdentity() != m_editorIdentity)
         rebuildEditor();
-    // The side panel takes the new colours with a new panel.
-    if (m_sidebar) {
-        delete m_sidebar;
-        m_sidebar = nullptr;
-    }
-    updateSidebar();
+    // The side panel keeps its tabs and takes the new colours.
+    if (m_sidebar)
+        m_sidebar->setTheme(jsonTheme());
     refresh();
 }
 
