@@ -18,6 +18,7 @@ APT_PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev jq yq
   xvfb xauth dbus dbus-bin gnome-keyring fonts-dejavu-core
+  xdotool # drives the application under Xvfb in the road checks
   # programs the tools drive
   whois nmap xdg-utils
   # the desktop entry (update-desktop-database, desktop-file-validate; gio launches it in tests)

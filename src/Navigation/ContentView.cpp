@@ -181,8 +181,13 @@ void ContentView::setSelectedModule(Module module)
 
 QString ContentView::title() const
 {
-    return selectedModule() == Module::dashboard ? QStringLiteral("Brindlex")
-                                                 : selectedModule().title();
+    if (selectedModule() == Module::dashboard)
+        return QStringLiteral("Brindlex");
+    // A document tool's own title (its file's name) stands in for the tool's.
+    if (m_moduleView && m_moduleView->shownModule() == selectedModule()
+        && !m_moduleView->toolTitle().isEmpty())
+        return m_moduleView->toolTitle();
+    return selectedModule().title();
 }
 
 void ContentView::updateTitle()
@@ -205,9 +210,12 @@ void ContentView::buildToolHost()
     if (m_moduleView) {
         m_detailLayout->removeWidget(m_moduleView);
         m_moduleView->hide();
+        // Until it is deleted the old host must not build tools for the old identifier.
+        QObject::disconnect(m_selection, nullptr, m_moduleView, nullptr);
         m_moduleView->deleteLater();
     }
     m_moduleView = new ModuleView(m_selection, m_windowID, m_environment, m_detail);
+    connect(m_moduleView, &ModuleView::toolTitleChanged, this, &ContentView::updateTitle);
     m_detailLayout->addWidget(m_moduleView);
     if (m_inspector) {
         delete m_inspector;

@@ -4,6 +4,7 @@
 #include "Navigation/ModuleSelection.h"
 #include "Navigation/ToolViewRegistry.h"
 
+#include <QEvent>
 #include <QVBoxLayout>
 
 ModuleView::ModuleView(ModuleSelection *selection, QString windowID,
@@ -51,6 +52,21 @@ void ModuleView::build(Module module)
     }
     m_shown = module;
     m_view = ToolViewRegistry::makeView(module, arguments, this);
+    // A tool names its document through its view's window title.
+    m_view->installEventFilter(this);
     layout()->addWidget(m_view);
     m_view->show();
+    Q_EMIT toolTitleChanged();
+}
+
+QString ModuleView::toolTitle() const
+{
+    return m_view ? m_view->windowTitle() : QString();
+}
+
+bool ModuleView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view && event->type() == QEvent::WindowTitleChange)
+        Q_EMIT toolTitleChanged();
+    return QWidget::eventFilter(watched, event);
 }

@@ -25,6 +25,14 @@ public:
     [[nodiscard]] const QString &windowID() const { return m_windowID; }
     [[nodiscard]] Module shownModule() const { return m_shown; }
     [[nodiscard]] QWidget *toolView() const { return m_view; }
+    // The title the shown tool gives itself (its view's window title), empty when it sets none.
+    [[nodiscard]] QString toolTitle() const;
+
+Q_SIGNALS:
+    void toolTitleChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void build(Module module);

@@ -78,6 +78,11 @@ const std::map<QString, IconProvider::Mapping> &mappings()
             {"trash", "trash-2"},
             {"square.and.arrow.up", "share"},
             {"doc.on.doc", "copy"},
+            {"chevron.left", "chevron-left"},
+            {"chevron.right", "chevron-right"},
+            // Outlines: lucide's glyph inside would vanish in a filled shape.
+            {"exclamationmark.triangle.fill", "triangle-alert"},
+            {"checkmark.circle.fill", "circle-check"},
             // the shell: toolbar, sidebar footer, dashboard links, inspector buttons
             {"sidebar.leading", "panel-left"},
             {"star.slash", "star-off"},
@@ -89,6 +94,27 @@ const std::map<QString, IconProvider::Mapping> &mappings()
             {"envelope", "mail"},
             {"icons8-help", "circle-help"},
             {"icons8-color-palette", "palette"},
+            // the JSON editor: toolbar, outline, inspector and query tab
+            {"curlybraces", "braces"},
+            {"list.bullet", "list"},
+            {"globe", "globe"},
+            {"text.quote", "text-quote"},
+            {"number", "hash"},
+            {"checkmark.square", "square-check"},
+            {"xmark.square", "square-x"},
+            {"questionmark.square", "circle-help"},
+            {"questionmark.circle", "circle-help"},
+            {"chevron.down", "chevron-down"},
+            {"text.alignleft", "align-left"},
+            {"slider.horizontal.3", "sliders-horizontal"},
+            {"play", "play"},
+            {"stop", "square"},
+            // image assets
+            {"icons8-file", "file-plus"},
+            {"icons8-folder", "folder-open"},
+            {"icons8-save", "save"},
+            {"icons8-copy", "copy"},
+            {"whale", "fish"},
         };
         std::map<QString, IconProvider::Mapping> result;
         for (const auto &[name, lucide] : outlines)

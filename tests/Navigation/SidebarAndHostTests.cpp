@@ -200,7 +200,8 @@ TEST_F(SidebarTest, TheToolHostHandsEachToolWhatItTakes)
     selection.setSelectedModule(Module::ruler);
     EXPECT_EQ(seen().size(), 5u);
 
-    selection.setSelectedModule(Module::json);
+    // A tool that has not registered a view yet is shown by the placeholder.
+    selection.setSelectedModule(Module::tailwindColors);
     EXPECT_EQ(host.toolView()->objectName(), QStringLiteral("placeholderToolView"));
     selection.setSelectedModule(Module::dashboard);
     EXPECT_EQ(host.toolView()->objectName(), QStringLiteral("dashboard"));

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Components/CodeEditor/VimInputController.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class CodeEditorGutterView;
+class QAbstractScrollArea;
+class VimModeIndicatorView;
+
+// A text editor's root view: the line-number gutter on the left, the scrolling text view
+// beside it and the Vim mode badge over its lower right corner. Its user puts the text view in
+// with setScrollView() and configures the gutter for it.
+class CodeEditorContainerView final : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CodeEditorContainerView(QWidget *parent = nullptr);
+
+    void setScrollView(QAbstractScrollArea *scrollView);
+    [[nodiscard]] QAbstractScrollArea *scrollView() const { return m_scrollView; }
+    [[nodiscard]] CodeEditorGutterView *gutterView() const { return m_gutter; }
+    [[nodiscard]] VimModeIndicatorView *vimModeIndicator() const { return m_badge; }
+
+    void setGutterVisible(bool visible);
+    // Follows the gutter's preferred width (0 while hidden), ignoring changes under a point.
+    void updateGutterWidth();
+    [[nodiscard]] int gutterWidth() const { return m_gutterWidth; }
+    // Shows MODE on the badge; the badge is visible only while Vim is enabled.
+    void setVimMode(VimEditorMode mode, bool isEnabled);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void layoutChildren();
+
+    CodeEditorGutterView *m_gutter = nullptr;
+    QPointer<QAbstractScrollArea> m_scrollView;
+    VimModeIndicatorView *m_badge = nullptr;
+    int m_gutterWidth = 0;
+};

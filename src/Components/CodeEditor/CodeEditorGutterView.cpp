@@ -1,0 +1,142 @@
+#include "Components/CodeEditor/CodeEditorGutterView.h"
+
+#include <QFontDatabase>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTimer>
+
+#include <cmath>
+
+CodeEditorGutterView::CodeEditorGutterView(QWidget *parent)
+    : QWidget(parent),
+      m_backgroundColor(palette().color(QPalette::Base)),
+      m_textColor(palette().color(QPalette::PlaceholderText)),
+      m_separatorColor(palette().color(QPalette::Mid)),
+      m_font(QFontDatabase::systemFont(QFontDatabase::FixedFont))
+{
+    m_font.setPointSizeF(11);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void CodeEditorGutterView::configure(QPlainTextEdit *textView, const QFont &font, const QColor &backgroundColor)
+{
+    const bool sameView = m_textView == textView;
+    m_textView = textView;
+    updateAppearance(font, backgroundColor);
+    updateLineCount();
+    if (!sameView) {
+        disconnect(m_updateConnection);
+        // Scrolling and every repaint of the text reach the gutter here.
+        if (textView)
+            m_updateConnection = connect(textView, &QPlainTextEdit::updateRequest, this, [this] { update(); });
+    }
+}
+
+void CodeEditorGutterView::updateAppearance(const QFont &font, const QColor &backgroundColor)
+{
+    const int previous = preferredWidth();
+    m_font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    m_font.setPointSizeF(std::max(font.pointSizeF() - 2, 10.0));
+    m_backgroundColor = backgroundColor;
+    update();
+    reportWidthChange(previous);
+}
+
+void CodeEditorGutterView::setLineNumberColor(const QColor &color)
+{
+    m_textColor = color;
+    update();
+}
+
+void CodeEditorGutterView::updateLineCount()
+{
+    const int previous = preferredWidth();
+    // One block per source line: the document's block count is the line count, at no cost.
+    m_lineCount = m_textView ? std::max(1, m_textView->document()->blockCount()) : 1;
+    m_needsLineCountCorrection = false;
+    update();
+    reportWidthChange(previous);
+}
+
+void CodeEditorGutterView::estimateLineCount(qsizetype length)
+{
+    const int previous = preferredWidth();
+    m_lineCount = static_cast<int>(std::max<qsizetype>(1, length / 40));
+    m_needsLineCountCorrection = true;
+    update();
+    reportWidthChange(previous);
+}
+
+void CodeEditorGutterView::reportWidthChange(int previousWidth)
+{
+    if (std::abs(preferredWidth() - previousWidth) > 0 && onPreferredWidthChange)
+        onPreferredWidthChange();
+}
+
+int CodeEditorGutterView::preferredWidth() const
+{
+    const int digits = std::max(4, static_cast<int>(QString::number(m_lineCount).size()));
+    const QFontMetricsF metrics(m_font);
+    return static_cast<int>(std::ceil(metrics.horizontalAdvance(QString(digits, u'8')) + 2 * horizontalPadding));
+}
+
+QSize CodeEditorGutterView::sizeHint() const
+{
+    return {preferredWidth(), 0};
+}
+
+void CodeEditorGutterView::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    const QRect dirty = event->rect();
+    painter.fillRect(dirty, m_backgroundColor);
+    painter.setPen(QPen(m_separatorColor, 1));
+    painter.drawLine(QPointF(width() - 0.5, dirty.top()), QPointF(width() - 0.5, dirty.bottom() + 1));
+    m_lastDrawn.clear();
+
+    QPlainTextEdit *view = m_textView;
+    if (!view)
+        return;
+    if (m_needsLineCountCorrection) {
+        m_needsLineCountCorrection = false;
+        QPointer<CodeEditorGutterView> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self)
+                self->updateLineCount();
+        });
+    }
+    QWidget *viewport = view->viewport();
+    if (viewport->width() <= 1)
+        return;
+    const int offset = viewport->mapTo(window(), QPoint()).y() - mapTo(window(), QPoint()).y();
+    painter.setFont(m_font);
+    painter.setPen(m_textColor);
+    const QFontMetrics metrics(m_font);
+
+    auto drawNumber = [&](int number, int y, int lineHeight) {
+        const QString label = QString::number(number);
+        const int textWidth = metrics.horizontalAdvance(label);
+        const int textY = y + std::max(0, (lineHeight - metrics.height()) / 2) + verticalTextAdjustment;
+        painter.drawText(width() - textWidth - horizontalPadding, textY + metrics.ascent(), label);
+        m_lastDrawn.append({number, y});
+    };
+
+    // Blocks are source lines; a block's first line is where its number goes.
+    QTextBlock block = view->cursorForPosition(QPoint(0, 0)).block();
+    int number = block.blockNumber() + 1;
+    while (block.isValid()) {
+        if (block.isVisible()) {
+            QTextCursor start(block);
+            const QRect line = view->cursorRect(start);
+            const int y = line.top() + offset;
+            if (line.top() > viewport->height())
+                break;
+            if (dirty.bottom() >= y && dirty.top() <= y + line.height())
+                drawNumber(number, y, line.height());
+        }
+        block = block.next();
+        ++number;
+    }
+}

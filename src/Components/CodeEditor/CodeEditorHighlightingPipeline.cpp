@@ -1,0 +1,483 @@
+#include "Components/CodeEditor/CodeEditorHighlightingPipeline.h"
+
+#include "Components/CodeEditor/CodeEditorDefaults.h"
+#include "Components/CodeEditor/DocumentTextMirror.h"
+#include "Platform/SerialQueue.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <map>
+
+namespace {
+
+using FormatRanges = QList<QTextLayout::FormatRange>;
+
+QString styleKey(const CodeEditorHighlightingPipeline::Style &style)
+{
+    QString key = QString::number(style.color.rgba64(), 16);
+    if (style.strikethrough)
+        key += u'|' + QStringLiteral("s");
+    if (style.font)
+        key += u'|' + style.font->key();
+    return key;
+}
+
+// Moves the formats of one line through an edit inside it: the removed part disappears, the
+// inserted text takes the style of the character before it, the rest shifts.
+FormatRanges shiftedForEdit(const FormatRanges &ranges, int at, int removed, int added)
+{
+    FormatRanges result;
+    result.reserve(ranges.size());
+    auto mapRemoval = [&](int p) { return p <= at ? p : (p >= at + removed ? p - removed : at); };
+    for (QTextLayout::FormatRange range : ranges) {
+        int start = mapRemoval(range.start);
+        int end = mapRemoval(range.start + range.length);
+        if (end <= start)
+            continue;
+        if (start >= at) {
+            start += added;
+            end += added;
+        } else if (end >= at) {
+            end += added;
+        }
+        range.start = start;
+        range.length = end - start;
+        result.append(range);
+    }
+    return result;
+}
+
+// The parts of RANGES outside [from, to).
+FormatRanges outside(const FormatRanges &ranges, int from, int to)
+{
+    FormatRanges result;
+    for (const QTextLayout::FormatRange &range : ranges) {
+        const int end = range.start + range.length;
+        if (end <= from || range.start >= to) {
+            result.append(range);
+            continue;
+        }
+        if (range.start < from)
+            result.append({range.start, from - range.start, range.format});
+        if (end > to)
+            result.append({to, end - to, range.format});
+    }
+    return result;
+}
+
+FormatRanges clippedTo(const FormatRanges &ranges, int from, int to)
+{
+    FormatRanges result;
+    for (const QTextLayout::FormatRange &range : ranges) {
+        const int start = std::max(range.start, from);
+        const int end = std::min(range.start + range.length, to);
+        if (end > start)
+            result.append({start, end - start, range.format});
+    }
+    return result;
+}
+
+// Groups neighbouring changed lines so each group is re-laid out with one notification.
+class DirtyBlocks
+{
+public:
+    explicit DirtyBlocks(QTextDocument *document) : m_document(document) {}
+    ~DirtyBlocks() { flush(); }
+    DirtyBlocks(const DirtyBlocks &) = delete;
+    DirtyBlocks &operator=(const DirtyBlocks &) = delete;
+
+    void add(const QTextBlock &block)
+    {
+        const int start = block.position();
+        if (m_from >= 0 && start != m_to)
+            flush();
+        if (m_from < 0)
+            m_from = start;
+        m_to = start + block.length();
+    }
+    void flush()
+    {
+        if (m_from >= 0)
+            m_document->markContentsDirty(m_from, m_to - m_from);
+        m_from = m_to = -1;
+    }
+
+private:
+    QTextDocument *m_document;
+    int m_from = -1;
+    int m_to = -1;
+};
+
+} // namespace
+
+CodeEditorHighlightingPipeline::CodeEditorHighlightingPipeline(DocumentTextMirror *text, QObject *parent)
+    : QObject(parent), m_text(text)
+{
+    m_cacheRebuildTimer.setSingleShot(true);
+    m_cacheRebuildTimer.setInterval(cacheRebuildDelayMs);
+    connect(&m_cacheRebuildTimer, &QTimer::timeout, this, &CodeEditorHighlightingPipeline::rebuildDocumentCache);
+    if (QTextDocument *doc = document()) {
+        m_blockCount = doc->blockCount();
+        connect(doc, &QTextDocument::contentsChange, this, &CodeEditorHighlightingPipeline::followEdit);
+    }
+}
+
+CodeEditorHighlightingPipeline::~CodeEditorHighlightingPipeline() = default;
+
+QTextDocument *CodeEditorHighlightingPipeline::document() const
+{
+    return m_text ? m_text->document() : nullptr;
+}
+
+void CodeEditorHighlightingPipeline::setHighlighter(std::shared_ptr<const SyntaxHighlighter> highlighter)
+{
+    m_highlighter = std::move(highlighter);
+}
+
+void CodeEditorHighlightingPipeline::setVisibleRangeProvider(std::function<TextRange()> provider)
+{
+    m_visibleRange = std::move(provider);
+}
+
+TextRange CodeEditorHighlightingPipeline::expandedRange(TextRange range, qsizetype totalLength, qsizetype padding)
+{
+    const qsizetype start = std::min(totalLength, std::max<qsizetype>(0, range.location - padding));
+    const qsizetype end = std::min(range.location + range.length + padding, totalLength);
+    return {start, std::max<qsizetype>(0, end - start)};
+}
+
+bool CodeEditorHighlightingPipeline::contains(TextRange outer, TextRange inner)
+{
+    const qsizetype outerEnd = outer.location + std::max<qsizetype>(0, outer.length);
+    const qsizetype innerEnd = inner.location + std::max<qsizetype>(0, inner.length);
+    return inner.location >= outer.location && innerEnd <= outerEnd;
+}
+
+QList<TextRange> CodeEditorHighlightingPipeline::subtract(TextRange removed, TextRange whole)
+{
+    const TextRange overlap = whole.intersected(removed);
+    if (overlap.isEmpty())
+        return {whole};
+    QList<TextRange> parts;
+    if (overlap.location > whole.location)
+        parts.append({whole.location, overlap.location - whole.location});
+    if (overlap.end() < whole.end())
+        parts.append({overlap.end(), whole.end() - overlap.end()});
+    return parts;
+}
+
+CodeEditorHighlightingPipeline::Colouring
+CodeEditorHighlightingPipeline::compile(const TextSnapshot &text, TextRange range, qsizetype firstLineStart,
+                                        const QList<CodeEditorSpan> &spans, bool useFonts)
+{
+    Colouring colouring;
+    range = range.intersected({0, text.length()});
+    colouring.range = range;
+    if (range.isEmpty())
+        return colouring;
+
+    // Style of every unit of the range; later spans win where spans overlap.
+    std::vector<int> styleOf(static_cast<std::size_t>(range.length), -1);
+    std::map<QString, int> styleIndex;
+    for (const CodeEditorSpan &span : spans) {
+        const TextRange part = span.range.intersected(range);
+        if (part.isEmpty() || !span.color.isValid())
+            continue;
+        Style style{span.color, useFonts ? span.font : std::nullopt,
+                    span.strikethroughStyle.has_value() && *span.strikethroughStyle != 0};
+        const QString key = styleKey(style);
+        auto [it, inserted] = styleIndex.emplace(key, static_cast<int>(colouring.styles.size()));
+        if (inserted)
+            colouring.styles.push_back(std::move(style));
+        std::fill_n(styleOf.begin() + (part.location - range.location), part.length, it->second);
+    }
+
+    // Line starts inside the range, from the block boundaries ("\n").
+    std::vector<qsizetype> lineStarts{std::min(firstLineStart, range.location)};
+    text.forEachChunk(range.location, range.end(), [&](QStringView chunk, qsizetype chunkStart) {
+        for (qsizetype i = chunk.indexOf(u'\n'); i >= 0; i = chunk.indexOf(u'\n', i + 1)) {
+            if (chunkStart + i + 1 < range.end())
+                lineStarts.push_back(chunkStart + i + 1);
+        }
+        return true;
+    });
+
+    colouring.lines.reserve(lineStarts.size());
+    for (std::size_t l = 0; l < lineStarts.size(); ++l) {
+        const qsizetype lineStart = lineStarts[l];
+        const qsizetype from = std::max(lineStart, range.location);
+        // A line ends before its "\n"; the last one ends at the range's end at the latest.
+        const qsizetype to = l + 1 < lineStarts.size() ? lineStarts[l + 1] - 1 : range.end();
+        LineColouring line;
+        line.lineStart = lineStart;
+        line.clipFrom = static_cast<int>(from - lineStart);
+        line.clipTo = static_cast<int>(std::max(from, to) - lineStart);
+        for (qsizetype p = from; p < to;) {
+            const int style = styleOf[static_cast<std::size_t>(p - range.location)];
+            qsizetype q = p + 1;
+            while (q < to && styleOf[static_cast<std::size_t>(q - range.location)] == style)
+                ++q;
+            if (style >= 0)
+                line.runs.push_back({static_cast<int>(p - lineStart), static_cast<int>(q - p), style});
+            p = q;
+        }
+        colouring.lines.push_back(std::move(line));
+    }
+    return colouring;
+}
+
+QTextCharFormat CodeEditorHighlightingPipeline::formatFor(const Style &style)
+{
+    const QString key = styleKey(style);
+    auto it = m_formats.find(key);
+    if (it != m_formats.end())
+        return it.value();
+    QTextCharFormat format;
+    if (style.font)
+        format.setFont(*style.font);
+    format.setForeground(style.color);
+    if (style.strikethrough)
+        format.setFontStrikeOut(true);
+    m_formats.insert(key, format);
+    return format;
+}
+
+void CodeEditorHighlightingPipeline::performInitialHighlight()
+{
+    QTextDocument *doc = document();
+    if (!doc || !m_highlighter || !m_text)
+        return;
+    const TextSnapshot text = m_text->snapshot();
+    if (text.isEmpty())
+        return;
+    const qsizetype n = std::min(text.length(), initialColouringLength);
+    // A cache of the prefix alone keeps this independent of the document's size.
+    const auto prefixCache = m_highlighter->makeAnyDocumentCache(TextSnapshot(text.mid(0, n)));
+    QList<CodeEditorSpan> spans;
+    if (prefixCache)
+        spans = m_highlighter->highlightWithAnyCache(text, {0, n}, *prefixCache);
+    applyColouring(compile(text, {0, n}, 0, spans, m_highlighter->usesFontAttributes()));
+    m_visibleHighlightRange = TextRange{0, n};
+    scheduleInitialVisibleHighlight();
+}
+
+void CodeEditorHighlightingPipeline::scheduleInitialVisibleHighlight()
+{
+    // Next turn: the view has laid out what it shows by then.
+    QTimer::singleShot(0, this, [this] { scheduleVisibleHighlight(true); });
+}
+
+void CodeEditorHighlightingPipeline::invalidateVisibleHighlight()
+{
+    ++m_highlightGeneration;
+    m_visibleHighlightRange.reset();
+}
+
+void CodeEditorHighlightingPipeline::scheduleVisibleHighlight(bool forceRefresh)
+{
+    QTextDocument *doc = document();
+    if (!doc || !m_highlighter || !m_visibleRange || !m_text)
+        return;
+    const TextSnapshot &text = m_text->snapshot();
+    const qsizetype length = text.length();
+    if (length == 0)
+        return;
+    const TextRange visible = m_visibleRange().intersected({0, length});
+    if (visible.isEmpty())
+        return;
+    if (!forceRefresh && m_visibleHighlightRange
+        && contains(*m_visibleHighlightRange, expandedRange(visible, length, skipMargin)))
+        return;
+    if (!m_documentCache) {
+        // The arriving cache colours the view; a build already under way will do.
+        if (!m_cacheBuildInFlight)
+            rebuildDocumentCache();
+        return;
+    }
+
+    const TextRange window = expandedRange(visible, length);
+    const quint64 generation = ++m_highlightGeneration;
+    const qsizetype firstLineStart = doc->findBlock(static_cast<int>(window.location)).position();
+    const bool useFonts = m_highlighter->usesFontAttributes();
+    QPointer<CodeEditorHighlightingPipeline> self(this);
+    CodeEditorDefaults::highlightingQueue().async(
+        [self, generation, window, firstLineStart, useFonts, snapshot = text, highlighter = m_highlighter,
+         cache = m_documentCache] {
+            auto colouring = std::make_shared<const Colouring>(
+                compile(snapshot, window, firstLineStart,
+                        highlighter->highlightWithAnyCache(snapshot, window, *cache), useFonts));
+            runOnMainThread([self, generation, colouring] {
+                if (!self)
+                    return;
+                if (self->m_highlightGeneration != generation || !self->document()) {
+                    ++self->m_droppedCount;
+                    return;
+                }
+                self->finishVisibleHighlight(*colouring);
+            });
+        });
+}
+
+void CodeEditorHighlightingPipeline::finishVisibleHighlight(const Colouring &colouring)
+{
+    applyColouring(colouring);
+    const TextRange window = colouring.range;
+    if (m_visibleHighlightRange && *m_visibleHighlightRange != window) {
+        // The previous window's colours outside the new one would go stale: remove them.
+        for (const TextRange &part : subtract(window, *m_visibleHighlightRange))
+            clearColouring(part);
+    }
+    m_visibleHighlightRange = window;
+    ++m_appliedCount;
+    Q_EMIT visibleHighlightApplied(window);
+}
+
+void CodeEditorHighlightingPipeline::rebuildDocumentCache()
+{
+    if (!m_highlighter || !m_text)
+        return;
+    const quint64 generation = ++m_cacheGeneration;
+    m_cacheBuildInFlight = true;
+    QPointer<CodeEditorHighlightingPipeline> self(this);
+    CodeEditorDefaults::cacheQueue().async(
+        [self, generation, snapshot = m_text->snapshot(), highlighter = m_highlighter] {
+            auto cache = highlighter->makeAnyDocumentCache(snapshot);
+            runOnMainThread([self, generation, cache = std::move(cache)] {
+                if (!self || self->m_cacheGeneration != generation)
+                    return;
+                self->m_cacheBuildInFlight = false;
+                self->m_documentCache = cache;
+                self->invalidateVisibleHighlight();
+                self->scheduleVisibleHighlight(true);
+                Q_EMIT self->documentCacheInstalled();
+            });
+        });
+}
+
+void CodeEditorHighlightingPipeline::scheduleCacheRebuild()
+{
+    m_cacheRebuildTimer.start();
+}
+
+void CodeEditorHighlightingPipeline::resetDocumentCache()
+{
+    m_cacheRebuildTimer.stop();
+    ++m_cacheGeneration;
+    m_cacheBuildInFlight = false;
+    m_documentCache.reset();
+}
+
+void CodeEditorHighlightingPipeline::applyColouring(const Colouring &colouring)
+{
+    QTextDocument *doc = document();
+    if (!doc || colouring.lines.empty())
+        return;
+    std::vector<QTextCharFormat> formats;
+    formats.reserve(colouring.styles.size());
+    for (const Style &style : colouring.styles)
+        formats.push_back(formatFor(style));
+
+    DirtyBlocks dirty(doc);
+    QTextBlock block = doc->findBlock(static_cast<int>(colouring.lines.front().lineStart));
+    if (block.position() != colouring.lines.front().lineStart)
+        return; // the text moved on; a newer colouring follows
+    for (const LineColouring &line : colouring.lines) {
+        if (!block.isValid() || block.length() - 1 < line.clipTo)
+            break;
+        QTextLayout *layout = block.layout();
+        const FormatRanges current = layout->formats();
+
+        // Unchanged lines are left alone: setting formats discards a line's layout.
+        bool same = true;
+        std::size_t run = 0;
+        for (const QTextLayout::FormatRange &range : current) {
+            const int start = std::max(range.start, line.clipFrom);
+            const int end = std::min(range.start + range.length, line.clipTo);
+            if (end <= start)
+                continue;
+            if (run >= line.runs.size() || line.runs[run].start != start
+                || line.runs[run].length != end - start || !(range.format == formats[line.runs[run].style])) {
+                same = false;
+                break;
+            }
+            ++run;
+        }
+        if (same && run == line.runs.size()) {
+            block = block.next();
+            continue;
+        }
+
+        FormatRanges wanted = outside(current, line.clipFrom, line.clipTo);
+        for (const Run &r : line.runs)
+            wanted.append({r.start, r.length, formats[r.style]});
+        std::sort(wanted.begin(), wanted.end(),
+                  [](const auto &a, const auto &b) { return a.start < b.start; });
+        layout->setFormats(wanted);
+        dirty.add(block);
+        block = block.next();
+    }
+}
+
+void CodeEditorHighlightingPipeline::clearColouring(TextRange range)
+{
+    QTextDocument *doc = document();
+    if (!doc || range.isEmpty())
+        return;
+    DirtyBlocks dirty(doc);
+    for (QTextBlock block = doc->findBlock(static_cast<int>(range.location));
+         block.isValid() && block.position() < range.end(); block = block.next()) {
+        QTextLayout *layout = block.layout();
+        const FormatRanges current = layout->formats();
+        if (current.isEmpty())
+            continue;
+        const int from = static_cast<int>(std::max<qsizetype>(0, range.location - block.position()));
+        const int to = static_cast<int>(std::min<qsizetype>(block.length(), range.end() - block.position()));
+        const FormatRanges kept = outside(current, from, to);
+        if (kept.size() == current.size() && kept == current)
+            continue;
+        layout->setFormats(kept);
+        dirty.add(block);
+    }
+}
+
+void CodeEditorHighlightingPipeline::followEdit(int position, int charsRemoved, int charsAdded)
+{
+    // Runs while the document reports the edit, before the edited lines are laid out again, so
+    // the colours stay on their characters until the next colouring arrives.
+    QTextDocument *doc = document();
+    if (!doc)
+        return;
+    const int oldBlockCount = m_blockCount;
+    m_blockCount = doc->blockCount();
+    QTextBlock block = doc->findBlock(position);
+    if (!block.isValid())
+        return;
+    QTextLayout *layout = block.layout();
+    const FormatRanges current = layout->formats();
+    const int at = position - block.position();
+    const int length = block.length() - 1;
+    if (oldBlockCount == m_blockCount && block.contains(position + charsAdded)) {
+        if (current.isEmpty())
+            return;
+        FormatRanges shifted = clippedTo(shiftedForEdit(current, at, charsRemoved, charsAdded), 0, length);
+        if (shifted != current)
+            layout->setFormats(shifted);
+        return;
+    }
+    // Lines were split or joined. The first line keeps its colours up to the edit; a line
+    // split by pure insertion takes the rest of them to its new last line.
+    if (!current.isEmpty())
+        layout->setFormats(clippedTo(current, 0, at));
+    if (charsRemoved == 0 && m_blockCount > oldBlockCount && !current.isEmpty()) {
+        QTextBlock last = doc->findBlock(position + charsAdded);
+        if (last.isValid() && last != block) {
+            const int tailOffset = position + charsAdded - last.position();
+            FormatRanges tail;
+            for (const QTextLayout::FormatRange &range : clippedTo(current, at, INT_MAX))
+                tail.append({range.start - at + tailOffset, range.length, range.format});
+            last.layout()->setFormats(clippedTo(tail, 0, last.length() - 1));
+        }
+    }
+}

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "Components/CodeEditor/SyntaxHighlighter.h"
+#include "Components/TextViews/TextRange.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QTextCharFormat>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class DocumentTextMirror;
+class QTextDocument;
+
+// Colours a document of any size without blocking typing: the beginning of a new text at
+// once, then a window around the visible characters on the highlighting queue, with the
+// highlighter's document cache rebuilt on the cache queue once typing pauses. Results that a
+// newer request has overtaken are dropped by generation counters.
+//
+// Colours (and fonts, for highlighters that ask for them) are laid onto the blocks' text
+// layouts as formats: they never enter the document, so they make no undo steps and no
+// change notifications. Blocks whose formats already match are not touched, so typing
+// re-lays out only the edited line.
+//
+// Owned by one editor; main thread only.
+class CodeEditorHighlightingPipeline final : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr qsizetype initialColouringLength = 12000;
+    static constexpr qsizetype skipMargin = 4000;
+    static constexpr qsizetype windowMargin = 12000;
+    static constexpr int cacheRebuildDelayMs = 300;
+
+    explicit CodeEditorHighlightingPipeline(DocumentTextMirror *text, QObject *parent = nullptr);
+    ~CodeEditorHighlightingPipeline() override;
+
+    // The highlighter used from the next colouring on; the document cache is kept.
+    void setHighlighter(std::shared_ptr<const SyntaxHighlighter> highlighter);
+    [[nodiscard]] const std::shared_ptr<const SyntaxHighlighter> &highlighter() const { return m_highlighter; }
+    // Answers the characters currently on screen (empty when none are).
+    void setVisibleRangeProvider(std::function<TextRange()> provider);
+
+    // Colours the first characters of the text synchronously, with a cache built from them
+    // alone, then schedules the first visible-range colouring.
+    void performInitialHighlight();
+    void scheduleInitialVisibleHighlight();
+    // Forgets which range is coloured, so the next request colours again.
+    void invalidateVisibleHighlight();
+    void scheduleVisibleHighlight(bool forceRefresh);
+    void rebuildDocumentCache();
+    // Rebuilds the cache once the text has been left alone for 0.3 seconds.
+    void scheduleCacheRebuild();
+    // Drops the cache and any build in progress (the text was replaced from outside).
+    void resetDocumentCache();
+
+    [[nodiscard]] std::optional<TextRange> visibleHighlightRange() const { return m_visibleHighlightRange; }
+    [[nodiscard]] quint64 highlightGeneration() const { return m_highlightGeneration; }
+    [[nodiscard]] quint64 cacheGeneration() const { return m_cacheGeneration; }
+    [[nodiscard]] bool hasDocumentCache() const { return m_documentCache != nullptr; }
+    [[nodiscard]] bool isCacheRebuildScheduled() const { return m_cacheRebuildTimer.isActive(); }
+    // Visible-range results applied and dropped as stale, since creation.
+    [[nodiscard]] int appliedColouringCount() const { return m_appliedCount; }
+    [[nodiscard]] int droppedColouringCount() const { return m_droppedCount; }
+
+    [[nodiscard]] static TextRange expandedRange(TextRange range, qsizetype totalLength,
+                                                 qsizetype padding = windowMargin);
+    [[nodiscard]] static bool contains(TextRange outer, TextRange inner);
+    // The parts of WHOLE outside REMOVED, in text order (none, one or two).
+    [[nodiscard]] static QList<TextRange> subtract(TextRange removed, TextRange whole);
+
+    // Compiled colouring of a range: per line, the runs of one style each. Built off the main
+    // thread from a highlighter's spans.
+    struct Style
+    {
+        QColor color;
+        std::optional<QFont> font;
+        bool strikethrough = false;
+    };
+    struct Run
+    {
+        int start = 0; // in the line
+        int length = 0;
+        int style = 0;
+    };
+    struct LineColouring
+    {
+        qsizetype lineStart = 0;
+        int clipFrom = 0; // the part of the line the colouring covers
+        int clipTo = 0;
+        std::vector<Run> runs;
+    };
+    struct Colouring
+    {
+        TextRange range;
+        std::vector<Style> styles;
+        std::vector<LineColouring> lines;
+    };
+    [[nodiscard]] static Colouring compile(const TextSnapshot &text, TextRange range, qsizetype firstLineStart,
+                                           const QList<CodeEditorSpan> &spans, bool useFonts);
+
+Q_SIGNALS:
+    void visibleHighlightApplied(TextRange window);
+    void documentCacheInstalled();
+
+private:
+    void finishVisibleHighlight(const Colouring &colouring);
+    void applyColouring(const Colouring &colouring);
+    void clearColouring(TextRange range);
+    void followEdit(int position, int charsRemoved, int charsAdded);
+    [[nodiscard]] QTextCharFormat formatFor(const Style &style);
+    [[nodiscard]] QTextDocument *document() const;
+
+    QPointer<DocumentTextMirror> m_text;
+    std::shared_ptr<const SyntaxHighlighter> m_highlighter;
+    std::function<TextRange()> m_visibleRange;
+    std::shared_ptr<const SyntaxDocumentCache> m_documentCache;
+    std::optional<TextRange> m_visibleHighlightRange;
+    quint64 m_highlightGeneration = 0;
+    quint64 m_cacheGeneration = 0;
+    bool m_cacheBuildInFlight = false;
+    QTimer m_cacheRebuildTimer;
+    QHash<QString, QTextCharFormat> m_formats;
+    int m_blockCount = 1;
+    int m_appliedCount = 0;
+    int m_droppedCount = 0;
+};

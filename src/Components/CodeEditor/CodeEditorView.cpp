@@ -1,0 +1,436 @@
+#include "Components/CodeEditor/CodeEditorView.h"
+
+#include "Components/CodeEditor/CodeEditorContainerView.h"
+#include "Components/CodeEditor/CodeEditorGutterView.h"
+#include "Components/CodeEditor/CodeEditorHighlightingPipeline.h"
+#include "Components/CodeEditor/CodeEditorText.h"
+#include "Components/CodeEditor/CodeEditorTextView.h"
+#include "Components/CodeEditor/DocumentTextMirror.h"
+#include "Components/TextViews/NormalizedScrollPosition.h"
+#include "Platform/SerialQueue.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+// The handle given to the tool. It holds the editor weakly, so it stays safe to call after the
+// editor has gone.
+class CodeEditorView::Bridge final : public CodeEditorBridge
+{
+public:
+    explicit Bridge(CodeEditorView *editor) : m_editor(editor) {}
+
+    QString currentText() const override { return m_editor ? m_editor->text() : QString(); }
+
+    void applyTextEdit(TextRange range, const QString &replacement) override
+    {
+        if (isMainThread()) {
+            if (m_editor)
+                m_editor->applyTextEdit(range, replacement);
+            return;
+        }
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app)
+            return;
+        QMetaObject::invokeMethod(
+            app,
+            [this, range, replacement] {
+                if (m_editor)
+                    m_editor->applyTextEdit(range, replacement);
+            },
+            Qt::BlockingQueuedConnection);
+    }
+
+    void applyScrollProgress(double progress) override
+    {
+        if (m_editor)
+            m_editor->applyScrollProgress(progress);
+    }
+
+private:
+    QPointer<CodeEditorView> m_editor;
+};
+
+CodeEditorAppearance CodeEditorAppearance::systemDefault()
+{
+    const QPalette palette = QApplication::palette();
+    CodeEditorAppearance appearance;
+    appearance.font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    appearance.font.setPointSizeF(13);
+    appearance.backgroundColor = palette.color(QPalette::Base);
+    appearance.textColor = palette.color(QPalette::Text);
+    appearance.selectionColor = palette.color(QPalette::Highlight);
+    appearance.gutterBackgroundColor = palette.color(QPalette::Base);
+    appearance.lineNumberColor = palette.color(QPalette::PlaceholderText);
+    return appearance;
+}
+
+CodeEditorView::CodeEditorView(std::shared_ptr<const SyntaxHighlighter> highlighter, QWidget *parent)
+    : QWidget(parent), m_bridge(std::make_shared<Bridge>(this)), m_appearance(CodeEditorAppearance::systemDefault())
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_container = new CodeEditorContainerView(this);
+    layout->addWidget(m_container);
+
+    m_textView = new CodeEditorTextView;
+    m_textView->setFrameShape(QFrame::NoFrame);
+    m_textView->setUndoRedoEnabled(true);
+    m_textView->setTabChangesFocus(false);
+    m_textView->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_textView->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_textView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_textView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_container->setScrollView(m_textView);
+    m_textView->setInsertHook([this](const QString &text, TextRange range) { return shouldInsertText(text, range); });
+
+    m_pipeline = new CodeEditorHighlightingPipeline(&m_textView->textMirror(), this);
+    m_pipeline->setHighlighter(highlighter ? std::move(highlighter)
+                                           : std::make_shared<const PlainTextSyntaxHighlighter>());
+    m_pipeline->setVisibleRangeProvider([this] { return m_textView->visibleCharacterRange(); });
+
+    m_idleTimer.setSingleShot(true);
+    m_idleTimer.setInterval(idleDelayMs);
+    connect(&m_idleTimer, &QTimer::timeout, this, [this] {
+        if (m_onIdleTextChange)
+            m_onIdleTextChange(text());
+    });
+
+    connect(m_textView, &QPlainTextEdit::textChanged, this, &CodeEditorView::textDidChange);
+    connect(m_textView, &QPlainTextEdit::cursorPositionChanged, m_textView,
+            &CodeEditorTextView::updateVimCursorAppearance);
+    connect(m_textView, &QPlainTextEdit::selectionChanged, m_textView,
+            &CodeEditorTextView::updateVimCursorAppearance);
+    // A repaint or scroll of the text is the moment to check what is on screen.
+    connect(m_textView, &QPlainTextEdit::updateRequest, this,
+            [this] { m_pipeline->scheduleVisibleHighlight(false); });
+    auto scrolled = [this] {
+        m_pipeline->scheduleVisibleHighlight(false);
+        reportScrollProgress();
+    };
+    connect(m_textView->verticalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+    connect(m_textView->horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+
+    CodeEditorGutterView *gutterView = gutter();
+    gutterView->configure(m_textView, m_appearance.font, m_appearance.gutterBackgroundColor);
+    QPointer<CodeEditorContainerView> container = m_container;
+    gutterView->onPreferredWidthChange = [container] {
+        if (container)
+            container->updateGutterWidth();
+    };
+    m_container->setGutterVisible(m_showLineNumbers);
+
+    VimInputController &vim = m_textView->vimInputController();
+    QPointer<CodeEditorTextView> textView = m_textView;
+    vim.onModeChange = [container, textView](VimEditorMode mode, bool isEnabled) {
+        if (container)
+            container->setVimMode(mode, isEnabled);
+        if (textView)
+            textView->updateVimCursorAppearance();
+    };
+    configureVim();
+    applyAppearance();
+
+    m_committedText = TextSnapshot();
+    m_committedVersion = 0;
+
+    QPointer<CodeEditorView> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->m_onBridgeReady)
+            self->m_onBridgeReady(self->m_bridge);
+    });
+}
+
+CodeEditorView::~CodeEditorView() = default;
+
+CodeEditorGutterView *CodeEditorView::gutter() const
+{
+    return m_container->gutterView();
+}
+
+QString CodeEditorView::text() const
+{
+    return m_textView->textMirror().snapshot().toString();
+}
+
+TextSnapshot CodeEditorView::textSnapshot() const
+{
+    return m_textView->textMirror().snapshot();
+}
+
+// MARK: - Replacing the text
+
+void CodeEditorView::setText(const QString &text, int textVersion)
+{
+    const bool replace = textVersion > 0 ? textVersion != m_committedVersion : !m_committedText.equals(text);
+    if (!replace)
+        return;
+    m_committedText = TextSnapshot(text);
+    m_committedVersion = textVersion;
+
+    const TextRange selection = m_textView->selectedRange();
+    const int vertical = m_textView->verticalScrollBar()->value();
+    const int horizontal = m_textView->horizontalScrollBar()->value();
+    m_isApplyingExternalText = true;
+    m_textView->textMirror().replaceDocumentText(text);
+    m_isApplyingExternalText = false;
+    const qsizetype length = m_textView->textMirror().snapshot().length();
+    if (selection.location <= length)
+        m_textView->setSelectedRange({selection.location, std::min(selection.end(), length) - selection.location});
+    // The replacement scrolls nowhere, neither for the text nor for the restored selection.
+    m_textView->verticalScrollBar()->setValue(vertical);
+    m_textView->horizontalScrollBar()->setValue(horizontal);
+
+    m_pipeline->resetDocumentCache();
+    m_pipeline->invalidateVisibleHighlight();
+    gutter()->estimateLineCount(length);
+    m_pipeline->performInitialHighlight();
+}
+
+// MARK: - Settings of the view
+
+void CodeEditorView::setHighlighter(std::shared_ptr<const SyntaxHighlighter> highlighter)
+{
+    m_pipeline->setHighlighter(highlighter ? std::move(highlighter)
+                                           : std::make_shared<const PlainTextSyntaxHighlighter>());
+}
+
+void CodeEditorView::setEditable(bool editable)
+{
+    if (m_textView->isReadOnly() == !editable)
+        return;
+    m_textView->setReadOnly(!editable);
+    configureVim();
+}
+
+bool CodeEditorView::isEditable() const
+{
+    return !m_textView->isReadOnly();
+}
+
+void CodeEditorView::setShowLineNumbers(bool show)
+{
+    if (show == m_showLineNumbers)
+        return;
+    m_showLineNumbers = show;
+    m_container->setGutterVisible(show);
+}
+
+void CodeEditorView::setWordWrap(bool wrap)
+{
+    if (wrap == m_wordWrap)
+        return;
+    m_wordWrap = wrap;
+    m_textView->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    m_textView->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    gutter()->update();
+    m_pipeline->invalidateVisibleHighlight();
+    m_pipeline->scheduleInitialVisibleHighlight();
+}
+
+void CodeEditorView::setAutoIndentOnNewline(bool enabled)
+{
+    m_autoIndentOnNewline = enabled;
+    configureVim();
+}
+
+void CodeEditorView::setVimKeybindingsEnabled(bool enabled)
+{
+    m_vimKeybindingsEnabled = enabled;
+    configureVim();
+}
+
+void CodeEditorView::configureVim()
+{
+    m_textView->vimInputController().configure(m_vimKeybindingsEnabled, isEditable(), m_autoIndentOnNewline);
+}
+
+void CodeEditorView::setAppearance(const CodeEditorAppearance &appearance)
+{
+    if (appearance == m_appearance)
+        return;
+    m_appearance = appearance;
+    applyAppearance();
+    m_pipeline->invalidateVisibleHighlight();
+    m_pipeline->scheduleInitialVisibleHighlight();
+}
+
+void CodeEditorView::applyAppearance()
+{
+    QPalette palette = m_textView->palette();
+    palette.setColor(QPalette::Base, m_appearance.backgroundColor);
+    palette.setColor(QPalette::Window, m_appearance.backgroundColor);
+    palette.setColor(QPalette::Text, m_appearance.textColor);
+    palette.setColor(QPalette::Highlight, m_appearance.selectionColor);
+    // Selected text keeps the plain text colour over the selection.
+    palette.setColor(QPalette::HighlightedText, m_appearance.textColor);
+    m_textView->setPalette(palette);
+    m_textView->setFont(m_appearance.font);
+    m_textView->setTabStopDistance(4 * QFontMetricsF(m_appearance.font).horizontalAdvance(u' '));
+    gutter()->updateAppearance(m_appearance.font, m_appearance.gutterBackgroundColor);
+    gutter()->setLineNumberColor(m_appearance.lineNumberColor);
+}
+
+// MARK: - Callbacks
+
+void CodeEditorView::setOnBridgeReady(std::function<void(std::shared_ptr<CodeEditorBridge>)> callback)
+{
+    m_onBridgeReady = std::move(callback);
+}
+
+void CodeEditorView::setOnTextChange(std::function<void(const QString &)> callback)
+{
+    m_onTextChange = std::move(callback);
+}
+
+void CodeEditorView::setOnIdleTextChange(std::function<void(const QString &)> callback)
+{
+    m_onIdleTextChange = std::move(callback);
+}
+
+void CodeEditorView::setOnScrollProgressChange(std::function<void(double)> callback)
+{
+    m_onScrollProgressChange = std::move(callback);
+}
+
+// MARK: - Editing
+
+void CodeEditorView::textDidChange()
+{
+    if (m_isApplyingBridgeEdit || m_isApplyingExternalText)
+        return;
+    m_committedText = m_textView->textMirror().snapshot();
+    if (m_onTextChange)
+        m_onTextChange(m_committedText.toString());
+    gutter()->updateLineCount();
+    m_pipeline->invalidateVisibleHighlight();
+    m_pipeline->scheduleVisibleHighlight(true);
+    m_pipeline->scheduleCacheRebuild();
+    scheduleIdleTextChange();
+}
+
+void CodeEditorView::scheduleIdleTextChange()
+{
+    if (!m_onIdleTextChange)
+        return;
+    m_idleTimer.start();
+}
+
+bool CodeEditorView::shouldInsertText(const QString &text, TextRange range)
+{
+    if (!m_autoIndentOnNewline || text != u"\n")
+        return true;
+    const TextSnapshot snapshot = m_textView->textMirror().snapshot();
+    const qsizetype position = std::clamp<qsizetype>(range.location, 0, snapshot.length());
+    const QString indentation = CodeEditorText::leadingIndentation(snapshot, position);
+    if (indentation.isEmpty())
+        return true;
+    m_textView->insertTypedText(u'\n' + indentation, range);
+    return false;
+}
+
+void CodeEditorView::applyTextEdit(TextRange range, const QString &replacement)
+{
+    QTextDocument *document = m_textView->document();
+    const qsizetype length = m_textView->textMirror().snapshot().length();
+    if (range.location < 0 || range.length < 0 || range.end() > length)
+        return;
+    const QString normalized = DocumentTextMirror::normalizedForDocument(replacement);
+    m_isApplyingBridgeEdit = true;
+    // Turning undo off clears the history: no older step may later be applied to a text it no
+    // longer matches, and this edit makes no step of its own.
+    document->setUndoRedoEnabled(false);
+    QTextCursor cursor(document);
+    cursor.setPosition(static_cast<int>(range.location));
+    cursor.setPosition(static_cast<int>(range.end()), QTextCursor::KeepAnchor);
+    cursor.insertText(normalized);
+    document->setUndoRedoEnabled(true);
+    m_isApplyingBridgeEdit = false;
+
+    m_textView->setSelectedRange({range.location + normalized.size(), 0});
+    m_textView->ensureCursorVisible();
+    scheduleIdleTextChange();
+    gutter()->updateLineCount();
+    m_pipeline->invalidateVisibleHighlight();
+    m_pipeline->scheduleVisibleHighlight(true);
+    m_pipeline->scheduleCacheRebuild();
+}
+
+// MARK: - Marks and jumps
+
+void CodeEditorView::setHighlightedRanges(const QList<HighlightedRange> &ranges)
+{
+    const qsizetype length = m_textView->textMirror().snapshot().length();
+    QList<QTextEdit::ExtraSelection> selections;
+    m_externalHighlightRanges.clear();
+    for (const HighlightedRange &mark : ranges) {
+        if (mark.range.location < 0 || mark.range.length <= 0 || mark.range.end() > length)
+            continue;
+        QTextEdit::ExtraSelection selection;
+        selection.cursor = QTextCursor(m_textView->document());
+        selection.cursor.setPosition(static_cast<int>(mark.range.location));
+        selection.cursor.setPosition(static_cast<int>(mark.range.end()), QTextCursor::KeepAnchor);
+        selection.format.setBackground(mark.color);
+        selections.append(selection);
+        m_externalHighlightRanges.append(mark.range);
+    }
+    m_textView->setExtraSelections(selections);
+}
+
+void CodeEditorView::setJumpRequest(const std::optional<TextJumpRequest> &request)
+{
+    if (request)
+        jump(*request);
+}
+
+void CodeEditorView::jump(const TextJumpRequest &request)
+{
+    if (m_lastJumpID == request.id)
+        return;
+    const std::optional<qsizetype> offset =
+        CodeEditorText::characterOffset(request.line, request.column, m_textView->textMirror().snapshot());
+    if (!offset)
+        return;
+    m_lastJumpID = request.id;
+    m_textView->setSelectedRange({*offset, 0});
+    m_textView->ensureCursorVisible();
+}
+
+// MARK: - Scrolling
+
+void CodeEditorView::reportScrollProgress()
+{
+    if (m_isApplyingScrollProgress || !m_onScrollProgressChange)
+        return;
+    m_onScrollProgressChange(NormalizedScrollPosition::progress(m_textView));
+}
+
+void CodeEditorView::applyScrollProgress(double progress)
+{
+    if (std::abs(NormalizedScrollPosition::progress(m_textView) - progress) <= scrollTolerance)
+        return;
+    m_isApplyingScrollProgress = true;
+    NormalizedScrollPosition::apply(progress, m_textView);
+    // The scroll it causes is not reported back to the tool.
+    QPointer<CodeEditorView> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->m_isApplyingScrollProgress = false;
+    });
+}
+
+void CodeEditorView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_pipeline->scheduleVisibleHighlight(false);
+}
+
+std::shared_ptr<CodeEditorBridge> CodeEditorView::bridge() const
+{
+    return m_bridge;
+}

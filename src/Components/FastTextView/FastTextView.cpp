@@ -1,0 +1,421 @@
+#include "Components/FastTextView/FastTextView.h"
+
+#include "Components/CodeEditor/DocumentTextMirror.h"
+#include "Components/FastTextView/TreeSitterHighlighter.h"
+#include "Components/TextPatterns/TextLines.h"
+#include "Platform/NotificationCenter.h"
+#include "Settings/SettingsManager.h"
+#include "Theme/Theme.h"
+#include "Theme/ThemeManager.h"
+
+#include <QDebug>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// The text view itself: typed line breaks go through the pane's automatic indentation, and
+// the JWT links take the pointing hand and their clicks.
+class FastTextEdit final : public QPlainTextEdit
+{
+public:
+    FastTextEdit(FastTextView *owner) : QPlainTextEdit(owner), m_owner(owner)
+    {
+        viewport()->setMouseTracking(true);
+    }
+
+    [[nodiscard]] TextRange visibleCharacterRange() const
+    {
+        const QRect area = viewport()->rect();
+        if (!isVisible() || area.width() <= 1 || area.height() <= 1 || document()->isEmpty())
+            return {};
+        const int first = cursorForPosition(area.topLeft()).position();
+        const int last = cursorForPosition(area.bottomRight()).position();
+        const int from = std::min(first, last);
+        // The end of the last visible line (not of its block, which may run on for megabytes).
+        QTextCursor end = cursorForPosition(area.bottomRight());
+        end.movePosition(QTextCursor::EndOfLine);
+        const int to = std::max(std::max(first, last), end.position());
+        return {from, std::max(1, to - from)};
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        const auto chords = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+        if (isReturn && !(event->modifiers() & chords) && !isReadOnly()) {
+            if (!m_owner->handleReturnKey()) {
+                // A line break is "\n", with Shift too (the view would insert a line separator).
+                textCursor().insertText(QStringLiteral("\n"));
+            }
+            ensureCursorVisible();
+            event->accept();
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(event);
+    }
+
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        QPlainTextEdit::mouseMoveEvent(event);
+        const bool overLink = !m_owner->claimLinks().isEmpty()
+                              && m_owner->linkAt(cursorForPosition(event->position().toPoint()).position());
+        viewport()->setCursor(overLink ? Qt::PointingHandCursor : Qt::IBeamCursor);
+    }
+
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && !m_owner->claimLinks().isEmpty()) {
+            const QTextCursor at = cursorForPosition(event->position().toPoint());
+            if (m_owner->linkAt(at.position()) && m_owner->handleLinkClick(at.position())) {
+                event->accept();
+                return;
+            }
+        }
+        QPlainTextEdit::mousePressEvent(event);
+    }
+
+private:
+    FastTextView *m_owner;
+};
+
+QString fontKey(const QFont &font)
+{
+    return font.key();
+}
+
+} // namespace
+
+FastTextView::FastTextView(const QString &text, const Options &options, ThemeManager *themeManager,
+                           SettingsManager *settingsManager, QWidget *parent)
+    : QWidget(parent),
+      m_themeManager(themeManager),
+      m_settingsManager(settingsManager),
+      m_syntax(options.syntax),
+      m_dataType(options.dataType),
+      m_autoIndentOnNewline(options.autoIndentOnNewline)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *edit = new FastTextEdit(this);
+    m_textView = edit;
+    layout->addWidget(m_textView);
+    m_textView->setFrameShape(QFrame::NoFrame);
+    m_textView->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_textView->setUndoRedoEnabled(true);
+
+    m_mirror = new DocumentTextMirror(m_textView->document(), this);
+    m_committedText = text;
+    m_isUpdating = true;
+    m_mirror->replaceDocumentText(text);
+    m_isUpdating = false;
+    m_textView->setReadOnly(!options.isEditable);
+
+    const QFont font = effectiveFont();
+    qInfo().noquote() << QStringLiteral("FastTextView.makeNSView: Setting font to %1 size %2")
+                             .arg(font.family(), SettingsManager::formatNumber(font.pointSizeF()));
+    m_textView->setFont(font);
+    if (const auto grammar = grammarForSyntax(m_syntax)) {
+        m_highlighter = new TreeSitterHighlighter(*grammar, m_mirror, this);
+        m_highlighter->setVisibleRangeProvider([edit] { return edit->visibleCharacterRange(); });
+        auto visibleMayChange = [this] { m_highlighter->visibleRangeMayHaveChanged(); };
+        connect(m_textView->verticalScrollBar(), &QScrollBar::valueChanged, this, visibleMayChange);
+        connect(m_textView, &QPlainTextEdit::updateRequest, this,
+                [visibleMayChange](const QRect &, int dy) {
+                    if (dy != 0)
+                        visibleMayChange();
+                });
+    }
+    qInfo().noquote() << QStringLiteral("FastTextView.makeNSView: Re-setting font after plugins to %1 size %2")
+                             .arg(font.family(), SettingsManager::formatNumber(font.pointSizeF()));
+    m_textView->setFont(font);
+    applyAppearance(true);
+
+    connect(m_textView, &QPlainTextEdit::textChanged, this, &FastTextView::textDidChange);
+    if (m_themeManager)
+        connect(m_themeManager, &ThemeManager::themeChanged, this, [this] { applyAppearance(true); });
+    if (m_settingsManager)
+        connect(m_settingsManager, &SettingsManager::settingsChanged, this, [this] { applyAppearance(true); });
+    if (m_dataType == TextDataType::jwt)
+        applyLinks();
+}
+
+FastTextView::~FastTextView()
+{
+    qInfo().noquote() << QStringLiteral("FastTextView: dismantleNSView called - cleaning up");
+    // The highlighter reads the mirror; it goes first.
+    delete m_highlighter;
+    m_highlighter = nullptr;
+}
+
+std::optional<TreeSitterGrammars::Syntax> FastTextView::grammarForSyntax(const QString &syntax)
+{
+    using Syntax = TreeSitterGrammars::Syntax;
+    if (syntax == u"json")
+        return Syntax::JSON;
+    if (syntax == u"yaml")
+        return Syntax::YAML;
+    if (syntax == u"xml" || syntax == u"html")
+        return Syntax::HTML;
+    if (syntax == u"toml")
+        return Syntax::TOML;
+    if (syntax == u"markdown")
+        return Syntax::Markdown;
+    return std::nullopt;
+}
+
+const Theme &FastTextView::currentTheme() const
+{
+    return m_themeManager ? m_themeManager->theme() : Theme::light();
+}
+
+QFont FastTextView::effectiveFont() const
+{
+    if (m_settingsManager)
+        return m_settingsManager->effectiveFont();
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSizeF(SettingsManager::kDefaultFontSize);
+    return font;
+}
+
+HighlightTheme FastTextView::highlighterTheme() const
+{
+    const double size = m_settingsManager ? m_settingsManager->editorFontSize() : SettingsManager::kDefaultFontSize;
+    const std::optional<QString> family = m_settingsManager ? std::optional<QString>(m_settingsManager->editorFontFamily())
+                                                            : std::nullopt;
+    return currentTheme().toHighlightTheme(size, family);
+}
+
+QColor FastTextView::textColor() const
+{
+    const HighlightTheme theme = highlighterTheme();
+    return theme.colors.value(QStringLiteral("plain"), Theme::platformTextColor());
+}
+
+QColor FastTextView::backgroundColor() const
+{
+    if (m_settingsManager)
+        return m_settingsManager->effectiveBackgroundColor(currentTheme());
+    return palette().color(QPalette::Base);
+}
+
+void FastTextView::applyAppearance(bool restyle)
+{
+    QPalette palette = m_textView->palette();
+    palette.setColor(QPalette::Text, textColor());
+    palette.setColor(QPalette::Base, backgroundColor());
+    m_textView->setPalette(palette);
+    m_textView->viewport()->setAutoFillBackground(true);
+    if (!restyle)
+        return;
+    // A widget is not rebuilt when the theme or the font changes, so the view restyles
+    // itself: a theme counts as changed only when its name does.
+    const QString themeName = currentTheme().name;
+    const QFont font = effectiveFont();
+    const QString key = fontKey(font);
+    if (key != m_appliedFontKey && !m_appliedFontKey.isEmpty())
+        m_textView->setFont(font);
+    if (m_highlighter && (themeName != m_appliedThemeName || key != m_appliedFontKey))
+        m_highlighter->setTheme(highlighterTheme());
+    m_appliedThemeName = themeName;
+    m_appliedFontKey = key;
+    if (m_dataType == TextDataType::jwt)
+        updateExtraSelections();
+}
+
+void FastTextView::setText(const QString &text)
+{
+    if (m_isDidChangeText || text == m_committedText)
+        return;
+    m_isUpdating = true;
+    m_mirror->replaceDocumentText(text);
+    m_isUpdating = false;
+    m_liveText.reset();
+    m_committedText = text;
+    m_textWriteScheduled = false;
+    if (m_dataType == TextDataType::jwt)
+        applyLinks();
+    else
+        updateExtraSelections();
+}
+
+QString FastTextView::text() const
+{
+    if (!m_liveText)
+        m_liveText = m_mirror->snapshot().toString();
+    return *m_liveText;
+}
+
+void FastTextView::setOnTextChange(std::function<void(const QString &)> callback)
+{
+    m_onTextChange = std::move(callback);
+}
+
+void FastTextView::textDidChange()
+{
+    m_liveText.reset();
+    if (m_isUpdating || m_textWriteScheduled)
+        return;
+    m_textWriteScheduled = true;
+    QPointer<FastTextView> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self || !self->m_textWriteScheduled)
+            return;
+        self->m_textWriteScheduled = false;
+        self->m_isDidChangeText = true;
+        self->m_committedText = self->text();
+        if (self->m_onTextChange)
+            self->m_onTextChange(self->m_committedText);
+        if (self)
+            self->m_isDidChangeText = false;
+        if (self && self->m_dataType == TextDataType::jwt)
+            self->applyLinks();
+    });
+}
+
+void FastTextView::setEditable(bool editable)
+{
+    m_textView->setReadOnly(!editable);
+}
+
+bool FastTextView::isEditable() const
+{
+    return !m_textView->isReadOnly();
+}
+
+void FastTextView::setHighlightedRanges(const QList<HighlightedRange> &ranges)
+{
+    m_highlightedRanges = ranges;
+    updateExtraSelections();
+}
+
+void FastTextView::setDataType(TextDataType dataType)
+{
+    if (dataType == m_dataType)
+        return;
+    m_dataType = dataType;
+    if (m_dataType == TextDataType::jwt) {
+        applyLinks();
+    } else {
+        m_links.clear();
+        updateExtraSelections();
+    }
+}
+
+void FastTextView::setAutoIndentOnNewline(bool enabled)
+{
+    m_autoIndentOnNewline = enabled;
+}
+
+void FastTextView::updateExtraSelections()
+{
+    QList<QTextEdit::ExtraSelection> selections;
+    QTextDocument *document = m_textView->document();
+    const qsizetype length = document->characterCount() - 1;
+    for (const HighlightedRange &mark : m_highlightedRanges) {
+        if (mark.range.location < 0 || mark.range.length < 0 || mark.range.end() > length)
+            continue;
+        QTextEdit::ExtraSelection selection;
+        selection.cursor = QTextCursor(document);
+        selection.cursor.setPosition(int(mark.range.location));
+        selection.cursor.setPosition(int(mark.range.end()), QTextCursor::KeepAnchor);
+        selection.format.setBackground(mark.color);
+        selections.append(selection);
+    }
+    if (m_dataType == TextDataType::jwt) {
+        const HighlightTheme theme = highlighterTheme();
+        const QColor underline = theme.colors.value(QStringLiteral("number"), Theme::platformTextColor());
+        for (const JWTClaimLinks::Link &link : m_links) {
+            if (link.range.end() > length)
+                continue;
+            QTextEdit::ExtraSelection selection;
+            selection.cursor = QTextCursor(document);
+            selection.cursor.setPosition(int(link.range.location));
+            selection.cursor.setPosition(int(link.range.end()), QTextCursor::KeepAnchor);
+            selection.format.setUnderlineStyle(QTextCharFormat::DashUnderline);
+            selection.format.setUnderlineColor(underline);
+            selection.format.setAnchor(true);
+            selection.format.setAnchorHref(link.value);
+            selections.append(selection);
+        }
+    }
+    m_textView->setExtraSelections(selections);
+}
+
+void FastTextView::applyLinks()
+{
+    m_links = JWTClaimLinks::links(text());
+    updateExtraSelections();
+}
+
+const JWTClaimLinks::Link *FastTextView::linkAt(int position) const
+{
+    for (const JWTClaimLinks::Link &link : m_links) {
+        if (position >= link.range.location && position < link.range.end())
+            return &link;
+    }
+    return nullptr;
+}
+
+bool FastTextView::handleLinkClick(int position)
+{
+    const JWTClaimLinks::Link *link = linkAt(position);
+    if (!link)
+        return false;
+    return JWTClaimLinks::handleClick(link->value, NotificationCenter::defaultCenter());
+}
+
+bool FastTextView::handleReturnKey()
+{
+    if (!m_autoIndentOnNewline || m_isApplyingAutoIndent)
+        return false;
+    QTextCursor cursor = m_textView->textCursor();
+    const QString indent = leadingIndentForLine(cursor.selectionStart(), text());
+    if (indent.isEmpty())
+        return false;
+    m_isApplyingAutoIndent = true;
+    cursor.insertText(u'\n' + indent);
+    m_textView->setTextCursor(cursor);
+    m_isApplyingAutoIndent = false;
+    return true;
+}
+
+void FastTextView::setJumpRequest(const std::optional<TextJumpRequest> &request)
+{
+    if (!request || (m_lastJumpID && *m_lastJumpID == request->id))
+        return;
+    m_lastJumpID = request->id;
+    jumpTo(request->line, request->column);
+}
+
+void FastTextView::jumpTo(int line, int column)
+{
+    const QString current = text();
+    if (line < 1 || column < 1)
+        return;
+    const auto start = characterOffset(line, current);
+    if (!start)
+        return;
+    const qsizetype target = std::min<qsizetype>(*start + column - 1, current.size());
+    QTextCursor cursor = m_textView->textCursor();
+    cursor.setPosition(int(target));
+    m_textView->setTextCursor(cursor);
+    m_textView->ensureCursorVisible();
+}
+
+std::optional<qsizetype> FastTextView::characterOffset(int line, QStringView text)
+{
+    return TextLines::platformLineStart(line, text);
+}
+
+QString FastTextView::leadingIndentForLine(qsizetype offset, QStringView text)
+{
+    return TextLines::leadingIndentation(text, offset);
+}

@@ -1,0 +1,419 @@
+#include "Components/FastTextView/TreeSitterHighlighter.h"
+
+#include "Components/CodeEditor/DocumentTextMirror.h"
+#include "Components/FastTextView/TreeSitterDocument.h"
+#include "Platform/SerialQueue.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <atomic>
+#include <mutex>
+
+namespace {
+
+using FormatRanges = QList<QTextLayout::FormatRange>;
+
+// Moves one line's formats through an edit inside it: the removed part goes, the inserted
+// text takes the style of the character before it, the rest shifts.
+FormatRanges shiftedForEdit(const FormatRanges &ranges, int at, int removed, int added)
+{
+    FormatRanges result;
+    result.reserve(ranges.size());
+    auto mapRemoval = [&](int p) { return p <= at ? p : (p >= at + removed ? p - removed : at); };
+    for (QTextLayout::FormatRange range : ranges) {
+        int start = mapRemoval(range.start);
+        int end = mapRemoval(range.start + range.length);
+        if (end <= start)
+            continue;
+        if (start >= at) {
+            start += added;
+            end += added;
+        } else if (end >= at) {
+            end += added;
+        }
+        range.start = start;
+        range.length = end - start;
+        result.append(range);
+    }
+    return result;
+}
+
+FormatRanges clippedTo(const FormatRanges &ranges, int from, int to)
+{
+    FormatRanges result;
+    for (const QTextLayout::FormatRange &range : ranges) {
+        const int start = std::max(range.start, from);
+        const int end = std::min(range.start + range.length, to);
+        if (end > start)
+            result.append({start, end - start, range.format});
+    }
+    return result;
+}
+
+FormatRanges outside(const FormatRanges &ranges, int from, int to)
+{
+    FormatRanges result;
+    for (const QTextLayout::FormatRange &range : ranges) {
+        const int end = range.start + range.length;
+        if (end <= from || range.start >= to) {
+            result.append(range);
+            continue;
+        }
+        if (range.start < from)
+            result.append({range.start, from - range.start, range.format});
+        if (end > to)
+            result.append({to, end - to, range.format});
+    }
+    return result;
+}
+
+// Capture names the themes do not carry, and the name whose colour stands in for them.
+const QHash<QString, QString> &captureAliases()
+{
+    static const QHash<QString, QString> aliases{
+        {QStringLiteral("property"), QStringLiteral("string.special.key")},
+        {QStringLiteral("text.uri"), QStringLiteral("markup.link.url")},
+        {QStringLiteral("text.reference"), QStringLiteral("markup.link.label")},
+    };
+    return aliases;
+}
+
+std::optional<QString> resolvedCaptureName(const HighlightTheme &theme, QString name)
+{
+    if (!theme.colors.contains(name)) {
+        if (const auto alias = captureAliases().constFind(name); alias != captureAliases().constEnd())
+            name = *alias;
+    }
+    while (true) {
+        if (theme.colors.contains(name))
+            return name;
+        const qsizetype dot = name.lastIndexOf(u'.');
+        if (dot < 0)
+            return std::nullopt;
+        name.truncate(dot);
+    }
+}
+
+} // namespace
+
+struct TreeSitterHighlighter::Shared
+{
+    struct Edit
+    {
+        bool replacesAll = false;
+        qsizetype position = 0;
+        qsizetype removed = 0;
+        QString inserted;
+    };
+
+    std::mutex mutex;
+    std::vector<Edit> edits;
+    quint64 editsRevision = 0;
+    std::optional<TextRange> window;
+    quint64 request = 0;
+    bool jobQueued = false;
+    std::optional<std::vector<bool>> painted;
+    std::atomic<size_t> cancel{0};
+    std::atomic<bool> closing{false};
+
+    // The queue's own, touched only there.
+    std::unique_ptr<TreeSitterDocument> document;
+};
+
+struct TreeSitterHighlighter::Result
+{
+    quint64 revision = 0;
+    quint64 request = 0;
+    std::optional<TextRange> window;
+    QList<TreeSitterDocument::Span> spans;
+    bool incremental = false;
+    QString error;
+};
+
+TreeSitterHighlighter::TreeSitterHighlighter(TreeSitterGrammars::Syntax syntax, DocumentTextMirror *text,
+                                             QObject *parent)
+    : QObject(parent), m_syntax(syntax), m_text(text), m_shared(std::make_shared<Shared>())
+{
+    m_shared->document = std::make_unique<TreeSitterDocument>(syntax);
+    m_shared->document->setCancellationFlag(&m_shared->cancel);
+    m_captureNames = m_shared->document->captureNames();
+    m_queue = std::make_unique<SerialQueue>(QStringLiteral("com.brindlex.fasttextview.parsing"),
+                                            SerialQueue::QualityOfService::UserInitiated);
+    m_visibleCheck.setSingleShot(true);
+    m_visibleCheck.setInterval(0);
+    connect(&m_visibleCheck, &QTimer::timeout, this, &TreeSitterHighlighter::checkVisibleRange);
+    if (QTextDocument *doc = document()) {
+        // After the mirror's own connection, so its text already holds the edit.
+        connect(doc, &QTextDocument::contentsChange, this, &TreeSitterHighlighter::followEdit);
+    }
+    m_knownLength = textLength();
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->edits.push_back({true, 0, 0, m_text ? m_text->snapshot().toString() : QString()});
+    m_shared->editsRevision = ++m_revision;
+}
+
+TreeSitterHighlighter::~TreeSitterHighlighter()
+{
+    m_shared->closing = true;
+    m_shared->cancel = 1;
+    m_queue.reset(); // waits for the running job, which the flag cuts short
+}
+
+QTextDocument *TreeSitterHighlighter::document() const
+{
+    return m_text ? m_text->document() : nullptr;
+}
+
+qsizetype TreeSitterHighlighter::textLength() const
+{
+    return m_text ? m_text->snapshot().length() : 0;
+}
+
+std::optional<QColor> TreeSitterHighlighter::captureColor(const HighlightTheme &theme, const QString &captureName)
+{
+    const auto name = resolvedCaptureName(theme, captureName);
+    if (!name)
+        return std::nullopt;
+    return theme.colors.value(*name);
+}
+
+void TreeSitterHighlighter::setTheme(const HighlightTheme &theme)
+{
+    m_formats.assign(static_cast<size_t>(m_captureNames.size()), QTextCharFormat());
+    std::vector<bool> painted(static_cast<size_t>(m_captureNames.size()), false);
+    for (qsizetype i = 0; i < m_captureNames.size(); ++i) {
+        const auto name = resolvedCaptureName(theme, m_captureNames[i]);
+        if (!name)
+            continue;
+        QTextCharFormat format;
+        format.setForeground(theme.colors.value(*name));
+        if (const auto font = theme.fonts.constFind(*name); font != theme.fonts.constEnd())
+            format.setFont(*font);
+        m_formats[size_t(i)] = format;
+        painted[size_t(i)] = true;
+    }
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->painted = std::move(painted);
+    }
+    m_colouredRange.reset();
+    requestColouring(m_lastVisible);
+}
+
+void TreeSitterHighlighter::setVisibleRangeProvider(std::function<TextRange()> provider)
+{
+    m_visibleRange = std::move(provider);
+    visibleRangeMayHaveChanged();
+}
+
+void TreeSitterHighlighter::visibleRangeMayHaveChanged()
+{
+    if (!m_visibleCheck.isActive())
+        m_visibleCheck.start();
+}
+
+void TreeSitterHighlighter::checkVisibleRange()
+{
+    if (!m_visibleRange)
+        return;
+    const TextRange visible = m_visibleRange();
+    if (visible.isEmpty() && textLength() > 0)
+        return; // not on screen
+    m_lastVisible = visible;
+    if (m_colouredRange && m_colouredRange->location <= visible.location
+        && visible.end() <= m_colouredRange->end())
+        return;
+    requestColouring(visible);
+}
+
+void TreeSitterHighlighter::requestColouring(std::optional<TextRange> visible)
+{
+    const qsizetype length = textLength();
+    const TextRange around = visible.value_or(TextRange{0, 0});
+    const qsizetype from = std::clamp<qsizetype>(around.location - windowMargin, 0, length);
+    const qsizetype to = std::clamp<qsizetype>(around.end() + windowMargin, from, length);
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->window = TextRange{from, to - from};
+        m_shared->request = ++m_request;
+    }
+    scheduleJob();
+}
+
+void TreeSitterHighlighter::scheduleJob()
+{
+    {
+        std::lock_guard lock(m_shared->mutex);
+        if (m_shared->jobQueued)
+            return;
+        m_shared->jobQueued = true;
+    }
+    std::shared_ptr<Shared> shared = m_shared;
+    QPointer<TreeSitterHighlighter> self(this);
+    m_queue->async([shared, self] {
+        TreeSitterDocument &document = *shared->document;
+        while (!shared->closing) {
+            std::vector<Shared::Edit> edits;
+            std::optional<std::vector<bool>> painted;
+            {
+                std::lock_guard lock(shared->mutex);
+                edits.swap(shared->edits);
+                painted.swap(shared->painted);
+                shared->cancel = 0;
+            }
+            for (const Shared::Edit &edit : edits) {
+                if (edit.replacesAll)
+                    document.setText(edit.inserted);
+                else
+                    document.applyEdit(edit.position, edit.removed, edit.inserted);
+            }
+            if (painted)
+                document.setPaintedCaptures(std::move(*painted));
+            const bool parsed = document.parse();
+
+            Result result;
+            {
+                std::lock_guard lock(shared->mutex);
+                if (!shared->edits.empty() || shared->painted)
+                    continue; // newer edits: colour the text they make instead
+                shared->jobQueued = false;
+                result.revision = shared->editsRevision;
+                result.request = shared->request;
+                result.window = shared->window;
+            }
+            if (shared->closing)
+                return;
+            if (result.window)
+                result.spans = document.highlight(*result.window);
+            result.incremental = parsed && document.lastParseWasIncremental();
+            result.error = document.error();
+            runOnMainThread([self, result = std::move(result)] {
+                if (self)
+                    self->applyResult(result);
+            });
+            return;
+        }
+    });
+}
+
+void TreeSitterHighlighter::followEdit(int position, int charsRemoved, int charsAdded)
+{
+    QTextDocument *doc = document();
+    if (!doc || !m_text)
+        return;
+
+    // Keep the edited line's colours on their characters until the new colouring arrives.
+    // This runs before the line is laid out again, so it costs no extra layout.
+    if (const QTextBlock block = doc->findBlock(position); block.isValid()) {
+        QTextLayout *layout = block.layout();
+        const FormatRanges current = layout->formats();
+        if (!current.isEmpty()) {
+            const int at = position - block.position();
+            if (block.contains(position + charsAdded) && block.length() - 1 >= at) {
+                const FormatRanges shifted = clippedTo(shiftedForEdit(current, at, charsRemoved, charsAdded), 0,
+                                                       block.length() - 1);
+                if (shifted != current)
+                    layout->setFormats(shifted);
+            } else {
+                layout->setFormats(clippedTo(current, 0, at));
+            }
+        }
+    }
+
+    // The edit in the text's own terms; the counts may include the final block separator.
+    const TextSnapshot &snapshot = m_text->snapshot();
+    const qsizetype oldLength = m_knownLength;
+    const qsizetype newLength = snapshot.length();
+    const qsizetype from = std::clamp<qsizetype>(position, 0, oldLength);
+    const qsizetype removed = std::clamp<qsizetype>(charsRemoved, 0, oldLength - from);
+    const qsizetype added = std::clamp<qsizetype>(charsAdded, 0, std::max<qsizetype>(0, newLength - from));
+    m_knownLength = newLength;
+    Shared::Edit edit;
+    if (oldLength - removed + added != newLength || (from == 0 && removed == oldLength)) {
+        edit = {true, 0, 0, snapshot.toString()};
+    } else {
+        if (removed == 0 && added == 0)
+            return;
+        edit = {false, from, removed, snapshot.mid(from, added)};
+    }
+    {
+        std::lock_guard lock(m_shared->mutex);
+        if (edit.replacesAll) {
+            m_shared->edits.clear();
+            m_shared->cancel = 1; // a parse of the old text is wasted work now
+        }
+        m_shared->edits.push_back(std::move(edit));
+        m_shared->editsRevision = ++m_revision;
+    }
+    m_colouredRange.reset();
+    if (m_lastVisible && from < m_lastVisible->location)
+        m_lastVisible->location = std::max(from, m_lastVisible->location + added - removed);
+    requestColouring(m_lastVisible);
+}
+
+void TreeSitterHighlighter::applyResult(const Result &result)
+{
+    m_handledRequest = std::max(m_handledRequest, result.request);
+    if (result.revision != m_revision) {
+        ++m_droppedCount; // a newer edit is on its way to the queue
+        return;
+    }
+    m_lastParseIncremental = result.incremental;
+    m_lastError = result.error;
+    QTextDocument *doc = document();
+    if (!doc || !result.window)
+        return;
+    const TextRange window = *result.window;
+
+    // Lay the runs onto the lines the window covers, touching only lines that change.
+    qsizetype spanIndex = 0;
+    const auto &spans = result.spans;
+    int dirtyFrom = -1;
+    int dirtyTo = -1;
+    auto flush = [&] {
+        if (dirtyFrom >= 0)
+            doc->markContentsDirty(dirtyFrom, dirtyTo - dirtyFrom);
+        dirtyFrom = dirtyTo = -1;
+    };
+    for (QTextBlock block = doc->findBlock(int(window.location)); block.isValid() && block.position() < window.end();
+         block = block.next()) {
+        const qsizetype blockStart = block.position();
+        const int lineLength = block.length() - 1;
+        const int clipFrom = int(std::max<qsizetype>(0, window.location - blockStart));
+        const int clipTo = int(std::min<qsizetype>(lineLength, window.end() - blockStart));
+        FormatRanges wanted;
+        while (spanIndex < spans.size() && spans[spanIndex].range.end() <= blockStart + clipFrom)
+            ++spanIndex;
+        for (qsizetype i = spanIndex; i < spans.size(); ++i) {
+            const TreeSitterDocument::Span &span = spans[i];
+            if (span.range.location >= blockStart + clipTo)
+                break;
+            if (span.capture < 0 || size_t(span.capture) >= m_formats.size())
+                continue;
+            const int start = int(std::max<qsizetype>(span.range.location - blockStart, clipFrom));
+            const int end = int(std::min<qsizetype>(span.range.end() - blockStart, clipTo));
+            if (end > start)
+                wanted.append({start, end - start, m_formats[size_t(span.capture)]});
+        }
+        QTextLayout *layout = block.layout();
+        const FormatRanges current = layout->formats();
+        if (clippedTo(current, clipFrom, clipTo) == wanted)
+            continue;
+        FormatRanges formats = outside(current, clipFrom, clipTo);
+        formats.append(wanted);
+        std::sort(formats.begin(), formats.end(), [](const auto &a, const auto &b) { return a.start < b.start; });
+        layout->setFormats(formats);
+        if (dirtyFrom >= 0 && dirtyTo != int(blockStart))
+            flush();
+        if (dirtyFrom < 0)
+            dirtyFrom = int(blockStart);
+        dirtyTo = int(blockStart) + block.length();
+    }
+    flush();
+    m_colouredRange = window;
+    ++m_appliedCount;
+    Q_EMIT colouringApplied(window);
+    visibleRangeMayHaveChanged();
+}

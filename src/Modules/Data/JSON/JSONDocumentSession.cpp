@@ -1,0 +1,66 @@
+#include "Modules/Data/JSON/JSONDocumentSession.h"
+
+JSONDocumentSession::JSONDocumentSession(QString initialText, QObject *parent)
+    : QObject(parent), m_committedText(std::move(initialText))
+{
+}
+
+JSONDocumentSession::~JSONDocumentSession() = default;
+
+void JSONDocumentSession::replaceCommittedText(const QString &text)
+{
+    replace(text, false);
+}
+
+void JSONDocumentSession::replaceCommittedTextAsEdit(const QString &text)
+{
+    const bool dirty = m_isDirty || text != currentTextSnapshot();
+    replace(text, dirty);
+}
+
+void JSONDocumentSession::restoreCommittedText(const QString &text, bool dirty)
+{
+    replace(text, dirty);
+}
+
+void JSONDocumentSession::replace(const QString &text, bool dirty)
+{
+    m_committedText = text;
+    Q_EMIT documentVersionChanged(++m_documentVersion);
+    Q_EMIT snapshotVersionChanged(++m_snapshotVersion);
+    Q_EMIT editVersionChanged(++m_editVersion);
+    setDirty(dirty);
+}
+
+void JSONDocumentSession::commitFromEditor(const QString &text)
+{
+    m_committedText = text;
+    Q_EMIT snapshotVersionChanged(++m_snapshotVersion);
+    Q_EMIT editVersionChanged(++m_editVersion);
+    setDirty(true);
+}
+
+void JSONDocumentSession::markEditorEdited()
+{
+    Q_EMIT editVersionChanged(++m_editVersion);
+    setDirty(true);
+}
+
+QString JSONDocumentSession::currentTextSnapshot() const
+{
+    const auto bridge = m_editorBridge.lock();
+    if (!bridge)
+        return m_committedText;
+    QString live = bridge->currentText();
+    if (live.isEmpty())
+        return m_committedText;
+    return live;
+}
+
+void JSONDocumentSession::setDirty(bool dirty)
+{
+    if (m_isDirty == dirty)
+        return;
+    m_isDirty = dirty;
+    Q_EMIT isDirtyChanged(dirty);
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "Components/CodeEditor/CodeEditorBridge.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+// The one document of a JSON tool view: the text last committed to the tool, three counters
+// that tell observers what kind of change happened, a dirty flag and a weak handle on the live
+// code editor. The tool's root view owns it and hands the same instance to the editor, the tree
+// tab and the query tab. It reads no files, parses nothing and validates nothing.
+//
+// Counters only grow, by one per operation, and documentVersion <= snapshotVersion <=
+// editVersion always holds:
+// - documentVersion: the whole text was put in from outside the editor (the editor reloads);
+// - snapshotVersion: the committed text changed, whatever the source (derived results are stale);
+// - editVersion: the document changed, committed or not.
+// Each signal is emitted only when its value really changed. Main thread only.
+class JSONDocumentSession final : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit JSONDocumentSession(QString initialText = {}, QObject *parent = nullptr);
+    ~JSONDocumentSession() override;
+
+    [[nodiscard]] const QString &committedText() const { return m_committedText; }
+    [[nodiscard]] qint64 documentVersion() const { return m_documentVersion; }
+    [[nodiscard]] qint64 snapshotVersion() const { return m_snapshotVersion; }
+    [[nodiscard]] qint64 editVersion() const { return m_editVersion; }
+    [[nodiscard]] bool isDirty() const { return m_isDirty; }
+
+    // The live editor's handle, held weakly; empty once the editor has gone.
+    [[nodiscard]] std::shared_ptr<CodeEditorBridge> editorBridge() const { return m_editorBridge.lock(); }
+    void setEditorBridge(const std::shared_ptr<CodeEditorBridge> &bridge) { m_editorBridge = bridge; }
+
+    // A whole new text from outside the editor (a load, a save, a new document, a link, the
+    // draft restored): all three counters advance and the document is clean.
+    void replaceCommittedText(const QString &text);
+    // The same for a text the tool produced itself from the document (repair, formatting) or a
+    // restored draft that holds edits: all three counters advance, and the document is dirty
+    // when it was dirty or when TEXT differs from the freshest text. Unsaved edits never
+    // become saved this way.
+    void replaceCommittedTextAsEdit(const QString &text);
+    // Restores a draft; DIRTY says whether it holds edits its file does not have.
+    void restoreCommittedText(const QString &text, bool dirty);
+    // The editor's idle text becomes the committed text; the editor is not reloaded.
+    void commitFromEditor(const QString &text);
+    // The editor's text changed but is not committed (it is too long to validate).
+    void markEditorEdited();
+
+    // The freshest text: the live editor's text when there is an editor and its text is not
+    // empty, otherwise the committed text. An empty live text never hides a committed one.
+    [[nodiscard]] QString currentTextSnapshot() const;
+
+Q_SIGNALS:
+    void documentVersionChanged(qint64 version);
+    void snapshotVersionChanged(qint64 version);
+    void editVersionChanged(qint64 version);
+    void isDirtyChanged(bool isDirty);
+
+private:
+    void replace(const QString &text, bool dirty);
+    void setDirty(bool dirty);
+
+    QString m_committedText;
+    qint64 m_documentVersion = 0;
+    qint64 m_snapshotVersion = 0;
+    qint64 m_editVersion = 0;
+    bool m_isDirty = false;
+    std::weak_ptr<CodeEditorBridge> m_editorBridge;
+};

@@ -1,0 +1,474 @@
+#include "Modules/Data/JSON/JSONView.h"
+
+#include "Components/CodeEditor/CodeEditorView.h"
+#include "Components/FileState/ExternalSaveConflictPrompt.h"
+#include "Components/FileState/PromptDialog.h"
+#include "Components/FileState/UnsavedChangesPrompt.h"
+#include "Components/FindBar/TextFindBar.h"
+#include "Modules/Data/JSON/JSONDocumentSession.h"
+#include "Modules/Data/JSON/JSONEditorView.h"
+#include "Modules/Data/JSON/JSONSidebarView.h"
+#include "Modules/Data/JSON/JSONStatusBanner.h"
+#include "Navigation/AppEnvironment.h"
+#include "Navigation/ToolViewRegistry.h"
+#include "Platform/IconProvider.h"
+#include "Settings/SettingsManager.h"
+#include "Theme/ThemeManager.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+ThemeManager *themeManagerOf(const AppEnvironment *environment)
+{
+    return environment ? environment->themeManager : nullptr;
+}
+
+SettingsManager *settingsManagerOf(const AppEnvironment *environment)
+{
+    return environment ? environment->settingsManager : nullptr;
+}
+
+// The toolbar repeats key equivalents the menus hold; it shows them in its tooltips only.
+QString tooltip(const QString &help, const QString &keys = {})
+{
+    return keys.isEmpty() ? help : help + QStringLiteral(" (") + keys + u')';
+}
+
+} // namespace
+
+JSONView::JSONView(QString windowID, const AppEnvironment *environment, QWidget *parent)
+    : QWidget(parent), m_environment(environment)
+{
+    setObjectName(QStringLiteral("jsonView"));
+    m_model = new JSONViewModel(std::move(windowID), this, this);
+    QPointer<JSONViewModel> model(m_model);
+    confirmUnsavedChanges(this, m_model->unsavedChanges(), [model](std::function<void(bool)> completion) {
+        if (model)
+            model->saveFile(std::move(completion));
+        else
+            completion(false);
+    });
+    confirmExternalSaveConflict(this, m_model->saveConflict());
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    buildToolbar();
+    layout->addWidget(m_toolbar);
+
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setChildrenCollapsible(false);
+    m_leftPane = new QWidget(m_splitter);
+    m_leftLayout = new QVBoxLayout(m_leftPane);
+    m_leftLayout->setContentsMargins(0, 0, 0, 0);
+    m_leftLayout->setSpacing(0);
+    m_errorBanner = new JSONStatusBanner(JSONStatusBanner::Kind::error, m_leftPane);
+    m_errorBanner->hide();
+    connect(m_errorBanner, &JSONStatusBanner::actionTriggered, m_model, &JSONViewModel::bannerAction);
+    m_leftLayout->addWidget(m_errorBanner);
+    m_draftBanner = new JSONStatusBanner(JSONStatusBanner::Kind::warning, m_leftPane);
+    m_draftBanner->hide();
+    m_leftLayout->addWidget(m_draftBanner);
+    m_splitter->addWidget(m_leftPane);
+    m_splitter->setStretchFactor(0, 2);
+    layout->addWidget(m_splitter, 1);
+
+    rebuildEditor();
+    updateSidebar();
+
+    connect(m_model, &JSONViewModel::changed, this, &JSONView::refresh);
+    connect(m_model, &JSONViewModel::focusEditorRequested, this, [this] {
+        if (m_editor)
+            m_editor->focusEditor();
+    });
+    connect(m_model->session(), &JSONDocumentSession::editVersionChanged, this, [this](qint64 version) {
+        if (m_findBar)
+            m_findBar->setRevision(int(version));
+    });
+    if (ThemeManager *themes = themeManagerOf(environment))
+        connect(themes, &ThemeManager::themeChanged, this, &JSONView::themeOrSettingsChanged);
+    if (SettingsManager *settings = settingsManagerOf(environment)) {
+        connect(settings, &SettingsManager::settingsIDChanged, this, &JSONView::themeOrSettingsChanged);
+        connect(settings, &SettingsManager::vimKeybindingsEnabledChanged, this, &JSONView::themeOrSettingsChanged);
+    }
+    refresh();
+}
+
+JSONView::~JSONView()
+{
+    // The editor goes first, while the session it reports to still exists.
+    delete m_editor;
+    m_editor = nullptr;
+}
+
+void JSONView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_restored) {
+        m_restored = true;
+        m_model->restore();
+    }
+}
+
+JSONTheme JSONView::jsonTheme() const
+{
+    const ThemeManager *themes = themeManagerOf(m_environment);
+    return toJSONTheme(themes ? themes->theme() : Theme::light());
+}
+
+void JSONView::buildToolbar()
+{
+    m_toolbar = new QToolBar(this);
+    m_toolbar->setObjectName(QStringLiteral("jsonToolbar"));
+    m_toolbar->setIconSize(QSize(18, 18));
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    const auto icon = [this](const QString &name) {
+        return IconProvider::shared().icon(name, IconProvider::appearanceOf(palette()));
+    };
+
+    QAction *newDocument = m_toolbar->addAction(icon(QStringLiteral("icons8-file")), QStringLiteral("New"));
+    newDocument->setObjectName(QStringLiteral("jsonNew"));
+    newDocument->setToolTip(tooltip(QStringLiteral("Create a new JSON document."), QStringLiteral("Ctrl+N")));
+    connect(newDocument, &QAction::triggered, m_model, &JSONViewModel::startNewDocument);
+
+    auto *open = new QToolButton(m_toolbar);
+    open->setObjectName(QStringLiteral("jsonOpen"));
+    open->setIcon(icon(QStringLiteral("icons8-folder")));
+    open->setText(QStringLiteral("Open"));
+    open->setToolTip(QStringLiteral("Open an existing JSON file."));
+    open->setPopupMode(QToolButton::InstantPopup);
+    m_openMenu = new QMenu(open);
+    connect(m_openMenu, &QMenu::aboutToShow, this, &JSONView::rebuildOpenMenu);
+    open->setMenu(m_openMenu);
+    m_toolbar->addWidget(open);
+    rebuildOpenMenu();
+
+    QAction *save = m_toolbar->addAction(icon(QStringLiteral("icons8-save")), QStringLiteral("Save"));
+    save->setObjectName(QStringLiteral("jsonSave"));
+    save->setToolTip(tooltip(QStringLiteral("Save changes to the current file."), QStringLiteral("Ctrl+S")));
+    connect(save, &QAction::triggered, this, [this] { m_model->saveFile(); });
+    m_toolbar->addSeparator();
+
+    auto *copy = new QToolButton(m_toolbar);
+    copy->setObjectName(QStringLiteral("jsonCopy"));
+    copy->setIcon(icon(QStringLiteral("icons8-copy")));
+    copy->setText(QStringLiteral("Copy"));
+    copy->setToolTip(QStringLiteral("Copy JSON in various formats."));
+    copy->setPopupMode(QToolButton::InstantPopup);
+    auto *copyMenu = new QMenu(copy);
+    copyMenu->addAction(QStringLiteral("Copy"), this, [this] { m_model->copyJSON(JSONCopyMode::plain); });
+    copyMenu->addAction(QStringLiteral("Copy Escaped"), this, [this] { m_model->copyJSON(JSONCopyMode::escaped); });
+    copyMenu->addAction(QStringLiteral("Copy Minified"), this, [this] { m_model->copyJSON(JSONCopyMode::minified); });
+    copyMenu->addSeparator();
+    copyMenu->addAction(QStringLiteral("Copy Filtered"), this, [this] { m_model->copyJSON(JSONCopyMode::filtered); });
+    copy->setMenu(copyMenu);
+    m_toolbar->addWidget(copy);
+
+    QAction *find = m_toolbar->addAction(icon(QStringLiteral("magnifyingglass")), QStringLiteral("Find"));
+    find->setObjectName(QStringLiteral("jsonFind"));
+    find->setToolTip(tooltip(QStringLiteral("Find in JSON."), QStringLiteral("Ctrl+F")));
+    connect(find, &QAction::triggered, m_model, &JSONViewModel::showFind);
+    m_toolbar->addSeparator();
+
+    auto *format = new QToolButton(m_toolbar);
+    format->setObjectName(QStringLiteral("jsonFormat"));
+    format->setIcon(icon(QStringLiteral("text.alignleft")));
+    format->setText(QStringLiteral("Format"));
+    format->setToolTip(QStringLiteral("Format JSON in different styles."));
+    format->setPopupMode(QToolButton::InstantPopup);
+    auto *formatMenu = new QMenu(format);
+    formatMenu->addAction(QStringLiteral("Pretty"), this, [this] { m_model->format(JSONViewModel::FormatCommand::pretty); });
+    formatMenu->addAction(QStringLiteral("Smart"), this, [this] { m_model->format(JSONViewModel::FormatCommand::smart); });
+    formatMenu->addAction(QStringLiteral("Minify"), this, [this] { m_model->format(JSONViewModel::FormatCommand::minify); });
+    format->setMenu(formatMenu);
+    m_toolbar->addWidget(format);
+    m_toolbar->addSeparator();
+
+    auto *settings = new QToolButton(m_toolbar);
+    settings->setObjectName(QStringLiteral("jsonEditorSettings"));
+    settings->setIcon(icon(QStringLiteral("slider.horizontal.3")));
+    settings->setText(QStringLiteral("Editor Settings"));
+    settings->setToolTip(QStringLiteral("Configure editor display options."));
+    settings->setPopupMode(QToolButton::InstantPopup);
+    auto *settingsMenu = new QMenu(settings);
+    m_toolsPanelAction = settingsMenu->addAction(QStringLiteral("Tree & Query"));
+    m_toolsPanelAction->setCheckable(true);
+    connect(m_toolsPanelAction, &QAction::toggled, m_model, &JSONViewModel::setShowToolsPanel);
+    settingsMenu->addSeparator();
+    m_lineNumbersAction = settingsMenu->addAction(QStringLiteral("Line Numbers"));
+    m_lineNumbersAction->setCheckable(true);
+    connect(m_lineNumbersAction, &QAction::toggled, m_model, &JSONViewModel::setShowLineNumbers);
+    m_wordWrapAction = settingsMenu->addAction(QStringLiteral("Word Wrap"));
+    m_wordWrapAction->setCheckable(true);
+    connect(m_wordWrapAction, &QAction::toggled, m_model, &JSONViewModel::setWordWrap);
+    settings->setMenu(settingsMenu);
+    m_toolbar->addWidget(settings);
+}
+
+void JSONView::rebuildOpenMenu()
+{
+    m_openMenu->clear();
+    m_openMenu->addAction(QStringLiteral("Open File\u2026"), m_model, &JSONViewModel::openFile);
+    const QList<RecentURLItem> recent = m_model->recentFiles();
+    if (recent.isEmpty())
+        return;
+    m_openMenu->addSeparator();
+    m_openMenu->addSection(QStringLiteral("Recent Files"));
+    for (const RecentURLItem &item : recent)
+        m_openMenu->addAction(m_model->recentFileTitle(item), this, [this, item] { m_model->openRecentFile(item); });
+    m_openMenu->addSeparator();
+    m_openMenu->addAction(QStringLiteral("Clear Recent Files"), m_model, &JSONViewModel::clearRecentFiles);
+}
+
+CodeEditorAppearance JSONView::editorAppearance() const
+{
+    CodeEditorAppearance appearance = CodeEditorAppearance::systemDefault();
+    const ThemeManager *themes = themeManagerOf(m_environment);
+    const Theme &theme = themes ? themes->theme() : Theme::light();
+    if (const SettingsManager *settings = settingsManagerOf(m_environment)) {
+        appearance.font = settings->effectiveFont();
+        appearance.backgroundColor = settings->effectiveBackgroundColor(theme);
+    } else if (theme.backgroundColor) {
+        appearance.backgroundColor = *theme.backgroundColor;
+    }
+    appearance.textColor = theme.foregroundColor.value_or(Theme::platformTextColor());
+    appearance.gutterBackgroundColor = appearance.backgroundColor;
+    QColor lineNumbers = appearance.textColor;
+    lineNumbers.setAlphaF(0.45);
+    appearance.lineNumberColor = lineNumbers;
+    return appearance;
+}
+
+QString JSONView::editorIdentity() const
+{
+    const ThemeManager *themes = themeManagerOf(m_environment);
+    const SettingsManager *settings = settingsManagerOf(m_environment);
+    return (themes ? themes->theme().name : Theme::light().name) + u' '
+           + (settings ? settings->settingsID() : QString())
+           + (settings && settings->vimKeybindingsEnabled() ? QStringLiteral(" vim") : QString());
+}
+
+void JSONView::rebuildEditor()
+{
+    JSONDocumentSession *session = m_model->session();
+    // Text the old editor holds but has not reported yet goes with the document.
+    QString text = session->committedText();
+    if (m_editor) {
+        const QString live = m_editor->codeEditor()->text();
+        if (live != session->committedText())
+            m_model->commitEditorText(live);
+        text = live;
+        delete m_editor;
+    }
+    const SettingsManager *settings = settingsManagerOf(m_environment);
+    m_editor = new JSONEditorView(session, text, jsonTheme(), editorAppearance(),
+                                  settings && settings->vimKeybindingsEnabled(), m_leftPane);
+    m_editorIdentity = editorIdentity();
+    m_editor->setOnIdleTextSnapshot([this](const QString &idle) { m_model->commitEditorText(idle); });
+    m_leftLayout->insertWidget(m_findBar ? 1 : 0, m_editor, 1);
+    m_editor->setShowLineNumbers(m_model->showLineNumbers());
+    m_editor->setWordWrap(m_model->wordWrap());
+}
+
+void JSONView::themeOrSettingsChanged()
+{
+    if (editorIdentity() != m_editorIdentity)
+        rebuildEditor();
+    // The side panel keeps its tabs and takes the new colours.
+    if (m_sidebar)
+        m_sidebar->setTheme(jsonTheme());
+    refresh();
+}
+
+void JSONView::updateSidebar()
+{
+    const bool show = m_model->showToolsPanel();
+    if (show && !m_sidebar) {
+        QPointer<JSONViewModel> model(m_model);
+        m_sidebar = new JSONSidebarView(m_model, jsonTheme(), [model](const QString &text) {
+            if (!model)
+                return;
+            model->saveText(text, model->textStorageURL());
+            model->session()->commitFromEditor(text);
+        }, themeManagerOf(m_environment), settingsManagerOf(m_environment), m_splitter);
+        m_splitter->addWidget(m_sidebar);
+        m_splitter->setStretchFactor(1, 1);
+        const int total = std::max(width(), 900);
+        m_splitter->setSizes({total * 3 / 5, total * 2 / 5});
+    } else if (!show && m_sidebar) {
+        delete m_sidebar;
+        m_sidebar = nullptr;
+    }
+}
+
+void JSONView::refresh()
+{
+    setWindowTitle(m_model->viewTitle());
+    {
+        const QSignalBlocker a(m_toolsPanelAction), b(m_lineNumbersAction), c(m_wordWrapAction);
+        m_toolsPanelAction->setChecked(m_model->showToolsPanel());
+        m_lineNumbersAction->setChecked(m_model->showLineNumbers());
+        m_wordWrapAction->setChecked(m_model->wordWrap());
+    }
+    updateSidebar();
+    if (m_editor) {
+        m_editor->setShowLineNumbers(m_model->showLineNumbers());
+        m_editor->setWordWrap(m_model->wordWrap());
+        QList<HighlightedRange> marks;
+        if (const auto match = m_model->currentFindHighlight()) {
+            QColor selection = palette().color(QPalette::Highlight);
+            selection.setAlphaF(0.45);
+            marks.append({*match, selection});
+        }
+        m_editor->setHighlightedRanges(marks);
+        m_editor->setJumpRequest(m_model->editorJumpRequest());
+    }
+    updateFindBar();
+
+    const QColor background = editorAppearance().backgroundColor;
+    m_errorBanner->setVisible(m_model->shouldShowErrorBanner());
+    if (m_model->shouldShowErrorBanner()) {
+        m_errorBanner->setBackgroundColor(background);
+        m_errorBanner->setMessage(m_model->footerMessage());
+        m_errorBanner->setActionTitle(m_model->canRepair() ? QStringLiteral("Repair") : QStringLiteral("Show"));
+    }
+    m_draftBanner->setVisible(m_model->draftSaveError().has_value());
+    if (m_model->draftSaveError()) {
+        m_draftBanner->setBackgroundColor(background);
+        m_draftBanner->setMessage(*m_model->draftSaveError());
+    }
+}
+
+void JSONView::updateFindBar()
+{
+    // The bar exists while it is shown, so a bar shown again starts empty.
+    if (!m_model->isFindVisible()) {
+        delete m_findBar;
+        m_findBar = nullptr;
+        return;
+    }
+    if (!m_findBar) {
+        TextFindBar::TextInputs inputs;
+        inputs.revision = int(m_model->session()->editVersion());
+        inputs.command = m_model->findCommand();
+        QPointer<JSONViewModel> model(m_model);
+        inputs.sourceText = [model] { return model ? model->session()->currentTextSnapshot() : QString(); };
+        inputs.onSelect = [model](const std::optional<TextRange> &range) {
+            if (model)
+                model->selectFindMatch(range);
+        };
+        inputs.onClose = [model] {
+            if (model)
+                QTimer::singleShot(0, model, &JSONViewModel::closeFind);
+        };
+        m_findBar = new TextFindBar(std::move(inputs), m_leftPane);
+        m_leftLayout->insertWidget(0, m_findBar);
+        return;
+    }
+    m_findBar->setCommand(m_model->findCommand());
+    m_findBar->setRevision(int(m_model->session()->editVersion()));
+}
+
+// JSONDocumentHost ---------------------------------------------------------------------------
+
+QWidget *JSONView::dialogParent() const
+{
+    QWidget *active = QApplication::activeWindow();
+    return active ? active : window();
+}
+
+bool JSONView::hasKeyWindow() const
+{
+    // Without a window manager no window is ever active; the view's own window then serves.
+    return QApplication::activeWindow() != nullptr || window()->isVisible();
+}
+
+bool JSONView::isKeyWindow() const
+{
+    if (window()->isActiveWindow())
+        return true;
+    return QApplication::activeWindow() == nullptr && window()->isVisible();
+}
+
+bool JSONView::isOnScreen() const
+{
+    return isVisible();
+}
+
+void JSONView::presentOpenPanel(std::function<void(std::optional<QString>)> completion)
+{
+    auto *dialog = new QFileDialog(dialogParent(), QStringLiteral("Open JSON File"));
+    dialog->setObjectName(QStringLiteral("jsonOpenPanel"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilters({QStringLiteral("JSON files (*.json)"), QStringLiteral("All files (*)")});
+    auto shared = std::make_shared<std::function<void(std::optional<QString>)>>(std::move(completion));
+    connect(dialog, &QFileDialog::fileSelected, this, [shared](const QString &path) {
+        if (auto done = std::exchange(*shared, nullptr))
+            done(path);
+    });
+    connect(dialog, &QDialog::finished, this, [shared](int) {
+        if (auto done = std::exchange(*shared, nullptr))
+            done(std::nullopt);
+    });
+    dialog->open();
+}
+
+void JSONView::presentSavePanel(const QString &proposedName, std::function<void(std::optional<QString>)> completion)
+{
+    auto *dialog = new QFileDialog(dialogParent(), QStringLiteral("Save JSON File"));
+    dialog->setObjectName(QStringLiteral("jsonSavePanel"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilters({QStringLiteral("JSON files (*.json)")});
+    dialog->setDefaultSuffix(QStringLiteral("json"));
+    dialog->selectFile(proposedName);
+    auto shared = std::make_shared<std::function<void(std::optional<QString>)>>(std::move(completion));
+    connect(dialog, &QFileDialog::fileSelected, this, [shared](const QString &path) {
+        if (auto done = std::exchange(*shared, nullptr))
+            done(path);
+    });
+    connect(dialog, &QDialog::finished, this, [shared](int) {
+        if (auto done = std::exchange(*shared, nullptr))
+            done(std::nullopt);
+    });
+    dialog->open();
+}
+
+void JSONView::showAlert(const QString &title, const QString &message)
+{
+    auto *box = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Ok, dialogParent());
+    box->setInformativeText(message);
+    box->setObjectName(QStringLiteral("jsonAlert"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->open();
+}
+
+void JSONView::copyToClipboard(const QString &text)
+{
+    QApplication::clipboard()->clear();
+    QApplication::clipboard()->setText(text);
+}
+
+BRINDLEX_REGISTER_TOOL_VIEW(Module::json, [](const ToolViewArguments &arguments, QWidget *parent) -> QWidget * {
+    return new JSONView(arguments.windowID, arguments.environment, parent);
+})

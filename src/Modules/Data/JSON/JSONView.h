@@ -1,0 +1,88 @@
+#pragma once
+
+#include "Modules/Data/JSON/JSONDocumentHost.h"
+#include "Modules/Data/JSON/JSONTheme.h"
+#include "Modules/Data/JSON/JSONViewModel.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class JSONEditorView;
+class JSONSidebarView;
+class JSONStatusBanner;
+class QAction;
+class QMenu;
+class QSplitter;
+class QToolBar;
+class QToolButton;
+class QVBoxLayout;
+class TextFindBar;
+struct AppEnvironment;
+struct CodeEditorAppearance;
+
+// The root view of the JSON tool in one window: the toolbar of document commands, the find bar,
+// the code editor with the error and draft banners, and the side panel with the tree and query
+// tabs. It owns the window's JSONViewModel (and through it the document session) and is that
+// model's window: panels are window-modal dialogs, the pasteboard is the clipboard, and the
+// model's two questions appear through their prompts. Its window title is the document's title.
+// Built by the tool host for the window identifier it shows.
+class JSONView final : public QWidget, public JSONDocumentHost
+{
+    Q_OBJECT
+
+public:
+    JSONView(QString windowID, const AppEnvironment *environment, QWidget *parent = nullptr);
+    ~JSONView() override;
+
+    [[nodiscard]] JSONViewModel *viewModel() const { return m_model; }
+    [[nodiscard]] JSONEditorView *editor() const { return m_editor; }
+    [[nodiscard]] JSONSidebarView *sidebar() const { return m_sidebar; }
+    [[nodiscard]] JSONStatusBanner *errorBanner() const { return m_errorBanner; }
+    [[nodiscard]] TextFindBar *findBar() const { return m_findBar; }
+    [[nodiscard]] QToolBar *toolbar() const { return m_toolbar; }
+    [[nodiscard]] QMenu *openMenu() const { return m_openMenu; }
+    // The JSON colour set of the theme in force.
+    [[nodiscard]] JSONTheme jsonTheme() const;
+
+    // JSONDocumentHost
+    [[nodiscard]] bool hasKeyWindow() const override;
+    [[nodiscard]] bool isKeyWindow() const override;
+    [[nodiscard]] bool isOnScreen() const override;
+    void presentOpenPanel(std::function<void(std::optional<QString>)> completion) override;
+    void presentSavePanel(const QString &proposedName, std::function<void(std::optional<QString>)> completion) override;
+    void showAlert(const QString &title, const QString &message) override;
+    void copyToClipboard(const QString &text) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildToolbar();
+    void rebuildOpenMenu();
+    void rebuildEditor();
+    void updateFindBar();
+    void updateSidebar();
+    void refresh();
+    void themeOrSettingsChanged();
+    [[nodiscard]] CodeEditorAppearance editorAppearance() const;
+    [[nodiscard]] QString editorIdentity() const;
+    [[nodiscard]] QWidget *dialogParent() const;
+
+    const AppEnvironment *m_environment;
+    JSONViewModel *m_model = nullptr;
+    QToolBar *m_toolbar = nullptr;
+    QMenu *m_openMenu = nullptr;
+    QAction *m_toolsPanelAction = nullptr;
+    QAction *m_lineNumbersAction = nullptr;
+    QAction *m_wordWrapAction = nullptr;
+    QSplitter *m_splitter = nullptr;
+    QWidget *m_leftPane = nullptr;
+    QVBoxLayout *m_leftLayout = nullptr;
+    TextFindBar *m_findBar = nullptr;
+    JSONEditorView *m_editor = nullptr;
+    QString m_editorIdentity;
+    JSONStatusBanner *m_errorBanner = nullptr;
+    JSONStatusBanner *m_draftBanner = nullptr;
+    JSONSidebarView *m_sidebar = nullptr;
+    bool m_restored = false;
+};

@@ -1,0 +1,832 @@
+#include "Modules/Data/JSON/JSONViewModel.h"
+
+#include "Components/FileState/ExternalFileMonitor.h"
+#include "Components/FileState/ExternalSaveConflictCoordinator.h"
+#include "Components/FileState/UnsavedChangesCoordinator.h"
+#include "Extensions/FileManagerStorage.h"
+#include "Extensions/NotificationNames.h"
+#include "Extensions/StringExtensions.h"
+#include "Modules/Data/JSON/JSONDocumentSession.h"
+#include "Platform/NotificationCenter.h"
+#include "Platform/SerialQueue.h"
+#include "Platform/UserDefaults.h"
+#include "Services/JSONCParserService.h"
+#include "Services/JSONRepairService.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QThreadPool>
+#include <QUrl>
+
+#include <cstdio>
+
+namespace JSONSidebarTabs {
+
+QString rawValue(JSONSidebarTab tab)
+{
+    return tab == JSONSidebarTab::query ? QStringLiteral("Query") : QStringLiteral("Tree");
+}
+
+std::optional<JSONSidebarTab> fromRawValue(const QString &text)
+{
+    if (text == u"Tree")
+        return JSONSidebarTab::tree;
+    if (text == u"Query")
+        return JSONSidebarTab::query;
+    return std::nullopt;
+}
+
+} // namespace JSONSidebarTabs
+
+namespace {
+
+const QString kDidLoadDemo = QStringLiteral("json.didLoadDemo");
+const QString kDemoResource = QStringLiteral(":/JSON/demo-json.json");
+
+bool isBlank(const QString &text)
+{
+    for (const QChar ch : text) {
+        if (!ch.isSpace())
+            return false;
+    }
+    return true;
+}
+
+void printLine(const QString &line)
+{
+    std::fputs(line.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+struct ReadOutcome
+{
+    std::optional<QString> text;
+    QString error;
+};
+
+// A document file as strict UTF-8; a file that is not UTF-8 is refused, not altered.
+ReadOutcome readDocument(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {std::nullopt, file.errorString()};
+    if (file.size() > JSONViewModel::maximumFileSize)
+        return {std::nullopt, QStringLiteral("The file is larger than %1 MB.")
+                                  .arg(JSONViewModel::maximumFileSize >> 20)};
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {std::nullopt, file.errorString()};
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return {std::nullopt, QStringLiteral("The file is not valid UTF-8 text.")};
+    return {std::move(text), {}};
+}
+
+// Writes TEXT as UTF-8 to PATH atomically; the error's description on failure.
+std::optional<QString> writeAtomically(const QString &path, const QString &text)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    const QByteArray bytes = text.toUtf8();
+    if (file.write(bytes) != bytes.size()) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        return error;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return std::nullopt;
+}
+
+std::optional<QString> pathFromStoredURL(const QString &stored)
+{
+    if (stored.isEmpty())
+        return std::nullopt;
+    const QUrl url(stored);
+    if (url.isLocalFile())
+        return QDir::cleanPath(url.toLocalFile());
+    if (QDir::isAbsolutePath(stored))
+        return QDir::cleanPath(stored);
+    return std::nullopt;
+}
+
+} // namespace
+
+JSONViewModel::JSONViewModel(QString windowID, JSONDocumentHost *host, QObject *parent)
+    : JSONViewModel(std::move(windowID), host, UserDefaults::standard(), parent)
+{
+}
+
+JSONViewModel::JSONViewModel(QString windowID, JSONDocumentHost *host, UserDefaults &defaults,
+                             QObject *parent)
+    : QObject(parent), m_windowID(std::move(windowID)), m_host(host), m_defaults(defaults),
+      m_session(new JSONDocumentSession(QString(), this)),
+      m_unsavedChanges(new UnsavedChangesCoordinator(this)),
+      m_saveConflict(new ExternalSaveConflictCoordinator(this)),
+      m_externalFileMonitor(new ExternalFileMonitor(this)),
+      m_recentFilesStore(RecentURLStore::forList(RecentList::JSONEditor))
+{
+    m_validationTimer.setSingleShot(true);
+    m_validationTimer.setInterval(validationDelayMs);
+    connect(&m_validationTimer, &QTimer::timeout, this, &JSONViewModel::validateCommittedText);
+    connect(m_session, &JSONDocumentSession::snapshotVersionChanged, this,
+            &JSONViewModel::scheduleValidation);
+    connect(m_session, &JSONDocumentSession::isDirtyChanged, this, &JSONViewModel::changed);
+    connect(m_session, &JSONDocumentSession::documentVersionChanged, this, &JSONViewModel::changed);
+    observeNotifications();
+}
+
+JSONViewModel::~JSONViewModel() = default;
+
+SerialQueue &JSONViewModel::textStorageSaveQueue()
+{
+    // One queue for every window, made on first use and kept until the process ends.
+    static auto *queue = new SerialQueue(QStringLiteral("com.brindlex.json.textstorage.save"),
+                                         SerialQueue::QualityOfService::Utility);
+    return *queue;
+}
+
+void JSONViewModel::drainDraftWrites()
+{
+    textStorageSaveQueue().drain();
+}
+
+QString JSONViewModel::key(const char *field) const
+{
+    return QStringLiteral("json.") + m_windowID + u'.' + QLatin1StringView(field);
+}
+
+bool JSONViewModel::hasWindowState() const
+{
+    return !m_windowID.isEmpty();
+}
+
+// Settings -----------------------------------------------------------------------------------
+
+std::optional<QString> JSONViewModel::currentFilePath() const
+{
+    return pathFromStoredURL(m_defaults.string(key("currentFileUrl")).value_or(QString()));
+}
+
+void JSONViewModel::setCurrentFilePath(const std::optional<QString> &path)
+{
+    if (!hasWindowState())
+        return;
+    if (path)
+        m_defaults.setString(key("currentFileUrl"), QUrl::fromLocalFile(*path).toString());
+    else
+        m_defaults.remove(key("currentFileUrl"));
+    Q_EMIT changed();
+}
+
+bool JSONViewModel::didLoadDemo() const
+{
+    return m_defaults.boolValue(kDidLoadDemo, false);
+}
+
+JSONSidebarTab JSONViewModel::selectedSidebarTab() const
+{
+    const QString stored = m_defaults.string(key("sidebar.selectedTab")).value_or(QStringLiteral("Tree"));
+    return JSONSidebarTabs::fromRawValue(stored).value_or(JSONSidebarTab::tree);
+}
+
+void JSONViewModel::setSelectedSidebarTab(JSONSidebarTab tab)
+{
+    if (!hasWindowState())
+        return;
+    m_defaults.setString(key("sidebar.selectedTab"), JSONSidebarTabs::rawValue(tab));
+    Q_EMIT changed();
+}
+
+JSONQueryEngine JSONViewModel::selectedQueryEngine() const
+{
+    const QString stored = m_defaults.string(key("query.selectedEngine")).value_or(QStringLiteral("JSONPath"));
+    return JSONQueryEngines::fromRawValue(stored).value_or(JSONQueryEngine::jsonPath);
+}
+
+void JSONViewModel::setSelectedQueryEngine(JSONQueryEngine engine)
+{
+    if (!hasWindowState())
+        return;
+    m_defaults.setString(key("query.selectedEngine"), JSONQueryEngines::rawValue(engine));
+}
+
+QString JSONViewModel::query(JSONQueryEngine engine) const
+{
+    return m_defaults.string(key(engine == JSONQueryEngine::jmesPath ? "query.jmesPath" : "query.jsonPath"))
+        .value_or(QString());
+}
+
+void JSONViewModel::setQuery(JSONQueryEngine engine, const QString &text)
+{
+    if (!hasWindowState())
+        return;
+    m_defaults.setString(key(engine == JSONQueryEngine::jmesPath ? "query.jmesPath" : "query.jsonPath"), text);
+}
+
+bool JSONViewModel::showLineNumbers() const
+{
+    return m_defaults.boolValue(key("showLineNumbers"), true);
+}
+
+void JSONViewModel::setShowLineNumbers(bool show)
+{
+    if (!hasWindowState())
+        return;
+    m_defaults.setBool(key("showLineNumbers"), show);
+    Q_EMIT changed();
+}
+
+bool JSONViewModel::wordWrap() const
+{
+    return m_defaults.boolValue(key("wordWrap"), true);
+}
+
+void JSONViewModel::setWordWrap(bool wrap)
+{
+    if (!hasWindowState())
+        return;
+    m_defaults.setBool(key("wordWrap"), wrap);
+    Q_EMIT changed();
+}
+
+bool JSONViewModel::showToolsPanel() const
+{
+    return m_defaults.boolValue(key("showToolsPanel"), true);
+}
+
+void JSONViewModel::setShowToolsPanel(bool show)
+{
+    if (!hasWindowState())
+        return;
+    m_defaults.setBool(key("showToolsPanel"), show);
+    Q_EMIT changed();
+}
+
+JSONQueryTabModel::Bindings JSONViewModel::queryBindings()
+{
+    QPointer<JSONViewModel> self(this);
+    return {
+        [self] { return self ? self->selectedQueryEngine() : JSONQueryEngine::jsonPath; },
+        [self](JSONQueryEngine engine) {
+            if (self)
+                self->setSelectedQueryEngine(engine);
+        },
+        [self](JSONQueryEngine engine) { return self ? self->query(engine) : QString(); },
+        [self](JSONQueryEngine engine, const QString &text) {
+            if (self)
+                self->setQuery(engine, text);
+        },
+    };
+}
+
+QString JSONViewModel::viewTitle() const
+{
+    const auto path = currentFilePath();
+    if (!path)
+        return QStringLiteral("JSON Editor (Untitled Draft)");
+    const QString name = QFileInfo(*path).fileName();
+    return m_session->isDirty() ? name + QStringLiteral(" \u2022") : name;
+}
+
+// Restore ------------------------------------------------------------------------------------
+
+void JSONViewModel::restore()
+{
+    m_recentFiles = m_recentFilesStore.load();
+    // A window without an identifier yet has no state of its own to restore (its tool view is
+    // replaced as soon as the identifier is given).
+    if (!hasWindowState()) {
+        Q_EMIT changed();
+        return;
+    }
+    const auto path = currentFilePath();
+    if (path)
+        startMonitoringFile(*path);
+    const QString draft = loadText(textStorageURL());
+    // A draft that its file does not hold is a set of unsaved edits: it is restored dirty so that
+    // it is not discarded without the question.
+    bool dirty = false;
+    if (path) {
+        const ReadOutcome file = readDocument(*path);
+        dirty = !file.text || *file.text != draft;
+    }
+    m_session->restoreCommittedText(draft, dirty);
+
+    if (!didLoadDemo() && m_session->committedText().isEmpty()) {
+        const QString demo = QFile::exists(kDemoResource) ? loadText(kDemoResource) : QString();
+        if (!demo.isEmpty()) {
+            const QString formatted = StringExtensions::formattedJSON(demo);
+            m_session->replaceCommittedText(formatted);
+            saveText(formatted, textStorageURL());
+            m_defaults.setBool(kDidLoadDemo, true);
+        }
+    }
+    Q_EMIT changed();
+}
+
+// Files --------------------------------------------------------------------------------------
+
+void JSONViewModel::requestDiscardingChanges(std::function<void()> action)
+{
+    m_unsavedChanges->request(m_session->isDirty(), std::move(action));
+}
+
+void JSONViewModel::openFile()
+{
+    requestDiscardingChanges([this] { presentOpenPanel(); });
+}
+
+void JSONViewModel::presentOpenPanel()
+{
+    if (!m_host || !m_host->hasKeyWindow())
+        return;
+    QPointer<JSONViewModel> self(this);
+    m_host->presentOpenPanel([self](std::optional<QString> path) {
+        if (self && path)
+            self->loadFile(*path);
+    });
+}
+
+void JSONViewModel::reportFailure(const QString &title, const QString &line, const QString &description)
+{
+    printLine(line + description);
+    if (m_host)
+        m_host->showAlert(title, description);
+}
+
+bool JSONViewModel::loadFile(const QString &path, const std::optional<QByteArray> &bookmarkData,
+                             const std::optional<QUuid> &replacing)
+{
+    const QString cleanPath = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    std::optional<QByteArray> bookmark;
+    const ReadOutcome read = RecentURLStore::withSecurityScopedAccess(cleanPath, [&] {
+        ReadOutcome outcome = readDocument(cleanPath);
+        if (outcome.text)
+            bookmark = RecentURLStore::makeBookmark(cleanPath);
+        return outcome;
+    });
+    if (!read.text) {
+        reportFailure(QStringLiteral("Could Not Open File"), QStringLiteral("Failed to read file: "), read.error);
+        return false;
+    }
+    if (!bookmark)
+        bookmark = bookmarkData;
+    m_session->replaceCommittedText(*read.text);
+    saveText(*read.text, textStorageURL());
+    setCurrentFilePath(cleanPath);
+    startMonitoringFile(cleanPath);
+    m_externalFileMonitor->acknowledgeCurrentVersion();
+    m_recentFiles = m_recentFilesStore.record(cleanPath, bookmark, replacing);
+    Q_EMIT changed();
+    return true;
+}
+
+void JSONViewModel::startMonitoringFile(const QString &path)
+{
+    m_externalFileMonitor->startMonitoring(path, [] {});
+}
+
+void JSONViewModel::saveFile(std::function<void(bool)> completion)
+{
+    if (!completion)
+        completion = [](bool) {};
+    const auto path = currentFilePath();
+    if (!path) {
+        QPointer<JSONViewModel> self(this);
+        QTimer::singleShot(0, this, [self, completion] {
+            if (self)
+                self->saveAsFile(completion);
+        });
+        return;
+    }
+    if (m_externalFileMonitor->hasChangesSinceAcknowledgedVersion()) {
+        QPointer<JSONViewModel> self(this);
+        const QString file = *path;
+        m_saveConflict->present(
+            [self, file, completion] { completion(self && self->writeFile(file, false)); },
+            [self, file, completion] {
+                if (self)
+                    self->loadFile(file);
+                completion(false);
+            },
+            [completion] { completion(false); });
+        return;
+    }
+    completion(writeFile(*path, false));
+}
+
+bool JSONViewModel::writeFile(const QString &path, bool recordAsRecent)
+{
+    const QString cleanPath = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QString text = m_session->currentTextSnapshot();
+    std::optional<QByteArray> bookmark;
+    const auto failure = RecentURLStore::withSecurityScopedAccess(cleanPath, [&] {
+        auto error = writeAtomically(cleanPath, text);
+        if (!error && recordAsRecent)
+            bookmark = RecentURLStore::makeBookmark(cleanPath);
+        return error;
+    });
+    if (failure) {
+        reportFailure(QStringLiteral("Could Not Save File"), QStringLiteral("Failed to save file: "), *failure);
+        return false;
+    }
+    m_session->replaceCommittedText(text);
+    saveText(text, textStorageURL());
+    setCurrentFilePath(cleanPath);
+    startMonitoringFile(cleanPath);
+    m_externalFileMonitor->acknowledgeCurrentVersion();
+    if (recordAsRecent)
+        m_recentFiles = m_recentFilesStore.record(cleanPath, bookmark);
+    Q_EMIT changed();
+    return true;
+}
+
+void JSONViewModel::saveAsFile(std::function<void(bool)> completion)
+{
+    if (!completion)
+        completion = [](bool) {};
+    if (!m_host || !m_host->hasKeyWindow()) {
+        completion(false);
+        return;
+    }
+    QPointer<JSONViewModel> self(this);
+    m_host->presentSavePanel(QStringLiteral("Untitled.json"), [self, completion](std::optional<QString> path) {
+        if (!self || !path) {
+            completion(false);
+            return;
+        }
+        completion(self->writeFile(*path, true));
+    });
+}
+
+void JSONViewModel::openRecentFile(const RecentURLItem &item)
+{
+    requestDiscardingChanges([this, item] { openRecentFileWithoutConfirmation(item); });
+}
+
+void JSONViewModel::openRecentFileWithoutConfirmation(const RecentURLItem &item)
+{
+    const auto path = m_recentFilesStore.resolve(item);
+    if (!path) {
+        m_recentFiles = m_recentFilesStore.remove(item.id);
+        Q_EMIT changed();
+        presentOpenPanel();
+        return;
+    }
+    loadFile(*path, item.bookmarkData, item.id);
+}
+
+QString JSONViewModel::recentFileTitle(const RecentURLItem &item) const
+{
+    const bool shared = std::any_of(m_recentFiles.cbegin(), m_recentFiles.cend(), [&](const RecentURLItem &other) {
+        return other.id != item.id && other.name == item.name;
+    });
+    if (!shared)
+        return item.name;
+    return item.name + QStringLiteral(" (") + QFileInfo(QFileInfo(item.path).path()).fileName() + u')';
+}
+
+void JSONViewModel::clearRecentFiles()
+{
+    m_recentFilesStore.clear();
+    m_recentFiles.clear();
+    Q_EMIT changed();
+}
+
+void JSONViewModel::startNewDocument()
+{
+    requestDiscardingChanges([this] { createNewDocument(); });
+}
+
+void JSONViewModel::createNewDocument()
+{
+    m_externalFileMonitor->stopMonitoring();
+    setCurrentFilePath(std::nullopt);
+    m_session->replaceCommittedText(QString());
+    // The draft follows, so that a relaunch does not bring the discarded text back.
+    saveText(QString(), textStorageURL());
+}
+
+void JSONViewModel::setInput(const QString &text)
+{
+    m_externalFileMonitor->stopMonitoring();
+    setCurrentFilePath(std::nullopt);
+    m_session->replaceCommittedText(text);
+    saveText(text, textStorageURL());
+}
+
+QString JSONViewModel::textStorageURL() const
+{
+    if (!hasWindowState())
+        return {};
+    return FileManager::storageURL(QStringLiteral("jsonEditor.") + m_windowID + QStringLiteral(".txt"));
+}
+
+void JSONViewModel::saveText(const QString &text, const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    const quint64 generation = ++m_draftWriteGeneration;
+    QPointer<JSONViewModel> self(this);
+    textStorageSaveQueue().async([self, text, path, generation] {
+        const auto failure = writeAtomically(path, text);
+        runOnMainThread([self, failure, generation] {
+            // Only the newest write's outcome is shown.
+            if (!self || generation != self->m_draftWriteGeneration)
+                return;
+            const auto message = failure ? std::optional<QString>(QStringLiteral("The draft could not be saved: ") + *failure)
+                                         : std::nullopt;
+            if (message != self->m_draftSaveError) {
+                self->m_draftSaveError = message;
+                Q_EMIT self->changed();
+            }
+        });
+    });
+}
+
+QString JSONViewModel::loadText(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+// Validation and repair ----------------------------------------------------------------------
+
+void JSONViewModel::commitEditorText(const QString &text)
+{
+    saveText(text, textStorageURL());
+    if (text.size() <= validationLimit)
+        m_session->commitFromEditor(text);
+    else
+        m_session->markEditorEdited();
+}
+
+void JSONViewModel::scheduleValidation()
+{
+    m_validationTimer.start();
+}
+
+void JSONViewModel::validateCommittedText()
+{
+    const QString text = m_session->committedText();
+    if (text.size() > validationLimit) {
+        m_jsoncErrorMessage.reset();
+        m_jsoncErrorOffset.reset();
+        m_repairCheckError.reset();
+        m_canRepair = false;
+        m_isJSONValid = true;
+        Q_EMIT changed();
+        return;
+    }
+    const auto error = JSONCParserService::shared().firstError(text);
+    m_jsoncErrorMessage = error ? std::optional<QString>(error->message) : std::nullopt;
+    m_jsoncErrorOffset = error ? std::optional<qsizetype>(error->offset) : std::nullopt;
+    m_isJSONValid = !error;
+    if (!error) {
+        m_repairCheckError.reset();
+        m_canRepair = false;
+    } else if (isBlank(text)) {
+        m_isJSONValid = true;
+        m_jsoncErrorMessage.reset();
+        m_jsoncErrorOffset.reset();
+        m_canRepair = false;
+        m_repairCheckError.reset();
+    } else {
+        const QUuid checkID = QUuid::createUuid();
+        m_repairCheckID = checkID;
+        QPointer<JSONViewModel> self(this);
+        QThreadPool::globalInstance()->start([self, checkID, text] {
+            const auto check = JSONRepairService::shared().canRepair(text);
+            runOnMainThread([self, checkID, check] {
+                if (self)
+                    self->receiveRepairCheck(checkID, check.repairable, check.errorMessage);
+            });
+        });
+    }
+    Q_EMIT changed();
+}
+
+void JSONViewModel::receiveRepairCheck(const QUuid &checkID, bool repairable,
+                                       const std::optional<QString> &message)
+{
+    if (checkID != m_repairCheckID)
+        return;
+    m_canRepair = repairable;
+    m_repairCheckError = stripErrorPrefix(message);
+    Q_EMIT changed();
+}
+
+bool JSONViewModel::shouldShowErrorBanner() const
+{
+    return !m_isJSONValid && !isBlank(m_session->committedText());
+}
+
+std::optional<QString> JSONViewModel::stripErrorPrefix(const std::optional<QString> &message)
+{
+    if (message && message->startsWith(QStringLiteral("Error: ")))
+        return message->mid(7);
+    return message;
+}
+
+JSONLineColumn JSONViewModel::offsetToLineColumn(qsizetype offset, const QString &text)
+{
+    return JSONTextPosition::lineColumn(text, offset);
+}
+
+QString JSONViewModel::footerMessage() const
+{
+    QString message = m_repairCheckError ? *m_repairCheckError
+                                         : m_jsoncErrorMessage.value_or(QStringLiteral("Invalid JSON"));
+    if (m_jsoncErrorOffset) {
+        const JSONLineColumn position = offsetToLineColumn(*m_jsoncErrorOffset, m_session->committedText());
+        message += QStringLiteral(" (Line %1, Column %2)").arg(position.line).arg(position.column);
+    }
+    return message;
+}
+
+void JSONViewModel::bannerAction()
+{
+    if (m_canRepair)
+        repairJSON();
+    else
+        showParseErrorLocation();
+}
+
+void JSONViewModel::showParseErrorLocation()
+{
+    Q_EMIT focusEditorRequested();
+    if (!m_jsoncErrorOffset)
+        return;
+    const JSONLineColumn position = offsetToLineColumn(*m_jsoncErrorOffset, m_session->committedText());
+    m_jumpRequest = TextJumpRequest{QUuid::createUuid(), int(position.line), int(position.column)};
+    Q_EMIT changed();
+}
+
+void JSONViewModel::repairJSON()
+{
+    const auto repaired = JSONRepairService::shared().repair(m_session->committedText());
+    if (!repaired) {
+        const QString message = repaired.error().description();
+        if (m_host)
+            m_host->showAlert(QStringLiteral("Auto\u2011repair failed"),
+                              message.isEmpty() ? QStringLiteral("Auto-repair failed.") : message);
+        return;
+    }
+    replaceWithToolText(repaired.value());
+}
+
+void JSONViewModel::replaceWithToolText(const QString &text)
+{
+    m_session->replaceCommittedTextAsEdit(text);
+    saveText(text, textStorageURL());
+}
+
+// Copy, format and find ----------------------------------------------------------------------
+
+void JSONViewModel::copyJSON(JSONCopyMode mode)
+{
+    if (m_host)
+        m_host->copyToClipboard(JSONFormatting::copyText(mode, m_session->committedText()));
+}
+
+void JSONViewModel::format(FormatCommand command)
+{
+    const QString text = m_session->currentTextSnapshot();
+    switch (command) {
+    case FormatCommand::pretty: replaceWithToolText(StringExtensions::formattedJSON(text)); break;
+    case FormatCommand::smart: replaceWithToolText(JSONFormatting::smartFormatJSON(text)); break;
+    case FormatCommand::minify: replaceWithToolText(JSONFormatting::minifyJSON(text)); break;
+    }
+}
+
+void JSONViewModel::showFind()
+{
+    if (m_isFindVisible)
+        closeFind();
+    else
+        openFind();
+}
+
+void JSONViewModel::openFind()
+{
+    m_isFindVisible = true;
+    m_findCommand = TextFindCommand::make(TextFindAction::focus);
+    Q_EMIT changed();
+    Q_EMIT findCommandIssued();
+}
+
+void JSONViewModel::findNext()
+{
+    m_isFindVisible = true;
+    m_findCommand = TextFindCommand::make(TextFindAction::next);
+    Q_EMIT changed();
+    Q_EMIT findCommandIssued();
+}
+
+void JSONViewModel::findPrevious()
+{
+    m_isFindVisible = true;
+    m_findCommand = TextFindCommand::make(TextFindAction::previous);
+    Q_EMIT changed();
+    Q_EMIT findCommandIssued();
+}
+
+void JSONViewModel::closeFind()
+{
+    m_isFindVisible = false;
+    m_currentFindMatch.reset();
+    m_findJumpRequest.reset();
+    m_findCommand.reset();
+    Q_EMIT changed();
+}
+
+void JSONViewModel::selectFindMatch(const std::optional<TextRange> &range)
+{
+    m_currentFindMatch = range;
+    if (!range) {
+        m_findJumpRequest.reset();
+    } else {
+        const JSONLineColumn position = offsetToLineColumn(range->location, m_session->currentTextSnapshot());
+        m_findJumpRequest = TextJumpRequest{QUuid::createUuid(), int(position.line), int(position.column)};
+    }
+    Q_EMIT changed();
+}
+
+std::optional<TextRange> JSONViewModel::currentFindHighlight() const
+{
+    if (m_isFindVisible && m_currentFindMatch)
+        return m_currentFindMatch;
+    return std::nullopt;
+}
+
+std::optional<TextJumpRequest> JSONViewModel::editorJumpRequest() const
+{
+    return m_findJumpRequest ? m_findJumpRequest : m_jumpRequest;
+}
+
+// Notifications ------------------------------------------------------------------------------
+
+void JSONViewModel::observeNotifications()
+{
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    using Note = NotificationCenter::Notification;
+    // Every JSON view on screen answers the file commands; find acts only in the key window.
+    const auto onScreen = [this] { return !m_host || m_host->isOnScreen(); };
+    const auto inKeyWindow = [this, onScreen] { return onScreen() && m_host && m_host->isKeyWindow(); };
+    center.addObserver(Notifications::jsonLoadFromFile, this, [this, onScreen](const Note &note) {
+        if (!onScreen() || note.object.typeId() != QMetaType::QUrl)
+            return;
+        const QUrl url = note.object.toUrl();
+        if (!url.isLocalFile())
+            return;
+        const QString path = url.toLocalFile();
+        requestDiscardingChanges([this, path] { loadFile(path); });
+    });
+    center.addObserver(Notifications::jsonSetInput, this, [this, onScreen](const Note &note) {
+        if (onScreen() && note.object.typeId() == QMetaType::QString)
+            setInput(note.object.toString());
+    });
+    center.addObserver(Notifications::jsonNewDocument, this, [this, onScreen](const Note &) {
+        if (onScreen())
+            startNewDocument();
+    });
+    center.addObserver(Notifications::jsonOpenFile, this, [this, onScreen](const Note &) {
+        if (onScreen())
+            openFile();
+    });
+    center.addObserver(Notifications::jsonSaveFile, this, [this, onScreen](const Note &) {
+        if (onScreen())
+            saveFile();
+    });
+    center.addObserver(Notifications::jsonSaveAsFile, this, [this, onScreen](const Note &) {
+        if (!onScreen())
+            return;
+        QPointer<JSONViewModel> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self)
+                self->saveAsFile();
+        });
+    });
+    center.addObserver(Notifications::showFind, this, [this, inKeyWindow](const Note &) {
+        if (inKeyWindow())
+            openFind();
+    });
+    center.addObserver(Notifications::findNext, this, [this, inKeyWindow](const Note &) {
+        if (inKeyWindow())
+            findNext();
+    });
+    center.addObserver(Notifications::findPrevious, this, [this, inKeyWindow](const Note &) {
+        if (inKeyWindow())
+            findPrevious();
+    });
+}

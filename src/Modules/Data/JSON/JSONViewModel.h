@@ -1,0 +1,204 @@
+#pragma once
+
+#include "Components/FindBar/TextFindCommand.h"
+#include "Components/TextViews/TextJumpRequest.h"
+#include "Components/TextViews/TextRange.h"
+#include "Modules/Data/JSON/JSONDocumentHost.h"
+#include "Modules/Data/JSON/JSONFormatting.h"
+#include "Modules/Data/JSON/JSONQueryTabModel.h"
+#include "Modules/Data/JSON/JSONTextPosition.h"
+#include "Storage/RecentURLStore.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ExternalFileMonitor;
+class ExternalSaveConflictCoordinator;
+class JSONDocumentSession;
+class SerialQueue;
+class UnsavedChangesCoordinator;
+class UserDefaults;
+
+// The side panel's tabs, in the picker's order.
+enum class JSONSidebarTab { tree, query };
+
+namespace JSONSidebarTabs {
+// "Tree", "Query".
+[[nodiscard]] QString rawValue(JSONSidebarTab tab);
+[[nodiscard]] std::optional<JSONSidebarTab> fromRawValue(const QString &text);
+} // namespace JSONSidebarTabs
+
+// Everything of the JSON tool's root view that is not a widget: the window's document session
+// and its per-window settings, files and the draft, the recent list, validation and repair,
+// the copy, format and find commands, and the tool's notifications. The view shows its state
+// and hands it user actions; the window supplies panels, alerts and the pasteboard through a
+// JSONDocumentHost and shows the two questions its coordinators raise. One per JSON view,
+// living as long as the view; main thread.
+//
+// The draft ("jsonEditor.<windowID>.txt" in the storage folder) always holds the document's
+// latest text: every text put in by a load, a save, a link, a new document, repair, formatting
+// or the editor's idle report is queued for writing on "com.brindlex.json.textstorage.save".
+class JSONViewModel final : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Longest editor text that is committed and validated, in UTF-16 units.
+    static constexpr qsizetype validationLimit = 300'000;
+    static constexpr int validationDelayMs = 350;
+    // Largest file the tool opens.
+    static constexpr qint64 maximumFileSize = qint64(512) << 20;
+
+    enum class FormatCommand { pretty, smart, minify };
+
+    JSONViewModel(QString windowID, JSONDocumentHost *host, QObject *parent = nullptr);
+    JSONViewModel(QString windowID, JSONDocumentHost *host, UserDefaults &defaults, QObject *parent = nullptr);
+    ~JSONViewModel() override;
+
+    [[nodiscard]] const QString &windowID() const { return m_windowID; }
+    // Whether the window has an identifier to keep its draft and settings under.
+    [[nodiscard]] bool hasWindowState() const;
+    [[nodiscard]] JSONDocumentSession *session() const { return m_session; }
+    // The unsaved-changes question, the save-conflict question and the open file's monitor.
+    [[nodiscard]] UnsavedChangesCoordinator *unsavedChanges() const { return m_unsavedChanges; }
+    [[nodiscard]] ExternalSaveConflictCoordinator *saveConflict() const { return m_saveConflict; }
+    [[nodiscard]] ExternalFileMonitor *externalFileMonitor() const { return m_externalFileMonitor; }
+
+    // The view came on screen: the recent list, the monitor, the draft and the demonstration.
+    void restore();
+
+    // Settings of the window (and the one shared flag).
+    [[nodiscard]] std::optional<QString> currentFilePath() const;
+    [[nodiscard]] bool didLoadDemo() const;
+    [[nodiscard]] JSONSidebarTab selectedSidebarTab() const;
+    void setSelectedSidebarTab(JSONSidebarTab tab);
+    [[nodiscard]] JSONQueryEngine selectedQueryEngine() const;
+    void setSelectedQueryEngine(JSONQueryEngine engine);
+    [[nodiscard]] QString query(JSONQueryEngine engine) const;
+    void setQuery(JSONQueryEngine engine, const QString &text);
+    [[nodiscard]] bool showLineNumbers() const;
+    void setShowLineNumbers(bool show);
+    [[nodiscard]] bool wordWrap() const;
+    void setWordWrap(bool wrap);
+    [[nodiscard]] bool showToolsPanel() const;
+    void setShowToolsPanel(bool show);
+    // The bindings the query tab reads and writes.
+    [[nodiscard]] JSONQueryTabModel::Bindings queryBindings();
+
+    [[nodiscard]] QString viewTitle() const;
+
+    // Documents and files.
+    void openFile();
+    void presentOpenPanel();
+    // Reads PATH into the document; false when it could not be read (nothing changes then).
+    bool loadFile(const QString &path, const std::optional<QByteArray> &bookmarkData = std::nullopt,
+                  const std::optional<QUuid> &replacing = std::nullopt);
+    void saveFile(std::function<void(bool)> completion = {});
+    bool writeFile(const QString &path, bool recordAsRecent);
+    void saveAsFile(std::function<void(bool)> completion = {});
+    [[nodiscard]] const QList<RecentURLItem> &recentFiles() const { return m_recentFiles; }
+    void openRecentFile(const RecentURLItem &item);
+    void openRecentFileWithoutConfirmation(const RecentURLItem &item);
+    [[nodiscard]] QString recentFileTitle(const RecentURLItem &item) const;
+    void clearRecentFiles();
+    void startNewDocument();
+    void createNewDocument();
+    // Text handed in by a link: replaces the document at once, detached from any file.
+    void setInput(const QString &text);
+    // The unsaved-changes rule: ACTION at once when clean, otherwise after the question.
+    void requestDiscardingChanges(std::function<void()> action);
+
+    [[nodiscard]] QString textStorageURL() const;
+    // Queues a write of TEXT to PATH on the draft queue; the outcome arrives as draftSaveError.
+    void saveText(const QString &text, const QString &path);
+    // The file's text, invalid UTF-8 replaced; empty when it cannot be read.
+    [[nodiscard]] static QString loadText(const QString &path);
+    // Waits until every draft write queued so far has finished (tests, quitting).
+    static void drainDraftWrites();
+    // The last draft write's failure, if it failed.
+    [[nodiscard]] const std::optional<QString> &draftSaveError() const { return m_draftSaveError; }
+
+    // Validation and repair.
+    // The editor's idle text: the draft always, the session within the validation limit.
+    void commitEditorText(const QString &text);
+    void validateCommittedText();
+    [[nodiscard]] bool isJSONValid() const { return m_isJSONValid; }
+    [[nodiscard]] bool shouldShowErrorBanner() const;
+    [[nodiscard]] bool canRepair() const { return m_canRepair; }
+    [[nodiscard]] const std::optional<QString> &jsoncErrorMessage() const { return m_jsoncErrorMessage; }
+    [[nodiscard]] std::optional<qsizetype> jsoncErrorOffset() const { return m_jsoncErrorOffset; }
+    [[nodiscard]] const std::optional<QString> &repairCheckError() const { return m_repairCheckError; }
+    [[nodiscard]] QString footerMessage() const;
+    // The banner button: repair when possible, else show where the error is.
+    void bannerAction();
+    void showParseErrorLocation();
+    void repairJSON();
+    [[nodiscard]] static std::optional<QString> stripErrorPrefix(const std::optional<QString> &message);
+    [[nodiscard]] static JSONLineColumn offsetToLineColumn(qsizetype offset, const QString &text);
+
+    // Copy, format and find.
+    void copyJSON(JSONCopyMode mode);
+    void format(FormatCommand command);
+    void showFind();
+    void openFind();
+    void findNext();
+    void findPrevious();
+    void closeFind();
+    void selectFindMatch(const std::optional<TextRange> &range);
+    [[nodiscard]] bool isFindVisible() const { return m_isFindVisible; }
+    [[nodiscard]] const std::optional<TextFindCommand> &findCommand() const { return m_findCommand; }
+    // The range to mark in the editor: the selected match while the bar is open.
+    [[nodiscard]] std::optional<TextRange> currentFindHighlight() const;
+    // The editor's caret jump: a find match in preference to an error location.
+    [[nodiscard]] std::optional<TextJumpRequest> editorJumpRequest() const;
+
+Q_SIGNALS:
+    // Any state the view shows changed.
+    void changed();
+    // The editor should take keyboard focus.
+    void focusEditorRequested();
+    void findCommandIssued();
+
+private:
+    [[nodiscard]] QString key(const char *field) const;
+    void setCurrentFilePath(const std::optional<QString> &path);
+    void startMonitoringFile(const QString &path);
+    void observeNotifications();
+    void scheduleValidation();
+    void receiveRepairCheck(const QUuid &checkID, bool repairable, const std::optional<QString> &message);
+    void replaceWithToolText(const QString &text);
+    void reportFailure(const QString &title, const QString &line, const QString &description);
+    [[nodiscard]] static SerialQueue &textStorageSaveQueue();
+
+    const QString m_windowID;
+    JSONDocumentHost *m_host;
+    UserDefaults &m_defaults;
+    JSONDocumentSession *m_session;
+    UnsavedChangesCoordinator *m_unsavedChanges;
+    ExternalSaveConflictCoordinator *m_saveConflict;
+    ExternalFileMonitor *m_externalFileMonitor;
+    RecentURLStore m_recentFilesStore;
+    QList<RecentURLItem> m_recentFiles;
+    QTimer m_validationTimer;
+
+    std::optional<TextJumpRequest> m_jumpRequest;
+    bool m_canRepair = false;
+    QUuid m_repairCheckID = QUuid::createUuid();
+    std::optional<QString> m_repairCheckError;
+    bool m_isJSONValid = true;
+    std::optional<QString> m_jsoncErrorMessage;
+    std::optional<qsizetype> m_jsoncErrorOffset;
+    std::optional<QString> m_draftSaveError;
+    quint64 m_draftWriteGeneration = 0;
+
+    bool m_isFindVisible = false;
+    std::optional<TextRange> m_currentFindMatch;
+    std::optional<TextJumpRequest> m_findJumpRequest;
+    std::optional<TextFindCommand> m_findCommand;
+};

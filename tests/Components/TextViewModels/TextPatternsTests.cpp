@@ -1,0 +1,89 @@
+#include "Components/TextPatterns/ICURegularExpression.h"
+#include "Components/TextPatterns/TextAttributeLayers.h"
+#include "Components/TextPatterns/TextLines.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ICURegularExpression, UsesTheICUSyntaxAndUTF16Offsets)
+{
+    // Look-behind, possessive quantifiers and \p classes are ICU's.
+    const auto expression = ICURegularExpression::compile(QStringLiteral("(?<!x)\\p{Lu}++"));
+    ASSERT_TRUE(expression);
+    EXPECT_EQ(expression->matches(QStringLiteral("\U0001F642AB xCD")),
+              (QList<TextRange>{{2, 2}, {7, 1}}));
+}
+
+TEST(ICURegularExpression, RefusesAPatternThatDoesNotCompile)
+{
+    QString error;
+    EXPECT_FALSE(ICURegularExpression::compile(QStringLiteral("(unclosed"), 0, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(ICURegularExpression, ARangeAnchorsAtItsEndsButLookBehindSeesBeforeIt)
+{
+    const auto anchored = ICURegularExpression::compile(QStringLiteral("^b"));
+    ASSERT_TRUE(anchored);
+    EXPECT_EQ(anchored->matches(QStringLiteral("abc"), 1, 3), (QList<TextRange>{{1, 1}}));
+    const auto behind = ICURegularExpression::compile(QStringLiteral("(?<!a)b"));
+    ASSERT_TRUE(behind);
+    // ICU's look-behind reads across the region's start, as the platform's expressions do.
+    EXPECT_TRUE(behind->matches(QStringLiteral("abc"), 1, 3).isEmpty());
+    EXPECT_EQ(behind->matches(QStringLiteral("xbc"), 1, 3), (QList<TextRange>{{1, 1}}));
+}
+
+TEST(ICURegularExpression, EmptyMatchesMoveOn)
+{
+    const auto expression = ICURegularExpression::compile(QStringLiteral("x*"));
+    ASSERT_TRUE(expression);
+    EXPECT_EQ(expression->matches(QStringLiteral("ab")).size(), 3);
+}
+
+TEST(ICURegularExpression, EscapedPatternMatchesTheLiteral)
+{
+    const QString literal = QStringLiteral("1.5e+3 (a|b) [c] {d} ^$ \\ /");
+    const auto expression = ICURegularExpression::compile(ICURegularExpression::escapedPattern(literal));
+    ASSERT_TRUE(expression);
+    const QString haystack = QStringLiteral("x") + literal;
+    EXPECT_EQ(expression->matches(haystack), (QList<TextRange>{{1, literal.size()}}));
+}
+
+TEST(TextLines, CutsAtEveryNewlineCharacterOnItsOwn)
+{
+    const QString text = QStringLiteral("a\r\nb\u2028c\u0085");
+    const QList<TextLines::Line> lines = TextLines::lines(text);
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines[0].text, u"a");
+    EXPECT_EQ(lines[1].text, u"");
+    EXPECT_EQ(lines[2].start, 3);
+    EXPECT_EQ(lines[3].text, u"c");
+    EXPECT_EQ(lines[4].start, text.size());
+    EXPECT_EQ(TextLines::lineCount(QString()), 1);
+    EXPECT_EQ(TextLines::lineCount(text), 5);
+}
+
+TEST(TextLines, TrimsSpaceSeparatorsAndTabsOnly)
+{
+    EXPECT_EQ(TextLines::trimmed(u"\t \u00A0x y\u3000 "), u"x y");
+    EXPECT_EQ(TextLines::trimmed(u"\nx\n"), u"\nx\n");
+}
+
+TEST(TextAttributeLayers, LaterLayersReplaceOnlyTheAttributesTheySet)
+{
+    TextAttributeLayers layers({10, 6});
+    layers.set({10, 6}, std::nullopt, 4);   // a font over everything
+    layers.set({12, 2}, 7);                 // a colour over the middle
+    layers.set({8, 4}, 9, std::nullopt, true); // clipped to the piece
+    const QList<TextAttributeLayers::Run> runs = layers.runs();
+    ASSERT_EQ(runs.size(), 3);
+    EXPECT_EQ(runs[0].range, (TextRange{10, 2}));
+    EXPECT_EQ(runs[0].style, (TextAttributeLayers::Style{9, 4, true, 0}));
+    EXPECT_EQ(runs[1].range, (TextRange{12, 2}));
+    EXPECT_EQ(runs[1].style, (TextAttributeLayers::Style{7, 4, false, 0}));
+    EXPECT_EQ(runs[2].range, (TextRange{14, 2}));
+    EXPECT_EQ(runs[2].style, (TextAttributeLayers::Style{0, 4, false, 0}));
+}
+
+} // namespace

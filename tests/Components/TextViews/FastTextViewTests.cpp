@@ -1,0 +1,342 @@
+#include "Components/FastTextView/FastTextView.h"
+#include "Components/FastTextView/TreeSitterHighlighter.h"
+#include "Extensions/NotificationNames.h"
+#include "Modules/Module.h"
+#include "Platform/NotificationCenter.h"
+#include "TextViewTestSupport.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QColor &color, std::ostream *os)
+{
+    *os << color.name(QColor::HexArgb).toStdString();
+}
+
+namespace {
+
+using namespace text_view_testing;
+using testing_support::spinEventLoop;
+using testing_support::waitUntil;
+
+bool coloured(const FastTextView &view)
+{
+    const TreeSitterHighlighter *highlighter = view.highlighter();
+    return highlighter && highlighter->appliedColouringCount() > 0 && !highlighter->isBusy();
+}
+
+struct SyntaxCase
+{
+    const char *name;
+    QString syntax;
+    QString text;
+    std::vector<std::pair<QString, QString>> expected; // piece, capture whose colour it takes
+};
+
+class FastTextViewColours : public ::testing::TestWithParam<SyntaxCase>
+{
+protected:
+    Environment environment;
+};
+
+TEST_P(FastTextViewColours, ColoursTheSnippetWithTheThemesCaptureColours)
+{
+    const SyntaxCase &c = GetParam();
+    for (const bool dark : {false, true}) {
+        environment.setDark(dark);
+        FastTextView view(c.text, {c.syntax}, environment.themes.get(), environment.settings.get());
+        show(&view);
+        ASSERT_TRUE(waitUntil([&] { return coloured(view); })) << c.name;
+        const HighlightTheme theme = environment.themes->theme().toHighlightTheme(
+            environment.settings->editorFontSize(), environment.settings->editorFontFamily());
+        for (const auto &[piece, capture] : c.expected) {
+            const qsizetype at = c.text.indexOf(piece);
+            ASSERT_GE(at, 0) << piece.toStdString();
+            for (qsizetype i = at; i < at + piece.size(); ++i) {
+                const QTextCharFormat format = formatAt(view.textView(), int(i));
+                if (capture == u"plain") {
+                    EXPECT_FALSE(format.hasProperty(QTextFormat::ForegroundBrush)) << c.name << ' ' << piece.toStdString();
+                    continue;
+                }
+                const auto expected = TreeSitterHighlighter::captureColor(theme, capture);
+                ASSERT_TRUE(expected) << capture.toStdString();
+                EXPECT_EQ(format.foreground().color(), *expected)
+                    << c.name << (dark ? " dark: " : " light: ") << piece.toStdString() << " as " << capture.toStdString();
+            }
+        }
+        EXPECT_EQ(view.textColor(), theme.colors.value(QStringLiteral("plain")));
+        EXPECT_EQ(view.textView()->palette().color(QPalette::Base),
+                  environment.settings->effectiveBackgroundColor(environment.themes->theme()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Syntaxes, FastTextViewColours,
+    ::testing::Values(
+        SyntaxCase{"json", QStringLiteral("json"),
+                   QStringLiteral("{\n  \"key\": \"value\",\n  \"n\": 1.5,\n  \"ok\": true\n}\n"),
+                   {{QStringLiteral("\"key\""), QStringLiteral("string.special.key")},
+                    {QStringLiteral("\"value\""), QStringLiteral("string")},
+                    {QStringLiteral("1.5"), QStringLiteral("number")},
+                    {QStringLiteral("true"), QStringLiteral("constant.builtin")},
+                    {QStringLiteral(": "), QStringLiteral("plain")}}},
+        SyntaxCase{"yaml", QStringLiteral("yaml"),
+                   QStringLiteral("name: value\ncount: 3\nok: true\n# note\n"),
+                   {{QStringLiteral("name"), QStringLiteral("string.special.key")},
+                    {QStringLiteral("value"), QStringLiteral("string")},
+                    {QStringLiteral("3"), QStringLiteral("number")},
+                    {QStringLiteral("true"), QStringLiteral("boolean")},
+                    {QStringLiteral("# note"), QStringLiteral("comment")}}},
+        SyntaxCase{"html", QStringLiteral("html"),
+                   QStringLiteral("<div class=\"wide\">text</div>\n<!-- c -->\n"),
+                   {{QStringLiteral("div"), QStringLiteral("tag")},
+                    {QStringLiteral("class"), QStringLiteral("attribute")},
+                    {QStringLiteral("wide"), QStringLiteral("string")},
+                    {QStringLiteral("<"), QStringLiteral("punctuation.bracket")},
+                    {QStringLiteral("<!-- c -->"), QStringLiteral("comment")},
+                    {QStringLiteral("text"), QStringLiteral("plain")}}},
+        SyntaxCase{"xml", QStringLiteral("xml"),
+                   QStringLiteral("<?xml version=\"1.0\"?>\n<items><item key=\"v\">x</item></items>\n"),
+                   {{QStringLiteral("items"), QStringLiteral("tag")},
+                    {QStringLiteral("key"), QStringLiteral("attribute")}}},
+        SyntaxCase{"toml", QStringLiteral("toml"),
+                   QStringLiteral("[server]\nport = 8080\nname = \"x\" # c\n"),
+                   {{QStringLiteral("["), QStringLiteral("punctuation.bracket")},
+                    {QStringLiteral("8080"), QStringLiteral("number")},
+                    {QStringLiteral("\"x\""), QStringLiteral("string")},
+                    {QStringLiteral("="), QStringLiteral("operator")},
+                    {QStringLiteral("# c"), QStringLiteral("comment")}}},
+        SyntaxCase{"markdown", QStringLiteral("markdown"),
+                   QStringLiteral("# Title\n\nSome `code` and <http://x.org>\n\n- item\n"),
+                   {{QStringLiteral("#"), QStringLiteral("punctuation.special")},
+                    {QStringLiteral("Title"), QStringLiteral("text.title")},
+                    {QStringLiteral("code"), QStringLiteral("text.literal")},
+                    {QStringLiteral("http://x.org"), QStringLiteral("markup.link.url")},
+                    {QStringLiteral("- "), QStringLiteral("punctuation.special")}}}),
+    [](const ::testing::TestParamInfo<SyntaxCase> &info) { return std::string(info.param.name); });
+
+class FastTextViewTest : public ::testing::Test
+{
+protected:
+    std::unique_ptr<FastTextView> make(const QString &text, FastTextView::Options options = {})
+    {
+        auto view = std::make_unique<FastTextView>(text, options, environment.themes.get(),
+                                                   environment.settings.get());
+        show(view.get());
+        return view;
+    }
+    static int caret(const FastTextView &view) { return view.textView()->textCursor().position(); }
+
+    Environment environment;
+};
+
+TEST_F(FastTextViewTest, OtherSyntaxNamesAddNoColouring)
+{
+    for (const QString &syntax : {QString(), QStringLiteral("plain"), QStringLiteral("JSON")}) {
+        auto view = make(QStringLiteral("{\"a\": 1}"), {syntax});
+        EXPECT_EQ(view->highlighter(), nullptr) << syntax.toStdString();
+        spinEventLoop(50);
+        EXPECT_FALSE(formatAt(view->textView(), 1).hasProperty(QTextFormat::ForegroundBrush));
+        EXPECT_EQ(view->textView()->palette().color(QPalette::Text), view->textColor());
+    }
+}
+
+TEST_F(FastTextViewTest, AnEditIsReparsedIncrementallyAndRecoloured)
+{
+    const QString text = QStringLiteral("{\n  \"a\": 1,\n  \"b\": 2\n}\n");
+    auto view = make(text, {QStringLiteral("json")});
+    ASSERT_TRUE(waitUntil([&] { return coloured(*view); }));
+    const int applied = view->highlighter()->appliedColouringCount();
+    const QColor number = formatAt(view->textView(), int(text.indexOf(u"1"))).foreground().color();
+
+    // Replace the number 1 by a string, as typed.
+    QTextCursor cursor = view->textView()->textCursor();
+    cursor.setPosition(int(text.indexOf(u"1")));
+    cursor.setPosition(int(text.indexOf(u"1")) + 1, QTextCursor::KeepAnchor);
+    view->textView()->setTextCursor(cursor);
+    view->textView()->setFocus();
+    QTest::keyClicks(view->textView(), QStringLiteral("\"s\""));
+    ASSERT_TRUE(waitUntil([&] {
+        return view->highlighter()->appliedColouringCount() > applied && !view->highlighter()->isBusy();
+    }));
+    EXPECT_TRUE(view->highlighter()->lastParseWasIncremental());
+    const qsizetype string = view->text().indexOf(u"\"s\"");
+    ASSERT_GE(string, 0);
+    const QColor expected = formatAt(view->textView(), int(view->text().indexOf(u"\"a\""))).foreground().color();
+    const HighlightTheme theme = environment.themes->theme().toHighlightTheme(13, std::nullopt);
+    EXPECT_EQ(formatAt(view->textView(), int(string) + 1).foreground().color(),
+              *TreeSitterHighlighter::captureColor(theme, QStringLiteral("string")));
+    EXPECT_EQ(formatAt(view->textView(), int(view->text().indexOf(u"2"))).foreground().color(), number);
+    EXPECT_NE(expected, QColor());
+}
+
+TEST_F(FastTextViewTest, TypingReachesTheToolOnTheNextTurnOnce)
+{
+    auto view = make(QStringLiteral("ab"));
+    QStringList received;
+    view->setOnTextChange([&](const QString &text) { received.append(text); });
+    view->textView()->setFocus();
+    view->textView()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(view->textView(), QStringLiteral("cd"));
+    EXPECT_TRUE(received.isEmpty());
+    spinEventLoop(20);
+    ASSERT_EQ(received, QStringList{QStringLiteral("abcd")});
+    // The tool's write of the same text back changes nothing: the caret stays where it is.
+    view->textView()->moveCursor(QTextCursor::Start);
+    view->textView()->moveCursor(QTextCursor::Right);
+    view->setText(QStringLiteral("abcd"));
+    EXPECT_EQ(caret(*view), 1);
+    view->setText(QStringLiteral("xyz"));
+    EXPECT_EQ(view->text(), u"xyz");
+    spinEventLoop(20);
+    EXPECT_EQ(received.size(), 1); // the tool's own text is not reported back
+}
+
+TEST_F(FastTextViewTest, JumpsToLinesAndColumns)
+{
+    auto view = make(QStringLiteral("a\nbb\nccc"));
+    auto jump = [&](int line, int column, std::optional<QUuid> id = std::nullopt) {
+        TextJumpRequest request{id.value_or(QUuid::createUuid()), line, column};
+        view->setJumpRequest(request);
+        return caret(*view);
+    };
+    EXPECT_EQ(jump(3, 1), 5);
+    EXPECT_EQ(jump(4, 1), 8);
+    EXPECT_EQ(jump(2, 2), 3);
+    EXPECT_EQ(jump(5, 1), 3);  // no such line
+    EXPECT_EQ(jump(1, 99), 8); // a column past the line's end runs on
+    EXPECT_EQ(jump(0, 1), 8);
+    EXPECT_EQ(jump(1, 0), 8);
+    const QUuid used = QUuid::createUuid();
+    EXPECT_EQ(jump(2, 1, used), 2);
+    EXPECT_EQ(jump(3, 3, used), 2); // the same id is not acted on twice
+}
+
+TEST(FastTextViewLines, StartsOfLinesFollowThePlatformsLineBreaks)
+{
+    struct Case
+    {
+        QString text;
+        int line;
+        std::optional<qsizetype> start;
+    };
+    const Case cases[] = {
+        {QStringLiteral("a"), 2, 1},          {QStringLiteral("a\n"), 2, 2},
+        {QStringLiteral("a\n"), 3, std::nullopt}, {QString(), 1, 0},
+        {QString(), 2, std::nullopt},          {QStringLiteral("a\r\nb"), 2, 3},
+        {QStringLiteral("a\rb\u2028c"), 3, 4}, {QStringLiteral("x"), 0, std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FastTextView::characterOffset(c.line, c.text), c.start) << c.text.toStdString() << " " << c.line;
+    EXPECT_EQ(FastTextView::leadingIndentForLine(9, u"x\n \t y  z"), u" \t ");
+    EXPECT_EQ(FastTextView::leadingIndentForLine(0, u""), u"");
+}
+
+TEST_F(FastTextViewTest, ANewLineTakesTheLinesIndentationWhenAsked)
+{
+    struct Case
+    {
+        QString text;
+        bool autoIndent;
+        QString expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral("    foo"), true, QStringLiteral("    foo\n    ")},
+        {QStringLiteral("\t\tfoo"), true, QStringLiteral("\t\tfoo\n\t\t")},
+        {QStringLiteral("foo"), true, QStringLiteral("foo\n")},
+        {QStringLiteral("    foo"), false, QStringLiteral("    foo\n")},
+    };
+    for (const Case &c : cases) {
+        FastTextView::Options options;
+        options.autoIndentOnNewline = c.autoIndent;
+        auto view = make(c.text, options);
+        view->textView()->setFocus();
+        view->textView()->moveCursor(QTextCursor::End);
+        QTest::keyClick(view->textView(), Qt::Key_Return);
+        EXPECT_EQ(view->text(), c.expected);
+    }
+    // A paste that holds a line break is not indented.
+    FastTextView::Options options;
+    options.autoIndentOnNewline = true;
+    auto view = make(QStringLiteral("  a"), options);
+    view->textView()->moveCursor(QTextCursor::End);
+    QApplication::clipboard()->setText(QStringLiteral("\nb"));
+    view->textView()->paste();
+    EXPECT_EQ(view->text(), u"  a\nb");
+}
+
+TEST_F(FastTextViewTest, BackgroundMarksReplaceEachOther)
+{
+    auto view = make(QStringLiteral("\U0001F642 one two"));
+    view->setHighlightedRanges({{{3, 3}, Qt::yellow}, {{7, 3}, Qt::green}, {{8, 30}, Qt::red}});
+    const auto selections = view->textView()->extraSelections();
+    ASSERT_EQ(selections.size(), 2);
+    EXPECT_EQ(selections[0].cursor.selectionStart(), 3);
+    EXPECT_EQ(selections[0].cursor.selectedText(), u"one");
+    EXPECT_EQ(selections[1].format.background().color(), QColor(Qt::green));
+    view->setHighlightedRanges({});
+    EXPECT_TRUE(view->textView()->extraSelections().isEmpty());
+}
+
+TEST_F(FastTextViewTest, JWTTimeClaimsAreLinksToTheTimeInspector)
+{
+    FastTextView::Options options{QStringLiteral("json"), false, TextDataType::jwt};
+    const QString payload = QStringLiteral("{\n  \"sub\": \"x\",\n  \"exp\": 42,\n  \"iat\": 7\n}");
+    auto view = make(payload, options);
+    ASSERT_EQ(view->claimLinks().size(), 2);
+    const auto selections = view->textView()->extraSelections();
+    ASSERT_EQ(selections.size(), 2);
+    EXPECT_EQ(selections[0].format.underlineStyle(), QTextCharFormat::DashUnderline);
+    const HighlightTheme theme = environment.themes->theme().toHighlightTheme(13, std::nullopt);
+    EXPECT_EQ(selections[0].format.underlineColor(), theme.colors.value(QStringLiteral("number")));
+
+    std::optional<Module> selected;
+    QString input;
+    QObject context;
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    center.addObserver(Notifications::selectModule, &context,
+                       [&](const auto &n) { selected = n.object.template value<Module>(); });
+    center.addObserver(Notifications::setTimeInspectorInput, &context,
+                       [&](const auto &n) { input = n.object.toString(); });
+    QTextCursor at(view->textView()->document());
+    at.setPosition(int(payload.indexOf(u"42")) + 1);
+    const QPoint point = view->textView()->cursorRect(at).center();
+    QTest::mouseClick(view->textView()->viewport(), Qt::LeftButton, {}, point);
+    ASSERT_TRUE(selected);
+    EXPECT_EQ(*selected, Module(Module::timeInspector));
+    ASSERT_TRUE(waitUntil([&] { return !input.isEmpty(); }));
+    EXPECT_EQ(input, u"42");
+
+    // Invalid JSON drops the links at the next text; valid JSON brings them back.
+    view->setText(QStringLiteral("{\"exp\": 42"));
+    EXPECT_TRUE(view->claimLinks().isEmpty());
+    view->setText(QStringLiteral("{\"exp\": 42}"));
+    EXPECT_EQ(view->claimLinks().size(), 1);
+}
+
+TEST_F(FastTextViewTest, TheThemeAndBackgroundFollowTheAppearance)
+{
+    auto view = make(QStringLiteral("{\"a\": \"b\"}"), {QStringLiteral("json")});
+    ASSERT_TRUE(waitUntil([&] { return coloured(*view); }));
+    const QColor lightString = formatAt(view->textView(), 7).foreground().color();
+    const QColor lightBase = view->textView()->palette().color(QPalette::Base);
+    environment.setDark(true);
+    ASSERT_TRUE(waitUntil([&] {
+        return !view->highlighter()->isBusy() && formatAt(view->textView(), 7).foreground().color() != lightString;
+    }));
+    EXPECT_NE(view->textView()->palette().color(QPalette::Base), lightBase);
+    EXPECT_EQ(view->textView()->palette().color(QPalette::Base),
+              environment.settings->effectiveBackgroundColor(environment.themes->theme()));
+}
+
+} // namespace

@@ -1,0 +1,467 @@
+// The JSON tool's document road without widgets: files, drafts, the commit rule, validation and
+// repair, formatting, the questions and the notifications, against a scripted window.
+#include "Components/FileState/ExternalFileMonitor.h"
+#include "Components/FileState/ExternalSaveConflictCoordinator.h"
+#include "Components/FileState/UnsavedChangesCoordinator.h"
+#include "Extensions/NotificationNames.h"
+#include "Modules/Data/JSON/JSONDocumentSession.h"
+#include "Modules/Data/JSON/JSONViewModel.h"
+#include "Platform/NotificationCenter.h"
+#include "Platform/UserDefaults.h"
+#include "FakeDocumentHost.h"
+#include "FakeEditorBridge.h"
+#include "JSONTestPrinters.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+using testing_support::readFile;
+using testing_support::waitUntil;
+using testing_support::writeFile;
+
+namespace {
+
+class ViewModel : public testing::Test
+{
+protected:
+    testing_support::TemporaryXdgFolders folders;
+    UserDefaults defaults{folders.configHome() + QStringLiteral("/defaults.json")};
+    FakeDocumentHost host;
+    const QString windowID = QStringLiteral("3F2504E0-4F89-11D3-9A0C-0305E82C3301");
+    std::unique_ptr<JSONViewModel> model = make(windowID);
+    std::shared_ptr<FakeEditorBridge> bridge = std::make_shared<FakeEditorBridge>();
+
+    ~ViewModel() override
+    {
+        // Draft writes still queued must land before the temporary folders go.
+        model.reset();
+        JSONViewModel::drainDraftWrites();
+    }
+
+    std::unique_ptr<JSONViewModel> make(const QString &id)
+    {
+        return std::make_unique<JSONViewModel>(id, &host, defaults);
+    }
+    JSONDocumentSession &session() { return *model->session(); }
+    QString file(const QString &name) const { return folders.root() + u'/' + name; }
+    QString draft()
+    {
+        JSONViewModel::drainDraftWrites();
+        testing_support::spinEventLoop(10);
+        return QString::fromUtf8(readFile(model->textStorageURL()));
+    }
+    // The editor shows the session's text and the user types NEW_TEXT, reported after the idle wait.
+    void type(const QString &newText)
+    {
+        session().setEditorBridge(bridge);
+        bridge->text = newText;
+        model->commitEditorText(newText);
+    }
+    void validated()
+    {
+        model->validateCommittedText();
+    }
+};
+
+} // namespace
+
+TEST_F(ViewModel, LoadsAFileCleanAndRecordsItEverywhere)
+{
+    ASSERT_TRUE(writeFile(file(QStringLiteral("a.json")), "{\"a\": 1}"));
+    ASSERT_TRUE(model->loadFile(file(QStringLiteral("a.json"))));
+    EXPECT_EQ(session().committedText(), QStringLiteral("{\"a\": 1}"));
+    EXPECT_FALSE(session().isDirty());
+    EXPECT_EQ(model->currentFilePath(), file(QStringLiteral("a.json")));
+    EXPECT_EQ(defaults.string(QStringLiteral("json.") + windowID + QStringLiteral(".currentFileUrl")),
+              QUrl::fromLocalFile(file(QStringLiteral("a.json"))).toString());
+    EXPECT_EQ(draft(), QStringLiteral("{\"a\": 1}"));
+    EXPECT_EQ(model->externalFileMonitor()->monitoredPath(), file(QStringLiteral("a.json")));
+    ASSERT_EQ(model->recentFiles().size(), 1);
+    EXPECT_EQ(model->recentFiles().front().name, QStringLiteral("a.json"));
+    EXPECT_EQ(model->viewTitle(), QStringLiteral("a.json"));
+
+    type(QStringLiteral("{\"a\": 2}"));
+    EXPECT_TRUE(session().isDirty());
+    EXPECT_EQ(model->viewTitle(), QStringLiteral("a.json \u2022"));
+}
+
+TEST_F(ViewModel, AnUnreadableFileChangesNothingAndSaysSo)
+{
+    session().replaceCommittedText(QStringLiteral("[1]"));
+    ASSERT_TRUE(writeFile(file(QStringLiteral("bad.json")), QByteArray("{\"a\": \"\xff\xfe\"}")));
+    EXPECT_FALSE(model->loadFile(file(QStringLiteral("bad.json"))));
+    EXPECT_FALSE(model->loadFile(file(QStringLiteral("missing.json"))));
+    EXPECT_EQ(session().committedText(), QStringLiteral("[1]"));
+    EXPECT_FALSE(model->currentFilePath());
+    EXPECT_TRUE(model->recentFiles().isEmpty());
+    ASSERT_EQ(host.alerts.size(), 2);
+    EXPECT_TRUE(host.alerts.front().contains(QStringLiteral("UTF-8")));
+}
+
+TEST_F(ViewModel, TheCommitRuleStopsAtThreeHundredThousandUnits)
+{
+    session().replaceCommittedText(QStringLiteral("[]"));
+    const qint64 snapshot = session().snapshotVersion();
+    const QString atLimit = u'"' + QString(JSONViewModel::validationLimit - 2, u'x') + u'"';
+    type(atLimit);
+    EXPECT_EQ(session().committedText(), atLimit);
+    EXPECT_EQ(session().snapshotVersion(), snapshot + 1);
+
+    const QString beyond = u'"' + QString(JSONViewModel::validationLimit - 1, u'x') + u'"';
+    const qint64 edit = session().editVersion();
+    type(beyond);
+    EXPECT_EQ(session().committedText(), atLimit);
+    EXPECT_EQ(session().snapshotVersion(), snapshot + 1);
+    EXPECT_EQ(session().editVersion(), edit + 1);
+    EXPECT_TRUE(session().isDirty());
+    EXPECT_EQ(draft(), beyond);
+}
+
+TEST_F(ViewModel, TheBannerGivesTheFirstErrorsLineAndColumn)
+{
+    session().replaceCommittedText(QStringLiteral("{\n  \"a\": 1,\n  \"b\" 2\n}"));
+    validated();
+    EXPECT_FALSE(model->isJSONValid());
+    EXPECT_TRUE(model->shouldShowErrorBanner());
+    ASSERT_TRUE(model->jsoncErrorOffset());
+    EXPECT_EQ(*model->jsoncErrorOffset(), 18);
+    EXPECT_TRUE(model->footerMessage().endsWith(QStringLiteral(" (Line 3, Column 7)")))
+        << model->footerMessage().toStdString();
+
+    // An error at the very end of a one-line text lies one column after it.
+    session().replaceCommittedText(QStringLiteral("[1, 2"));
+    validated();
+    EXPECT_TRUE(model->footerMessage().endsWith(QStringLiteral("(Line 1, Column 6)")))
+        << model->footerMessage().toStdString();
+
+    // Blank text is valid and shows nothing.
+    session().replaceCommittedText(QStringLiteral("  \n "));
+    validated();
+    EXPECT_TRUE(model->isJSONValid());
+    EXPECT_FALSE(model->shouldShowErrorBanner());
+
+    // Texts over the limit are never validated.
+    session().replaceCommittedText(QString(JSONViewModel::validationLimit + 1, u'{'));
+    validated();
+    EXPECT_TRUE(model->isJSONValid());
+}
+
+TEST_F(ViewModel, ValidationFollowsTheSnapshotAfterItsQuietPeriod)
+{
+    session().replaceCommittedText(QStringLiteral("{\"a\": }"));
+    EXPECT_TRUE(model->isJSONValid());
+    ASSERT_TRUE(waitUntil([this] { return !model->isJSONValid(); }));
+    // The repair check arrives in the background and turns the button into Repair.
+    ASSERT_TRUE(waitUntil([this] { return model->canRepair(); }));
+    model->bannerAction();
+    EXPECT_EQ(session().committedText(), QStringLiteral("{\"a\": null}"));
+    ASSERT_TRUE(waitUntil([this] { return model->isJSONValid(); }));
+}
+
+TEST_F(ViewModel, RepairAndFormattingNeverMarkEditsAsSaved)
+{
+    ASSERT_TRUE(writeFile(file(QStringLiteral("f.json")), "{\"a\":[1,2]}"));
+    ASSERT_TRUE(model->loadFile(file(QStringLiteral("f.json"))));
+    session().setEditorBridge(bridge);
+    bridge->text = session().committedText();
+
+    model->format(JSONViewModel::FormatCommand::minify); // the text is already minified
+    EXPECT_FALSE(session().isDirty());
+    model->format(JSONViewModel::FormatCommand::pretty);
+    EXPECT_EQ(session().committedText(), QStringLiteral("{\n  \"a\": [\n    1,\n    2\n  ]\n}"));
+    EXPECT_TRUE(session().isDirty());
+    EXPECT_EQ(draft(), session().committedText());
+    bridge->text = session().committedText();
+    model->format(JSONViewModel::FormatCommand::smart);
+    EXPECT_EQ(session().committedText(), QStringLiteral("{\n  \"a\": [1, 2]\n}"));
+    EXPECT_TRUE(session().isDirty());
+
+    // A repaired text stays unsaved too.
+    ASSERT_TRUE(writeFile(file(QStringLiteral("broken.json")), "{'a': 1,}"));
+    ASSERT_TRUE(model->loadFile(file(QStringLiteral("broken.json"))));
+    bridge->text = session().committedText();
+    model->repairJSON();
+    EXPECT_EQ(session().committedText(), QStringLiteral("{\"a\": 1}"));
+    EXPECT_TRUE(session().isDirty());
+}
+
+TEST_F(ViewModel, ARepairThatFailsShowsTheAlertAndKeepsTheText)
+{
+    session().replaceCommittedText(QStringLiteral("{\"a\" 1 2 ]]"));
+    model->repairJSON();
+    ASSERT_EQ(host.alerts.size(), 1);
+    EXPECT_TRUE(host.alerts.front().startsWith(QStringLiteral("Auto\u2011repair failed: ")));
+    EXPECT_EQ(session().committedText(), QStringLiteral("{\"a\" 1 2 ]]"));
+    EXPECT_EQ(JSONViewModel::stripErrorPrefix(QStringLiteral("Error: bad")), QStringLiteral("bad"));
+    EXPECT_EQ(JSONViewModel::stripErrorPrefix(QStringLiteral("bad")), QStringLiteral("bad"));
+    EXPECT_EQ(JSONViewModel::stripErrorPrefix(std::nullopt), std::nullopt);
+}
+
+TEST_F(ViewModel, SavingAFileChangedOutsideAsksFirst)
+{
+    const QString path = file(QStringLiteral("s.json"));
+    ASSERT_TRUE(writeFile(path, "[1]"));
+    ASSERT_TRUE(model->loadFile(path));
+    type(QStringLiteral("[1, 2]"));
+    ExternalSaveConflictCoordinator &conflict = *model->saveConflict();
+
+    std::optional<bool> result;
+    ASSERT_TRUE(writeFile(path, "[\"outside\"]"));
+    model->saveFile([&](bool saved) { result = saved; });
+    ASSERT_TRUE(conflict.hasActions());
+    EXPECT_FALSE(result);
+    conflict.cancel();
+    EXPECT_EQ(result, false);
+    EXPECT_EQ(readFile(path), QByteArray("[\"outside\"]"));
+
+    result.reset();
+    model->saveFile([&](bool saved) { result = saved; });
+    ASSERT_TRUE(conflict.hasActions());
+    conflict.reload();
+    EXPECT_EQ(result, false);
+    EXPECT_EQ(session().committedText(), QStringLiteral("[\"outside\"]"));
+    EXPECT_FALSE(session().isDirty());
+
+    type(QStringLiteral("[3]"));
+    ASSERT_TRUE(writeFile(path, "[\"again\"]"));
+    result.reset();
+    model->saveFile([&](bool saved) { result = saved; });
+    ASSERT_TRUE(conflict.hasActions());
+    conflict.overwrite();
+    EXPECT_EQ(result, true);
+    EXPECT_EQ(readFile(path), QByteArray("[3]"));
+    EXPECT_FALSE(session().isDirty());
+    EXPECT_FALSE(model->externalFileMonitor()->hasUnacknowledgedChanges());
+
+    // Without an outside change the save goes straight through.
+    type(QStringLiteral("[4]"));
+    result.reset();
+    model->saveFile([&](bool saved) { result = saved; });
+    EXPECT_FALSE(conflict.hasActions());
+    EXPECT_EQ(result, true);
+    EXPECT_EQ(readFile(path), QByteArray("[4]"));
+}
+
+TEST_F(ViewModel, AnUntitledDocumentSavesThroughThePanel)
+{
+    session().replaceCommittedText(QStringLiteral("{}"));
+    std::optional<bool> result;
+    model->saveFile([&](bool saved) { result = saved; });
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(result, false);
+    EXPECT_EQ(host.savePanels, 1);
+
+    result.reset();
+    host.savePanelResults = {file(QStringLiteral("new.json"))};
+    model->saveFile([&](bool saved) { result = saved; });
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(result, true);
+    EXPECT_EQ(readFile(file(QStringLiteral("new.json"))), QByteArray("{}"));
+    EXPECT_EQ(model->currentFilePath(), file(QStringLiteral("new.json")));
+    EXPECT_EQ(model->recentFiles().size(), 1);
+
+    // A failed write reports false and changes nothing.
+    host.keyWindowExists = true;
+    host.savePanelResults = {file(QStringLiteral("no/such/folder/x.json"))};
+    result.reset();
+    model->saveAsFile([&](bool saved) { result = saved; });
+    EXPECT_EQ(result, false);
+    EXPECT_EQ(model->currentFilePath(), file(QStringLiteral("new.json")));
+    EXPECT_EQ(host.alerts.size(), 1);
+}
+
+TEST_F(ViewModel, TheUnsavedChangesQuestionGuardsReplacements)
+{
+    UnsavedChangesCoordinator &question = *model->unsavedChanges();
+    ASSERT_TRUE(writeFile(file(QStringLiteral("q.json")), "[0]"));
+    ASSERT_TRUE(model->loadFile(file(QStringLiteral("q.json"))));
+    type(QStringLiteral("[1]"));
+
+    model->startNewDocument();
+    ASSERT_TRUE(question.hasPendingAction());
+    question.cancel();
+    EXPECT_EQ(session().committedText(), QStringLiteral("[1]"));
+
+    // Save first, then the new document.
+    model->startNewDocument();
+    question.save([this](std::function<void(bool)> completion) { model->saveFile(std::move(completion)); });
+    EXPECT_EQ(readFile(file(QStringLiteral("q.json"))), QByteArray("[1]"));
+    EXPECT_EQ(session().committedText(), QString());
+    EXPECT_FALSE(model->currentFilePath());
+    EXPECT_EQ(draft(), QString());
+
+    // A link's input never asks.
+    type(QStringLiteral("[2]"));
+    NotificationCenter::defaultCenter().post(Notifications::jsonSetInput, QStringLiteral("{\"link\": 1}"));
+    EXPECT_FALSE(question.hasPendingAction());
+    EXPECT_EQ(session().committedText(), QStringLiteral("{\"link\": 1}"));
+    EXPECT_FALSE(session().isDirty());
+
+    // A clean document is replaced without the question.
+    host.openPanelResults = {file(QStringLiteral("q.json"))};
+    model->openFile();
+    EXPECT_FALSE(question.hasPendingAction());
+    EXPECT_EQ(session().committedText(), QStringLiteral("[1]"));
+
+    type(QStringLiteral("[9]"));
+    NotificationCenter::defaultCenter().post(Notifications::jsonLoadFromFile,
+                                             QUrl::fromLocalFile(file(QStringLiteral("q.json"))));
+    ASSERT_TRUE(question.hasPendingAction());
+    question.discardChanges();
+    EXPECT_EQ(session().committedText(), QStringLiteral("[1]"));
+    // A load notification without a file URL does nothing.
+    type(QStringLiteral("[8]"));
+    NotificationCenter::defaultCenter().post(Notifications::jsonLoadFromFile, QStringLiteral("q.json"));
+    EXPECT_FALSE(question.hasPendingAction());
+}
+
+TEST_F(ViewModel, TheDraftIsRestoredAndHeldEditsStayUnsaved)
+{
+    const QString path = file(QStringLiteral("r.json"));
+    ASSERT_TRUE(writeFile(path, "[1]"));
+    ASSERT_TRUE(model->loadFile(path));
+    type(QStringLiteral("[1, 2]"));
+    draft();
+
+    // The window comes back (a relaunch): the draft holds edits its file does not have.
+    model = make(windowID);
+    model->restore();
+    EXPECT_EQ(session().committedText(), QStringLiteral("[1, 2]"));
+    EXPECT_TRUE(session().isDirty());
+    EXPECT_EQ(model->externalFileMonitor()->monitoredPath(), path);
+
+    // A draft equal to its file comes back clean.
+    ASSERT_TRUE(writeFile(path, "[1, 2]"));
+    model = make(windowID);
+    model->restore();
+    EXPECT_FALSE(session().isDirty());
+
+    // A draft with bytes that are not UTF-8 is restored with replacement characters.
+    ASSERT_TRUE(writeFile(model->textStorageURL(), QByteArray("[\"\xff\"]")));
+    model = make(windowID);
+    model->restore();
+    EXPECT_EQ(session().committedText(), QStringLiteral("[\"\uFFFD\"]"));
+}
+
+TEST_F(ViewModel, TheDemonstrationIsShownOncePerInstallation)
+{
+    model->restore();
+    EXPECT_TRUE(session().committedText().contains(QStringLiteral("Brindlex JSON editor")));
+    EXPECT_TRUE(session().committedText().contains(u'\n'));
+    EXPECT_TRUE(model->didLoadDemo());
+    EXPECT_FALSE(session().isDirty());
+
+    auto second = make(QStringLiteral("9F2504E0-4F89-11D3-9A0C-0305E82C3301"));
+    second->restore();
+    EXPECT_EQ(second->session()->committedText(), QString());
+}
+
+TEST_F(ViewModel, AFailedDraftWriteIsShown)
+{
+    // A folder where the draft should be makes every atomic write fail.
+    ASSERT_TRUE(QDir().mkpath(model->textStorageURL()));
+    type(QStringLiteral("[1]"));
+    ASSERT_TRUE(waitUntil([this] { return model->draftSaveError().has_value(); }));
+    EXPECT_TRUE(model->draftSaveError()->startsWith(QStringLiteral("The draft could not be saved: ")));
+    ASSERT_TRUE(QDir(model->textStorageURL()).removeRecursively());
+    type(QStringLiteral("[2]"));
+    ASSERT_TRUE(waitUntil([this] { return !model->draftSaveError().has_value(); }));
+    EXPECT_EQ(draft(), QStringLiteral("[2]"));
+}
+
+TEST_F(ViewModel, RecentFilesOfTheSameNameNameTheirFolders)
+{
+    ASSERT_TRUE(writeFile(file(QStringLiteral("one/data.json")), "1"));
+    ASSERT_TRUE(writeFile(file(QStringLiteral("two/data.json")), "2"));
+    ASSERT_TRUE(writeFile(file(QStringLiteral("solo.json")), "3"));
+    model->loadFile(file(QStringLiteral("one/data.json")));
+    model->loadFile(file(QStringLiteral("two/data.json")));
+    model->loadFile(file(QStringLiteral("solo.json")));
+    QStringList titles;
+    for (const auto &item : model->recentFiles())
+        titles.append(model->recentFileTitle(item));
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("solo.json"), QStringLiteral("data.json (two)"),
+                                   QStringLiteral("data.json (one)")}));
+
+    // Reopening an entry keeps its identifier and moves it to the top.
+    const RecentURLItem oldest = model->recentFiles().back();
+    model->openRecentFile(oldest);
+    EXPECT_EQ(model->recentFiles().front().id, oldest.id);
+
+    // An entry whose file is gone is dropped and the open panel offered.
+    QFile::remove(file(QStringLiteral("solo.json")));
+    const RecentURLItem gone = model->recentFiles().at(1);
+    model->openRecentFileWithoutConfirmation(gone);
+    EXPECT_EQ(model->recentFiles().size(), 2);
+    EXPECT_EQ(host.openPanels, 1);
+
+    model->clearRecentFiles();
+    EXPECT_TRUE(model->recentFiles().isEmpty());
+}
+
+TEST_F(ViewModel, CopyAndFindCommands)
+{
+    session().replaceCommittedText(QStringLiteral("{\"a\": \"x\\\"y\"}"));
+    session().setEditorBridge(bridge);
+    bridge->text = QStringLiteral("{\"a\": \"typed but not committed\"}");
+    model->copyJSON(JSONCopyMode::plain);
+    model->copyJSON(JSONCopyMode::escaped);
+    model->copyJSON(JSONCopyMode::filtered);
+    EXPECT_EQ(host.clipboard, (QStringList{QStringLiteral("{\"a\": \"x\\\"y\"}"),
+                                           QStringLiteral("{\\\"a\\\": \\\"x\\\\\\\"y\\\"}"), QString()}));
+
+    model->showFind();
+    EXPECT_TRUE(model->isFindVisible());
+    EXPECT_EQ(model->findCommand()->action, TextFindAction::focus);
+    const QUuid first = model->findCommand()->id;
+    model->findNext();
+    EXPECT_NE(model->findCommand()->id, first);
+    EXPECT_EQ(model->findCommand()->action, TextFindAction::next);
+    bridge->text = QStringLiteral("[1,\n 22]");
+    model->selectFindMatch(TextRange{5, 2});
+    EXPECT_EQ(model->currentFindHighlight(), (TextRange{5, 2}));
+    ASSERT_TRUE(model->editorJumpRequest());
+    EXPECT_EQ(model->editorJumpRequest()->line, 2);
+    EXPECT_EQ(model->editorJumpRequest()->column, 2);
+    model->showFind();
+    EXPECT_FALSE(model->isFindVisible());
+    EXPECT_FALSE(model->currentFindHighlight());
+    EXPECT_FALSE(model->editorJumpRequest());
+
+    // A view that is not on screen answers no notification.
+    host.onScreen = false;
+    session().replaceCommittedText(QStringLiteral("[0]"));
+    NotificationCenter::defaultCenter().post(Notifications::jsonSetInput, QStringLiteral("[5]"));
+    NotificationCenter::defaultCenter().post(Notifications::jsonSaveFile);
+    EXPECT_EQ(session().committedText(), QStringLiteral("[0]"));
+    EXPECT_EQ(host.savePanels, 0);
+    host.onScreen = true;
+
+    // Find notifications act only in the key window.
+    host.keyWindow = false;
+    NotificationCenter::defaultCenter().post(Notifications::findNext);
+    EXPECT_FALSE(model->isFindVisible());
+    host.keyWindow = true;
+    NotificationCenter::defaultCenter().post(Notifications::findPrevious);
+    EXPECT_EQ(model->findCommand()->action, TextFindAction::previous);
+}
+
+TEST_F(ViewModel, PanelSettingsAreKeptPerWindow)
+{
+    defaults.setString(QStringLiteral("json.") + windowID + QStringLiteral(".sidebar.selectedTab"), QStringLiteral("query"));
+    EXPECT_EQ(model->selectedSidebarTab(), JSONSidebarTab::tree);
+    model->setSelectedSidebarTab(JSONSidebarTab::query);
+    EXPECT_EQ(defaults.string(QStringLiteral("json.") + windowID + QStringLiteral(".sidebar.selectedTab")), QStringLiteral("Query"));
+    model->setQuery(JSONQueryEngine::jmesPath, QStringLiteral("a.b"));
+    auto other = make(QStringLiteral("AAAAAAAA-4F89-11D3-9A0C-0305E82C3301"));
+    EXPECT_EQ(other->query(JSONQueryEngine::jmesPath), QString());
+    EXPECT_EQ(other->selectedSidebarTab(), JSONSidebarTab::tree);
+    EXPECT_TRUE(other->showLineNumbers());
+    EXPECT_TRUE(other->wordWrap());
+    EXPECT_TRUE(other->showToolsPanel());
+    EXPECT_EQ(model->query(JSONQueryEngine::jmesPath), QStringLiteral("a.b"));
+    EXPECT_EQ(other->viewTitle(), QStringLiteral("JSON Editor (Untitled Draft)"));
+}

@@ -1,0 +1,200 @@
+// The JSON tool's widgets under the offscreen platform: the root view's wiring from a loaded
+// file through validation, the outline and its inspector, to the query tab and the title.
+#include "Components/CodeEditor/CodeEditorView.h"
+#include "Components/FileState/PromptDialog.h"
+#include "Extensions/NotificationNames.h"
+#include "Modules/Data/JSON/JSONDocumentSession.h"
+#include "Modules/Data/JSON/JSONEditorView.h"
+#include "Modules/Data/JSON/JSONInspectorPanel.h"
+#include "Modules/Data/JSON/JSONQueryTabView.h"
+#include "Modules/Data/JSON/JSONSidebarView.h"
+#include "Modules/Data/JSON/JSONStatusBanner.h"
+#include "Modules/Data/JSON/JSONTableView.h"
+#include "Modules/Data/JSON/JSONTreeSourceParser.h"
+#include "Modules/Data/JSON/JSONTreeTabView.h"
+#include "Modules/Data/JSON/JSONView.h"
+#include "Platform/NotificationCenter.h"
+#include "Platform/UserDefaults.h"
+#include "JSONTestPrinters.h"
+#include "support/TestSupport.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+using testing_support::waitUntil;
+
+namespace {
+
+class JSONViewTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UserDefaults &defaults = UserDefaults::standard();
+        for (const QString &key : defaults.allKeys())
+            defaults.remove(key);
+        // The demonstration stays out of the way unless a test asks for it.
+        defaults.setBool(QStringLiteral("json.didLoadDemo"), true);
+        view = std::make_unique<JSONView>(id, nullptr);
+        view->resize(1200, 800);
+        view->show();
+        ASSERT_TRUE(waitUntil([this] { return view->viewModel()->session()->editorBridge() != nullptr; }));
+    }
+    void TearDown() override
+    {
+        view.reset();
+        JSONViewModel::drainDraftWrites();
+    }
+
+    QString writeDocument(const QByteArray &text)
+    {
+        const QString path = QString::fromUtf8(qgetenv("XDG_DATA_HOME")) + QStringLiteral("/doc.json");
+        EXPECT_TRUE(testing_support::writeFile(path, text));
+        return path;
+    }
+    JSONDocumentSession &session() { return *view->viewModel()->session(); }
+    QString editorText() { return view->editor()->codeEditor()->text(); }
+
+    const QString id = QStringLiteral("6B29FC40-CA47-1067-B31D-00DD010662DA");
+    std::unique_ptr<JSONView> view;
+};
+
+} // namespace
+
+TEST_F(JSONViewTest, ALoadedFileReachesTheEditorTheTitleAndTheOutline)
+{
+    EXPECT_EQ(view->windowTitle(), QStringLiteral("JSON Editor (Untitled Draft)"));
+    const QString path = writeDocument("{\"a\": [1, 2], \"b\": \"x\"}");
+    NotificationCenter::defaultCenter().post(Notifications::jsonLoadFromFile, QUrl::fromLocalFile(path));
+    EXPECT_EQ(editorText(), QStringLiteral("{\"a\": [1, 2], \"b\": \"x\"}"));
+    EXPECT_EQ(view->windowTitle(), QStringLiteral("doc.json"));
+
+    JSONTreeTabView *tree = view->sidebar()->treeTab();
+    ASSERT_TRUE(tree);
+    ASSERT_TRUE(waitUntil([tree] { return tree->table()->tableModel()->rowCount() == 5; }));
+
+    // Typing makes the document dirty once the editor reports it.
+    view->editor()->codeEditor()->bridge()->applyTextEdit({2, 1}, QStringLiteral("z"));
+    ASSERT_TRUE(waitUntil([this] { return session().isDirty(); }, 3000));
+    EXPECT_EQ(view->windowTitle(), QStringLiteral("doc.json \u2022"));
+    ASSERT_TRUE(waitUntil([tree] {
+        return tree->model()->treeDocument() && tree->model()->treeDocument()->key(1) == QStringLiteral("z");
+    }, 3000));
+}
+
+TEST_F(JSONViewTest, AnInvalidDocumentShowsTheBannerAndRepairs)
+{
+    session().replaceCommittedText(QStringLiteral("{\"a\": 1"));
+    ASSERT_TRUE(waitUntil([this] { return view->errorBanner()->isVisible(); }));
+    EXPECT_TRUE(view->errorBanner()->message().endsWith(QStringLiteral("(Line 1, Column 8)")))
+        << view->errorBanner()->message().toStdString();
+    ASSERT_TRUE(waitUntil([this] { return view->errorBanner()->actionTitle() == QStringLiteral("Repair"); }));
+    view->errorBanner()->actionButton()->click();
+    EXPECT_EQ(editorText(), QStringLiteral("{\"a\": 1}"));
+    ASSERT_TRUE(waitUntil([this] { return !view->errorBanner()->isVisible(); }));
+}
+
+TEST_F(JSONViewTest, TheInspectorWritesAValueIntoTheEditor)
+{
+    session().replaceCommittedText(QStringLiteral("{\"n\": 1, \"s\": \"old\"}"));
+    JSONTreeTabView *tree = view->sidebar()->treeTab();
+    ASSERT_TRUE(waitUntil([tree] { return tree->table()->tableModel()->rowCount() == 3; }));
+    JSONTableView *table = tree->table();
+    table->setCurrentIndex(table->tableModel()->index(2));
+    ASSERT_TRUE(waitUntil([tree] { return tree->inspector() != nullptr; }));
+    JSONInspectorPanel *inspector = tree->inspector();
+    EXPECT_EQ(inspector->model()->entry().path, QStringLiteral("$.s"));
+    EXPECT_FALSE(inspector->saveButton()->isEnabled());
+    inspector->stringEditor()->setPlainText(QStringLiteral("new \"one\""));
+    EXPECT_TRUE(inspector->saveButton()->isEnabled());
+    inspector->saveButton()->click();
+    EXPECT_EQ(editorText(), QStringLiteral("{\"n\": 1, \"s\": \"new \\\"one\\\"\"}"));
+    EXPECT_EQ(tree->table()->tableModel()->presentation(2).value, QStringLiteral("\"new \\\"one\\\"\""));
+
+    // A number through the locale's field.
+    table->setCurrentIndex(table->tableModel()->index(1));
+    ASSERT_TRUE(waitUntil([inspector] { return inspector->model()->entry().path == QStringLiteral("$.n"); }));
+    inspector->numberField()->selectAll();
+    QTest::keyClicks(inspector->numberField(), QStringLiteral("2.5"));
+    inspector->saveButton()->click();
+    EXPECT_EQ(editorText(), QStringLiteral("{\"n\": 2.5, \"s\": \"new \\\"one\\\"\"}"));
+}
+
+TEST_F(JSONViewTest, TheQueryTabRunsOverTheDocumentAndKeepsItsExpression)
+{
+    session().replaceCommittedText(QStringLiteral("{\"list\": [1, 2]}"));
+    view->sidebar()->selectTab(JSONSidebarTab::query);
+    JSONQueryTabView *query = view->sidebar()->queryTab();
+    ASSERT_TRUE(query);
+    EXPECT_FALSE(view->sidebar()->treeTab());
+    query->model()->setActiveQuery(QStringLiteral("$.list[*]"));
+    EXPECT_TRUE(query->runButton()->isEnabled());
+    query->runButton()->click();
+    ASSERT_TRUE(waitUntil([query] { return !query->model()->result().isEmpty(); }, 20000));
+    EXPECT_EQ(query->model()->result(), QStringLiteral("[\n  1,\n  2\n]"));
+
+    // Back to the tree and again to the query tab: idle, empty result, the expression kept.
+    view->sidebar()->selectTab(JSONSidebarTab::tree);
+    view->sidebar()->selectTab(JSONSidebarTab::query);
+    query = view->sidebar()->queryTab();
+    EXPECT_TRUE(query->model()->result().isEmpty());
+    EXPECT_EQ(query->model()->activeQuery(), QStringLiteral("$.list[*]"));
+    EXPECT_EQ(UserDefaults::standard().string(QStringLiteral("json.") + id + QStringLiteral(".sidebar.selectedTab")),
+              QStringLiteral("Query"));
+}
+
+TEST_F(JSONViewTest, HidingTheToolsPanelKeepsItsSettings)
+{
+    view->viewModel()->setSelectedSidebarTab(JSONSidebarTab::query);
+    view->viewModel()->setShowToolsPanel(false);
+    EXPECT_FALSE(view->sidebar());
+    view->viewModel()->setShowToolsPanel(true);
+    ASSERT_TRUE(view->sidebar());
+    EXPECT_EQ(view->sidebar()->shownTab(), JSONSidebarTab::query);
+}
+
+TEST_F(JSONViewTest, SavingOverAnOutsideChangeAsksAndOverwrites)
+{
+    const QString path = writeDocument("[1]");
+    ASSERT_TRUE(view->viewModel()->loadFile(path));
+    view->editor()->codeEditor()->bridge()->applyTextEdit({1, 1}, QStringLiteral("2"));
+    ASSERT_TRUE(testing_support::writeFile(path, "[\"outside\"]"));
+    NotificationCenter::defaultCenter().post(Notifications::jsonSaveFile);
+    PromptDialog *prompt = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        prompt = view->findChild<PromptDialog *>();
+        return prompt && prompt->isVisible();
+    }));
+    EXPECT_EQ(prompt->title(), QStringLiteral("File Modified Outside Brindlex"));
+    QPushButton *overwrite = nullptr;
+    for (QPushButton *button : prompt->buttons()) {
+        if (button->text() == QStringLiteral("Overwrite"))
+            overwrite = button;
+    }
+    ASSERT_TRUE(overwrite);
+    overwrite->click();
+    EXPECT_EQ(testing_support::readFile(path), QByteArray("[2]"));
+    EXPECT_EQ(view->windowTitle(), QStringLiteral("doc.json"));
+}
+
+TEST(JSONTableViewTest, TheChevronFlipsANodeWithoutMovingTheSelection)
+{
+    JSONTableView table;
+    table.resize(400, 300);
+    table.show();
+    const auto parsed = JSONTreeSourceParser::parse(QStringLiteral("[[1, 2], 3]"));
+    table.tableModel()->update(parsed.value(), 1, {}, QString(), JSONTheme{});
+    ASSERT_EQ(table.tableModel()->rowCount(), 5);
+    table.setCurrentIndex(table.tableModel()->index(4));
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.disclosureRect(1).center());
+    EXPECT_EQ(table.tableModel()->rowCount(), 3);
+    EXPECT_EQ(table.tableModel()->flattenedNode(table.currentIndex().row()).id, 4);
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.disclosureRect(1).center());
+    EXPECT_EQ(table.tableModel()->rowCount(), 5);
+}
