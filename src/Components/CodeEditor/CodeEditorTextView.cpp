@@ -45,11 +45,15 @@ namespace {
 // it repaints the whole view for a changed line whose layout was discarded. Colours set on a
 // line do both: they discard its layout and report the whole line as removed and added again.
 // So a change whose added part stays inside one line, with no line added or removed, is handled
-// here: a line on screen is laid out once and repainted alone, a line off screen is left for
-// whoever shows it next. Everything else goes to the plain-text layout as usual.
+// here: a short line on screen is laid out once and repainted alone, a line off screen is left
+// for whoever shows it next. A long line (a whole minified document, say) is left to the paint,
+// which lays it out once, after the view has settled its scroll bars. Everything else goes to
+// the plain-text layout as usual.
 class CodeEditorDocumentLayout final : public QPlainTextDocumentLayout
 {
 public:
+    static constexpr int shortLineLength = 4096;
+
     explicit CodeEditorDocumentLayout(QTextDocument *document)
         : QPlainTextDocumentLayout(document), m_blockCount(document->blockCount())
     {
@@ -67,7 +71,7 @@ protected:
         if (sameLines && charsAdded > 0) {
             const QTextBlock block = doc->findBlock(from);
             if (block.isValid() && block == doc->findBlock(from + charsAdded - 1)) {
-                if (block.layout()->lineCount() == 0 && block.isVisible()) {
+                if (block.layout()->lineCount() == 0 && block.isVisible() && block.length() <= shortLineLength) {
                     if (isOnScreen && !isOnScreen(block))
                         return;
                     const int wrappedLines = block.lineCount();
