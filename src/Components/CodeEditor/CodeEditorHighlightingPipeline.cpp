@@ -186,10 +186,12 @@ CodeEditorHighlightingPipeline::compile(const TextSnapshot &text, TextRange rang
         std::fill_n(styleOf.begin() + (part.location - range.location), part.length, it->second);
     }
 
-    // Line starts inside the range, from the block boundaries ("\n").
+    // Lines from the block boundaries ("\n") inside the range; each line ends before its "\n".
     std::vector<qsizetype> lineStarts{std::min(firstLineStart, range.location)};
+    std::vector<qsizetype> lineEnds;
     text.forEachChunk(range.location, range.end(), [&](QStringView chunk, qsizetype chunkStart) {
         for (qsizetype i = chunk.indexOf(u'\n'); i >= 0; i = chunk.indexOf(u'\n', i + 1)) {
+            lineEnds.push_back(chunkStart + i);
             if (chunkStart + i + 1 < range.end())
                 lineStarts.push_back(chunkStart + i + 1);
         }
@@ -200,8 +202,7 @@ CodeEditorHighlightingPipeline::compile(const TextSnapshot &text, TextRange rang
     for (std::size_t l = 0; l < lineStarts.size(); ++l) {
         const qsizetype lineStart = lineStarts[l];
         const qsizetype from = std::max(lineStart, range.location);
-        // A line ends before its "\n"; the last one ends at the range's end at the latest.
-        const qsizetype to = l + 1 < lineStarts.size() ? lineStarts[l + 1] - 1 : range.end();
+        const qsizetype to = l < lineEnds.size() ? lineEnds[l] : range.end();
         LineColouring line;
         line.lineStart = lineStart;
         line.clipFrom = static_cast<int>(from - lineStart);
