@@ -30,7 +30,15 @@ void CodeEditorGutterView::configure(QPlainTextEdit *textView, const QFont &font
         disconnect(m_updateConnection);
         // Scrolling and every repaint of the text reach the gutter here.
         if (textView)
-            m_updateConnection = connect(textView, &QPlainTextEdit::updateRequest, this, [this] { update(); });
+            m_updateConnection = connect(textView, &QPlainTextEdit::updateRequest, this,
+                                         [this](const QRect &rect, int dy) {
+                                             // Typing repaints a band of lines; scrolling all of it.
+                                             if (dy != 0 || !m_textView) {
+                                                 update();
+                                                 return;
+                                             }
+                                             update(0, rect.y() + viewportOffset(), width(), rect.height());
+                                         });
     }
 }
 
@@ -54,8 +62,12 @@ void CodeEditorGutterView::updateLineCount()
 {
     const int previous = preferredWidth();
     // One block per source line: the document's block count is the line count, at no cost.
-    m_lineCount = m_textView ? std::max(1, m_textView->document()->blockCount()) : 1;
+    const int count = m_textView ? std::max(1, m_textView->document()->blockCount()) : 1;
+    const bool wasEstimate = m_needsLineCountCorrection;
     m_needsLineCountCorrection = false;
+    if (count == m_lineCount && !wasEstimate)
+        return; // the numbers on screen follow the text's own repaints
+    m_lineCount = count;
     update();
     reportWidthChange(previous);
 }
@@ -67,6 +79,17 @@ void CodeEditorGutterView::estimateLineCount(qsizetype length)
     m_needsLineCountCorrection = true;
     update();
     reportWidthChange(previous);
+}
+
+int CodeEditorGutterView::viewportOffset() const
+{
+    if (!m_textView)
+        return 0;
+    const QWidget *viewport = m_textView->viewport();
+    // Side by side in one parent, the usual case, the offset needs no mapping through windows.
+    if (m_textView->parentWidget() == parentWidget())
+        return m_textView->y() + viewport->y() - y();
+    return viewport->mapTo(window(), QPoint()).y() - mapTo(window(), QPoint()).y();
 }
 
 void CodeEditorGutterView::reportWidthChange(int previousWidth)
@@ -110,7 +133,7 @@ void CodeEditorGutterView::paintEvent(QPaintEvent *event)
     QWidget *viewport = view->viewport();
     if (viewport->width() <= 1)
         return;
-    const int offset = viewport->mapTo(window(), QPoint()).y() - mapTo(window(), QPoint()).y();
+    const int offset = viewportOffset();
     painter.setFont(m_font);
     painter.setPen(m_textColor);
     const QFontMetrics metrics(m_font);
@@ -123,6 +146,14 @@ void CodeEditorGutterView::paintEvent(QPaintEvent *event)
         m_lastDrawn.append({number, y});
     };
 
+    if (lineProvider) {
+        for (const VisibleLine &line : lineProvider()) {
+            const int y = line.top + offset;
+            if (dirty.bottom() >= y && dirty.top() <= y + line.height)
+                drawNumber(line.number, y, line.height);
+        }
+        return;
+    }
     // Blocks are source lines; a block's first line is where its number goes.
     QTextBlock block = view->cursorForPosition(QPoint(0, 0)).block();
     int number = block.blockNumber() + 1;

@@ -20,6 +20,16 @@ public:
 
     std::function<void()> onPreferredWidthChange;
 
+    // Where the source lines on screen start (viewport coordinates). A text view that knows
+    // its block geometry supplies this; otherwise the gutter asks the view caret by caret.
+    struct VisibleLine
+    {
+        int number = 0;
+        int top = 0;
+        int height = 0;
+    };
+    std::function<QList<VisibleLine>()> lineProvider;
+
     void configure(QPlainTextEdit *textView, const QFont &font, const QColor &backgroundColor);
     // The gutter uses the system fixed-pitch face two points smaller than FONT (at least 10).
     void updateAppearance(const QFont &font, const QColor &backgroundColor);
@@ -48,6 +58,7 @@ protected:
 
 private:
     void reportWidthChange(int previousWidth);
+    [[nodiscard]] int viewportOffset() const;
 
     QPointer<QPlainTextEdit> m_textView;
     QColor m_backgroundColor;

@@ -4,6 +4,7 @@
 #include "Components/CodeEditor/DocumentTextMirror.h"
 #include "Platform/SerialQueue.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -13,6 +14,17 @@
 namespace {
 
 using FormatRanges = QList<QTextLayout::FormatRange>;
+
+// Never -1, the state of a block nobody coloured.
+int lineSignature(const CodeEditorHighlightingPipeline::LineColouring &line,
+                  const std::vector<QString> &styleKeys)
+{
+    std::size_t seed = qHashMulti(0, line.clipFrom, line.clipTo);
+    for (const CodeEditorHighlightingPipeline::Run &run : line.runs)
+        seed = qHashMulti(seed, run.start, run.length, styleKeys[static_cast<std::size_t>(run.style)]);
+    const int signature = static_cast<int>(seed & 0x7fffffff);
+    return signature == 0x7fffffff ? 0 : signature;
+}
 
 QString styleKey(const CodeEditorHighlightingPipeline::Style &style)
 {
@@ -79,36 +91,13 @@ FormatRanges clippedTo(const FormatRanges &ranges, int from, int to)
     return result;
 }
 
-// Groups neighbouring changed lines so each group is re-laid out with one notification.
-class DirtyBlocks
+// Tells the document's layout about each line whose formats changed, one line at a time: the
+// colours of several lines would otherwise reach the layout as one change spanning them all,
+// which it answers by repainting everything.
+void reportChangedLine(QTextDocument *document, const QTextBlock &block)
 {
-public:
-    explicit DirtyBlocks(QTextDocument *document) : m_document(document) {}
-    ~DirtyBlocks() { flush(); }
-    DirtyBlocks(const DirtyBlocks &) = delete;
-    DirtyBlocks &operator=(const DirtyBlocks &) = delete;
-
-    void add(const QTextBlock &block)
-    {
-        const int start = block.position();
-        if (m_from >= 0 && start != m_to)
-            flush();
-        if (m_from < 0)
-            m_from = start;
-        m_to = start + block.length();
-    }
-    void flush()
-    {
-        if (m_from >= 0)
-            m_document->markContentsDirty(m_from, m_to - m_from);
-        m_from = m_to = -1;
-    }
-
-private:
-    QTextDocument *m_document;
-    int m_from = -1;
-    int m_to = -1;
-};
+    document->markContentsDirty(block.position(), block.length());
+}
 
 } // namespace
 
@@ -181,6 +170,7 @@ CodeEditorHighlightingPipeline::compile(const TextSnapshot &text, TextRange rang
     // Style of every unit of the range; later spans win where spans overlap.
     std::vector<int> styleOf(static_cast<std::size_t>(range.length), -1);
     std::map<QString, int> styleIndex;
+    std::vector<QString> styleKeys;
     for (const CodeEditorSpan &span : spans) {
         const TextRange part = span.range.intersected(range);
         if (part.isEmpty() || !span.color.isValid())
@@ -189,15 +179,19 @@ CodeEditorHighlightingPipeline::compile(const TextSnapshot &text, TextRange rang
                     span.strikethroughStyle.has_value() && *span.strikethroughStyle != 0};
         const QString key = styleKey(style);
         auto [it, inserted] = styleIndex.emplace(key, static_cast<int>(colouring.styles.size()));
-        if (inserted)
+        if (inserted) {
             colouring.styles.push_back(std::move(style));
+            styleKeys.push_back(key);
+        }
         std::fill_n(styleOf.begin() + (part.location - range.location), part.length, it->second);
     }
 
-    // Line starts inside the range, from the block boundaries ("\n").
+    // Lines from the block boundaries ("\n") inside the range; each line ends before its "\n".
     std::vector<qsizetype> lineStarts{std::min(firstLineStart, range.location)};
+    std::vector<qsizetype> lineEnds;
     text.forEachChunk(range.location, range.end(), [&](QStringView chunk, qsizetype chunkStart) {
         for (qsizetype i = chunk.indexOf(u'\n'); i >= 0; i = chunk.indexOf(u'\n', i + 1)) {
+            lineEnds.push_back(chunkStart + i);
             if (chunkStart + i + 1 < range.end())
                 lineStarts.push_back(chunkStart + i + 1);
         }
@@ -208,8 +202,7 @@ CodeEditorHighlightingPipeline::compile(const TextSnapshot &text, TextRange rang
     for (std::size_t l = 0; l < lineStarts.size(); ++l) {
         const qsizetype lineStart = lineStarts[l];
         const qsizetype from = std::max(lineStart, range.location);
-        // A line ends before its "\n"; the last one ends at the range's end at the latest.
-        const qsizetype to = l + 1 < lineStarts.size() ? lineStarts[l + 1] - 1 : range.end();
+        const qsizetype to = l < lineEnds.size() ? lineEnds[l] : range.end();
         LineColouring line;
         line.lineStart = lineStart;
         line.clipFrom = static_cast<int>(from - lineStart);
@@ -223,6 +216,7 @@ CodeEditorHighlightingPipeline::compile(const TextSnapshot &text, TextRange rang
                 line.runs.push_back({static_cast<int>(p - lineStart), static_cast<int>(q - p), style});
             p = q;
         }
+        line.signature = lineSignature(line, styleKeys);
         colouring.lines.push_back(std::move(line));
     }
     return colouring;
@@ -273,6 +267,7 @@ void CodeEditorHighlightingPipeline::invalidateVisibleHighlight()
 {
     ++m_highlightGeneration;
     m_visibleHighlightRange.reset();
+    m_pendingWindow.reset();
 }
 
 void CodeEditorHighlightingPipeline::scheduleVisibleHighlight(bool forceRefresh)
@@ -287,9 +282,14 @@ void CodeEditorHighlightingPipeline::scheduleVisibleHighlight(bool forceRefresh)
     const TextRange visible = m_visibleRange().intersected({0, length});
     if (visible.isEmpty())
         return;
-    if (!forceRefresh && m_visibleHighlightRange
-        && contains(*m_visibleHighlightRange, expandedRange(visible, length, skipMargin)))
-        return;
+    if (!forceRefresh) {
+        const TextRange neighbourhood = expandedRange(visible, length, skipMargin);
+        if (m_visibleHighlightRange && contains(*m_visibleHighlightRange, neighbourhood))
+            return;
+        // A colouring already on its way for this neighbourhood will do.
+        if (m_pendingWindow && contains(*m_pendingWindow, neighbourhood))
+            return;
+    }
     if (!m_documentCache) {
         // The arriving cache colours the view; a build already under way will do.
         if (!m_cacheBuildInFlight)
@@ -299,6 +299,7 @@ void CodeEditorHighlightingPipeline::scheduleVisibleHighlight(bool forceRefresh)
 
     const TextRange window = expandedRange(visible, length);
     const quint64 generation = ++m_highlightGeneration;
+    m_pendingWindow = window;
     const qsizetype firstLineStart = doc->findBlock(static_cast<int>(window.location)).position();
     const bool useFonts = m_highlighter->usesFontAttributes();
     QPointer<CodeEditorHighlightingPipeline> self(this);
@@ -330,6 +331,7 @@ void CodeEditorHighlightingPipeline::finishVisibleHighlight(const Colouring &col
             clearColouring(part);
     }
     m_visibleHighlightRange = window;
+    m_pendingWindow.reset();
     ++m_appliedCount;
     Q_EMIT visibleHighlightApplied(window);
 }
@@ -379,13 +381,16 @@ void CodeEditorHighlightingPipeline::applyColouring(const Colouring &colouring)
     for (const Style &style : colouring.styles)
         formats.push_back(formatFor(style));
 
-    DirtyBlocks dirty(doc);
     QTextBlock block = doc->findBlock(static_cast<int>(colouring.lines.front().lineStart));
     if (block.position() != colouring.lines.front().lineStart)
         return; // the text moved on; a newer colouring follows
     for (const LineColouring &line : colouring.lines) {
         if (!block.isValid() || block.length() - 1 < line.clipTo)
             break;
+        if (block.userState() == line.signature) {
+            block = block.next();
+            continue;
+        }
         QTextLayout *layout = block.layout();
         const FormatRanges current = layout->formats();
 
@@ -405,6 +410,7 @@ void CodeEditorHighlightingPipeline::applyColouring(const Colouring &colouring)
             ++run;
         }
         if (same && run == line.runs.size()) {
+            block.setUserState(line.signature);
             block = block.next();
             continue;
         }
@@ -415,7 +421,8 @@ void CodeEditorHighlightingPipeline::applyColouring(const Colouring &colouring)
         std::sort(wanted.begin(), wanted.end(),
                   [](const auto &a, const auto &b) { return a.start < b.start; });
         layout->setFormats(wanted);
-        dirty.add(block);
+        block.setUserState(line.signature);
+        reportChangedLine(doc, block);
         block = block.next();
     }
 }
@@ -425,7 +432,6 @@ void CodeEditorHighlightingPipeline::clearColouring(TextRange range)
     QTextDocument *doc = document();
     if (!doc || range.isEmpty())
         return;
-    DirtyBlocks dirty(doc);
     for (QTextBlock block = doc->findBlock(static_cast<int>(range.location));
          block.isValid() && block.position() < range.end(); block = block.next()) {
         QTextLayout *layout = block.layout();
@@ -438,7 +444,8 @@ void CodeEditorHighlightingPipeline::clearColouring(TextRange range)
         if (kept.size() == current.size() && kept == current)
             continue;
         layout->setFormats(kept);
-        dirty.add(block);
+        block.setUserState(-1);
+        reportChangedLine(doc, block);
     }
 }
 
@@ -457,6 +464,10 @@ void CodeEditorHighlightingPipeline::followEdit(int position, int charsRemoved, 
     QTextLayout *layout = block.layout();
     const FormatRanges current = layout->formats();
     const int at = position - block.position();
+    // The lines the edit touched no longer hold what their signature says.
+    for (QTextBlock touched = block; touched.isValid() && touched.position() <= position + charsAdded;
+         touched = touched.next())
+        touched.setUserState(-1);
     const int length = block.length() - 1;
     if (oldBlockCount == m_blockCount && block.contains(position + charsAdded)) {
         if (current.isEmpty())

@@ -93,6 +93,9 @@ public:
         int clipFrom = 0; // the part of the line the colouring covers
         int clipTo = 0;
         std::vector<Run> runs;
+        // Identifies the runs and the part of the line they cover; the editor keeps it in the
+        // block's user state, so a line coloured the same way again is passed over unread.
+        int signature = 0;
     };
     struct Colouring
     {
@@ -120,6 +123,8 @@ private:
     std::function<TextRange()> m_visibleRange;
     std::shared_ptr<const SyntaxDocumentCache> m_documentCache;
     std::optional<TextRange> m_visibleHighlightRange;
+    // The window of the colouring under way, which the skip test counts as coloured.
+    std::optional<TextRange> m_pendingWindow;
     quint64 m_highlightGeneration = 0;
     quint64 m_cacheGeneration = 0;
     bool m_cacheBuildInFlight = false;

@@ -3,6 +3,7 @@
 #include "Components/CodeEditor/DocumentTextMirror.h"
 
 #include <QApplication>
+#include <QPlainTextDocumentLayout>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QPainter>
@@ -38,12 +39,77 @@ protected:
     }
 };
 
+namespace {
+
+// The plain-text layout takes a change's removed and added counts together as its extent, and
+// it repaints the whole view for a changed line whose layout was discarded. Colours set on a
+// line do both: they discard its layout and report the whole line as removed and added again.
+// So a change whose added part stays inside one line, with no line added or removed, is handled
+// here: a short line on screen is laid out once and repainted alone, a line off screen is left
+// for whoever shows it next. A long line (a whole minified document, say) is left to the paint,
+// which lays it out once, after the view has settled its scroll bars. Everything else goes to
+// the plain-text layout as usual.
+class CodeEditorDocumentLayout final : public QPlainTextDocumentLayout
+{
+public:
+    static constexpr int shortLineLength = 4096;
+
+    explicit CodeEditorDocumentLayout(QTextDocument *document)
+        : QPlainTextDocumentLayout(document), m_blockCount(document->blockCount())
+    {
+    }
+
+    std::function<bool(const QTextBlock &)> isOnScreen;
+
+protected:
+    void documentChanged(int from, int charsRemoved, int charsAdded) override
+    {
+        QTextDocument *doc = document();
+        const int blockCount = doc->blockCount();
+        const bool sameLines = blockCount == m_blockCount;
+        m_blockCount = blockCount;
+        if (sameLines && charsAdded > 0) {
+            const QTextBlock block = doc->findBlock(from);
+            if (block.isValid() && block == doc->findBlock(from + charsAdded - 1)) {
+                if (block.layout()->lineCount() == 0 && block.isVisible() && block.length() <= shortLineLength) {
+                    if (isOnScreen && !isOnScreen(block))
+                        return;
+                    const int wrappedLines = block.lineCount();
+                    ensureBlockLayout(block);
+                    if (block.lineCount() == wrappedLines)
+                        Q_EMIT updateBlock(block);
+                    else
+                        Q_EMIT update(QRectF(0., -doc->documentMargin(), 1000000000., 1000000000.));
+                    return;
+                }
+                charsRemoved = 0;
+            }
+        }
+        QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+    }
+
+private:
+    int m_blockCount;
+};
+
+} // namespace
+
 CodeEditorTextView::CodeEditorTextView(QWidget *parent) : QPlainTextEdit(parent)
 {
-    m_mirror = new DocumentTextMirror(document(), this);
+    auto *doc = new QTextDocument(this);
+    auto *layout = new CodeEditorDocumentLayout(doc);
+    layout->isOnScreen = [this](const QTextBlock &block) { return isBlockOnScreen(block); };
+    doc->setDocumentLayout(layout);
+    setDocument(doc);
+    m_mirror = new DocumentTextMirror(doc, this);
 }
 
-CodeEditorTextView::~CodeEditorTextView() = default;
+CodeEditorTextView::~CodeEditorTextView()
+{
+    // The mirror stops following the document before the document goes.
+    delete m_mirror;
+    m_mirror = nullptr;
+}
 
 QWidget *CodeEditorTextView::vimBlockCursor() const
 {
@@ -151,7 +217,8 @@ void CodeEditorTextView::updateVimCursorAppearance()
 {
     const bool wanted = isBlockCursorWanted();
     // The thin caret gives way to the block.
-    setCursorWidth(wanted ? 0 : 1);
+    if (cursorWidth() != (wanted ? 0 : 1))
+        setCursorWidth(wanted ? 0 : 1);
     const quint64 generation = ++m_vimCursorUpdateGeneration;
     QWidget *top = window();
     if (wanted && !textCursor().hasSelection() && top && top->isActiveWindow() && hasFocus()) {
@@ -225,14 +292,78 @@ TextRange CodeEditorTextView::visibleCharacterRange() const
     const QRect area = viewport()->rect();
     if (area.width() <= 1 || area.height() <= 1 || document()->isEmpty())
         return {};
-    const int first = cursorForPosition(area.topLeft()).position();
-    const int last = cursorForPosition(area.bottomRight()).position();
-    const int from = std::min(first, last);
-    const int to = std::max(first, last);
-    // The last visible line is included to its end.
-    const QTextBlock lastBlock = document()->findBlock(to);
-    const int end = std::max(to, lastBlock.position() + lastBlock.length() - 1);
-    return {from, std::max(1, end - from)};
+    const QPointF offset = contentOffset();
+    const qreal left = -offset.x();
+    qsizetype from = -1;
+    qsizetype to = 0;
+    QTextBlock block = firstVisibleBlock();
+    qreal top = blockBoundingGeometry(block).translated(offset).top();
+    while (block.isValid() && top <= area.height()) {
+        const qreal height = blockBoundingRect(block).height();
+        if (block.isVisible()) {
+            const QTextLayout *layout = block.layout();
+            const qsizetype position = block.position();
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                const qreal y = top + line.y();
+                if (y + line.height() < 0)
+                    continue;
+                if (y > area.height())
+                    break;
+                qsizetype lineFrom = line.textStart();
+                qsizetype lineTo = line.textStart() + line.textLength();
+                // A line wider than the view shows only the part scrolled into it.
+                if (line.naturalTextWidth() > area.width()) {
+                    lineFrom = line.xToCursor(left);
+                    lineTo = std::min<qsizetype>(lineTo, line.xToCursor(left + area.width()) + 1);
+                }
+                if (from < 0)
+                    from = position + lineFrom;
+                to = std::max(to, position + lineTo);
+            }
+        }
+        top += height;
+        block = block.next();
+    }
+    if (from < 0)
+        return {};
+    return {from, std::max<qsizetype>(1, to - from)};
+}
+
+bool CodeEditorTextView::isBlockOnScreen(const QTextBlock &block) const
+{
+    const QTextBlock first = firstVisibleBlock();
+    if (!first.isValid() || !isVisible())
+        return false;
+    const int number = block.blockNumber();
+    const int top = first.blockNumber();
+    // Every line is at least one line high, so no line further down can be on screen.
+    return number >= top && number <= top + visibleLineCount() + 1;
+}
+
+QList<CodeEditorTextView::VisibleLine> CodeEditorTextView::visibleLines() const
+{
+    QList<VisibleLine> lines;
+    const int height = viewport()->height();
+    QTextBlock block = firstVisibleBlock();
+    if (!block.isValid())
+        return lines;
+    const QPointF offset = contentOffset();
+    qreal top = blockBoundingGeometry(block).translated(offset).top();
+    int number = block.blockNumber() + 1;
+    while (block.isValid() && top <= height) {
+        const QRectF bounds = blockBoundingRect(block);
+        if (block.isVisible()) {
+            const QTextLayout *layout = block.layout();
+            const qreal lineHeight = layout->lineCount() > 0 ? layout->lineAt(0).height() : bounds.height();
+            const qreal lineTop = layout->lineCount() > 0 ? top + layout->lineAt(0).y() : top;
+            lines.append({number, static_cast<int>(std::floor(lineTop)), static_cast<int>(std::ceil(lineHeight))});
+        }
+        top += bounds.height();
+        block = block.next();
+        ++number;
+    }
+    return lines;
 }
 
 // MARK: - VimTextBuffer

@@ -9,6 +9,7 @@
 #include <functional>
 
 class DocumentTextMirror;
+class QTextBlock;
 class VimBlockCursorView;
 
 // The code editor's text view: offers every key to its Vim controller before ordinary
@@ -39,6 +40,16 @@ public:
 
     // Characters on screen, for the highlighting pipeline.
     [[nodiscard]] TextRange visibleCharacterRange() const;
+    // The source lines starting on screen: number, and top and height of their first line in
+    // viewport coordinates. What the gutter draws.
+    struct VisibleLine
+    {
+        int number = 0;
+        int top = 0;
+        int height = 0;
+    };
+    [[nodiscard]] QList<VisibleLine> visibleLines() const;
+    [[nodiscard]] bool isBlockOnScreen(const QTextBlock &block) const;
 
     // VimTextBuffer
     [[nodiscard]] TextSnapshot text() const override;

@@ -94,6 +94,9 @@ CodeEditorView::CodeEditorView(std::shared_ptr<const SyntaxHighlighter> highligh
                                            : std::make_shared<const PlainTextSyntaxHighlighter>());
     m_pipeline->setVisibleRangeProvider([this] { return m_textView->visibleCharacterRange(); });
 
+    m_visibleCheckTimer.setSingleShot(true);
+    m_visibleCheckTimer.setInterval(0);
+    connect(&m_visibleCheckTimer, &QTimer::timeout, this, [this] { m_pipeline->scheduleVisibleHighlight(false); });
     m_idleTimer.setSingleShot(true);
     m_idleTimer.setInterval(idleDelayMs);
     connect(&m_idleTimer, &QTimer::timeout, this, [this] {
@@ -107,8 +110,7 @@ CodeEditorView::CodeEditorView(std::shared_ptr<const SyntaxHighlighter> highligh
     connect(m_textView, &QPlainTextEdit::selectionChanged, m_textView,
             &CodeEditorTextView::updateVimCursorAppearance);
     // A repaint or scroll of the text is the moment to check what is on screen.
-    connect(m_textView, &QPlainTextEdit::updateRequest, this,
-            [this] { m_pipeline->scheduleVisibleHighlight(false); });
+    connect(m_textView, &QPlainTextEdit::updateRequest, this, &CodeEditorView::scheduleVisibleCheck);
     auto scrolled = [this] {
         m_pipeline->scheduleVisibleHighlight(false);
         reportScrollProgress();
@@ -118,6 +120,14 @@ CodeEditorView::CodeEditorView(std::shared_ptr<const SyntaxHighlighter> highligh
 
     CodeEditorGutterView *gutterView = gutter();
     gutterView->configure(m_textView, m_appearance.font, m_appearance.gutterBackgroundColor);
+    gutterView->lineProvider = [textView = QPointer<CodeEditorTextView>(m_textView)] {
+        QList<CodeEditorGutterView::VisibleLine> lines;
+        if (textView) {
+            for (const CodeEditorTextView::VisibleLine &line : textView->visibleLines())
+                lines.append({line.number, line.top, line.height});
+        }
+        return lines;
+    };
     QPointer<CodeEditorContainerView> container = m_container;
     gutterView->onPreferredWidthChange = [container] {
         if (container)
@@ -146,7 +156,15 @@ CodeEditorView::CodeEditorView(std::shared_ptr<const SyntaxHighlighter> highligh
     });
 }
 
-CodeEditorView::~CodeEditorView() = default;
+CodeEditorView::~CodeEditorView()
+{
+    // The views go first, while this editor is still whole: tearing them down can signal it.
+    m_idleTimer.stop();
+    m_visibleCheckTimer.stop();
+    delete m_container;
+    m_container = nullptr;
+    m_textView = nullptr;
+}
 
 CodeEditorGutterView *CodeEditorView::gutter() const
 {
@@ -180,16 +198,18 @@ void CodeEditorView::setText(const QString &text, int textVersion)
     m_textView->textMirror().replaceDocumentText(text);
     m_isApplyingExternalText = false;
     const qsizetype length = m_textView->textMirror().snapshot().length();
+
+    m_pipeline->resetDocumentCache();
+    m_pipeline->invalidateVisibleHighlight();
+    gutter()->estimateLineCount(length);
+    // Coloured before anything lays the new text out, so its first lines are laid out once.
+    m_pipeline->performInitialHighlight();
+
     if (selection.location <= length)
         m_textView->setSelectedRange({selection.location, std::min(selection.end(), length) - selection.location});
     // The replacement scrolls nowhere, neither for the text nor for the restored selection.
     m_textView->verticalScrollBar()->setValue(vertical);
     m_textView->horizontalScrollBar()->setValue(horizontal);
-
-    m_pipeline->resetDocumentCache();
-    m_pipeline->invalidateVisibleHighlight();
-    gutter()->estimateLineCount(length);
-    m_pipeline->performInitialHighlight();
 }
 
 // MARK: - Settings of the view
@@ -427,7 +447,14 @@ void CodeEditorView::applyScrollProgress(double progress)
 void CodeEditorView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_pipeline->scheduleVisibleHighlight(false);
+    scheduleVisibleCheck();
+}
+
+void CodeEditorView::scheduleVisibleCheck()
+{
+    // One check per turn of the event loop, however many repaints the turn asked for.
+    if (!m_visibleCheckTimer.isActive())
+        m_visibleCheckTimer.start();
 }
 
 std::shared_ptr<CodeEditorBridge> CodeEditorView::bridge() const

@@ -109,6 +109,7 @@ private:
     bool shouldInsertText(const QString &text, TextRange range);
     void jump(const TextJumpRequest &request);
     void reportScrollProgress();
+    void scheduleVisibleCheck();
     void applyAppearance();
     void configureVim();
 
@@ -130,7 +131,9 @@ private:
     bool m_isApplyingBridgeEdit = false;
     bool m_isApplyingExternalText = false;
     bool m_isApplyingScrollProgress = false;
+
     QTimer m_idleTimer;
+    QTimer m_visibleCheckTimer;
 
     std::function<void(std::shared_ptr<CodeEditorBridge>)> m_onBridgeReady;
     std::function<void(const QString &)> m_onTextChange;

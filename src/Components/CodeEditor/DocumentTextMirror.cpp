@@ -95,7 +95,13 @@ void DocumentTextMirror::onContentsChange(int position, int charsRemoved, int ch
         return;
     }
     QString inserted;
-    if (added > 0) {
+    if (added > 0 && added <= 8) {
+        // Typing: a few characters, read one by one without a cursor.
+        for (qsizetype i = 0; i < added; ++i) {
+            const QChar ch = m_document->characterAt(static_cast<int>(from + i));
+            inserted += ch == QChar(kParagraphSeparator) ? QChar(u'\n') : ch;
+        }
+    } else if (added > 0) {
         QTextCursor cursor(m_document);
         cursor.setPosition(static_cast<int>(from));
         cursor.setPosition(static_cast<int>(from + added), QTextCursor::KeepAnchor);

@@ -830,7 +830,8 @@ std::optional<qsizetype> VimInputController::characterSearchDestination(const Ch
         for (int i = 0; i < count; ++i) {
             if (end <= 0)
                 return std::nullopt;
-            match = QStringView(content).first(end).lastIndexOf(search.target);
+            // A copy, not a view: QStringView::lastIndexOf of a string looks past the view's end.
+            match = content.left(end).lastIndexOf(search.target);
             if (match < 0)
                 return std::nullopt;
             end = match;

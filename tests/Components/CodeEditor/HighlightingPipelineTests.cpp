@@ -1,0 +1,280 @@
+#include "Components/CodeEditor/CodeEditorTextView.h"
+#include "EditorTestSupport.h"
+
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using editor_test::colourAt;
+using editor_test::CountingHighlighter;
+using editor_test::hasAnyFormats;
+using editor_test::QueueGate;
+using editor_test::settle;
+using Pipeline = CodeEditorHighlightingPipeline;
+
+struct RangeCase
+{
+    TextRange range;
+    qsizetype total;
+    qsizetype padding;
+    TextRange expanded;
+};
+
+TEST(HighlightingPipelineRanges, ExpandedRangeStaysInsideTheText)
+{
+    const std::vector<RangeCase> cases{
+        {{100, 10}, 1000, 50, {50, 110}},
+        {{10, 10}, 1000, 50, {0, 70}},
+        {{980, 10}, 1000, 50, {930, 70}},
+        {{0, 0}, 0, 12000, {0, 0}},
+        {{5, 5}, 8, 12000, {0, 8}},
+    };
+    for (const RangeCase &c : cases)
+        EXPECT_EQ(Pipeline::expandedRange(c.range, c.total, c.padding), c.expanded);
+}
+
+TEST(HighlightingPipelineRanges, ContainsAndSubtract)
+{
+    EXPECT_TRUE(Pipeline::contains({0, 100}, {10, 90}));
+    EXPECT_FALSE(Pipeline::contains({0, 100}, {10, 91}));
+    EXPECT_TRUE(Pipeline::contains({10, 0}, {10, -5}));
+    EXPECT_EQ(Pipeline::subtract({20, 10}, {0, 100}), (QList<TextRange>{{0, 20}, {30, 70}}));
+    EXPECT_EQ(Pipeline::subtract({0, 10}, {0, 100}), (QList<TextRange>{{10, 90}}));
+    EXPECT_EQ(Pipeline::subtract({200, 10}, {0, 100}), (QList<TextRange>{{0, 100}}));
+    EXPECT_TRUE(Pipeline::subtract({0, 100}, {10, 20}).isEmpty());
+}
+
+TEST(HighlightingPipelineCompile, LaterSpansWinAndSpansAreClippedPerLine)
+{
+    const TextSnapshot text(QStringLiteral("abcdef\nghij"));
+    const QList<CodeEditorSpan> spans{
+        {{0, 6}, Qt::red, std::nullopt, std::nullopt},
+        {{2, 2}, Qt::blue, std::nullopt, std::nullopt},
+        {{5, 4}, Qt::green, std::nullopt, 1},
+        {{20, 5}, Qt::black, std::nullopt, std::nullopt}, // beyond the text
+    };
+    const Pipeline::Colouring colouring = Pipeline::compile(text, {1, 9}, 0, spans, false);
+    ASSERT_EQ(colouring.lines.size(), 2u);
+    const auto &first = colouring.lines[0];
+    EXPECT_EQ(first.lineStart, 0);
+    EXPECT_EQ(first.clipFrom, 1);
+    EXPECT_EQ(first.clipTo, 6);
+    ASSERT_EQ(first.runs.size(), 4u);
+    auto colourOf = [&](const Pipeline::Run &run) { return colouring.styles[run.style].color; };
+    EXPECT_EQ(first.runs[0].start, 1);
+    EXPECT_EQ(first.runs[0].length, 1);
+    EXPECT_EQ(colourOf(first.runs[0]), QColor(Qt::red));
+    EXPECT_EQ(colourOf(first.runs[1]), QColor(Qt::blue));
+    EXPECT_EQ(first.runs[2].start, 4);
+    EXPECT_EQ(colourOf(first.runs[2]), QColor(Qt::red));
+    EXPECT_EQ(first.runs[3].start, 5);
+    EXPECT_EQ(colourOf(first.runs[3]), QColor(Qt::green));
+    const auto &second = colouring.lines[1];
+    EXPECT_EQ(second.lineStart, 7);
+    EXPECT_EQ(second.clipTo, 3);
+    ASSERT_EQ(second.runs.size(), 1u);
+    EXPECT_EQ(second.runs[0].start, 0);
+    EXPECT_EQ(second.runs[0].length, 2);
+    EXPECT_TRUE(colouring.styles[second.runs[0].style].strikethrough);
+}
+
+TEST(HighlightingPipelineCompile, ALineBreakAtTheRangeEndEndsTheLastLine)
+{
+    const TextSnapshot text(QStringLiteral("ab\ncd\n"));
+    const QList<CodeEditorSpan> spans{{{0, 6}, Qt::red, std::nullopt, std::nullopt}};
+    const Pipeline::Colouring colouring = Pipeline::compile(text, {0, 6}, 0, spans, false);
+    ASSERT_EQ(colouring.lines.size(), 2u);
+    EXPECT_EQ(colouring.lines[1].lineStart, 3);
+    EXPECT_EQ(colouring.lines[1].clipTo, 2);
+}
+
+TEST(HighlightingPipelineCompile, FontsOnlyWhenTheHighlighterAsks)
+{
+    const TextSnapshot text(QStringLiteral("ab"));
+    const QList<CodeEditorSpan> spans{{{0, 2}, Qt::red, QFont(QStringLiteral("Serif"), 30), std::nullopt}};
+    EXPECT_FALSE(Pipeline::compile(text, {0, 2}, 0, spans, false).styles.front().font.has_value());
+    EXPECT_TRUE(Pipeline::compile(text, {0, 2}, 0, spans, true).styles.front().font.has_value());
+}
+
+class HighlightingPipeline : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        highlighter = std::make_shared<CountingHighlighter>();
+        editor = std::make_unique<CodeEditorView>(highlighter);
+        editor->resize(500, 300);
+        editor->show();
+        testing_support::spinEventLoop(10);
+    }
+    void TearDown() override
+    {
+        editor.reset();
+        CodeEditorDefaults::highlightingQueue().drain();
+        CodeEditorDefaults::cacheQueue().drain();
+    }
+    QTextDocument *document() const { return editor->textView()->document(); }
+
+    std::shared_ptr<CountingHighlighter> highlighter;
+    std::unique_ptr<CodeEditorView> editor;
+};
+
+QString lines(int count, const QString &pattern)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += pattern.arg(i);
+    return text;
+}
+
+TEST_F(HighlightingPipeline, ASmallTextIsColouredWhenItArrives)
+{
+    const QString text = lines(250, QStringLiteral("key%1 = 7\n")).left(5000);
+    editor->setText(text);
+    // Synchronously, before any event is processed.
+    EXPECT_EQ(colourAt(document(), 0), QColor(Qt::blue));
+    EXPECT_EQ(colourAt(document(), text.lastIndexOf(u'7')), QColor(Qt::red));
+    EXPECT_FALSE(colourAt(document(), text.indexOf(u'=')).isValid());
+}
+
+TEST_F(HighlightingPipeline, ALargeTextIsColouredFromItsBeginningFirst)
+{
+    const QString text = lines(5000, QStringLiteral("item%1 9\n"));
+    ASSERT_GT(text.size(), 50000);
+    editor->setText(text);
+    EXPECT_TRUE(hasAnyFormats(document(), 0, 100));
+    EXPECT_TRUE(hasAnyFormats(document(), 11000, 11900));
+    EXPECT_FALSE(hasAnyFormats(document(), 12100, text.size()));
+    EXPECT_EQ(editor->pipeline()->visibleHighlightRange(), (TextRange{0, 12000}));
+}
+
+TEST_F(HighlightingPipeline, ColoursNeverEnterTheDocumentOrItsUndo)
+{
+    editor->setText(QStringLiteral("alpha 1\nbeta 2\n"));
+    settle(*editor);
+    editor->textView()->setFocus();
+    QTextCursor cursor(document());
+    cursor.setPosition(5);
+    editor->textView()->setTextCursor(cursor);
+    QTest::keyClicks(editor->textView(), QStringLiteral("xy7"));
+    settle(*editor);
+    EXPECT_EQ(colourAt(document(), 7), QColor(Qt::red));
+    // The document's own formats carry no colour.
+    for (int position = 0; position < document()->characterCount() - 1; ++position) {
+        QTextCursor probe(document());
+        probe.setPosition(position + 1);
+        EXPECT_FALSE(probe.charFormat().hasProperty(QTextFormat::ForegroundBrush)) << position;
+    }
+    while (document()->isUndoAvailable())
+        document()->undo();
+    EXPECT_EQ(editor->text(), QStringLiteral("alpha 1\nbeta 2\n"));
+}
+
+TEST_F(HighlightingPipeline, OvertakenColouringsAreDropped)
+{
+    editor->setText(lines(40, QStringLiteral("row%1\n")));
+    settle(*editor);
+    const int appliedBefore = editor->pipeline()->appliedColouringCount();
+    const int droppedBefore = editor->pipeline()->droppedColouringCount();
+    const quint64 cachesBefore = editor->pipeline()->cacheGeneration();
+    editor->textView()->setFocus();
+    {
+        QueueGate gate(CodeEditorDefaults::highlightingQueue());
+        QTest::keyClicks(editor->textView(), QStringLiteral("abcdefghij"));
+        testing_support::spinEventLoop(20);
+        gate.release();
+    }
+    testing_support::spinEventLoop(30);
+    EXPECT_EQ(editor->pipeline()->appliedColouringCount() - appliedBefore, 1);
+    EXPECT_GE(editor->pipeline()->droppedColouringCount() - droppedBefore, 9);
+    // One cache rebuild follows the burst, then one more colouring.
+    settle(*editor);
+    EXPECT_EQ(editor->pipeline()->cacheGeneration() - cachesBefore, 1u);
+    EXPECT_EQ(editor->pipeline()->appliedColouringCount() - appliedBefore, 2);
+    EXPECT_EQ(highlighter->lastCacheLength.load(), editor->text().size());
+}
+
+TEST_F(HighlightingPipeline, ReplacingTheTextDropsACacheBuildUnderWay)
+{
+    editor->setText(QStringLiteral("first text 1"));
+    {
+        QueueGate gate(CodeEditorDefaults::cacheQueue());
+        testing_support::spinEventLoop(20); // the first cache build waits behind the gate
+        editor->setText(QStringLiteral("second, longer text 22"));
+        gate.release();
+    }
+    settle(*editor);
+    EXPECT_TRUE(editor->pipeline()->hasDocumentCache());
+    EXPECT_EQ(highlighter->lastCacheLength.load(), editor->text().size());
+    EXPECT_EQ(colourAt(document(), 20), QColor(Qt::red));
+}
+
+TEST_F(HighlightingPipeline, AnEmptyTextIsNeverColoured)
+{
+    editor->setText(QString());
+    settle(*editor);
+    editor->setText(QStringLiteral("x"));
+    editor->setText(QString());
+    settle(*editor);
+    const int calls = highlighter->highlightCalls.load();
+    // Only the one non-empty text was ever highlighted.
+    EXPECT_LE(calls, 2);
+    editor->setText(QString());
+    settle(*editor);
+    EXPECT_EQ(highlighter->highlightCalls.load(), calls);
+}
+
+TEST_F(HighlightingPipeline, ScrollingFarRemovesTheOldWindowsColours)
+{
+    const QString text = lines(20000, QStringLiteral("word%1\n"));
+    editor->setText(text);
+    settle(*editor);
+    ASSERT_TRUE(hasAnyFormats(document(), 0, 50));
+    editor->textView()->verticalScrollBar()->setValue(editor->textView()->verticalScrollBar()->maximum());
+    settle(*editor);
+    EXPECT_FALSE(hasAnyFormats(document(), 0, 50));
+    EXPECT_TRUE(hasAnyFormats(document(), text.size() - 50, text.size()));
+}
+
+TEST_F(HighlightingPipeline, SmallScrollsStartNoColouring)
+{
+    editor->setText(lines(3000, QStringLiteral("w%1\n")));
+    settle(*editor);
+    const int calls = highlighter->highlightCalls.load();
+    editor->textView()->verticalScrollBar()->setValue(3);
+    settle(*editor);
+    EXPECT_EQ(highlighter->highlightCalls.load(), calls);
+    editor->textView()->verticalScrollBar()->setValue(2500);
+    settle(*editor);
+    EXPECT_GT(highlighter->highlightCalls.load(), calls);
+}
+
+TEST(HighlightingPipelineFonts, FontsAreUsedOnlyWhenTheHighlighterAsks)
+{
+    for (const bool fonts : {false, true}) {
+        auto highlighter = std::make_shared<CountingHighlighter>();
+        highlighter->fonts = fonts;
+        CodeEditorView editor(highlighter);
+        editor.setText(QStringLiteral("abc"));
+        const QTextBlock block = editor.textView()->document()->firstBlock();
+        bool hasFont = false;
+        for (const QTextLayout::FormatRange &range : block.layout()->formats())
+            hasFont = hasFont || range.format.hasProperty(QTextFormat::FontPointSize);
+        EXPECT_EQ(hasFont, fonts);
+    }
+}
+
+TEST(HighlightingPipelinePlain, ThePlainHighlighterColoursNothing)
+{
+    CodeEditorView editor;
+    editor.resize(300, 200);
+    editor.show();
+    editor.setText(QStringLiteral("one 1\ntwo 2\n"));
+    settle(editor);
+    EXPECT_FALSE(hasAnyFormats(editor.textView()->document(), 0, 12));
+}
+
+} // namespace
