@@ -112,10 +112,10 @@ FastTextView::FastTextView(const QString &text, const Options &options, ThemeMan
     m_textView->setUndoRedoEnabled(true);
 
     m_mirror = new DocumentTextMirror(m_textView->document(), this);
-    m_committedText = text;
     m_isUpdating = true;
     m_mirror->replaceDocumentText(text);
     m_isUpdating = false;
+    m_committedText = TextSnapshot(text);
     m_textView->setReadOnly(!options.isEditable);
 
     const QFont font = effectiveFont();
@@ -232,13 +232,13 @@ void FastTextView::applyAppearance(bool restyle)
 
 void FastTextView::setText(const QString &text)
 {
-    if (m_isDidChangeText || text == m_committedText)
+    if (m_isDidChangeText || m_committedText.equals(text))
         return;
     m_isUpdating = true;
     m_mirror->replaceDocumentText(text);
     m_isUpdating = false;
     m_liveText.reset();
-    m_committedText = text;
+    m_committedText = TextSnapshot(text);
     m_textWriteScheduled = false;
     if (m_dataType == TextDataType::jwt)
         applyLinks();
@@ -270,9 +270,9 @@ void FastTextView::textDidChange()
             return;
         self->m_textWriteScheduled = false;
         self->m_isDidChangeText = true;
-        self->m_committedText = self->text();
+        self->m_committedText = self->m_mirror->snapshot();
         if (self->m_onTextChange)
-            self->m_onTextChange(self->m_committedText);
+            self->m_onTextChange(self->text());
         if (self)
             self->m_isDidChangeText = false;
         if (self && self->m_dataType == TextDataType::jwt)

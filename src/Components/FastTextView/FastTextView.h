@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Components/FastTextView/JWTClaimLinks.h"
+#include "Components/CodeEditor/TextSnapshot.h"
 #include "Components/FastTextView/TextDataType.h"
 #include "Components/TextViews/HighlightedRange.h"
 #include "Components/TextViews/TextJumpRequest.h"
@@ -112,7 +113,8 @@ private:
     TreeSitterHighlighter *m_highlighter = nullptr;
     std::function<void(const QString &)> m_onTextChange;
 
-    QString m_committedText;
+    // The text last taken from or handed to the tool (a snapshot: no copy per keystroke).
+    TextSnapshot m_committedText;
     mutable std::optional<QString> m_liveText;
     bool m_isUpdating = false;
     bool m_isDidChangeText = false;

@@ -15,31 +15,6 @@ namespace {
 
 using FormatRanges = QList<QTextLayout::FormatRange>;
 
-// Moves one line's formats through an edit inside it: the removed part goes, the inserted
-// text takes the style of the character before it, the rest shifts.
-FormatRanges shiftedForEdit(const FormatRanges &ranges, int at, int removed, int added)
-{
-    FormatRanges result;
-    result.reserve(ranges.size());
-    auto mapRemoval = [&](int p) { return p <= at ? p : (p >= at + removed ? p - removed : at); };
-    for (QTextLayout::FormatRange range : ranges) {
-        int start = mapRemoval(range.start);
-        int end = mapRemoval(range.start + range.length);
-        if (end <= start)
-            continue;
-        if (start >= at) {
-            start += added;
-            end += added;
-        } else if (end >= at) {
-            end += added;
-        }
-        range.start = start;
-        range.length = end - start;
-        result.append(range);
-    }
-    return result;
-}
-
 FormatRanges clippedTo(const FormatRanges &ranges, int from, int to)
 {
     FormatRanges result;
@@ -141,6 +116,9 @@ TreeSitterHighlighter::TreeSitterHighlighter(TreeSitterGrammars::Syntax syntax, 
     m_captureNames = m_shared->document->captureNames();
     m_queue = std::make_unique<SerialQueue>(QStringLiteral("com.brindlex.fasttextview.parsing"),
                                             SerialQueue::QualityOfService::UserInitiated);
+    m_editPause.setSingleShot(true);
+    m_editPause.setInterval(editPauseMs);
+    connect(&m_editPause, &QTimer::timeout, this, [this] { requestColouring(m_lastVisible); });
     m_visibleCheck.setSingleShot(true);
     m_visibleCheck.setInterval(0);
     connect(&m_visibleCheck, &QTimer::timeout, this, &TreeSitterHighlighter::checkVisibleRange);
@@ -304,24 +282,8 @@ void TreeSitterHighlighter::followEdit(int position, int charsRemoved, int chars
     if (!doc || !m_text)
         return;
 
-    // Keep the edited line's colours on their characters until the new colouring arrives.
-    // This runs before the line is laid out again, so it costs no extra layout.
-    if (const QTextBlock block = doc->findBlock(position); block.isValid()) {
-        QTextLayout *layout = block.layout();
-        const FormatRanges current = layout->formats();
-        if (!current.isEmpty()) {
-            const int at = position - block.position();
-            if (block.contains(position + charsAdded) && block.length() - 1 >= at) {
-                const FormatRanges shifted = clippedTo(shiftedForEdit(current, at, charsRemoved, charsAdded), 0,
-                                                       block.length() - 1);
-                if (shifted != current)
-                    layout->setFormats(shifted);
-            } else {
-                layout->setFormats(clippedTo(current, 0, at));
-            }
-        }
-    }
-
+    // The edited line keeps its formats as they stand until the new colouring arrives: moving
+    // them here makes the text view lay out the edit a second time.
     // The edit in the text's own terms; the counts may include the final block separator.
     const TextSnapshot &snapshot = m_text->snapshot();
     const qsizetype oldLength = m_knownLength;
@@ -350,7 +312,11 @@ void TreeSitterHighlighter::followEdit(int position, int charsRemoved, int chars
     m_colouredRange.reset();
     if (m_lastVisible && from < m_lastVisible->location)
         m_lastVisible->location = std::max(from, m_lastVisible->location + added - removed);
-    requestColouring(m_lastVisible);
+    // The parse starts a moment later, after the text view has laid out and painted the
+    // edit, so the two do not compete; a burst of keystrokes goes to the queue together.
+    ++m_request;
+    if (!m_editPause.isActive())
+        m_editPause.start();
 }
 
 void TreeSitterHighlighter::applyResult(const Result &result)

@@ -24,7 +24,7 @@ class QTextDocument;
 // only the hand-over of the edit. The colours of the visible characters plus a margin come
 // back as formats laid onto the lines' text layouts (never into the document: no undo steps,
 // no change notifications); lines whose formats already match are left alone. Until a new
-// colouring arrives the edited line keeps its colours, moved with the edit.
+// colouring arrives (milliseconds later) the edited line keeps the formats it had.
 //
 // Results that a newer edit has overtaken are dropped by a revision number. Owned by one text
 // view; main thread only.
@@ -33,6 +33,7 @@ class TreeSitterHighlighter final : public QObject
     Q_OBJECT
 public:
     static constexpr qsizetype windowMargin = 8000;
+    static constexpr int editPauseMs = 16;
 
     // Colours the document behind TEXT, which must outlive this object.
     TreeSitterHighlighter(TreeSitterGrammars::Syntax syntax, DocumentTextMirror *text,
@@ -88,6 +89,7 @@ private:
     std::optional<TextRange> m_lastVisible;
     std::optional<TextRange> m_colouredRange;
     QTimer m_visibleCheck;
+    QTimer m_editPause;
     qsizetype m_knownLength = 0;
     quint64 m_revision = 0;
     quint64 m_request = 0;
