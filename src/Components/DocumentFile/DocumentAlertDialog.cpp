@@ -11,7 +11,6 @@ DocumentAlertDialog::DocumentAlertDialog(QWidget *parent, const QString &title, 
 {
     setWindowTitle(title);
     setWindowModality(Qt::WindowModal);
-    setAttribute(Qt::WA_DeleteOnClose);
 
     auto *layout = new QVBoxLayout(this);
     auto *titleLabel = new QLabel(title, this);

@@ -33,6 +33,12 @@ void ExternalSaveConflictAlertModifier::presentedChanged(bool presented)
          {tr("Reload"), Role::Plain, [coordinator] { if (coordinator) coordinator->reload(); }},
          {tr("Overwrite"), Role::Destructive, [coordinator] { if (coordinator) coordinator->overwrite(); }}},
         0);
+    // An answered alert goes away at once, so the next question gets a fresh one.
+    connect(m_alert, &QDialog::finished, this, [this] {
+        if (m_alert)
+            m_alert->deleteLater();
+        m_alert = nullptr;
+    });
     m_alert->open();
 }
 

@@ -32,6 +32,12 @@ void UnsavedChangesAlertModifier::presentedChanged(bool presented)
          {tr("Discard Changes"), Role::Destructive, [coordinator] { if (coordinator) coordinator->discardChanges(); }},
          {tr("Save"), Role::Plain, [coordinator, saveAction] { if (coordinator) coordinator->save(saveAction); }}},
         2);
+    // An answered alert goes away at once, so the next question gets a fresh one.
+    connect(m_alert, &QDialog::finished, this, [this] {
+        if (m_alert)
+            m_alert->deleteLater();
+        m_alert = nullptr;
+    });
     m_alert->open();
 }
 
