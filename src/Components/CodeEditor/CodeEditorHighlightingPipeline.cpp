@@ -268,6 +268,8 @@ void CodeEditorHighlightingPipeline::invalidateVisibleHighlight()
     ++m_highlightGeneration;
     m_visibleHighlightRange.reset();
     m_pendingWindow.reset();
+    m_longLine.reset();
+    m_longLineArea.reset();
 }
 
 void CodeEditorHighlightingPipeline::scheduleVisibleHighlight(bool forceRefresh)
@@ -282,7 +284,10 @@ void CodeEditorHighlightingPipeline::scheduleVisibleHighlight(bool forceRefresh)
     const TextRange visible = m_visibleRange().intersected({0, length});
     if (visible.isEmpty())
         return;
-    if (!forceRefresh) {
+    // A long line carries colours only near the view: leaving that part needs a new colouring.
+    const bool leftLongLineArea = m_longLine && m_longLineArea && !visible.intersected(*m_longLine).isEmpty()
+                                  && !contains(*m_longLineArea, visible.intersected(*m_longLine));
+    if (!forceRefresh && !leftLongLineArea) {
         const TextRange neighbourhood = expandedRange(visible, length, skipMargin);
         if (m_visibleHighlightRange && contains(*m_visibleHighlightRange, neighbourhood))
             return;
@@ -446,6 +451,11 @@ void CodeEditorHighlightingPipeline::applyLongLine(const QTextBlock &block, cons
         if (runTo > runFrom)
             wanted.append({runFrom, runTo - runFrom, formats[run.style]});
     }
+    m_longLine = TextRange{start, length};
+    // Only what this colouring covered counts as coloured.
+    const qsizetype coveredFrom = std::max<qsizetype>(from, line.clipFrom);
+    const qsizetype coveredTo = std::min<qsizetype>(to, line.clipTo);
+    m_longLineArea = TextRange{start + coveredFrom, std::max<qsizetype>(0, coveredTo - coveredFrom)};
     QTextLayout *layout = block.layout();
     if (layout->formats() == wanted)
         return;

@@ -40,7 +40,7 @@ public:
     // characters on screen: the text layout splits a line at every colour change, at a cost
     // that grows with the line's length.
     static constexpr qsizetype longLineLength = 10000;
-    static constexpr qsizetype longLineMargin = 2000;
+    static constexpr qsizetype longLineMargin = 300;
 
     explicit CodeEditorHighlightingPipeline(DocumentTextMirror *text, QObject *parent = nullptr);
     ~CodeEditorHighlightingPipeline() override;
@@ -133,6 +133,9 @@ private:
     std::optional<TextRange> m_visibleHighlightRange;
     // The window of the colouring under way, which the skip test counts as coloured.
     std::optional<TextRange> m_pendingWindow;
+    // The last long line coloured, and the part of it that carries colours.
+    std::optional<TextRange> m_longLine;
+    std::optional<TextRange> m_longLineArea;
     quint64 m_highlightGeneration = 0;
     quint64 m_cacheGeneration = 0;
     bool m_cacheBuildInFlight = false;
