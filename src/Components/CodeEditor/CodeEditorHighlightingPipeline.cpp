@@ -268,6 +268,8 @@ void CodeEditorHighlightingPipeline::invalidateVisibleHighlight()
     ++m_highlightGeneration;
     m_visibleHighlightRange.reset();
     m_pendingWindow.reset();
+    m_longLine.reset();
+    m_longLineArea.reset();
 }
 
 void CodeEditorHighlightingPipeline::scheduleVisibleHighlight(bool forceRefresh)
@@ -282,7 +284,10 @@ void CodeEditorHighlightingPipeline::scheduleVisibleHighlight(bool forceRefresh)
     const TextRange visible = m_visibleRange().intersected({0, length});
     if (visible.isEmpty())
         return;
-    if (!forceRefresh) {
+    // A long line carries colours only near the view: leaving that part needs a new colouring.
+    const bool leftLongLineArea = m_longLine && m_longLineArea && !visible.intersected(*m_longLine).isEmpty()
+                                  && !contains(*m_longLineArea, visible.intersected(*m_longLine));
+    if (!forceRefresh && !leftLongLineArea) {
         const TextRange neighbourhood = expandedRange(visible, length, skipMargin);
         if (m_visibleHighlightRange && contains(*m_visibleHighlightRange, neighbourhood))
             return;
@@ -384,10 +389,14 @@ void CodeEditorHighlightingPipeline::applyColouring(const Colouring &colouring)
     QTextBlock block = doc->findBlock(static_cast<int>(colouring.lines.front().lineStart));
     if (block.position() != colouring.lines.front().lineStart)
         return; // the text moved on; a newer colouring follows
+    std::optional<TextRange> visible;
     for (const LineColouring &line : colouring.lines) {
         if (!block.isValid() || block.length() - 1 < line.clipTo)
             break;
-        if (block.userState() == line.signature) {
+        if (block.length() > longLineLength) {
+            if (!visible)
+                visible = m_visibleRange ? m_visibleRange() : TextRange{};
+            applyLongLine(block, line, formats, *visible);
             block = block.next();
             continue;
         }
@@ -425,6 +434,35 @@ void CodeEditorHighlightingPipeline::applyColouring(const Colouring &colouring)
         reportChangedLine(doc, block);
         block = block.next();
     }
+}
+
+void CodeEditorHighlightingPipeline::applyLongLine(const QTextBlock &block, const LineColouring &line,
+                                                   const std::vector<QTextCharFormat> &formats, TextRange visible)
+{
+    const qsizetype start = block.position();
+    const qsizetype length = block.length() - 1;
+    // Near what is on screen (the line's start when nothing is yet).
+    const qsizetype from = std::clamp<qsizetype>(visible.location - start - longLineMargin, 0, length);
+    const qsizetype to = std::clamp<qsizetype>(visible.end() - start + longLineMargin, from, length);
+    FormatRanges wanted;
+    for (const Run &run : line.runs) {
+        const int runFrom = std::max<int>(run.start, static_cast<int>(from));
+        const int runTo = std::min<int>(run.start + run.length, static_cast<int>(to));
+        if (runTo > runFrom)
+            wanted.append({runFrom, runTo - runFrom, formats[run.style]});
+    }
+    m_longLine = TextRange{start, length};
+    // Only what this colouring covered counts as coloured.
+    const qsizetype coveredFrom = std::max<qsizetype>(from, line.clipFrom);
+    const qsizetype coveredTo = std::min<qsizetype>(to, line.clipTo);
+    m_longLineArea = TextRange{start + coveredFrom, std::max<qsizetype>(0, coveredTo - coveredFrom)};
+    QTextLayout *layout = block.layout();
+    if (layout->formats() == wanted)
+        return;
+    layout->setFormats(wanted);
+    QTextBlock changed = block;
+    changed.setUserState(-1);
+    reportChangedLine(document(), block);
 }
 
 void CodeEditorHighlightingPipeline::clearColouring(TextRange range)

@@ -14,6 +14,7 @@
 #include <optional>
 
 class DocumentTextMirror;
+class QTextBlock;
 class QTextDocument;
 
 // Colours a document of any size without blocking typing: the beginning of a new text at
@@ -35,6 +36,11 @@ public:
     static constexpr qsizetype skipMargin = 4000;
     static constexpr qsizetype windowMargin = 12000;
     static constexpr int cacheRebuildDelayMs = 300;
+    // A line longer than this (a whole minified document, say) carries colours only near the
+    // characters on screen: the text layout splits a line at every colour change, at a cost
+    // that grows with the line's length.
+    static constexpr qsizetype longLineLength = 10000;
+    static constexpr qsizetype longLineMargin = 300;
 
     explicit CodeEditorHighlightingPipeline(DocumentTextMirror *text, QObject *parent = nullptr);
     ~CodeEditorHighlightingPipeline() override;
@@ -114,6 +120,8 @@ private:
     void finishVisibleHighlight(const Colouring &colouring);
     void applyColouring(const Colouring &colouring);
     void clearColouring(TextRange range);
+    void applyLongLine(const QTextBlock &block, const LineColouring &line, const std::vector<QTextCharFormat> &formats,
+                       TextRange visible);
     void followEdit(int position, int charsRemoved, int charsAdded);
     [[nodiscard]] QTextCharFormat formatFor(const Style &style);
     [[nodiscard]] QTextDocument *document() const;
@@ -125,6 +133,9 @@ private:
     std::optional<TextRange> m_visibleHighlightRange;
     // The window of the colouring under way, which the skip test counts as coloured.
     std::optional<TextRange> m_pendingWindow;
+    // The last long line coloured, and the part of it that carries colours.
+    std::optional<TextRange> m_longLine;
+    std::optional<TextRange> m_longLineArea;
     quint64 m_highlightGeneration = 0;
     quint64 m_cacheGeneration = 0;
     bool m_cacheBuildInFlight = false;

@@ -42,13 +42,14 @@ protected:
 namespace {
 
 // The plain-text layout takes a change's removed and added counts together as its extent, and
-// it repaints the whole view for a changed line whose layout was discarded. Colours set on a
-// line do both: they discard its layout and report the whole line as removed and added again.
-// So a change whose added part stays inside one line, with no line added or removed, is handled
-// here: a short line on screen is laid out once and repainted alone, a line off screen is left
-// for whoever shows it next. A long line (a whole minified document, say) is left to the paint,
-// which lays it out once, after the view has settled its scroll bars. Everything else goes to
-// the plain-text layout as usual.
+// for a change inside one line it lays that line out twice (once to learn its old height), even
+// when the line has no layout left. Colours set on a line discard its layout and report the
+// whole line as removed and added again, so a colour change would repaint the whole view and
+// an edit with colours would lay a line out three times. A change whose added part stays
+// inside one line, with no line added or removed, is therefore handled here when that line has
+// no layout: a short line on screen is laid out once and repainted alone, a line off screen is
+// left for whoever shows it next, and a long line (a whole minified document, say) is left to
+// the paint, which lays it out once. Everything else goes to the plain-text layout as usual.
 class CodeEditorDocumentLayout final : public QPlainTextDocumentLayout
 {
 public:
@@ -71,7 +72,13 @@ protected:
         if (sameLines && charsAdded > 0) {
             const QTextBlock block = doc->findBlock(from);
             if (block.isValid() && block == doc->findBlock(from + charsAdded - 1)) {
-                if (block.layout()->lineCount() == 0 && block.isVisible() && block.length() <= shortLineLength) {
+                if (block.length() > shortLineLength && block.isVisible()) {
+                    QTextBlock(block).clearLayout();
+                    if (!isOnScreen || isOnScreen(block))
+                        Q_EMIT update(QRectF(0., -doc->documentMargin(), 1000000000., 1000000000.));
+                    return;
+                }
+                if (block.layout()->lineCount() == 0 && block.isVisible()) {
                     if (isOnScreen && !isOnScreen(block))
                         return;
                     const int wrappedLines = block.lineCount();
@@ -289,6 +296,7 @@ void CodeEditorTextView::positionVimBlockCursor(quint64 generation)
 
 TextRange CodeEditorTextView::visibleCharacterRange() const
 {
+    constexpr qsizetype kLongLineLength = 10000;
     const QRect area = viewport()->rect();
     if (area.width() <= 1 || area.height() <= 1 || document()->isEmpty())
         return {};
@@ -312,8 +320,14 @@ TextRange CodeEditorTextView::visibleCharacterRange() const
                     break;
                 qsizetype lineFrom = line.textStart();
                 qsizetype lineTo = line.textStart() + line.textLength();
-                // A line wider than the view shows only the part scrolled into it.
-                if (line.naturalTextWidth() > area.width()) {
+                // A line wider than the view shows only the part scrolled into it. A very long
+                // line is measured by the average character width: its width overflows the
+                // layout's fixed-point coordinates, and asking it costs the whole line.
+                if (line.textLength() > kLongLineLength) {
+                    const qreal charWidth = std::max<qreal>(1, QFontMetricsF(font()).averageCharWidth());
+                    lineFrom = std::min(lineTo, lineFrom + static_cast<qsizetype>(left / charWidth));
+                    lineTo = std::min(lineTo, lineFrom + static_cast<qsizetype>(area.width() / charWidth) + 1);
+                } else if (line.naturalTextWidth() > area.width()) {
                     lineFrom = line.xToCursor(left);
                     lineTo = std::min<qsizetype>(lineTo, line.xToCursor(left + area.width()) + 1);
                 }

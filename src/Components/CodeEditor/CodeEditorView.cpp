@@ -195,18 +195,30 @@ void CodeEditorView::setText(const QString &text, int textVersion)
     const int vertical = m_textView->verticalScrollBar()->value();
     const int horizontal = m_textView->horizontalScrollBar()->value();
     m_isApplyingExternalText = true;
+    // The caret stays at the start while the text goes in, so nothing lays the new text out
+    // before its first colours are on it.
+    QTextCursor caret = m_textView->textCursor();
+    caret.setPosition(0);
+    caret.setKeepPositionOnInsert(true);
+    m_textView->setTextCursor(caret);
     m_textView->textMirror().replaceDocumentText(text);
     m_isApplyingExternalText = false;
     const qsizetype length = m_textView->textMirror().snapshot().length();
 
     m_pipeline->resetDocumentCache();
     m_pipeline->invalidateVisibleHighlight();
-    gutter()->estimateLineCount(length);
+    // The document counts its lines as it takes the text, so the gutter needs no estimate.
+    gutter()->updateLineCount();
     // Coloured before anything lays the new text out, so its first lines are laid out once.
     m_pipeline->performInitialHighlight();
 
-    if (selection.location <= length)
-        m_textView->setSelectedRange({selection.location, std::min(selection.end(), length) - selection.location});
+    caret = m_textView->textCursor();
+    caret.setKeepPositionOnInsert(false);
+    if (selection.location <= length) {
+        caret.setPosition(static_cast<int>(selection.location));
+        caret.setPosition(static_cast<int>(std::min(selection.end(), length)), QTextCursor::KeepAnchor);
+    }
+    m_textView->setTextCursor(caret);
     // The replacement scrolls nowhere, neither for the text nor for the restored selection.
     m_textView->verticalScrollBar()->setValue(vertical);
     m_textView->horizontalScrollBar()->setValue(horizontal);

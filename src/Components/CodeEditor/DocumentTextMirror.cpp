@@ -69,11 +69,17 @@ QString DocumentTextMirror::documentText(const QTextDocument *document)
 
 void DocumentTextMirror::replaceDocumentText(const QString &text)
 {
+    replaceDocumentText(text, [this](const QString &normalized) { m_document->setPlainText(normalized); });
+}
+
+void DocumentTextMirror::replaceDocumentText(const QString &text,
+                                             const std::function<void(const QString &)> &replace)
+{
     if (!m_document)
         return;
     const QString normalized = normalizedForDocument(text);
     m_isReplacing = true;
-    m_document->setPlainText(normalized);
+    replace(normalized);
     m_isReplacing = false;
     m_snapshot = TextSnapshot(normalized);
     if (m_snapshot.length() != m_document->characterCount() - 1)

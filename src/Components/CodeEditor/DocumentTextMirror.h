@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class QTextDocument;
 
 // Keeps a TextSnapshot equal to a QTextDocument's text as it changes, whoever changes it
@@ -23,6 +25,9 @@ public:
     // Replaces the whole document with TEXT (line breaks normalised), as one change that
     // cannot be undone and that clears the document's undo history.
     void replaceDocumentText(const QString &text);
+    // The same, with the replacement done by REPLACE (a view's own setPlainText, which also
+    // puts its caret at the start) given the normalised text.
+    void replaceDocumentText(const QString &text, const std::function<void(const QString &)> &replace);
 
     // The text as the document will hold it: "\r\n", "\r" and the paragraph separators the
     // document turns into block boundaries all become "\n".

@@ -24,6 +24,7 @@ TEST(CodeEditorSnapshot, RendersColouredTextWithGutterAndBadge)
                                   "enough to need it, as this one is\"\n  }\n}\n");
     editor.setText(text);
     editor.setVimKeybindingsEnabled(true);
+    editor.setHighlightedRanges({{{text.indexOf(u"Brindlex"), 8}, QColor(255, 230, 120)}});
     editor.show();
     ASSERT_TRUE(testing_support::waitUntil([&] { return editor.pipeline()->appliedColouringCount() > 0; }));
     testing_support::spinEventLoop(50);

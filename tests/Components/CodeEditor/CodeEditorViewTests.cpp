@@ -326,16 +326,29 @@ TEST_F(GutterTest, WidthFollowsTheLineCount)
     EXPECT_EQ(editor->container()->gutterWidth(), gutter->preferredWidth());
 }
 
-TEST_F(GutterTest, ANewTextIsCountedByEstimateThenExactly)
+TEST_F(GutterTest, ANewTextIsCountedAtOnce)
 {
     QString text;
     for (int i = 0; i < 400; ++i)
         text += u"123456789\n"_qs;
     editor->setText(text);
-    EXPECT_EQ(editor->gutter()->lineCount(), 100);
-    EXPECT_TRUE(editor->gutter()->needsLineCountCorrection());
-    editor->gutter()->repaint();
-    ASSERT_TRUE(testing_support::waitUntil([&] { return editor->gutter()->lineCount() == 401; }));
+    EXPECT_EQ(editor->gutter()->lineCount(), 401);
+}
+
+TEST(CodeEditorGutter, AnEstimateIsCorrectedAfterTheNextPaint)
+{
+    CodeEditorView editor;
+    editor.resize(300, 200);
+    editor.show();
+    QString text;
+    for (int i = 0; i < 400; ++i)
+        text += u"123456789\n"_qs;
+    editor.setText(text);
+    editor.gutter()->estimateLineCount(4000);
+    EXPECT_EQ(editor.gutter()->lineCount(), 100);
+    EXPECT_TRUE(editor.gutter()->needsLineCountCorrection());
+    editor.gutter()->repaint();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return editor.gutter()->lineCount() == 401; }));
 }
 
 } // namespace

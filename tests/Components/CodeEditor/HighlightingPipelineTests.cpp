@@ -252,6 +252,39 @@ TEST_F(HighlightingPipeline, SmallScrollsStartNoColouring)
     EXPECT_GT(highlighter->highlightCalls.load(), calls);
 }
 
+TEST_F(HighlightingPipeline, ALongLineIsColouredNearTheView)
+{
+    editor->setWordWrap(false);
+    QString text;
+    for (int i = 0; i < 6000; ++i)
+        text += u"ab1 "_qs;
+    editor->setText(text);
+    settle(*editor);
+    const QTextBlock block = document()->firstBlock();
+    auto colouredExtent = [&] {
+        int from = INT_MAX;
+        int to = 0;
+        for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
+            from = std::min(from, range.start);
+            to = std::max(to, range.start + range.length);
+        }
+        return std::make_pair(from, to);
+    };
+    const auto [from, to] = colouredExtent();
+    EXPECT_EQ(from, 0);
+    EXPECT_LT(to, 2 * CodeEditorHighlightingPipeline::longLineMargin + 1000);
+    // Scrolled far along the line, the colours follow.
+    QScrollBar *bar = editor->textView()->horizontalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    settle(*editor);
+    const auto [laterFrom, laterTo] = colouredExtent();
+    EXPECT_GT(laterFrom, 5000);
+    EXPECT_LT(laterTo - laterFrom, 2 * CodeEditorHighlightingPipeline::longLineMargin + 1000);
+    const qsizetype middle = (laterFrom + laterTo) / 2;
+    const qsizetype digit = text.indexOf(u'1', middle);
+    EXPECT_EQ(colourAt(document(), digit), QColor(Qt::red));
+}
+
 TEST(HighlightingPipelineFonts, FontsAreUsedOnlyWhenTheHighlighterAsks)
 {
     for (const bool fonts : {false, true}) {
