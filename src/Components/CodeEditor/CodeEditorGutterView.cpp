@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTimer>
 
@@ -37,6 +38,13 @@ void CodeEditorGutterView::configure(QPlainTextEdit *textView, const QFont &font
                                                  update();
                                                  return;
                                              }
+                                             // A repaint inside lines that stay where they were (a
+                                             // typed character, the caret blinking) leaves every
+                                             // number as it is. A line that changes height repaints
+                                             // everything below it, so it never looks like this.
+                                             if (rect.height() < m_textView->viewport()->height()
+                                                 && m_paintedPlacement == currentPlacement())
+                                                 return;
                                              update(0, rect.y() + viewportOffset(), width(), rect.height());
                                          });
     }
@@ -81,6 +89,15 @@ void CodeEditorGutterView::estimateLineCount(qsizetype length)
     reportWidthChange(previous);
 }
 
+CodeEditorGutterView::Placement CodeEditorGutterView::currentPlacement() const
+{
+    if (!m_textView)
+        return {};
+    const QTextDocument *document = m_textView->document();
+    return {document->blockCount(), document->lineCount(), m_textView->verticalScrollBar()->value(),
+            m_textView->viewport()->height()};
+}
+
 int CodeEditorGutterView::viewportOffset() const
 {
     if (!m_textView)
@@ -118,6 +135,7 @@ void CodeEditorGutterView::paintEvent(QPaintEvent *event)
     painter.setPen(QPen(m_separatorColor, 1));
     painter.drawLine(QPointF(width() - 0.5, dirty.top()), QPointF(width() - 0.5, dirty.bottom() + 1));
     m_lastDrawn.clear();
+    m_paintedPlacement.reset();
 
     QPlainTextEdit *view = m_textView;
     if (!view)
@@ -146,6 +164,7 @@ void CodeEditorGutterView::paintEvent(QPaintEvent *event)
         m_lastDrawn.append({number, y});
     };
 
+    m_paintedPlacement = currentPlacement();
     if (lineProvider) {
         for (const VisibleLine &line : lineProvider()) {
             const int y = line.top + offset;

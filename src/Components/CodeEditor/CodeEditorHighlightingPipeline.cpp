@@ -17,10 +17,10 @@ using FormatRanges = QList<QTextLayout::FormatRange>;
 
 // Never -1, the state of a block nobody coloured.
 int lineSignature(const CodeEditorHighlightingPipeline::LineColouring &line,
-                  const std::vector<QString> &styleKeys)
+                  std::span<const CodeEditorHighlightingPipeline::Run> runs, const std::vector<QString> &styleKeys)
 {
     std::size_t seed = qHashMulti(0, line.clipFrom, line.clipTo);
-    for (const CodeEditorHighlightingPipeline::Run &run : line.runs)
+    for (const CodeEditorHighlightingPipeline::Run &run : runs)
         seed = qHashMulti(seed, run.start, run.length, styleKeys[static_cast<std::size_t>(run.style)]);
     const int signature = static_cast<int>(seed & 0x7fffffff);
     return signature == 0x7fffffff ? 0 : signature;
@@ -207,16 +207,18 @@ CodeEditorHighlightingPipeline::compile(const TextSnapshot &text, TextRange rang
         line.lineStart = lineStart;
         line.clipFrom = static_cast<int>(from - lineStart);
         line.clipTo = static_cast<int>(std::max(from, to) - lineStart);
+        line.firstRun = colouring.runs.size();
         for (qsizetype p = from; p < to;) {
             const int style = styleOf[static_cast<std::size_t>(p - range.location)];
             qsizetype q = p + 1;
             while (q < to && styleOf[static_cast<std::size_t>(q - range.location)] == style)
                 ++q;
             if (style >= 0)
-                line.runs.push_back({static_cast<int>(p - lineStart), static_cast<int>(q - p), style});
+                colouring.runs.push_back({static_cast<int>(p - lineStart), static_cast<int>(q - p), style});
             p = q;
         }
-        line.signature = lineSignature(line, styleKeys);
+        line.runCount = colouring.runs.size() - line.firstRun;
+        line.signature = lineSignature(line, colouring.runsOf(line), styleKeys);
         colouring.lines.push_back(std::move(line));
     }
     return colouring;
@@ -396,10 +398,17 @@ void CodeEditorHighlightingPipeline::applyColouring(const Colouring &colouring)
         if (block.length() > longLineLength) {
             if (!visible)
                 visible = m_visibleRange ? m_visibleRange() : TextRange{};
-            applyLongLine(block, line, formats, *visible);
+            applyLongLine(block, line, colouring.runsOf(line), formats, *visible);
             block = block.next();
             continue;
         }
+        // Edits, clearing and long-line colouring reset the state, so a line whose state still
+        // names these runs carries them.
+        if (block.userState() == line.signature) {
+            block = block.next();
+            continue;
+        }
+        const std::span<const Run> runs = colouring.runsOf(line);
         QTextLayout *layout = block.layout();
         const FormatRanges current = layout->formats();
 
@@ -411,21 +420,21 @@ void CodeEditorHighlightingPipeline::applyColouring(const Colouring &colouring)
             const int end = std::min(range.start + range.length, line.clipTo);
             if (end <= start)
                 continue;
-            if (run >= line.runs.size() || line.runs[run].start != start
-                || line.runs[run].length != end - start || !(range.format == formats[line.runs[run].style])) {
+            if (run >= runs.size() || runs[run].start != start || runs[run].length != end - start
+                || !(range.format == formats[runs[run].style])) {
                 same = false;
                 break;
             }
             ++run;
         }
-        if (same && run == line.runs.size()) {
+        if (same && run == runs.size()) {
             block.setUserState(line.signature);
             block = block.next();
             continue;
         }
 
         FormatRanges wanted = outside(current, line.clipFrom, line.clipTo);
-        for (const Run &r : line.runs)
+        for (const Run &r : runs)
             wanted.append({r.start, r.length, formats[r.style]});
         std::sort(wanted.begin(), wanted.end(),
                   [](const auto &a, const auto &b) { return a.start < b.start; });
@@ -437,6 +446,7 @@ void CodeEditorHighlightingPipeline::applyColouring(const Colouring &colouring)
 }
 
 void CodeEditorHighlightingPipeline::applyLongLine(const QTextBlock &block, const LineColouring &line,
+                                                   std::span<const Run> runs,
                                                    const std::vector<QTextCharFormat> &formats, TextRange visible)
 {
     const qsizetype start = block.position();
@@ -445,7 +455,7 @@ void CodeEditorHighlightingPipeline::applyLongLine(const QTextBlock &block, cons
     const qsizetype from = std::clamp<qsizetype>(visible.location - start - longLineMargin, 0, length);
     const qsizetype to = std::clamp<qsizetype>(visible.end() - start + longLineMargin, from, length);
     FormatRanges wanted;
-    for (const Run &run : line.runs) {
+    for (const Run &run : runs) {
         const int runFrom = std::max<int>(run.start, static_cast<int>(from));
         const int runTo = std::min<int>(run.start + run.length, static_cast<int>(to));
         if (runTo > runFrom)

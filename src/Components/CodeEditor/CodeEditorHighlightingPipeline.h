@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 
 class DocumentTextMirror;
 class QTextBlock;
@@ -98,7 +99,9 @@ public:
         qsizetype lineStart = 0;
         int clipFrom = 0; // the part of the line the colouring covers
         int clipTo = 0;
-        std::vector<Run> runs;
+        // The line's runs: [firstRun, firstRun + runCount) of the colouring's runs.
+        std::size_t firstRun = 0;
+        std::size_t runCount = 0;
         // Identifies the runs and the part of the line they cover; the editor keeps it in the
         // block's user state, so a line coloured the same way again is passed over unread.
         int signature = 0;
@@ -108,6 +111,13 @@ public:
         TextRange range;
         std::vector<Style> styles;
         std::vector<LineColouring> lines;
+        // All lines' runs in one buffer: a window holds a thousand lines or more, and one
+        // allocation each would cost more to make and free than the colouring itself.
+        std::vector<Run> runs;
+        [[nodiscard]] std::span<const Run> runsOf(const LineColouring &line) const
+        {
+            return std::span<const Run>(runs).subspan(line.firstRun, line.runCount);
+        }
     };
     [[nodiscard]] static Colouring compile(const TextSnapshot &text, TextRange range, qsizetype firstLineStart,
                                            const QList<CodeEditorSpan> &spans, bool useFonts);
@@ -120,7 +130,8 @@ private:
     void finishVisibleHighlight(const Colouring &colouring);
     void applyColouring(const Colouring &colouring);
     void clearColouring(TextRange range);
-    void applyLongLine(const QTextBlock &block, const LineColouring &line, const std::vector<QTextCharFormat> &formats,
+    void applyLongLine(const QTextBlock &block, const LineColouring &line, std::span<const Run> runs,
+                       const std::vector<QTextCharFormat> &formats,
                        TextRange visible);
     void followEdit(int position, int charsRemoved, int charsAdded);
     [[nodiscard]] QTextCharFormat formatFor(const Style &style);

@@ -5,8 +5,10 @@
 
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextCursor>
 
 #include <functional>
+#include <vector>
 
 class DocumentTextMirror;
 class QTextBlock;
@@ -77,8 +79,10 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
     void changeEvent(QEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
+    void keepGlyphsOfVisibleBlocks();
     void positionVimBlockCursor(quint64 generation);
     [[nodiscard]] bool isBlockCursorWanted() const;
     void performInsert(const QString &text, TextRange range);
@@ -88,4 +92,7 @@ private:
     InsertHook m_insertHook;
     quint64 m_vimCursorUpdateGeneration = 0;
     mutable QPointer<VimBlockCursorView> m_vimBlockCursor;
+    // Blocks on screen at the last paint, whose layouts keep their shaped glyphs. Cursors, so
+    // they follow the blocks through edits.
+    std::vector<QTextCursor> m_glyphCachedBlocks;
 };

@@ -5,6 +5,8 @@
 
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -333,6 +335,73 @@ TEST_F(GutterTest, ANewTextIsCountedAtOnce)
         text += u"123456789\n"_qs;
     editor->setText(text);
     EXPECT_EQ(editor->gutter()->lineCount(), 401);
+}
+
+// Counts the paints a widget receives.
+class PaintCount : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+TEST_F(GutterTest, RepaintsOnlyWhenTheNumbersMove)
+{
+    editor->setWordWrap(true);
+    editor->setText(u"one\ntwo\nthree"_qs);
+    drawnNumbers();
+    PaintCount count;
+    editor->gutter()->installEventFilter(&count);
+    setCaret(3);
+
+    QTest::keyClicks(view(), u"x"_qs);
+    testing_support::spinEventLoop(20);
+    EXPECT_EQ(count.paints, 0) << "a character inside a line moves no number";
+
+    QTest::keyClick(view(), Qt::Key_Return);
+    testing_support::spinEventLoop(20);
+    EXPECT_GT(count.paints, 0);
+    EXPECT_EQ(drawnNumbers(), (QList<int>{1, 2, 3, 4}));
+
+    // A line that wraps pushes the numbers below it down.
+    const int before = editor->gutter()->lastDrawnNumbers().at(2).y;
+    count.paints = 0;
+    setCaret(0);
+    QTest::keyClicks(view(), QString(120, u'w'));
+    testing_support::spinEventLoop(20);
+    EXPECT_GT(count.paints, 0);
+    EXPECT_GT(editor->gutter()->lastDrawnNumbers().at(2).y, before);
+}
+
+TEST(CodeEditorGlyphs, OnlyTheLinesOnScreenKeepTheirShapedGlyphs)
+{
+    CodeEditorView editor;
+    editor.resize(300, 200);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    QString text;
+    for (int i = 0; i < 2000; ++i)
+        text += u"line of text\n"_qs;
+    editor.setText(text);
+    CodeEditorTextView *view = editor.textView();
+    view->viewport()->repaint();
+    QTextDocument *document = view->document();
+    EXPECT_TRUE(document->findBlockByNumber(0).layout()->cacheEnabled());
+    EXPECT_FALSE(document->findBlockByNumber(1500).layout()->cacheEnabled());
+
+    view->verticalScrollBar()->setValue(1500);
+    view->viewport()->repaint();
+    EXPECT_FALSE(document->findBlockByNumber(0).layout()->cacheEnabled()) << "a line off screen gives its glyphs up";
+    EXPECT_TRUE(document->findBlockByNumber(1500).layout()->cacheEnabled());
+    int cached = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        cached += block.layout()->cacheEnabled() ? 1 : 0;
+    EXPECT_LT(cached, 40);
 }
 
 TEST(CodeEditorGutter, AnEstimateIsCorrectedAfterTheNextPaint)

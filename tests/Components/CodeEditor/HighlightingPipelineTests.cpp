@@ -62,23 +62,25 @@ TEST(HighlightingPipelineCompile, LaterSpansWinAndSpansAreClippedPerLine)
     EXPECT_EQ(first.lineStart, 0);
     EXPECT_EQ(first.clipFrom, 1);
     EXPECT_EQ(first.clipTo, 6);
-    ASSERT_EQ(first.runs.size(), 4u);
+    const auto firstRuns = colouring.runsOf(first);
+    ASSERT_EQ(firstRuns.size(), 4u);
     auto colourOf = [&](const Pipeline::Run &run) { return colouring.styles[run.style].color; };
-    EXPECT_EQ(first.runs[0].start, 1);
-    EXPECT_EQ(first.runs[0].length, 1);
-    EXPECT_EQ(colourOf(first.runs[0]), QColor(Qt::red));
-    EXPECT_EQ(colourOf(first.runs[1]), QColor(Qt::blue));
-    EXPECT_EQ(first.runs[2].start, 4);
-    EXPECT_EQ(colourOf(first.runs[2]), QColor(Qt::red));
-    EXPECT_EQ(first.runs[3].start, 5);
-    EXPECT_EQ(colourOf(first.runs[3]), QColor(Qt::green));
+    EXPECT_EQ(firstRuns[0].start, 1);
+    EXPECT_EQ(firstRuns[0].length, 1);
+    EXPECT_EQ(colourOf(firstRuns[0]), QColor(Qt::red));
+    EXPECT_EQ(colourOf(firstRuns[1]), QColor(Qt::blue));
+    EXPECT_EQ(firstRuns[2].start, 4);
+    EXPECT_EQ(colourOf(firstRuns[2]), QColor(Qt::red));
+    EXPECT_EQ(firstRuns[3].start, 5);
+    EXPECT_EQ(colourOf(firstRuns[3]), QColor(Qt::green));
     const auto &second = colouring.lines[1];
     EXPECT_EQ(second.lineStart, 7);
     EXPECT_EQ(second.clipTo, 3);
-    ASSERT_EQ(second.runs.size(), 1u);
-    EXPECT_EQ(second.runs[0].start, 0);
-    EXPECT_EQ(second.runs[0].length, 2);
-    EXPECT_TRUE(colouring.styles[second.runs[0].style].strikethrough);
+    const auto secondRuns = colouring.runsOf(second);
+    ASSERT_EQ(secondRuns.size(), 1u);
+    EXPECT_EQ(secondRuns[0].start, 0);
+    EXPECT_EQ(secondRuns[0].length, 2);
+    EXPECT_TRUE(colouring.styles[secondRuns[0].style].strikethrough);
 }
 
 TEST(HighlightingPipelineCompile, ALineBreakAtTheRangeEndEndsTheLastLine)
