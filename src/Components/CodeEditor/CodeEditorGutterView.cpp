@@ -43,7 +43,7 @@ void CodeEditorGutterView::configure(QPlainTextEdit *textView, const QFont &font
                                              // number as it is. A line that changes height repaints
                                              // everything below it, so it never looks like this.
                                              if (rect.height() < m_textView->viewport()->height()
-                                                 && m_paintedPlacement == currentPlacement())
+                                                 && m_paintedPlacement == TextViewPlacement::of(*m_textView))
                                                  return;
                                              update(0, rect.y() + viewportOffset(), width(), rect.height());
                                          });
@@ -87,15 +87,6 @@ void CodeEditorGutterView::estimateLineCount(qsizetype length)
     m_needsLineCountCorrection = true;
     update();
     reportWidthChange(previous);
-}
-
-CodeEditorGutterView::Placement CodeEditorGutterView::currentPlacement() const
-{
-    if (!m_textView)
-        return {};
-    const QTextDocument *document = m_textView->document();
-    return {document->blockCount(), document->lineCount(), m_textView->verticalScrollBar()->value(),
-            m_textView->viewport()->height()};
 }
 
 int CodeEditorGutterView::viewportOffset() const
@@ -164,7 +155,7 @@ void CodeEditorGutterView::paintEvent(QPaintEvent *event)
         m_lastDrawn.append({number, y});
     };
 
-    m_paintedPlacement = currentPlacement();
+    m_paintedPlacement = TextViewPlacement::of(*view);
     if (lineProvider) {
         for (const VisibleLine &line : lineProvider()) {
             const int y = line.top + offset;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Components/CodeEditor/TextViewPlacement.h"
+
 #include <QColor>
 #include <QFont>
 #include <QPointer>
@@ -69,18 +71,8 @@ private:
     int m_lineCount = 1;
     bool m_needsLineCountCorrection = false;
     QList<DrawnNumber> m_lastDrawn;
-    // What places the numbers: lines, wrapped lines, scroll position and view height, as of the
-    // last paint.
-    struct Placement
-    {
-        int blockCount = 0;
-        int lineCount = 0;
-        int scrollValue = 0;
-        int viewportHeight = 0;
-        friend bool operator==(const Placement &, const Placement &) = default;
-    };
-    [[nodiscard]] Placement currentPlacement() const;
-    std::optional<Placement> m_paintedPlacement;
+    // Where the lines stood at the last paint.
+    std::optional<TextViewPlacement> m_paintedPlacement;
     QMetaObject::Connection m_updateConnection;
     static constexpr int horizontalPadding = 8;
     static constexpr int verticalTextAdjustment = 1;

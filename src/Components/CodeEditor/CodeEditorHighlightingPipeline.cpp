@@ -265,8 +265,30 @@ void CodeEditorHighlightingPipeline::scheduleInitialVisibleHighlight()
     QTimer::singleShot(0, this, [this] { scheduleVisibleHighlight(true); });
 }
 
+void CodeEditorHighlightingPipeline::applyDeferredColouring(TextRange visible)
+{
+    if (!m_deferredColouring)
+        return;
+    const qsizetype length = m_text ? m_text->snapshot().length() : 0;
+    const TextRange wanted =
+        expandedRange(visible, length, immediateMargin).intersected(m_deferredColouring->range);
+    if (wanted.isEmpty() || (m_deferredApplied && contains(*m_deferredApplied, wanted)))
+        return;
+    applyColouring(*m_deferredColouring, wanted);
+    // One stretch is remembered; lines applied twice are passed over by their signature.
+    if (m_deferredApplied && wanted.location <= m_deferredApplied->end() && m_deferredApplied->location <= wanted.end()) {
+        const qsizetype from = std::min(wanted.location, m_deferredApplied->location);
+        const qsizetype to = std::max(wanted.end(), m_deferredApplied->end());
+        m_deferredApplied = TextRange{from, to - from};
+    } else {
+        m_deferredApplied = wanted;
+    }
+}
+
 void CodeEditorHighlightingPipeline::invalidateVisibleHighlight()
 {
+    m_deferredColouring.reset();
+    m_deferredApplied.reset();
     ++m_highlightGeneration;
     m_visibleHighlightRange.reset();
     m_pendingWindow.reset();
@@ -286,6 +308,7 @@ void CodeEditorHighlightingPipeline::scheduleVisibleHighlight(bool forceRefresh)
     const TextRange visible = m_visibleRange().intersected({0, length});
     if (visible.isEmpty())
         return;
+    applyDeferredColouring(visible);
     // A long line carries colours only near the view: leaving that part needs a new colouring.
     const bool leftLongLineArea = m_longLine && m_longLineArea && !visible.intersected(*m_longLine).isEmpty()
                                   && !contains(*m_longLineArea, visible.intersected(*m_longLine));
@@ -323,15 +346,20 @@ void CodeEditorHighlightingPipeline::scheduleVisibleHighlight(bool forceRefresh)
                     ++self->m_droppedCount;
                     return;
                 }
-                self->finishVisibleHighlight(*colouring);
+                self->finishVisibleHighlight(colouring);
             });
         });
 }
 
-void CodeEditorHighlightingPipeline::finishVisibleHighlight(const Colouring &colouring)
+void CodeEditorHighlightingPipeline::finishVisibleHighlight(const std::shared_ptr<const Colouring> &colouring)
 {
-    applyColouring(colouring);
-    const TextRange window = colouring.range;
+    const TextRange window = colouring->range;
+    const qsizetype length = m_text ? m_text->snapshot().length() : 0;
+    const TextRange visible = m_visibleRange ? m_visibleRange().intersected({0, length}) : window;
+    const TextRange nearView = expandedRange(visible, length, immediateMargin).intersected(window);
+    applyColouring(*colouring, nearView);
+    m_deferredColouring = colouring;
+    m_deferredApplied = nearView;
     if (m_visibleHighlightRange && *m_visibleHighlightRange != window) {
         // The previous window's colours outside the new one would go stale: remove them.
         for (const TextRange &part : subtract(window, *m_visibleHighlightRange))
@@ -378,24 +406,39 @@ void CodeEditorHighlightingPipeline::resetDocumentCache()
     m_documentCache.reset();
 }
 
-void CodeEditorHighlightingPipeline::applyColouring(const Colouring &colouring)
+void CodeEditorHighlightingPipeline::applyColouring(const Colouring &colouring, std::optional<TextRange> part)
 {
     QTextDocument *doc = document();
     if (!doc || colouring.lines.empty())
         return;
+    // The lines that meet PART: from the last one starting at or before it to the first one
+    // starting at or after its end.
+    auto first = colouring.lines.begin();
+    auto last = colouring.lines.end();
+    if (part) {
+        const auto startsAfter = [](qsizetype position, const LineColouring &line) { return position < line.lineStart; };
+        first = std::upper_bound(colouring.lines.begin(), colouring.lines.end(), part->location, startsAfter);
+        if (first != colouring.lines.begin())
+            --first;
+        last = std::upper_bound(first, colouring.lines.end(), part->end(), startsAfter);
+        if (first == last)
+            return;
+    }
     std::vector<QTextCharFormat> formats;
     formats.reserve(colouring.styles.size());
     for (const Style &style : colouring.styles)
         formats.push_back(formatFor(style));
 
-    QTextBlock block = doc->findBlock(static_cast<int>(colouring.lines.front().lineStart));
-    if (block.position() != colouring.lines.front().lineStart)
+    QTextBlock block = doc->findBlock(static_cast<int>(first->lineStart));
+    if (block.position() != first->lineStart)
         return; // the text moved on; a newer colouring follows
     std::optional<TextRange> visible;
-    for (const LineColouring &line : colouring.lines) {
-        if (!block.isValid() || block.length() - 1 < line.clipTo)
+    for (auto it = first; it != last; ++it) {
+        const LineColouring &line = *it;
+        const int blockLength = block.isValid() ? block.length() : 0;
+        if (!block.isValid() || blockLength - 1 < line.clipTo)
             break;
-        if (block.length() > longLineLength) {
+        if (blockLength > longLineLength) {
             if (!visible)
                 visible = m_visibleRange ? m_visibleRange() : TextRange{};
             applyLongLine(block, line, colouring.runsOf(line), formats, *visible);
@@ -504,6 +547,9 @@ void CodeEditorHighlightingPipeline::followEdit(int position, int charsRemoved, 
     QTextDocument *doc = document();
     if (!doc)
         return;
+    // The rest of the last colouring names lines as they were.
+    m_deferredColouring.reset();
+    m_deferredApplied.reset();
     const int oldBlockCount = m_blockCount;
     m_blockCount = doc->blockCount();
     QTextBlock block = doc->findBlock(position);

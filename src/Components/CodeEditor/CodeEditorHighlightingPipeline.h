@@ -42,6 +42,10 @@ public:
     // that grows with the line's length.
     static constexpr qsizetype longLineLength = 10000;
     static constexpr qsizetype longLineMargin = 300;
+    // A colouring reaches the lines this close to the view at once and the rest of its window
+    // as the view comes to them: a window can span thousands of short lines, most of which are
+    // never looked at before the next keystroke colours them again.
+    static constexpr qsizetype immediateMargin = 1500;
 
     explicit CodeEditorHighlightingPipeline(DocumentTextMirror *text, QObject *parent = nullptr);
     ~CodeEditorHighlightingPipeline() override;
@@ -127,8 +131,10 @@ Q_SIGNALS:
     void documentCacheInstalled();
 
 private:
-    void finishVisibleHighlight(const Colouring &colouring);
-    void applyColouring(const Colouring &colouring);
+    void finishVisibleHighlight(const std::shared_ptr<const Colouring> &colouring);
+    // Lays the colouring's lines that meet PART (all of them when absent) onto the blocks.
+    void applyColouring(const Colouring &colouring, std::optional<TextRange> part = std::nullopt);
+    void applyDeferredColouring(TextRange visible);
     void clearColouring(TextRange range);
     void applyLongLine(const QTextBlock &block, const LineColouring &line, std::span<const Run> runs,
                        const std::vector<QTextCharFormat> &formats,
@@ -144,6 +150,10 @@ private:
     std::optional<TextRange> m_visibleHighlightRange;
     // The window of the colouring under way, which the skip test counts as coloured.
     std::optional<TextRange> m_pendingWindow;
+    // The last applied colouring while the text is unchanged, and the part of it already on
+    // the blocks; the rest of its window is laid on as the view reaches it.
+    std::shared_ptr<const Colouring> m_deferredColouring;
+    std::optional<TextRange> m_deferredApplied;
     // The last long line coloured, and the part of it that carries colours.
     std::optional<TextRange> m_longLine;
     std::optional<TextRange> m_longLineArea;

@@ -211,6 +211,14 @@ void CodeEditorTextView::keepGlyphsOfVisibleBlocks()
     // not the document. Very long lines are left as they are: their glyphs would take more
     // memory than the text.
     constexpr int kLongestCachedLine = 10000;
+    // Typing and the caret repaint without moving any line: the lines on screen are the ones
+    // already holding their glyphs, unless the text was replaced under them.
+    const TextViewPlacement now = TextViewPlacement::of(*this);
+    const QTextBlock firstBlock = firstVisibleBlock();
+    if (m_glyphPlacement == now && (!firstBlock.isValid() || firstBlock.layout()->cacheEnabled()
+                                    || firstBlock.length() > kLongestCachedLine))
+        return;
+    m_glyphPlacement = now;
     const QRect area = viewport()->rect();
     const QPointF offset = contentOffset();
     std::vector<QTextBlock> visible;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Components/CodeEditor/TextViewPlacement.h"
 #include "Components/CodeEditor/VimInputController.h"
 #include "Components/CodeEditor/VimTextBuffer.h"
 
@@ -8,6 +9,7 @@
 #include <QTextCursor>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class DocumentTextMirror;
@@ -95,4 +97,5 @@ private:
     // Blocks on screen at the last paint, whose layouts keep their shaped glyphs. Cursors, so
     // they follow the blocks through edits.
     std::vector<QTextCursor> m_glyphCachedBlocks;
+    std::optional<TextViewPlacement> m_glyphPlacement;
 };

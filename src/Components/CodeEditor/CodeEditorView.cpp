@@ -96,7 +96,14 @@ CodeEditorView::CodeEditorView(std::shared_ptr<const SyntaxHighlighter> highligh
 
     m_visibleCheckTimer.setSingleShot(true);
     m_visibleCheckTimer.setInterval(0);
-    connect(&m_visibleCheckTimer, &QTimer::timeout, this, [this] { m_pipeline->scheduleVisibleHighlight(false); });
+    connect(&m_visibleCheckTimer, &QTimer::timeout, this, [this] {
+        // A repaint that moved no line (a typed character, the caret) shows the same lines.
+        const TextViewPlacement placement = TextViewPlacement::of(*m_textView);
+        if (m_checkedPlacement == placement && m_pipeline->visibleHighlightRange())
+            return;
+        m_checkedPlacement = placement;
+        m_pipeline->scheduleVisibleHighlight(false);
+    });
     m_idleTimer.setSingleShot(true);
     m_idleTimer.setInterval(idleDelayMs);
     connect(&m_idleTimer, &QTimer::timeout, this, [this] {

@@ -3,6 +3,7 @@
 #include "Components/CodeEditor/CodeEditorBridge.h"
 #include "Components/CodeEditor/SyntaxHighlighter.h"
 #include "Components/CodeEditor/TextSnapshot.h"
+#include "Components/CodeEditor/TextViewPlacement.h"
 #include "Components/TextViews/HighlightedRange.h"
 #include "Components/TextViews/TextJumpRequest.h"
 
@@ -134,6 +135,7 @@ private:
 
     QTimer m_idleTimer;
     QTimer m_visibleCheckTimer;
+    std::optional<TextViewPlacement> m_checkedPlacement;
 
     std::function<void(std::shared_ptr<CodeEditorBridge>)> m_onBridgeReady;
     std::function<void(const QString &)> m_onTextChange;

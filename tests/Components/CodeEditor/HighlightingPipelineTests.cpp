@@ -254,6 +254,56 @@ TEST_F(HighlightingPipeline, SmallScrollsStartNoColouring)
     EXPECT_GT(highlighter->highlightCalls.load(), calls);
 }
 
+// Colours every letter in one colour.
+class LetterHighlighter final : public SyntaxHighlighterOf<int>
+{
+public:
+    explicit LetterHighlighter(QColor colour) : m_colour(colour) {}
+    int makeDocumentCache(const TextSnapshot &) const override { return 0; }
+    QList<CodeEditorSpan> highlight(const TextSnapshot &text, TextRange range, const int &) const override
+    {
+        QList<CodeEditorSpan> spans;
+        const QString part = text.mid(range.location, range.length);
+        for (qsizetype i = 0; i < part.size(); ++i) {
+            if (part.at(i).isLetter())
+                spans.append({{range.location + i, 1}, m_colour, std::nullopt, std::nullopt});
+        }
+        return spans;
+    }
+
+private:
+    QColor m_colour;
+};
+
+TEST_F(HighlightingPipeline, AWindowReachesItsFarLinesWhenTheViewComesToThem)
+{
+    // A few hundred units on screen and 12,000 on either side: most of the window is off screen.
+    const QString text = lines(3000, QStringLiteral("w%1\n"));
+    editor->setHighlighter(std::make_shared<LetterHighlighter>(Qt::blue));
+    editor->setText(text);
+    settle(*editor);
+    const qsizetype far = text.indexOf(QStringLiteral("w1500\n"));
+    ASSERT_GT(far, 3000);
+    ASSERT_LT(far, 12000);
+    ASSERT_EQ(colourAt(document(), far), QColor(Qt::blue));
+
+    editor->setHighlighter(std::make_shared<LetterHighlighter>(Qt::green));
+    editor->textView()->setFocus();
+    QTextCursor cursor(document());
+    cursor.setPosition(0);
+    editor->textView()->setTextCursor(cursor);
+    QTest::keyClicks(editor->textView(), QStringLiteral("7"));
+    settle(*editor);
+    EXPECT_EQ(colourAt(document(), 1), QColor(Qt::green));
+    EXPECT_EQ(colourAt(document(), far + 1), QColor(Qt::blue)) << "the window's far lines wait for the view";
+
+    const quint64 generation = editor->pipeline()->highlightGeneration();
+    editor->textView()->verticalScrollBar()->setValue(1500);
+    // Coloured before anything paints, and without a new colouring.
+    EXPECT_EQ(colourAt(document(), far + 1), QColor(Qt::green));
+    EXPECT_EQ(editor->pipeline()->highlightGeneration(), generation);
+}
+
 TEST_F(HighlightingPipeline, ALongLineIsColouredNearTheView)
 {
     editor->setWordWrap(false);
