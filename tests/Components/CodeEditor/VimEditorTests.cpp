@@ -53,6 +53,11 @@ TEST_F(VimEditorTest, KeysReachTheControllerBeforeTheTextView)
     QTest::keyClicks(view(), u"uu"_qs);
     EXPECT_EQ(editor->text(), u"one two three\nfour"_qs);
     EXPECT_EQ(view()->selectedRange().length, 0) << "undo leaves a caret";
+    // Keys that edit in a plain text view mean nothing in normal mode.
+    for (Qt::Key key :
+         {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Space, Qt::Key_Delete, Qt::Key_Backspace})
+        QTest::keyClick(view(), key);
+    EXPECT_EQ(editor->text(), u"one two three\nfour"_qs);
 }
 
 TEST_F(VimEditorTest, InsertModeIsPlainTypingAndEscapeSteps)
