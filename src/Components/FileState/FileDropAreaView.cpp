@@ -145,10 +145,24 @@ std::optional<QString> FileDropAreaView::firstFilePath(const QMimeData *mime)
 {
     if (!mime || !mime->hasUrls())
         return std::nullopt;
-    const QList<QUrl> urls = mime->urls();
-    if (urls.isEmpty() || !urls.first().isLocalFile())
+    // Read the list by its own rules: lines starting with "#" are comments, which urls() would
+    // take for addresses.
+    QUrl first;
+    for (const QByteArray &line : mime->data(QStringLiteral("text/uri-list")).split('\n')) {
+        const QByteArray entry = line.trimmed();
+        if (!entry.isEmpty() && !entry.startsWith('#')) {
+            first = QUrl::fromEncoded(entry);
+            break;
+        }
+    }
+    if (first.isEmpty()) {
+        const QList<QUrl> urls = mime->urls();
+        if (!urls.isEmpty())
+            first = urls.first();
+    }
+    if (!first.isLocalFile())
         return std::nullopt;
-    const QString path = urls.first().toLocalFile();
+    const QString path = first.toLocalFile();
     if (path.isEmpty())
         return std::nullopt;
     return path;

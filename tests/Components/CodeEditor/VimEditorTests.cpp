@@ -53,6 +53,11 @@ TEST_F(VimEditorTest, KeysReachTheControllerBeforeTheTextView)
     QTest::keyClicks(view(), u"uu"_qs);
     EXPECT_EQ(editor->text(), u"one two three\nfour"_qs);
     EXPECT_EQ(view()->selectedRange().length, 0) << "undo leaves a caret";
+    // Keys that edit in a plain text view mean nothing in normal mode.
+    for (Qt::Key key :
+         {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Space, Qt::Key_Delete, Qt::Key_Backspace})
+        QTest::keyClick(view(), key);
+    EXPECT_EQ(editor->text(), u"one two three\nfour"_qs);
 }
 
 TEST_F(VimEditorTest, InsertModeIsPlainTypingAndEscapeSteps)
@@ -138,7 +143,8 @@ TEST_F(VimEditorTest, TheBlockCursorCoversTheCharacterInNormalMode)
     load(QString(), 0);
     QWidget *block = view()->vimBlockCursor();
     ASSERT_TRUE(testing_support::waitUntil([&] { return block->isVisible(); }));
-    const int mWidth = static_cast<int>(std::ceil(QFontMetricsF(view()->font()).horizontalAdvance(u'M')));
+    const int mWidth
+        = static_cast<int>(std::ceil(QFontMetricsF(view()->font()).horizontalAdvance(u'M')));
     EXPECT_EQ(block->width(), mWidth);
     EXPECT_EQ(view()->cursorWidth(), 0) << "the thin caret is hidden";
 
@@ -176,6 +182,47 @@ TEST_F(VimEditorTest, TheBlockCursorLeavesWithTheFocus)
     testing_support::spinEventLoop(10);
     EXPECT_FALSE(block->isVisible());
     view()->setFocus();
+    EXPECT_TRUE(testing_support::waitUntil([&] { return block->isVisible(); }));
+}
+
+TEST_F(VimEditorTest, TheBlockCursorSitsWhereTheCaretIsAtTheTextsEnd)
+{
+    QWidget *block = view()->vimBlockCursor();
+    auto caretRect = [&](int position) {
+        QTextCursor at(view()->document());
+        at.setPosition(position);
+        return view()->cursorRect(at);
+    };
+    // After a final line break: on the empty last line.
+    load(u"ab\n"_qs, 3);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return block->isVisible(); }));
+    EXPECT_EQ(block->pos(), caretRect(3).topLeft());
+    EXPECT_GT(block->y(), caretRect(0).y());
+    // At the end of a last line without a break: just right of its last character.
+    load(u"ab"_qs, 2);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return block->pos() == caretRect(2).topLeft(); }));
+    EXPECT_GT(block->x(), caretRect(1).x());
+
+    // Two mode changes in one turn: only the second one's block shows.
+    QTest::keyClick(view(), Qt::Key_I);
+    QTest::keyClick(view(), Qt::Key_Escape);
+    testing_support::spinEventLoop(10);
+    EXPECT_TRUE(block->isVisible());
+    QTest::keyClick(view(), Qt::Key_Escape);
+    QTest::keyClick(view(), Qt::Key_I);
+    testing_support::spinEventLoop(10);
+    EXPECT_FALSE(block->isVisible());
+    QTest::keyClick(view(), Qt::Key_Escape);
+
+    // Another window takes the activation: the block goes, and comes back with it.
+    ASSERT_TRUE(testing_support::waitUntil([&] { return block->isVisible(); }));
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !block->isVisible(); }));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     EXPECT_TRUE(testing_support::waitUntil([&] { return block->isVisible(); }));
 }
 

@@ -43,7 +43,7 @@ public:
         content.replace(range.location, range.length, text);
         selection = {range.location + text.size(), 0};
     }
-    void scrollRangeToVisible(TextRange) override {}
+    void scrollRangeToVisible(TextRange) override { }
     bool canUndo() const override { return !undoStack.empty(); }
     // Like the platform text view: the restored text comes back selected.
     void undo() override
@@ -132,12 +132,19 @@ QString marked(const FakeBuffer &buffer)
 }
 
 // Keys: plain characters, or <Esc>, <CR>, <Tab>, <BS>, <Left>, <Right>, <Up>, <Down>, <Home>,
-// <End>, <PgUp>, <PgDn>, <Shift>, <C-x> (Control chord), <A-x> (Alt chord).
+// <End>, <PgUp>, <PgDn>, <Shift>, <C-x> (Control chord), <A-x> (Alt chord), {xy} (one key that
+// types several characters, as an input method does).
 std::vector<VimKeyEvent> parseKeys(const QString &keys)
 {
     std::vector<VimKeyEvent> events;
     using Kind = VimKeyEvent::Kind;
     for (qsizetype i = 0; i < keys.size(); ++i) {
+        if (keys.at(i) == u'{') {
+            const qsizetype end = keys.indexOf(u'}', i);
+            events.push_back(VimKeyEvent::typed(keys.mid(i + 1, end - i - 1)));
+            i = end;
+            continue;
+        }
         if (keys.at(i) == u'<') {
             const qsizetype end = keys.indexOf(u'>', i);
             const QString name = keys.mid(i + 1, end - i - 1);
@@ -170,6 +177,25 @@ std::vector<VimKeyEvent> parseKeys(const QString &keys)
     }
     return events;
 }
+
+// A buffer and a controller with Vim switched on.
+struct VimSession
+{
+    FakeBuffer buffer;
+    VimInputController vim;
+
+    explicit VimSession(const QString &text, bool autoIndent = false)
+    {
+        load(buffer, text);
+        vim.configure(true, true, autoIndent);
+    }
+    void type(const QString &keys)
+    {
+        for (const VimKeyEvent &event : parseKeys(keys))
+            vim.handleKeyDown(event, buffer);
+    }
+    [[nodiscard]] QString text() const { return marked(buffer); }
+};
 
 struct VimCase
 {
@@ -204,14 +230,10 @@ class VimRules : public ::testing::TestWithParam<VimCase>
 TEST_P(VimRules, KeysGiveTextCaretAndMode)
 {
     const VimCase &c = GetParam();
-    FakeBuffer buffer;
-    load(buffer, QString::fromUtf16(c.before));
-    VimInputController vim;
-    vim.configure(true, true, c.autoIndent);
-    for (const VimKeyEvent &event : parseKeys(QString::fromUtf16(c.keys)))
-        vim.handleKeyDown(event, buffer);
-    EXPECT_EQ(marked(buffer), QString::fromUtf16(c.after));
-    EXPECT_EQ(vimEditorModeRawValue(vim.mode()), vimEditorModeRawValue(c.mode));
+    VimSession session(QString::fromUtf16(c.before), c.autoIndent);
+    session.type(QString::fromUtf16(c.keys));
+    EXPECT_EQ(session.text(), QString::fromUtf16(c.after));
+    EXPECT_EQ(vimEditorModeRawValue(session.vim.mode()), vimEditorModeRawValue(c.mode));
 }
 
 using M = VimEditorMode;
@@ -253,6 +275,12 @@ INSTANTIATE_TEST_SUITE_P(Motions, VimRules, ::testing::Values(
     VimCase{"f of a missing character still becomes the last search", u"a|bc", u"fz;", u"a|bc"},
     VimCase{"; repeats and , reverses", u"|a-b-c-d", u"f-;;,", u"a-b|-c-d"},
     VimCase{"searches stay in the line", u"a|b\nc", u"fc", u"a|b\nc"},
+    VimCase{"; takes a count", u"|a-b-c-d", u"f-2;", u"a-b-c|-d"},
+    VimCase{"Escape drops a pending search", u"a|bxc", u"f<Esc>x", u"a|xc"},
+    VimCase{"j keeps the column across CRLF lines", u"a|b\r\ncd", u"j", u"ab\r\nc|d"},
+    VimCase{"$ stops before a CRLF", u"|ab\r\ncd", u"$", u"a|b\r\ncd"},
+    VimCase{"a key of several characters is no count", u"|a\nb\nc", u"{12}j", u"a\n|b\nc"},
+    VimCase{"an unknown key clears the count", u"a|bcd", u"3zx", u"a|cd"},
     VimCase{"Ctrl-d moves half a page", u"|0\n1\n2\n3\n4\n5", u"<C-d>", u"0\n1\n|2\n3\n4\n5"},
     VimCase{"Ctrl-f moves a page", u"|0\n1\n2\n3\n4\n5", u"<C-f>", u"0\n1\n2\n3\n|4\n5"},
     VimCase{"Ctrl-b and Ctrl-u move back", u"0\n1\n2\n3\n4\n|5", u"<C-b><C-u>", u"|0\n1\n2\n3\n4\n5"},
@@ -271,6 +299,16 @@ INSTANTIATE_TEST_SUITE_P(Operators, VimRules, ::testing::Values(
     VimCase{"d^ deletes back to the first non-blank", u"  ab|cd", u"d^", u"  |cd"},
     VimCase{"dtx deletes up to the character before x", u"a|bcxd", u"dtx", u"a|xd"},
     VimCase{"dfx deletes through x", u"a|bcxd", u"dfx", u"a|d"},
+    VimCase{"d; deletes through the last search's next match", u"|a-b-c", u"f-d;", u"a|c"},
+    VimCase{"d, deletes back through the reversed search", u"|a-b-c-d", u"f-ld,", u"a|-c-d"},
+    VimCase{"ctx changes up to x", u"a|bcxd", u"ctx", u"a|xd", M::Insert},
+    VimCase{"de deletes through the word end", u"|abc def", u"de", u"| def"},
+    VimCase{"2D deletes to the end of the next line", u"a|bc\nde\nf", u"2D", u"|a\nf"},
+    VimCase{"d2d multiplies into two lines", u"|a\nb\nc", u"d2d", u"|c"},
+    VimCase{"cc on the last line adds no line break", u"a\n  b|c", u"cc", u"a\n  |", M::Insert, true},
+    VimCase{"2yy then p on the last line adds new last lines", u"|a\nb\nc", u"2yyjjp", u"a\nb\nc\n|a\nb"},
+    VimCase{"dd then p on the emptied text", u"|a", u"ddp", u"|a"},
+    VimCase{"line commands on an empty text do nothing", u"|", u"ddxXJ", u"|"},
     VimCase{"cw changes to the word end", u"|abc def", u"cw", u"| def", M::Insert},
     VimCase{"C changes to the line end", u"a|bc\nd", u"C", u"a|\nd", M::Insert},
     VimCase{"cc keeps the indent with auto-indent", u"  ab|c\nd", u"cc", u"  |\nd", M::Insert, true},
@@ -288,9 +326,13 @@ INSTANTIATE_TEST_SUITE_P(Edits, VimRules, ::testing::Values(
     VimCase{"x keeps a composed character whole", u"a|e\u0301b", u"x", u"a|b"},
     VimCase{"X deletes before the caret", u"ab|c", u"X", u"a|c"},
     VimCase{"X at a line start does nothing", u"a\n|bc", u"X", u"a\n|bc"},
+    VimCase{"2X deletes two before the caret", u"abc|d", u"2X", u"a|d"},
+    VimCase{"s on an empty line still enters insert mode", u"ab\n|\nc", u"s", u"ab\n|\nc", M::Insert},
+    VimCase{"Escape drops a pending replacement", u"a|bc", u"r<Esc>x", u"a|c"},
     VimCase{"s substitutes", u"a|bc", u"s", u"a|c", M::Insert},
     VimCase{"r replaces one character", u"a|bc", u"rx", u"a|xc"},
     VimCase{"3r replaces three", u"a|bcd", u"3rx", u"a|xxx"},
+    VimCase{"r then Return puts a carriage return", u"a|bc", u"r<CR>", u"a|\rc"},
     VimCase{"r with a count past the line end replaces what there is", u"a|bc\nd", u"5rx", u"a|xx\nd"},
     VimCase{"3J joins three lines with single spaces", u"|a\n  b\n c", u"3J", u"a| b c"},
     VimCase{"J on the last line does nothing", u"a\n|b", u"J", u"a\n|b"},
@@ -332,7 +374,19 @@ INSTANTIATE_TEST_SUITE_P(Visual, VimRules, ::testing::Values(
     VimCase{"p over a selection puts the register", u"|xab", u"xvlp", u"|x"},
     VimCase{"V p with a character register keeps the line break after the lines",
             u"Z|\na\nb\nc", u"hxjVjp", u"\n|Z\nc"},
-    VimCase{"Ctrl-r does nothing in visual mode", u"a|bc", u"xu" "v<C-r>", u"a[b]c", M::Visual}));
+    VimCase{"Ctrl-r does nothing in visual mode", u"a|bc", u"xu" "v<C-r>", u"a[b]c", M::Visual},
+    VimCase{"V again leaves visual-line mode", u"a|bc", u"VV", u"a|bc"},
+    VimCase{"b moves the head back a word", u"one two |three", u"vb", u"one [two t]hree", M::Visual},
+    VimCase{"G moves the head to the last line", u"|a\nb\nc", u"vG", u"[a\nb\nc]", M::Visual},
+    VimCase{"u does nothing in visual mode", u"a|bc", u"vu", u"a[b]c", M::Visual},
+    VimCase{"x deletes the selection", u"a|bcd", u"vlx", u"a|d"},
+    VimCase{"s changes the selection", u"a|bcd", u"vls", u"a|d", M::Insert},
+    VimCase{"J without a later line keeps visual mode", u"a|b", u"vJ", u"a[b]", M::Visual},
+    VimCase{"V y then p puts the line below", u"|ab\ncd", u"Vyp", u"ab\n|ab\ncd"},
+    VimCase{"V p with a line register replaces the line", u"a\n|b\nc", u"yyjVp", u"a\nb\n|b"},
+    VimCase{"v p with a line register puts it on lines of its own", u"x\n|abc", u"yykvp", u"|\nabc\n\nabc"},
+    VimCase{"p over a selection keeps what it replaced", u"|abc", u"xvpp", u"a|bc"},
+    VimCase{"P over a selection keeps the register", u"|abc", u"xvPp", u"a|ac"}));
 // clang-format on
 
 VimKeyEvent key(const QString &keys)
@@ -342,19 +396,16 @@ VimKeyEvent key(const QString &keys)
 
 TEST(VimInputController, CountedLinesMoveThatFar)
 {
-    FakeBuffer buffer;
+    QString lines;
     for (int i = 0; i < 1200; ++i)
-        buffer.content += QStringLiteral("l%1\n").arg(i);
-    VimInputController vim;
-    vim.configure(true, true, false);
-    auto type = [&](const QString &keys) {
-        for (const VimKeyEvent &event : parseKeys(keys))
-            vim.handleKeyDown(event, buffer);
+        lines += QStringLiteral("l%1\n").arg(i);
+    VimSession session(u'|' + lines);
+    auto line = [&] {
+        return session.buffer.content.left(session.buffer.selection.location).count(u'\n');
     };
-    auto line = [&] { return buffer.content.left(buffer.selection.location).count(u'\n'); };
-    type(u"32j"_qs);
+    session.type(u"32j"_qs);
     EXPECT_EQ(line(), 32);
-    type(u"9999j"_qs);
+    session.type(u"9999j"_qs);
     EXPECT_EQ(line(), 32 + 999);
 }
 
@@ -372,47 +423,46 @@ TEST(VimInputController, DisabledConsumesNothing)
 TEST(VimInputController, ControlChordsOutsideVimReachTheEditor)
 {
     // Copy, paste, undo and the menus' own chords pass through; Vim's own are consumed.
-    FakeBuffer buffer;
-    load(buffer, u"a|b"_qs);
-    VimInputController vim;
-    vim.configure(true, true, false);
+    VimSession session(u"a|b"_qs);
+    VimInputController &vim = session.vim;
     for (QChar chord : {u'c', u'v', u'z', u's', u'o'}) {
-        EXPECT_FALSE(vim.handleKeyDown(VimKeyEvent::controlChord(chord), buffer)) << chord.toLatin1();
+        EXPECT_FALSE(vim.handleKeyDown(VimKeyEvent::controlChord(chord), session.buffer))
+            << chord.toLatin1();
         EXPECT_FALSE(vim.wantsKeyBeforeShortcuts(VimKeyEvent::controlChord(chord)));
     }
     for (QChar chord : {u'r', u'f', u'b', u'd', u'u'}) {
-        EXPECT_TRUE(vim.handleKeyDown(VimKeyEvent::controlChord(chord), buffer)) << chord.toLatin1();
+        EXPECT_TRUE(vim.handleKeyDown(VimKeyEvent::controlChord(chord), session.buffer))
+            << chord.toLatin1();
         EXPECT_TRUE(vim.wantsKeyBeforeShortcuts(VimKeyEvent::controlChord(chord)));
     }
-    EXPECT_FALSE(vim.handleKeyDown(key(u"<Left>"_qs), buffer));
+    // Ctrl+Alt chords are the window's too (Ctrl+Alt+S toggles the sidebar).
+    VimKeyEvent controlAlt = VimKeyEvent::controlChord(u'f');
+    controlAlt.alternate = true;
+    EXPECT_FALSE(vim.handleKeyDown(controlAlt, session.buffer));
+    EXPECT_FALSE(vim.wantsKeyBeforeShortcuts(controlAlt));
+    EXPECT_FALSE(vim.handleKeyDown(key(u"<Left>"_qs), session.buffer));
     EXPECT_TRUE(vim.wantsKeyBeforeShortcuts(key(u"<Esc>"_qs)));
-    vim.handleKeyDown(key(u"i"_qs), buffer);
+    session.type(u"i"_qs);
     EXPECT_FALSE(vim.wantsKeyBeforeShortcuts(VimKeyEvent::controlChord(u'f')));
     EXPECT_TRUE(vim.wantsKeyBeforeShortcuts(key(u"<Esc>"_qs)));
 }
 
 TEST(VimInputController, YankWritesTheClipboardButDeletesDoNot)
 {
-    FakeBuffer buffer;
-    load(buffer, u"|one\ntwo\nthree"_qs);
+    VimSession session(u"|one\ntwo\nthree"_qs);
+    FakeBuffer &buffer = session.buffer;
     buffer.clipboard = u"copied elsewhere"_qs;
-    VimInputController vim;
-    vim.configure(true, true, false);
-    auto type = [&](const QString &keys) {
-        for (const VimKeyEvent &event : parseKeys(keys))
-            vim.handleKeyDown(event, buffer);
-    };
-    type(u"xdwjddcc<Esc>"_qs);
+    session.type(u"xdwjddcc<Esc>"_qs);
     EXPECT_EQ(buffer.clipboard, u"copied elsewhere"_qs);
     EXPECT_EQ(buffer.clipboardWrites, 0);
     load(buffer, u"|one\ntwo"_qs);
-    type(u"yy"_qs);
+    session.type(u"yy"_qs);
     EXPECT_EQ(buffer.clipboard, u"one\n"_qs);
-    type(u"vly"_qs);
+    session.type(u"vly"_qs);
     EXPECT_EQ(buffer.clipboard, u"on"_qs);
-    type(u"yfe"_qs);
+    session.type(u"yfe"_qs);
     EXPECT_EQ(buffer.clipboard, u"ne"_qs);
-    type(u"dfe"_qs);
+    session.type(u"dfe"_qs);
     EXPECT_EQ(buffer.content, u"o\ntwo"_qs);
     EXPECT_EQ(buffer.clipboard, u"ne"_qs) << "a delete by search keeps the clipboard";
     EXPECT_EQ(buffer.clipboardWrites, 3);
@@ -420,38 +470,33 @@ TEST(VimInputController, YankWritesTheClipboardButDeletesDoNot)
 
 TEST(VimInputController, PasteTakesTheClipboardUntilTheRegisterIsSet)
 {
-    FakeBuffer buffer;
-    load(buffer, u"a|b"_qs);
-    buffer.clipboard = u"Q"_qs;
-    VimInputController vim;
-    vim.configure(true, true, false);
-    vim.handleKeyDown(key(u"p"_qs), buffer);
-    EXPECT_EQ(marked(buffer), u"ab|Q"_qs);
-    vim.handleKeyDown(key(u"x"_qs), buffer); // register: "Q"
-    buffer.clipboard = u"later"_qs;
-    vim.handleKeyDown(key(u"P"_qs), buffer);
-    EXPECT_EQ(marked(buffer), u"a|Qb"_qs);
+    VimSession session(u"a|b"_qs);
+    session.buffer.clipboard = u"Q"_qs;
+    session.type(u"p"_qs);
+    EXPECT_EQ(session.text(), u"ab|Q"_qs);
+    session.type(u"x"_qs); // register: "Q"
+    session.buffer.clipboard = u"later"_qs;
+    session.type(u"P"_qs);
+    EXPECT_EQ(session.text(), u"a|Qb"_qs);
 }
 
 TEST(VimInputController, PasteRepeatsAreCapped)
 {
-    FakeBuffer buffer;
-    buffer.content = QString(10000, u'r');
-    buffer.selection = {0, 0};
-    VimInputController vim;
-    vim.configure(true, true, false);
-    for (const VimKeyEvent &event : parseKeys(u"v$y999p"_qs))
-        vim.handleKeyDown(event, buffer);
-    EXPECT_EQ(buffer.content.size(), 10000 + 500 * 10000);
+    VimSession session(u'|' + QString(10000, u'r'));
+    session.type(u"v$y999p"_qs);
+    EXPECT_EQ(session.buffer.content.size(), 10000 + 500 * 10000);
 }
+
+using ModeReports = std::vector<std::pair<VimEditorMode, bool>>;
 
 TEST(VimInputController, ReadOnlyEditorStaysInNormalMode)
 {
     FakeBuffer buffer;
     load(buffer, u"a|bc"_qs);
     VimInputController vim;
-    std::vector<std::pair<VimEditorMode, bool>> reports;
-    vim.onModeChange = [&](VimEditorMode mode, bool enabled) { reports.emplace_back(mode, enabled); };
+    ModeReports reports;
+    vim.onModeChange
+        = [&](VimEditorMode mode, bool enabled) { reports.emplace_back(mode, enabled); };
     vim.configure(true, false, false);
     EXPECT_EQ(vim.mode(), VimEditorMode::Normal);
     for (const VimKeyEvent &event : parseKeys(u"ixoddp"_qs))
@@ -471,28 +516,33 @@ TEST(VimInputController, ConfigureReportsAndSwitchesModes)
     FakeBuffer buffer;
     load(buffer, u"a|bc"_qs);
     VimInputController vim;
-    std::vector<std::pair<VimEditorMode, bool>> reports;
-    vim.onModeChange = [&](VimEditorMode mode, bool enabled) { reports.emplace_back(mode, enabled); };
+    ModeReports reports;
+    vim.onModeChange
+        = [&](VimEditorMode mode, bool enabled) { reports.emplace_back(mode, enabled); };
     vim.configure(true, true, false);
     vim.handleKeyDown(key(u"v"_qs), buffer);
     vim.configure(true, true, false); // an ordinary update reports the unchanged mode
     vim.configure(false, true, false);
-    const std::vector<std::pair<VimEditorMode, bool>> expected{
-        {VimEditorMode::Normal, true}, {VimEditorMode::Visual, true}, {VimEditorMode::Visual, true},
-        {VimEditorMode::Insert, false}};
+    const ModeReports expected {{VimEditorMode::Normal, true},
+                                {VimEditorMode::Visual, true},
+                                {VimEditorMode::Visual, true},
+                                {VimEditorMode::Insert, false}};
     EXPECT_EQ(reports, expected);
     EXPECT_FALSE(vim.handleKeyDown(key(u"x"_qs), buffer));
 }
 
-TEST(VimInputController, ReplaceWithReturnBreaksTheLine)
+TEST(VimInputController, AVisualSelectionShrinksWithATextChangedFromOutside)
 {
-    FakeBuffer buffer;
-    load(buffer, u"a|bc"_qs);
-    VimInputController vim;
-    vim.configure(true, true, false);
-    for (const VimKeyEvent &event : parseKeys(u"r<CR>"_qs))
-        vim.handleKeyDown(event, buffer);
-    EXPECT_EQ(buffer.content, u"a\rc"_qs);
+    VimSession session(u"ab|cdef"_qs);
+    session.type(u"v$"_qs);
+    ASSERT_EQ(session.text(), u"ab[cdef]"_qs);
+    session.buffer.content = u"ab"_qs; // replaced by the tool
+    session.type(u"l"_qs);
+    EXPECT_EQ(session.text(), u"a[b]"_qs) << "an anchor past the end counts as the last character";
+    session.buffer.content.clear();
+    session.type(u"l"_qs);
+    EXPECT_EQ(session.text(), u"|"_qs);
+    EXPECT_EQ(session.vim.mode(), VimEditorMode::Visual);
 }
 
 } // namespace

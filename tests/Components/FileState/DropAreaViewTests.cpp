@@ -100,6 +100,32 @@ TEST_F(FileDropAreaViewTest, TakesADroppedFileAndShowsItsName)
     EXPECT_TRUE(m_view.dropArea()->isVisible());
 }
 
+TEST_F(FileDropAreaViewTest, TakesTheUriListAFileManagerSends)
+{
+    // Percent-encoded, one address a line, CRLF or LF, perhaps after comment lines.
+    const QByteArray lists[] = {
+        "file:///tmp/My%20Notes/caf%C3%A9.txt\r\nfile:///tmp/second.txt\r\n",
+        "file:///tmp/My%20Notes/caf%C3%A9.txt\n",
+        "# dragged from the file manager\r\n\r\nfile:///tmp/My%20Notes/caf%C3%A9.txt\r\n",
+    };
+    for (const QByteArray &list : lists) {
+        SCOPED_TRACE(list.toStdString());
+        m_selected.clear();
+        auto mime = std::make_unique<QMimeData>();
+        mime->setData(QStringLiteral("text/uri-list"), list);
+        ASSERT_TRUE(dragEnter(&m_view, mime.get()));
+        EXPECT_TRUE(drop(&m_view, mime.get()));
+        ASSERT_TRUE(waitUntil([&] { return m_selected.size() == 1; }));
+        EXPECT_EQ(m_selected[0], QStringLiteral("/tmp/My Notes/caf\u00e9.txt"));
+        EXPECT_EQ(m_view.fileNameLabel()->text(), QStringLiteral("caf\u00e9.txt"));
+    }
+    // A list whose first address is no file is refused, even with a file after it.
+    auto mime = std::make_unique<QMimeData>();
+    mime->setData(QStringLiteral("text/uri-list"),
+                  "https://example.com/a.txt\r\nfile:///tmp/b.txt\r\n");
+    EXPECT_FALSE(dragEnter(&m_view, mime.get()));
+}
+
 TEST_F(FileDropAreaViewTest, OfSeveralFilesTakesTheFirst)
 {
     const auto mime = uriList({QUrl::fromLocalFile(QStringLiteral("/tmp/first.txt")),
