@@ -46,6 +46,12 @@ StatusBannerView::StatusBannerView(StatusBannerType type, const QString &message
         connect(m_settingsManager, &SettingsManager::settingsChanged, this, &StatusBannerView::applyAppearance);
 }
 
+StatusBannerView::StatusBannerView(StatusBannerType type, const QString &message,
+                                   ThemeManager *themeManager, SettingsManager *settingsManager,
+                                   QWidget *parent)
+    : StatusBannerView(type, message, {}, themeManager, settingsManager, parent)
+{ }
+
 void StatusBannerView::setMessage(const QString &message)
 {
     m_message->setText(message);
