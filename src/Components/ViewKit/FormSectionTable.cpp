@@ -78,7 +78,16 @@ void FormSectionTable::addRow(FormSectionTableRow *row)
     row->setParent(m_stack->parentWidget());
     m_stack->addWidget(row);
     m_rows.append(row);
-    connect(row, &QObject::destroyed, this, [this, row] { m_rows.removeAll(row); });
+}
+
+QList<FormSectionTableRow *> FormSectionTable::rows() const
+{
+    QList<FormSectionTableRow *> live;
+    for (const QPointer<FormSectionTableRow> &row : m_rows) {
+        if (row)
+            live.append(row);
+    }
+    return live;
 }
 
 QColor FormSectionTable::headerTint() const
@@ -105,8 +114,8 @@ void FormSectionTable::paintEvent(QPaintEvent *)
     };
     if (m_band)
         painter.fillRect(areaOf(m_band), headerTint());
-    for (const FormSectionTableRow *row : std::as_const(m_rows)) {
-        if (row && row->isAlternating())
+    for (const FormSectionTableRow *row : rows()) {
+        if (row->isAlternating())
             painter.fillRect(areaOf(row), row->tint());
     }
     painter.restore();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QVBoxLayout;
@@ -34,7 +35,7 @@ public:
 
     [[nodiscard]] bool showsHeader() const { return m_header != nullptr; }
     [[nodiscard]] QWidget *headerBand() const { return m_band; }
-    [[nodiscard]] QList<FormSectionTableRow *> rows() const { return m_rows; }
+    [[nodiscard]] QList<FormSectionTableRow *> rows() const;
     void addRow(FormSectionTableRow *row);
     // The band's colour: the secondary colour at 10 %.
     [[nodiscard]] QColor headerTint() const;
@@ -48,5 +49,5 @@ private:
     QWidget *m_header = nullptr;
     QWidget *m_band = nullptr;
     QVBoxLayout *m_stack = nullptr;
-    QList<FormSectionTableRow *> m_rows;
+    QList<QPointer<FormSectionTableRow>> m_rows;
 };

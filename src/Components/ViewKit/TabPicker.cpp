@@ -143,8 +143,9 @@ void CustomTabPicker::setBadgeCounts(const QMap<int, int> &badgeCounts)
 
 QFont CustomTabPicker::titleFont() const
 {
+    // Design points are device-independent pixels, as in the rest of the chrome.
     QFont font = this->font();
-    font.setPointSizeF(11);
+    font.setPixelSize(11);
     font.setWeight(QFont::Normal);
     return font;
 }
@@ -152,7 +153,7 @@ QFont CustomTabPicker::titleFont() const
 QFont CustomTabPicker::badgeFont() const
 {
     QFont font = this->font();
-    font.setPointSizeF(8);
+    font.setPixelSize(8);
     font.setWeight(QFont::DemiBold);
     return font;
 }

@@ -130,6 +130,12 @@ TEST_F(StatusBannerViewTest, ThePanelSpansTheWidthAndLongMessagesWrapAroundCentr
     EXPECT_NEAR(action->geometry().center().y(), rowCentre, 1);
     EXPECT_NEAR(banner.iconLabel()->geometry().center().y(), rowCentre, 1);
     EXPECT_LE(action->geometry().right(), banner.panelRect().right() - 8 + 1);
+
+    // A message that fits stays on one line however wide the row is.
+    banner.setMessage(QStringLiteral("Missing comma between items. (Line 4, Column 3)"));
+    banner.resize(900, banner.heightForWidth(900) > 0 ? banner.heightForWidth(900) : 40);
+    QApplication::processEvents();
+    EXPECT_LT(banner.messageLabel()->height(), 2 * lineHeight);
 }
 
 } // namespace
