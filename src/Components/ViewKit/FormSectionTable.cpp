@@ -32,13 +32,6 @@ public:
         header->setPalette(secondary);
         layout->addWidget(header);
     }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), secondaryAt(palette(), 0.1));
-    }
 };
 
 } // namespace
@@ -60,14 +53,6 @@ FormSectionTableRow::FormSectionTableRow(bool isAlternating, QWidget *content, Q
 QColor FormSectionTableRow::tint() const
 {
     return m_isAlternating ? secondaryAt(palette(), 0.045) : QColor(Qt::transparent);
-}
-
-void FormSectionTableRow::paintEvent(QPaintEvent *)
-{
-    if (!m_isAlternating)
-        return;
-    QPainter painter(this);
-    painter.fillRect(rect(), tint());
 }
 
 FormSectionTable::FormSectionTable(QWidget *header, const QList<FormSectionTableRow *> &rows, QWidget *parent)
@@ -92,15 +77,50 @@ void FormSectionTable::addRow(FormSectionTableRow *row)
 {
     row->setParent(m_stack->parentWidget());
     m_stack->addWidget(row);
+    m_rows.append(row);
+}
+
+QList<FormSectionTableRow *> FormSectionTable::rows() const
+{
+    QList<FormSectionTableRow *> live;
+    for (const QPointer<FormSectionTableRow> &row : m_rows) {
+        if (row)
+            live.append(row);
+    }
+    return live;
+}
+
+QColor FormSectionTable::headerTint() const
+{
+    return secondaryAt(palette(), 0.1);
+}
+
+QRectF FormSectionTable::frameRect() const
+{
+    return QRectF(rect()).adjusted(0, 4, 0, -4);
 }
 
 void FormSectionTable::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF frame = QRectF(rect()).adjusted(0.5, 4.5, -0.5, -4.5);
+    QPainterPath shape;
+    shape.addRoundedRect(frameRect(), 8, 8);
+    // The band and the stripes lie under the children, clipped to the rounded corners.
+    painter.save();
+    painter.setClipPath(shape);
+    const auto areaOf = [this](const QWidget *child) {
+        return QRectF(QRect(child->mapTo(this, QPoint(0, 0)), child->size()));
+    };
+    if (m_band)
+        painter.fillRect(areaOf(m_band), headerTint());
+    for (const FormSectionTableRow *row : rows()) {
+        if (row->isAlternating())
+            painter.fillRect(areaOf(row), row->tint());
+    }
+    painter.restore();
     QPainterPath border;
-    border.addRoundedRect(frame, 8, 8);
+    border.addRoundedRect(frameRect().adjusted(0.5, 0.5, -0.5, -0.5), 7.5, 7.5);
     painter.setPen(QPen(secondaryAt(palette(), 0.12), 1));
     painter.drawPath(border);
 }

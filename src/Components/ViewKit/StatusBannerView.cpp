@@ -31,8 +31,10 @@ StatusBannerView::StatusBannerView(StatusBannerType type, const QString &message
     subheadline.setPointSizeF(std::max(8.0, subheadline.pointSizeF() - 1));
     m_message->setFont(subheadline);
     row->addWidget(m_icon, 0, Qt::AlignVCenter);
-    row->addWidget(m_message, 0, Qt::AlignVCenter);
-    row->addStretch(1);
+    // The message takes the free width (a wrapping label would otherwise wrap at its own
+    // preferred width, far short of the row); the spacer keeps the actions at the end.
+    row->addWidget(m_message, 1, Qt::AlignVCenter);
+    row->addStretch(0);
     for (QWidget *action : actions) {
         action->setParent(this);
         row->addWidget(action, 0, Qt::AlignVCenter);
@@ -45,6 +47,12 @@ StatusBannerView::StatusBannerView(StatusBannerType type, const QString &message
     if (m_settingsManager)
         connect(m_settingsManager, &SettingsManager::settingsChanged, this, &StatusBannerView::applyAppearance);
 }
+
+StatusBannerView::StatusBannerView(StatusBannerType type, const QString &message,
+                                   ThemeManager *themeManager, SettingsManager *settingsManager,
+                                   QWidget *parent)
+    : StatusBannerView(type, message, {}, themeManager, settingsManager, parent)
+{ }
 
 void StatusBannerView::setMessage(const QString &message)
 {

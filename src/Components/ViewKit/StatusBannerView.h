@@ -23,6 +23,9 @@ class StatusBannerView final : public QWidget
 public:
     StatusBannerView(StatusBannerType type, const QString &message, const QList<QWidget *> &actions,
                      ThemeManager *themeManager, SettingsManager *settingsManager, QWidget *parent = nullptr);
+    // The same banner without actions.
+    StatusBannerView(StatusBannerType type, const QString &message, ThemeManager *themeManager,
+                     SettingsManager *settingsManager, QWidget *parent = nullptr);
 
     void setMessage(const QString &message);
     [[nodiscard]] StatusBannerType type() const { return m_type; }

@@ -143,8 +143,9 @@ void CustomTabPicker::setBadgeCounts(const QMap<int, int> &badgeCounts)
 
 QFont CustomTabPicker::titleFont() const
 {
+    // Design points are device-independent pixels, as in the rest of the chrome.
     QFont font = this->font();
-    font.setPointSizeF(11);
+    font.setPixelSize(11);
     font.setWeight(QFont::Normal);
     return font;
 }
@@ -152,7 +153,7 @@ QFont CustomTabPicker::titleFont() const
 QFont CustomTabPicker::badgeFont() const
 {
     QFont font = this->font();
-    font.setPointSizeF(8);
+    font.setPixelSize(8);
     font.setWeight(QFont::DemiBold);
     return font;
 }
@@ -210,29 +211,56 @@ int CustomTabPicker::segmentAt(QPointF point) const
     return -1;
 }
 
+void CustomTabPicker::pressedStateChanged(int index, bool isPressed)
+{
+    if (isPressed)
+        m_pressed = index;
+    else if (m_pressed && *m_pressed == index)
+        m_pressed.reset();
+    update();
+}
+
 void CustomTabPicker::mousePressEvent(QMouseEvent *event)
 {
-    const int segment = segmentAt(event->position());
-    if (segment >= 0) {
-        m_pressed = segment;
-        update();
-    }
     event->accept();
+    if (event->button() != Qt::LeftButton || m_pressOrigin)
+        return;
+    const int segment = segmentAt(event->position());
+    if (segment < 0)
+        return;
+    m_pressOrigin = segment;
+    m_pressInside = true;
+    pressedStateChanged(segment, true);
+}
+
+void CustomTabPicker::mouseMoveEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (!m_pressOrigin)
+        return;
+    const bool inside = segmentAt(event->position()) == *m_pressOrigin;
+    if (inside == m_pressInside)
+        return;
+    m_pressInside = inside;
+    pressedStateChanged(*m_pressOrigin, inside);
 }
 
 void CustomTabPicker::mouseReleaseEvent(QMouseEvent *event)
 {
-    const std::optional<int> pressed = m_pressed;
-    const int segment = segmentAt(event->position());
-    // The end of a press clears the record only when it names this segment.
-    if (pressed && (segment == *pressed || segment < 0))
-        m_pressed.reset();
-    if (pressed && segment == *pressed) {
+    event->accept();
+    if (event->button() != Qt::LeftButton || !m_pressOrigin)
+        return;
+    const int segment = *m_pressOrigin;
+    const bool inside = m_pressInside && segmentAt(event->position()) == segment;
+    m_pressOrigin.reset();
+    if (m_pressInside)
+        pressedStateChanged(segment, false);
+    m_pressInside = false;
+    // A press that ends outside its segment picks nothing, as a button does.
+    if (inside) {
         m_selected = segment;
         Q_EMIT selected(segment);
     }
-    update();
-    event->accept();
 }
 
 void CustomTabPicker::paintEvent(QPaintEvent *)

@@ -83,6 +83,9 @@ public:
     [[nodiscard]] QList<QSizeF> idealSegmentSizes() const;
     [[nodiscard]] QList<QRectF> segmentRects() const;
     [[nodiscard]] QString badgeText(int index) const;
+    // A segment's pressed state changed: a press records its segment, the end of a press clears
+    // the record only when it still names that segment.
+    void pressedStateChanged(int index, bool isPressed);
 
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }
@@ -93,6 +96,7 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
@@ -105,4 +109,8 @@ private:
     QMap<int, int> m_badgeCounts;
     std::optional<qreal> m_minimumWidth;
     std::optional<int> m_pressed;
+    // The segment the mouse went down on, and whether the pointer is still over it (a button
+    // is pressed only while the pointer stays inside it).
+    std::optional<int> m_pressOrigin;
+    bool m_pressInside = false;
 };

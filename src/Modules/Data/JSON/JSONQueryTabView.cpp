@@ -1,8 +1,9 @@
 #include "Modules/Data/JSON/JSONQueryTabView.h"
 
 #include "Components/FastTextView/FastTextView.h"
+#include "Components/ViewKit/CenteredLoadingView.h"
+#include "Components/ViewKit/StatusBannerView.h"
 #include "Modules/Data/JSON/JSONQueryHelpView.h"
-#include "Modules/Data/JSON/JSONStatusBanner.h"
 #include "Platform/IconProvider.h"
 #include "Platform/UserDefaults.h"
 #include "Settings/SettingsManager.h"
@@ -14,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QProgressBar>
 #include <QSplitter>
 #include <QToolButton>
 #include <QUrl>
@@ -92,7 +92,8 @@ JSONQueryTabView::JSONQueryTabView(JSONQueryTabModel::Bindings bindings, JSONDoc
     m_queryPane = new QVBoxLayout(queryPane);
     m_queryPane->setContentsMargins(0, 0, 0, 0);
     m_queryPane->setSpacing(0);
-    m_errorBanner = new JSONStatusBanner(JSONStatusBanner::Kind::error, queryPane);
+    m_errorBanner = new StatusBannerView(StatusBannerType::error, QString(), themeManager,
+                                         settingsManager, queryPane);
     m_queryPane->addWidget(m_errorBanner);
     split->addWidget(queryPane);
 
@@ -115,10 +116,11 @@ JSONQueryTabView::JSONQueryTabView(JSONQueryTabModel::Bindings bindings, JSONDoc
     resultLayout->addWidget(resultDivider);
     m_resultStack = new QVBoxLayout();
     m_resultStack->setSpacing(0);
-    m_spinner = new QProgressBar(resultPane);
-    m_spinner->setRange(0, 0);
-    m_spinner->setTextVisible(false);
-    m_resultStack->addWidget(m_spinner);
+    // The spinner fills the pane in place of the result.
+    m_spinner = new QWidget(resultPane);
+    auto *spinnerCentre = new QVBoxLayout(m_spinner);
+    spinnerCentre->addWidget(new BusyIndicator(m_spinner), 0, Qt::AlignCenter);
+    m_resultStack->addWidget(m_spinner, 1);
     resultLayout->addLayout(m_resultStack, 1);
     split->addWidget(resultPane);
     split->setSizes({120, 400});

@@ -5,13 +5,13 @@
 #include <QPointer>
 #include <QWidget>
 
+class BusyIndicator;
 class FastTextView;
-class JSONStatusBanner;
-class QProgressBar;
 class QSplitter;
 class QToolButton;
 class QVBoxLayout;
 class SettingsManager;
+class StatusBannerView;
 class ThemeManager;
 
 // The side panel's query tab: the language menu, Run, Stop and help, the expression editor
@@ -30,6 +30,7 @@ public:
     [[nodiscard]] FastTextView *expressionEditor() const { return m_expression; }
     [[nodiscard]] FastTextView *resultView() const { return m_result; }
     [[nodiscard]] QToolButton *runButton() const { return m_run; }
+    [[nodiscard]] StatusBannerView *errorBanner() const { return m_errorBanner; }
     void showHelp();
     void copyResultToPasteboard();
 
@@ -55,8 +56,8 @@ private:
     QVBoxLayout *m_resultStack = nullptr;
     FastTextView *m_expression = nullptr;
     FastTextView *m_result = nullptr;
-    JSONStatusBanner *m_errorBanner = nullptr;
-    QProgressBar *m_spinner = nullptr;
+    StatusBannerView *m_errorBanner = nullptr;
+    QWidget *m_spinner = nullptr;
     QString m_expressionIdentity;
     QString m_resultIdentity;
 };

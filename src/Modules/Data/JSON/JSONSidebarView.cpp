@@ -1,13 +1,13 @@
 #include "Modules/Data/JSON/JSONSidebarView.h"
 
+#include "Components/ViewKit/TabPicker.h"
 #include "Modules/Data/JSON/JSONQueryTabView.h"
 #include "Modules/Data/JSON/JSONTreeTabView.h"
 #include "Settings/SettingsManager.h"
 #include "Theme/ThemeManager.h"
 
-#include <QButtonGroup>
+#include <QFrame>
 #include <QHBoxLayout>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 JSONSidebarView::JSONSidebarView(JSONViewModel *viewModel, const JSONTheme &theme,
@@ -20,31 +20,26 @@ JSONSidebarView::JSONSidebarView(JSONViewModel *viewModel, const JSONTheme &them
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto *pickerRow = new QWidget(this);
-    auto *pickerLayout = new QHBoxLayout(pickerRow);
-    pickerLayout->setContentsMargins(8, 6, 8, 6);
-    pickerLayout->setSpacing(0);
-    pickerLayout->addStretch(1);
-    m_picker = new QButtonGroup(this);
-    m_picker->setExclusive(true);
-    for (JSONSidebarTab tab : {JSONSidebarTab::tree, JSONSidebarTab::query}) {
-        auto *button = new QToolButton(pickerRow);
-        button->setObjectName(QStringLiteral("sidebarTab") + JSONSidebarTabs::rawValue(tab));
-        button->setText(JSONSidebarTabs::rawValue(tab));
-        button->setCheckable(true);
-        button->setMinimumWidth(72);
-        m_picker->addButton(button, int(tab));
-        pickerLayout->addWidget(button);
-    }
-    pickerLayout->addStretch(1);
-    layout->addWidget(pickerRow);
+    // The picker stands centred, as wide as its segments.
+    auto *pickerRow = new QHBoxLayout();
+    pickerRow->setContentsMargins(0, 0, 0, 0);
+    const QList<JSONSidebarTab> tabs {JSONSidebarTab::tree, JSONSidebarTab::query};
+    QStringList rawValues;
+    for (JSONSidebarTab tab : tabs)
+        rawValues.append(JSONSidebarTabs::rawValue(tab));
+    m_picker = new TabPicker(rawValues, 0, this);
+    pickerRow->addStretch(1);
+    pickerRow->addWidget(m_picker);
+    pickerRow->addStretch(1);
+    layout->addLayout(pickerRow);
     auto *divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
     layout->addWidget(divider);
     m_content = new QVBoxLayout();
     m_content->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(m_content, 1);
-    connect(m_picker, &QButtonGroup::idClicked, this, [this](int id) { selectTab(JSONSidebarTab(id)); });
+    connect(m_picker, &TabPicker::selected, this,
+            [this, tabs](int index) { selectTab(tabs.value(index)); });
     build(viewModel ? viewModel->selectedSidebarTab() : JSONSidebarTab::tree);
 }
 
@@ -68,7 +63,7 @@ void JSONSidebarView::setTheme(const JSONTheme &theme)
 void JSONSidebarView::build(JSONSidebarTab tab)
 {
     m_shownTab = tab;
-    m_picker->button(int(tab))->setChecked(true);
+    m_picker->setSelectedIndex(tab == JSONSidebarTab::tree ? 0 : 1);
     delete m_treeTab;
     m_treeTab = nullptr;
     delete m_queryTab;

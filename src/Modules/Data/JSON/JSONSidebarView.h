@@ -12,9 +12,9 @@
 class JSONDocumentSession;
 class JSONQueryTabView;
 class JSONTreeTabView;
-class QButtonGroup;
 class QVBoxLayout;
 class SettingsManager;
+class TabPicker;
 class ThemeManager;
 
 // The JSON tool's side panel: a tab picker over the tree and query tabs, the chosen one filling
@@ -37,6 +37,7 @@ public:
     [[nodiscard]] JSONSidebarTab shownTab() const { return m_shownTab; }
     [[nodiscard]] JSONTreeTabView *treeTab() const { return m_treeTab; }
     [[nodiscard]] JSONQueryTabView *queryTab() const { return m_queryTab; }
+    [[nodiscard]] TabPicker *tabPicker() const { return m_picker; }
 
 private:
     void build(JSONSidebarTab tab);
@@ -46,7 +47,7 @@ private:
     std::function<void(const QString &)> m_onPersistText;
     QPointer<ThemeManager> m_themeManager;
     QPointer<SettingsManager> m_settingsManager;
-    QButtonGroup *m_picker = nullptr;
+    TabPicker *m_picker = nullptr;
     QVBoxLayout *m_content = nullptr;
     JSONSidebarTab m_shownTab = JSONSidebarTab::tree;
     JSONTreeTabView *m_treeTab = nullptr;

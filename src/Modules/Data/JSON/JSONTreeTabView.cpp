@@ -1,14 +1,14 @@
 #include "Modules/Data/JSON/JSONTreeTabView.h"
 
+#include "Components/ViewKit/CenteredLoadingView.h"
+#include "Components/ViewKit/CenteredMessageView.h"
+#include "Components/ViewKit/StatusBannerView.h"
+#include "Modules/Data/JSON/JSONBannerButton.h"
 #include "Modules/Data/JSON/JSONInspectorPanel.h"
-#include "Modules/Data/JSON/JSONStatusBanner.h"
 #include "Modules/Data/JSON/JSONTableView.h"
-#include "Platform/IconProvider.h"
 #include "Settings/SettingsManager.h"
 #include "Theme/ThemeManager.h"
 
-#include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -29,10 +29,11 @@ JSONTreeTabView::JSONTreeTabView(const JSONTheme &theme, JSONDocumentSession *se
     auto *main = new QVBoxLayout(m_mainLayer);
     main->setContentsMargins(0, 0, 0, 0);
     main->setSpacing(0);
-    m_staleBanner = new JSONStatusBanner(JSONStatusBanner::Kind::warning, m_mainLayer);
-    m_staleBanner->setMessage(QStringLiteral("Preview is out of date."));
-    m_staleBanner->setActionTitle(QStringLiteral("Refresh"));
-    connect(m_staleBanner, &JSONStatusBanner::actionTriggered, m_model, &JSONTreeTabModel::refreshPreview);
+    m_refreshButton = new JSONBannerButton(QStringLiteral("Refresh"), 0.6, 0.6);
+    connect(m_refreshButton, &QPushButton::clicked, m_model, &JSONTreeTabModel::refreshPreview);
+    m_staleBanner
+        = new StatusBannerView(StatusBannerType::warning, QStringLiteral("Preview is out of date."),
+                               {m_refreshButton}, themeManager, settingsManager, m_mainLayer);
     main->addWidget(m_staleBanner);
     m_splitter = new QSplitter(Qt::Vertical, m_mainLayer);
     m_splitter->setChildrenCollapsible(false);
@@ -41,29 +42,10 @@ JSONTreeTabView::JSONTreeTabView(const JSONTheme &theme, JSONDocumentSession *se
     main->addWidget(m_splitter, 1);
     stack->addWidget(m_mainLayer, 1);
 
-    // The overlay: a centred message with an optional button, or the progress indicator.
+    // The overlay: a centred message, or the progress indicator; built for what it shows.
     m_overlay = new QWidget(this);
-    auto *overlay = new QVBoxLayout(m_overlay);
-    overlay->addStretch(1);
-    m_overlayIcon = new QLabel(m_overlay);
-    m_overlayIcon->setAlignment(Qt::AlignCenter);
-    overlay->addWidget(m_overlayIcon);
-    m_overlayTitle = new QLabel(m_overlay);
-    m_overlayTitle->setAlignment(Qt::AlignCenter);
-    m_overlayTitle->setWordWrap(true);
-    QFont titleFont = m_overlayTitle->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
-    m_overlayTitle->setFont(titleFont);
-    overlay->addWidget(m_overlayTitle);
-    m_overlayButton = new QPushButton(m_overlay);
-    overlay->addWidget(m_overlayButton, 0, Qt::AlignHCenter);
-    connect(m_overlayButton, &QPushButton::clicked, m_model, &JSONTreeTabModel::refreshPreview);
-    m_progress = new QProgressBar(m_overlay);
-    m_progress->setRange(0, 0);
-    m_progress->setTextVisible(false);
-    m_progress->setMaximumWidth(160);
-    overlay->addWidget(m_progress, 0, Qt::AlignHCenter);
-    overlay->addStretch(1);
+    m_overlayLayout = new QVBoxLayout(m_overlay);
+    m_overlayLayout->setContentsMargins(0, 0, 0, 0);
     stack->addWidget(m_overlay, 1);
 
     const auto inspect = [this](const FlattenedNode &node) { m_model->inspectNode(node.id); };
@@ -122,7 +104,6 @@ void JSONTreeTabView::refresh()
     colours.setColor(QPalette::Window, background);
     setAutoFillBackground(true);
     setPalette(colours);
-    m_staleBanner->setBackgroundColor(background);
 
     const auto &document = m_model->treeDocument();
     m_mainLayer->setVisible(document.has_value());
@@ -168,29 +149,54 @@ void JSONTreeTabView::refresh()
     }
 
     const JSONTreeTabModel::Overlay overlay = m_model->overlay();
-    m_overlay->setVisible(overlay != JSONTreeTabModel::Overlay::none);
-    m_progress->setVisible(overlay == JSONTreeTabModel::Overlay::loading);
-    m_overlayIcon->setVisible(overlay == JSONTreeTabModel::Overlay::largeDocument);
-    m_overlayTitle->setVisible(overlay == JSONTreeTabModel::Overlay::invalidJSON
-                               || overlay == JSONTreeTabModel::Overlay::largeDocument);
-    switch (overlay) {
-    case JSONTreeTabModel::Overlay::invalidJSON:
-        m_overlayTitle->setText(QStringLiteral("Invalid JSON"));
-        m_overlayButton->setText(QStringLiteral("Reload Preview"));
-        m_overlayButton->setVisible(m_model->isAutoPreviewDisabled());
-        break;
-    case JSONTreeTabModel::Overlay::largeDocument:
-        m_overlayTitle->setText(QStringLiteral("Auto-preview is disabled for large files"));
-        m_overlayIcon->setPixmap(IconProvider::shared().icon(QStringLiteral("whale"), QColor(128, 128, 128, 204)).pixmap(42, 42));
-        m_overlayButton->setText(QStringLiteral("Load Preview"));
-        m_overlayButton->setVisible(true);
-        break;
-    case JSONTreeTabModel::Overlay::loading:
-    case JSONTreeTabModel::Overlay::none:
-        m_overlayButton->setVisible(false);
-        break;
-    }
+    showOverlay(overlay,
+                overlay == JSONTreeTabModel::Overlay::largeDocument
+                    || (overlay == JSONTreeTabModel::Overlay::invalidJSON
+                        && m_model->isAutoPreviewDisabled()));
     // The indicator covers whatever was shown before.
     if (overlay == JSONTreeTabModel::Overlay::loading)
         m_mainLayer->setVisible(false);
+}
+
+void JSONTreeTabView::showOverlay(JSONTreeTabModel::Overlay overlay, bool withButton)
+{
+    m_overlay->setVisible(overlay != JSONTreeTabModel::Overlay::none);
+    const std::pair<JSONTreeTabModel::Overlay, bool> wanted {overlay, withButton};
+    if (m_shownOverlay == wanted)
+        return;
+    m_shownOverlay = wanted;
+    // Later: the old overlay's button may be the one whose click got us here.
+    if (m_overlayContent) {
+        m_overlayContent->hide();
+        m_overlayContent->deleteLater();
+        m_overlayContent = nullptr;
+    }
+    const QColor controlBackground = palette().color(QPalette::Base);
+    const auto button = [this](const QString &title) {
+        auto *load = new QPushButton(title);
+        connect(load, &QPushButton::clicked, m_model, &JSONTreeTabModel::refreshPreview);
+        return load;
+    };
+    switch (overlay) {
+    case JSONTreeTabModel::Overlay::invalidJSON:
+        m_overlayContent = new CenteredMessageView(
+            QStringLiteral("Invalid JSON"), std::nullopt, std::nullopt, controlBackground,
+            withButton ? button(QStringLiteral("Reload Preview")) : nullptr);
+        break;
+    case JSONTreeTabModel::Overlay::largeDocument:
+        m_overlayContent = new CenteredMessageView(
+            QStringLiteral("Auto-preview is disabled for large files"), std::nullopt,
+            QStringLiteral("whale"), controlBackground, button(QStringLiteral("Load Preview")));
+        break;
+    case JSONTreeTabModel::Overlay::loading: {
+        // The tab's own background covers the table; the indicator sits in its middle.
+        m_overlayContent = new QWidget;
+        auto *centre = new QVBoxLayout(m_overlayContent);
+        centre->addWidget(new BusyIndicator(m_overlayContent), 0, Qt::AlignCenter);
+        break;
+    }
+    case JSONTreeTabModel::Overlay::none:
+        return;
+    }
+    m_overlayLayout->addWidget(m_overlayContent);
 }

@@ -7,17 +7,17 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
+class JSONBannerButton;
 class JSONDocumentSession;
 class JSONInspectorPanel;
-class JSONStatusBanner;
 class JSONTableView;
-class QLabel;
-class QProgressBar;
-class QPushButton;
 class QSplitter;
-class QStackedLayout;
+class QVBoxLayout;
 class SettingsManager;
+class StatusBannerView;
 class ThemeManager;
 
 // The side panel's tree tab: the outline of the window's document with its inspector, the
@@ -42,26 +42,33 @@ public:
     // The text identifying the outline's look: theme, settings, font size and family.
     [[nodiscard]] QString tableConfigurationID() const;
     [[nodiscard]] QColor effectiveBackgroundColor() const;
+    [[nodiscard]] StatusBannerView *staleBanner() const { return m_staleBanner; }
+    [[nodiscard]] JSONBannerButton *refreshButton() const { return m_refreshButton; }
+    // What the overlay shows now (a CenteredMessageView or the progress indicator's area), or
+    // nothing.
+    [[nodiscard]] QWidget *overlayContent() const { return m_overlayContent; }
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
     void refresh();
+    void showOverlay(JSONTreeTabModel::Overlay overlay, bool withButton);
 
     JSONTheme m_theme;
     JSONTreeTabModel *m_model = nullptr;
     QPointer<ThemeManager> m_themeManager;
     QPointer<SettingsManager> m_settingsManager;
-    JSONStatusBanner *m_staleBanner = nullptr;
+    StatusBannerView *m_staleBanner = nullptr;
+    JSONBannerButton *m_refreshButton = nullptr;
     QSplitter *m_splitter = nullptr;
     JSONTableView *m_table = nullptr;
     JSONInspectorPanel *m_inspector = nullptr;
     QWidget *m_mainLayer = nullptr;
     QWidget *m_overlay = nullptr;
-    QLabel *m_overlayIcon = nullptr;
-    QLabel *m_overlayTitle = nullptr;
-    QPushButton *m_overlayButton = nullptr;
-    QProgressBar *m_progress = nullptr;
+    QVBoxLayout *m_overlayLayout = nullptr;
+    QWidget *m_overlayContent = nullptr;
+    // The overlay shown, and whether it carries its button; a change builds it anew.
+    std::optional<std::pair<JSONTreeTabModel::Overlay, bool>> m_shownOverlay;
     bool m_appeared = false;
 };

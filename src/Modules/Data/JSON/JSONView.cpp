@@ -5,10 +5,11 @@
 #include "Components/FileState/PromptDialog.h"
 #include "Components/FileState/UnsavedChangesPrompt.h"
 #include "Components/FindBar/TextFindBar.h"
+#include "Components/ViewKit/StatusBannerView.h"
+#include "Modules/Data/JSON/JSONBannerButton.h"
 #include "Modules/Data/JSON/JSONDocumentSession.h"
 #include "Modules/Data/JSON/JSONEditorView.h"
 #include "Modules/Data/JSON/JSONSidebarView.h"
-#include "Modules/Data/JSON/JSONStatusBanner.h"
 #include "Navigation/AppEnvironment.h"
 #include "Navigation/ToolViewRegistry.h"
 #include "Platform/IconProvider.h"
@@ -75,11 +76,16 @@ JSONView::JSONView(QString windowID, const AppEnvironment *environment, QWidget 
     m_leftLayout = new QVBoxLayout(m_leftPane);
     m_leftLayout->setContentsMargins(0, 0, 0, 0);
     m_leftLayout->setSpacing(0);
-    m_errorBanner = new JSONStatusBanner(JSONStatusBanner::Kind::error, m_leftPane);
+    m_errorBannerButton = new JSONBannerButton(QStringLiteral("Show"), 1.0, 0.2);
+    connect(m_errorBannerButton, &QPushButton::clicked, m_model, &JSONViewModel::bannerAction);
+    m_errorBanner = new StatusBannerView(StatusBannerType::error, QString(), {m_errorBannerButton},
+                                         themeManagerOf(environment),
+                                         settingsManagerOf(environment), m_leftPane);
     m_errorBanner->hide();
-    connect(m_errorBanner, &JSONStatusBanner::actionTriggered, m_model, &JSONViewModel::bannerAction);
     m_leftLayout->addWidget(m_errorBanner);
-    m_draftBanner = new JSONStatusBanner(JSONStatusBanner::Kind::warning, m_leftPane);
+    m_draftBanner
+        = new StatusBannerView(StatusBannerType::warning, QString(), themeManagerOf(environment),
+                               settingsManagerOf(environment), m_leftPane);
     m_draftBanner->hide();
     m_leftLayout->addWidget(m_draftBanner);
     m_splitter->addWidget(m_leftPane);
@@ -338,18 +344,15 @@ void JSONView::refresh()
     }
     updateFindBar();
 
-    const QColor background = editorAppearance().backgroundColor;
     m_errorBanner->setVisible(m_model->shouldShowErrorBanner());
     if (m_model->shouldShowErrorBanner()) {
-        m_errorBanner->setBackgroundColor(background);
         m_errorBanner->setMessage(m_model->footerMessage());
-        m_errorBanner->setActionTitle(m_model->canRepair() ? QStringLiteral("Repair") : QStringLiteral("Show"));
+        m_errorBannerButton->setText(m_model->canRepair() ? QStringLiteral("Repair")
+                                                          : QStringLiteral("Show"));
     }
     m_draftBanner->setVisible(m_model->draftSaveError().has_value());
-    if (m_model->draftSaveError()) {
-        m_draftBanner->setBackgroundColor(background);
+    if (m_model->draftSaveError())
         m_draftBanner->setMessage(*m_model->draftSaveError());
-    }
 }
 
 void JSONView::updateFindBar()

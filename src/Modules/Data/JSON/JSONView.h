@@ -9,7 +9,7 @@
 
 class JSONEditorView;
 class JSONSidebarView;
-class JSONStatusBanner;
+class JSONBannerButton;
 class QAction;
 class QMenu;
 class QSplitter;
@@ -17,6 +17,7 @@ class QToolBar;
 class QToolButton;
 class QVBoxLayout;
 class TextFindBar;
+class StatusBannerView;
 struct AppEnvironment;
 struct CodeEditorAppearance;
 
@@ -37,7 +38,9 @@ public:
     [[nodiscard]] JSONViewModel *viewModel() const { return m_model; }
     [[nodiscard]] JSONEditorView *editor() const { return m_editor; }
     [[nodiscard]] JSONSidebarView *sidebar() const { return m_sidebar; }
-    [[nodiscard]] JSONStatusBanner *errorBanner() const { return m_errorBanner; }
+    [[nodiscard]] StatusBannerView *errorBanner() const { return m_errorBanner; }
+    [[nodiscard]] JSONBannerButton *errorBannerButton() const { return m_errorBannerButton; }
+    [[nodiscard]] StatusBannerView *draftBanner() const { return m_draftBanner; }
     [[nodiscard]] TextFindBar *findBar() const { return m_findBar; }
     [[nodiscard]] QToolBar *toolbar() const { return m_toolbar; }
     [[nodiscard]] QMenu *openMenu() const { return m_openMenu; }
@@ -81,8 +84,9 @@ private:
     TextFindBar *m_findBar = nullptr;
     JSONEditorView *m_editor = nullptr;
     QString m_editorIdentity;
-    JSONStatusBanner *m_errorBanner = nullptr;
-    JSONStatusBanner *m_draftBanner = nullptr;
+    StatusBannerView *m_errorBanner = nullptr;
+    JSONBannerButton *m_errorBannerButton = nullptr;
+    StatusBannerView *m_draftBanner = nullptr;
     JSONSidebarView *m_sidebar = nullptr;
     bool m_restored = false;
 };

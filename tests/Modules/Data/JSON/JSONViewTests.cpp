@@ -2,27 +2,32 @@
 // file through validation, the outline and its inspector, to the query tab and the title.
 #include "Components/CodeEditor/CodeEditorView.h"
 #include "Components/FileState/PromptDialog.h"
+#include "Components/ViewKit/CenteredMessageView.h"
+#include "Components/ViewKit/StatusBannerView.h"
+#include "Components/ViewKit/TabPicker.h"
 #include "Extensions/NotificationNames.h"
+#include "JSONTestPrinters.h"
+#include "Modules/Data/JSON/JSONBannerButton.h"
 #include "Modules/Data/JSON/JSONDocumentSession.h"
 #include "Modules/Data/JSON/JSONEditorView.h"
 #include "Modules/Data/JSON/JSONInspectorPanel.h"
 #include "Modules/Data/JSON/JSONQueryTabView.h"
 #include "Modules/Data/JSON/JSONSidebarView.h"
-#include "Modules/Data/JSON/JSONStatusBanner.h"
 #include "Modules/Data/JSON/JSONTableView.h"
 #include "Modules/Data/JSON/JSONTreeSourceParser.h"
 #include "Modules/Data/JSON/JSONTreeTabView.h"
 #include "Modules/Data/JSON/JSONView.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/UserDefaults.h"
-#include "JSONTestPrinters.h"
 #include "support/TestSupport.h"
 
+#include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -92,10 +97,12 @@ TEST_F(JSONViewTest, AnInvalidDocumentShowsTheBannerAndRepairs)
 {
     session().replaceCommittedText(QStringLiteral("{\"a\": 1"));
     ASSERT_TRUE(waitUntil([this] { return view->errorBanner()->isVisible(); }));
-    EXPECT_TRUE(view->errorBanner()->message().endsWith(QStringLiteral("(Line 1, Column 8)")))
-        << view->errorBanner()->message().toStdString();
-    ASSERT_TRUE(waitUntil([this] { return view->errorBanner()->actionTitle() == QStringLiteral("Repair"); }));
-    view->errorBanner()->actionButton()->click();
+    EXPECT_EQ(view->errorBanner()->type(), StatusBannerType::error);
+    const QString message = view->errorBanner()->messageLabel()->text();
+    EXPECT_TRUE(message.endsWith(QStringLiteral("(Line 1, Column 8)"))) << message.toStdString();
+    ASSERT_TRUE(waitUntil(
+        [this] { return view->errorBannerButton()->text() == QStringLiteral("Repair"); }));
+    view->errorBannerButton()->click();
     EXPECT_EQ(editorText(), QStringLiteral("{\"a\": 1}"));
     ASSERT_TRUE(waitUntil([this] { return !view->errorBanner()->isVisible(); }));
 }
@@ -147,6 +154,44 @@ TEST_F(JSONViewTest, TheQueryTabRunsOverTheDocumentAndKeepsItsExpression)
     EXPECT_EQ(query->model()->activeQuery(), QStringLiteral("$.list[*]"));
     EXPECT_EQ(UserDefaults::standard().string(QStringLiteral("json.") + id + QStringLiteral(".sidebar.selectedTab")),
               QStringLiteral("Query"));
+}
+
+TEST_F(JSONViewTest, TheSidePanelSwitchesByItsPickerAndReportsFailuresInSharedViews)
+{
+    TabPicker *picker = view->sidebar()->tabPicker();
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->titles(), QStringList({QStringLiteral("Tree"), QStringLiteral("Query")}));
+    const QList<QAbstractButton *> segments = picker->findChildren<QAbstractButton *>();
+    ASSERT_EQ(segments.size(), 2);
+
+    // A document the outline cannot read: the centred message, without a button while small.
+    session().replaceCommittedText(QStringLiteral("{\"a\": "));
+    JSONTreeTabView *tree = view->sidebar()->treeTab();
+    ASSERT_TRUE(waitUntil(
+        [tree] { return qobject_cast<CenteredMessageView *>(tree->overlayContent()) != nullptr; }));
+    auto *message = qobject_cast<CenteredMessageView *>(tree->overlayContent());
+    EXPECT_EQ(message->titleLabel()->text(), QStringLiteral("Invalid JSON"));
+    EXPECT_EQ(message->iconKind(), QStringLiteral("none"));
+    EXPECT_EQ(message->content(), nullptr);
+    EXPECT_TRUE(message->isVisible());
+
+    segments[1]->click();
+    JSONQueryTabView *query = view->sidebar()->queryTab();
+    ASSERT_TRUE(query);
+    EXPECT_EQ(UserDefaults::standard().string(QStringLiteral("json.") + id
+                                              + QStringLiteral(".sidebar.selectedTab")),
+              QStringLiteral("Query"));
+    EXPECT_FALSE(query->errorBanner()->isVisible());
+    query->model()->setActiveQuery(QStringLiteral("$.a"));
+    query->runButton()->click();
+    ASSERT_TRUE(waitUntil([query] { return query->errorBanner()->isVisible(); }, 20000));
+    EXPECT_EQ(query->errorBanner()->type(), StatusBannerType::error);
+    EXPECT_EQ(query->errorBanner()->messageLabel()->text(),
+              query->model()->executionState().message);
+
+    segments[0]->click();
+    EXPECT_TRUE(view->sidebar()->treeTab());
+    EXPECT_FALSE(view->sidebar()->queryTab());
 }
 
 TEST_F(JSONViewTest, HidingTheToolsPanelKeepsItsSettings)
