@@ -152,7 +152,10 @@ void NSTextViewGutter::paintEvent(QPaintEvent *event)
         m_cachedLineCount = lineCount(document->toRawText());
         updateThickness(m_cachedLineCount);
     }
-    painter.fillRect(QRectF(0, dirty.top(), m_ruleThickness, dirty.height()), m_backgroundColor);
+    // The widget is the thickness rounded up to whole pixels; the fill covers that last sliver
+    // too, which an opaque widget would otherwise leave unpainted.
+    painter.fillRect(QRectF(0, dirty.top(), std::max<qreal>(m_ruleThickness, width()), dirty.height()),
+                     m_backgroundColor);
     painter.setPen(QPen(m_separatorColor, 1));
     painter.drawLine(QPointF(m_ruleThickness - 0.5, dirty.top()), QPointF(m_ruleThickness - 0.5, dirty.bottom() + 1));
 
