@@ -157,13 +157,20 @@ QList<Colouring> highlightLines(QStringView piece, qsizetype startIndex, qsizety
 
 qsizetype incrementalPassStart(QStringView text, qsizetype lineStart)
 {
-    const QList<Line> before = lines(text.mid(0, std::clamp<qsizetype>(lineStart, 0, text.size())));
-    for (auto it = before.crbegin(); it != before.crend(); ++it) {
-        const QStringView trim = trimmed(it->text);
+    // The lines before LINE_START from the last to the first, read in place: typing far
+    // down a large file must not cut everything above it into lines.
+    qsizetype end = std::clamp<qsizetype>(lineStart, 0, text.size());
+    while (true) {
+        qsizetype start = end;
+        while (start > 0 && !isNewline(text[start - 1]))
+            --start;
+        const QStringView trim = trimmed(text.mid(start, end - start));
         if (trim.startsWith(u"###") || !requestMethodOf(trim).isEmpty())
-            return it->start;
+            return start;
+        if (start == 0)
+            return 0;
+        end = start - 1;
     }
-    return 0;
 }
 
 } // namespace HTTPTextHighlighting

@@ -63,8 +63,8 @@ int HTTPNSTextView::caretLine() const
 
 void HTTPNSTextView::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->modifiers() & Qt::ControlModifier)
-        && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    // The main Return key only, as the platform's key code 36; other modifiers do not matter.
+    if ((event->modifiers() & Qt::ControlModifier) && event->key() == Qt::Key_Return) {
         if (onCommandEnter)
             onCommandEnter(caretLine());
         event->accept();
@@ -131,7 +131,7 @@ HTTPTextView::HTTPTextView(const QString &text, bool isEditable, GutterUpdateHan
     palette.setColor(QPalette::Base, effectiveBackgroundColor());
     palette.setColor(QPalette::Text, foregroundColor());
     m_textView->setPalette(palette);
-    applyFullPass();
+    applyFullPass(m_previousText);
     if (m_gutterUpdateHandler) {
         m_gutterUpdateHandler(m_gutter, m_previousText);
         m_gutter->updateThicknessForAccessories();
@@ -231,7 +231,7 @@ void HTTPTextView::refresh()
         m_gutter->setGutterFont(effectiveFont());
     }
     m_gutter->updateBackgroundColor(effectiveBackgroundColor());
-    applyFullPass();
+    applyFullPass(text());
 }
 
 void HTTPTextView::setText(const QString &text)
@@ -243,7 +243,7 @@ void HTTPTextView::setText(const QString &text)
     m_isUpdating = false;
     m_previousText = this->text();
     m_previousLineCount = TextLines::lineCount(m_previousText);
-    applyFullPass();
+    applyFullPass(m_previousText);
     if (m_gutterUpdateHandler) {
         m_gutterUpdateHandler(m_gutter, m_previousText);
         m_gutter->update();
@@ -261,14 +261,13 @@ void HTTPTextView::setEditable(bool editable)
         m_textView->setReadOnly(!editable);
 }
 
-void HTTPTextView::applyFullPass()
+void HTTPTextView::applyFullPass(const QString &text)
 {
-    applyPass(0, m_mirror->snapshot().length());
+    applyPass(text, 0, text.size());
 }
 
-void HTTPTextView::applyPass(qsizetype from, qsizetype to)
+void HTTPTextView::applyPass(const QString &text, qsizetype from, qsizetype to)
 {
-    const QString text = this->text();
     const Theme &current = theme();
     QFont bold = effectiveFont();
     bold.setBold(true);
@@ -292,22 +291,28 @@ void HTTPTextView::contentsChanged(int position, int charsRemoved, int charsAdde
 {
     if (m_isUpdating)
         return;
-    const QString text = this->text();
+    // Read once per edit; the change notification that follows uses it too.
+    m_editedText = text();
+    const QString &text = m_editedText;
     const qsizetype change = qsizetype(charsAdded) - charsRemoved;
     if (charsAdded <= incrementalLimit && std::abs(change) <= incrementalLimit) {
         // The edited lines, from the nearest request or separator line above.
-        const TextRange lines = TextLines::touchedLines(text, {position, charsAdded});
+        const TextRange lines = TextLines::editedLines(text, {position, charsAdded});
         const qsizetype start = HTTPTextHighlighting::incrementalPassStart(text, lines.location);
-        applyPass(start, lines.end());
+        applyPass(text, start, lines.end());
         return;
     }
-    applyFullPass();
+    applyFullPass(text);
     const int count = TextLines::lineCount(text);
     if (count != m_previousLineCount) {
         m_gutter->update();
         m_gutter->setRuleThickness(m_gutter->requiredThickness());
-        if (m_gutterUpdateHandler)
+        if (m_gutterUpdateHandler) {
             m_gutterUpdateHandler(m_gutter, text);
+            // The buttons now stand where the new text wants them; shifting them again for
+            // the same change would move them off their lines.
+            m_previousLineCount = count;
+        }
     }
 }
 
@@ -315,7 +320,8 @@ void HTTPTextView::textDidChange()
 {
     if (m_isUpdating)
         return;
-    const QString text = this->text();
+    const QString text
+        = m_editedText.isNull() ? this->text() : std::exchange(m_editedText, QString());
     const int count = TextLines::lineCount(text);
     if (m_onTextChange)
         m_onTextChange(text);

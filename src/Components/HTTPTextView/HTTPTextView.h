@@ -74,8 +74,8 @@ public:
 private:
     void contentsChanged(int position, int charsRemoved, int charsAdded);
     void textDidChange();
-    void applyFullPass();
-    void applyPass(qsizetype from, qsizetype to);
+    void applyFullPass(const QString &text);
+    void applyPass(const QString &text, qsizetype from, qsizetype to);
     void scheduleGutterUpdate();
     [[nodiscard]] const Theme &theme() const;
     [[nodiscard]] bool useThemeBackground() const;
@@ -89,6 +89,7 @@ private:
     std::function<void(const QString &)> m_onTextChange;
     QTimer m_gutterUpdate;
     QString m_pendingGutterText;
+    QString m_editedText; // the text of the edit being handled, until its change notification
 
     std::optional<QString> m_previousThemeName;
     std::optional<bool> m_previousUseThemeBackground;

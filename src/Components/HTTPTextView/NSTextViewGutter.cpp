@@ -152,21 +152,26 @@ void NSTextViewGutter::paintEvent(QPaintEvent *event)
         m_cachedLineCount = lineCount(document->toRawText());
         updateThickness(m_cachedLineCount);
     }
-    painter.fillRect(QRectF(0, dirty.top(), m_ruleThickness, dirty.height()), m_backgroundColor);
+    // The widget is the thickness rounded up to whole pixels; the fill covers that last sliver
+    // too, which an opaque widget would otherwise leave unpainted.
+    painter.fillRect(QRectF(0, dirty.top(), std::max<qreal>(m_ruleThickness, width()), dirty.height()),
+                     m_backgroundColor);
     painter.setPen(QPen(m_separatorColor, 1));
     painter.drawLine(QPointF(m_ruleThickness - 0.5, dirty.top()), QPointF(m_ruleThickness - 0.5, dirty.bottom() + 1));
 
-    for (QToolButton *button : std::as_const(m_accessories))
-        button->hide();
     const qreal numberRight = m_ruleThickness - (m_accessories.isEmpty() ? 0 : playButtonWidth);
     painter.setFont(m_font);
     painter.setPen(m_textColor);
     const QFontMetricsF metrics(m_font);
 
-    // The visible lines: from the one at the top of the text view's viewport downwards.
+    // Buttons are shown only on the lines drawn now; hiding and showing each one again would
+    // make the gutter paint itself anew, endlessly.
+    QList<QToolButton *> shown;
+    // The visible lines: from the one at the top of the text view's viewport downwards. An
+    // empty text has no line to number.
     const int viewportTop = m_textView->viewport()->y() - y();
     const int height = m_textView->viewport()->height();
-    QTextBlock block = m_textView->cursorForPosition(QPoint(0, 0)).block();
+    QTextBlock block = length > 0 ? m_textView->cursorForPosition(QPoint(0, 0)).block() : QTextBlock();
     while (block.isValid()) {
         QTextCursor cursor(block);
         const QRect caret = m_textView->cursorRect(cursor);
@@ -176,17 +181,21 @@ void NSTextViewGutter::paintEvent(QPaintEvent *event)
         const qreal lineHeight = block.layout() && block.layout()->lineCount() > 0
                                      ? block.layout()->lineAt(0).height()
                                      : caret.height();
+        const int number = block.blockNumber() + 1;
         if (top + lineHeight >= dirty.top() && top <= dirty.bottom() + 1) {
-            const int number = block.blockNumber() + 1;
             const QString digits = QString::number(number);
             const qreal x = numberRight - metrics.horizontalAdvance(digits) - padding;
             painter.drawText(QPointF(x, top + metrics.ascent()), digits);
             m_lastDrawn.append({number, top, x + metrics.horizontalAdvance(digits)});
-            if (QToolButton *button = m_accessories.value(number)) {
-                button->setGeometry(int(m_ruleThickness - playButtonWidth), int(top + (lineHeight - 16) / 2), 16, 16);
-                button->show();
-            }
+        }
+        // Placed by the visible lines, not the dirty ones: a repaint of one button's spot
+        // must not hide the others.
+        if (QToolButton *button = m_accessories.value(number); button && top + lineHeight >= 0) {
+            button->setGeometry(int(m_ruleThickness - playButtonWidth), int(top + (lineHeight - 16) / 2), 16, 16);
+            shown.append(button);
         }
         block = block.next();
     }
+    for (QToolButton *button : std::as_const(m_accessories))
+        button->setVisible(shown.contains(button));
 }

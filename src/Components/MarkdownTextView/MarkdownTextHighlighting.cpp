@@ -63,24 +63,41 @@ qsizetype trimOffset(QStringView line, QStringView trim)
     return trim.isEmpty() ? 0 : trim.data() - line.data();
 }
 
-} // namespace
+// Whether the text before OFFSET leaves a fence open, read in place.
+bool inFenceBefore(QStringView fullText, qsizetype offset)
+{
+    bool inFence = false;
+    qsizetype lineStart = 0;
+    while (lineStart < offset) {
+        qsizetype lineEnd = lineStart;
+        while (lineEnd < offset && !TextLines::isNewline(fullText[lineEnd]))
+            ++lineEnd;
+        inFence ^= isFenceLine(trimmed(fullText.mid(lineStart, lineEnd - lineStart)));
+        lineStart = lineEnd + 1;
+    }
+    return inFence;
+}
 
-QList<TextRange> inlineSegments(QStringView fullText)
+// The inline segments of FULL_TEXT within [FROM, FROM + LENGTH), a range of whole lines, given
+// the fence state at FROM: the same as the whole text's segments cut to the range, found
+// from the range's own lines.
+QList<TextRange> segmentsWithin(QStringView fullText, qsizetype from, qsizetype length, bool inFence)
 {
     QList<TextRange> segments;
-    auto close = [&segments](qsizetype from, qsizetype to) {
-        if (to > from)
-            segments.append({from, to - from});
+    const qsizetype to = from + length;
+    auto close = [&segments, to](qsizetype start, qsizetype end) {
+        end = std::min(end, to);
+        if (end > start)
+            segments.append({start, end - start});
     };
-    const qsizetype length = fullText.size();
-    qsizetype segmentStart = 0;
-    bool inFence = false;
-    for (const Line &line : lines(fullText)) {
+    qsizetype segmentStart = from;
+    for (const Line &line : lines(fullText.mid(from, length))) {
+        const qsizetype lineStart = from + line.start;
         const QStringView trim = trimmed(line.text);
-        const qsizetype after = std::min(length, line.start + line.text.size() + 1);
+        const qsizetype after = std::min(fullText.size(), lineStart + line.text.size() + 1);
         if (isFenceLine(trim)) {
             if (!inFence)
-                close(segmentStart, line.start);
+                close(segmentStart, lineStart);
             inFence = !inFence;
             if (!inFence)
                 segmentStart = after;
@@ -89,13 +106,20 @@ QList<TextRange> inlineSegments(QStringView fullText)
         if (inFence)
             continue;
         if (isRuleLine(trim)) {
-            close(segmentStart, line.start);
+            close(segmentStart, lineStart);
             segmentStart = after;
         }
     }
     if (!inFence)
-        close(segmentStart, length);
+        close(segmentStart, to);
     return segments;
+}
+
+} // namespace
+
+QList<TextRange> inlineSegments(QStringView fullText)
+{
+    return segmentsWithin(fullText, 0, fullText.size(), false);
 }
 
 TextAttributeLayers highlight(QStringView fullText, qsizetype startIndex, qsizetype pieceLength)
@@ -106,11 +130,8 @@ TextAttributeLayers highlight(QStringView fullText, qsizetype startIndex, qsizet
     TextAttributeLayers layers({startIndex, pieceLength});
     const QStringView piece = fullText.mid(startIndex, pieceLength);
 
-    bool inFence = false;
-    if (startIndex > 0) {
-        for (const Line &line : lines(fullText.mid(0, startIndex)))
-            inFence ^= isFenceLine(trimmed(line.text));
-    }
+    const bool inFenceAtStart = inFenceBefore(fullText, startIndex);
+    bool inFence = inFenceAtStart;
 
     // Block pass.
     for (const Line &entry : lines(piece)) {
@@ -157,11 +178,7 @@ TextAttributeLayers highlight(QStringView fullText, qsizetype startIndex, qsizet
         {Link, ThemeToken::function, BaseFont, false},
         {Strikethrough, ThemeToken::comment, BaseFont, true},
     };
-    const TextRange pieceRange = layers.range();
-    for (const TextRange segment : inlineSegments(fullText)) {
-        const TextRange part = segment.intersected(pieceRange);
-        if (part.isEmpty())
-            continue;
+    for (const TextRange part : segmentsWithin(fullText, startIndex, pieceLength, inFenceAtStart)) {
         for (const InlineRule &rule : rules) {
             for (const TextRange match : pattern(rule.pattern).matches(fullText, part.location, part.end())) {
                 if (match.end() > length)

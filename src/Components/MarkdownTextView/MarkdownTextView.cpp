@@ -53,7 +53,7 @@ MarkdownTextView::MarkdownTextView(const QString &text, const Options &options, 
     m_isUpdating = true;
     m_mirror->replaceDocumentText(text);
     m_isUpdating = false;
-    applyPass(0, m_mirror->snapshot().length());
+    applyPass(this->text(), 0, m_mirror->snapshot().length());
 
     connect(m_textView->document(), &QTextDocument::contentsChange, this, &MarkdownTextView::contentsChanged);
     connect(m_textView, &QPlainTextEdit::textChanged, this, [this] {
@@ -150,7 +150,7 @@ void MarkdownTextView::setText(const QString &text)
         restored.setPosition(std::min(end, length), QTextCursor::KeepAnchor);
         m_textView->setTextCursor(restored);
     }
-    applyPass(0, m_mirror->snapshot().length());
+    applyPass(this->text(), 0, m_mirror->snapshot().length());
     m_container->gutterView()->updateLineCount();
     applyHighlights();
 }
@@ -204,14 +204,13 @@ void MarkdownTextView::refresh()
     palette.setColor(QPalette::Text, foregroundColor());
     m_textView->setPalette(palette);
     m_textView->setFont(baseFont());
-    applyPass(0, m_mirror->snapshot().length());
+    applyPass(this->text(), 0, m_mirror->snapshot().length());
     m_container->gutterView()->updateAppearance(baseFont(), backgroundColor());
 }
 
-void MarkdownTextView::applyPass(qsizetype from, qsizetype to)
+void MarkdownTextView::applyPass(const QString &text, qsizetype from, qsizetype to)
 {
     using namespace MarkdownTextHighlighting;
-    const QString text = this->text();
     const Theme &current = theme();
     const QFont base = baseFont();
     QFont bold = base;
@@ -253,10 +252,10 @@ void MarkdownTextView::contentsChanged(int position, int charsRemoved, int chars
         return;
     const QString text = this->text();
     if (charsAdded <= incrementalLimit && std::abs(charsAdded - charsRemoved) <= incrementalLimit) {
-        const TextRange lines = TextLines::touchedLines(text, {position, charsAdded});
-        applyPass(lines.location, lines.end());
+        const TextRange lines = TextLines::editedLines(text, {position, charsAdded});
+        applyPass(text, lines.location, lines.end());
     } else {
-        applyPass(0, text.size());
+        applyPass(text, 0, text.size());
     }
     m_container->gutterView()->updateLineCount();
 }

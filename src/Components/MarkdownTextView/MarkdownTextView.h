@@ -59,7 +59,7 @@ public:
 
 private:
     void contentsChanged(int position, int charsRemoved, int charsAdded);
-    void applyPass(qsizetype from, qsizetype to);
+    void applyPass(const QString &text, qsizetype from, qsizetype to);
     void applyWrapping();
     void applyHighlights();
     void jump(const TextJumpRequest &request);

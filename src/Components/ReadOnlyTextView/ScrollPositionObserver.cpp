@@ -73,7 +73,16 @@ void ScrollPositionObserver::connectToEnclosingScrollView()
     m_scrollView = found;
     QScrollBar *bar = found->verticalScrollBar();
     // User actions (dragging, wheeling, paging) raise actionTriggered before the value moves.
-    m_connections.append(connect(bar, &QScrollBar::actionTriggered, this, [this](int) { m_userAction = true; }));
+    m_connections.append(connect(bar, &QScrollBar::actionTriggered, this, [this](int) {
+        m_userAction = true;
+        // The move follows at once, if at all; an action that moved nothing (a wheel at the
+        // end) must not make a later scroll of the program's own look like the user's.
+        QPointer<ScrollPositionObserver> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self)
+                self->m_userAction = false;
+        });
+    }));
     m_connections.append(connect(bar, &QScrollBar::valueChanged, this, [this](int) {
         if (!m_userAction && !(m_scrollView && m_scrollView->verticalScrollBar()->isSliderDown()))
             return;

@@ -84,6 +84,7 @@ RegexTextView::RegexTextView(const QString &text, bool isEditable, std::optional
     layout->addWidget(m_textView);
     m_textView->setFrameShape(QFrame::NoFrame);
     m_textView->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_textView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_textView->setUndoRedoEnabled(true);
     m_textView->document()->setDocumentMargin(8);
     if (font)

@@ -80,6 +80,14 @@ TextRange touchedLines(QStringView text, TextRange edited)
     return {start, end - start};
 }
 
+TextRange editedLines(QStringView text, TextRange edited)
+{
+    const TextRange touched = touchedLines(text, edited);
+    const TextRange last = touchedLines(text, {edited.end(), 0});
+    const qsizetype end = std::max(touched.end(), last.end());
+    return {touched.location, end - touched.location};
+}
+
 namespace {
 bool isPlatformLineBreak(QChar c)
 {

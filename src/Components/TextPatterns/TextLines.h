@@ -30,6 +30,10 @@ struct Line
 // The start of the first line and the end (separator included; "\r\n" as one) of the last line
 // that EDITED touches: the line of its last character, or of its position when it is empty.
 [[nodiscard]] TextRange touchedLines(QStringView text, TextRange edited);
+// The lines an edit's colours must be laid on again: those it touches and the line its end
+// lies in. A line break typed or pasted starts a new document block, and a new block starts
+// without formats, so the text after the break needs its colours anew.
+[[nodiscard]] TextRange editedLines(QStringView text, TextRange edited);
 
 // Lines as the platform's text system delimits them, for caret jumps: line feed, carriage
 // return, both together (one terminator), U+0085, U+2028 and U+2029.

@@ -106,6 +106,28 @@ TEST(MarkdownTextHighlighting, APieceTakesTheFenceStateOfTheLinesBeforeIt)
     EXPECT_TRUE(highlight(text, outside, 8).runs().front().style.isPlain());
 }
 
+TEST(MarkdownTextHighlighting, AnyRunOfWholeLinesColoursAsTheWholeTextDoes)
+{
+    // No span here crosses a line, so a piece of lines must take exactly the whole text's
+    // colours over its range, whatever fences and rules lie before, in or after it.
+    const QString text = QStringLiteral("# T *a*\n```\ncode *x*\n```\n- i `c`\n---\n**b** ~~s~~\n"
+                                        "```\nopen *y*\n> q [l](u)\n");
+    const auto whole = stylesOf(text);
+    QList<qsizetype> starts{0};
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i] == u'\n')
+            starts.append(i + 1);
+    for (const qsizetype from : starts) {
+        for (const qsizetype to : starts) {
+            if (to <= from)
+                continue;
+            for (const TextAttributeLayers::Run &run : highlight(text, from, to - from).runs())
+                for (qsizetype i = run.range.location; i < run.range.end(); ++i)
+                    ASSERT_EQ(run.style, whole[size_t(i)]) << "piece " << from << "-" << to << " at " << i;
+        }
+    }
+}
+
 TEST(MarkdownTextHighlighting, EmojiDoNotShiftColours)
 {
     const QString text = QStringLiteral("\U0001F642 **b**");

@@ -70,6 +70,27 @@ TEST(TextLines, TrimsSpaceSeparatorsAndTabsOnly)
     EXPECT_EQ(TextLines::trimmed(u"\nx\n"), u"\nx\n");
 }
 
+TEST(TextLines, EditedLinesReachIntoTheLineAnInsertedBreakStarts)
+{
+    // "ab\ncd\nef": lines at 0, 3 and 6.
+    const QString text = QStringLiteral("ab\ncd\nef");
+    struct Case
+    {
+        const char *name;
+        TextRange edited;
+        TextRange lines;
+    };
+    const Case cases[] = {
+        {"a character typed", {4, 1}, {3, 3}},
+        {"a break typed after the first line's text", {2, 1}, {0, 6}},
+        {"a break typed at the end", {8, 0}, {6, 2}},
+        {"a deletion", {1, 0}, {0, 3}},
+        {"a paste of two lines", {1, 4}, {0, 6}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TextLines::editedLines(text, c.edited), c.lines) << c.name;
+}
+
 TEST(TextAttributeLayers, LaterLayersReplaceOnlyTheAttributesTheySet)
 {
     TextAttributeLayers layers({10, 6});

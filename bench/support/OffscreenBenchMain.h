@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace bench_support {
+
+// Runs the registered benchmarks inside an offscreen QApplication, with Qt's messages below
+// warnings kept out of the results. For the main() of a view benchmark.
+inline int runOffscreenBenchmarks(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+        if (type >= QtWarningMsg)
+            fprintf(stderr, "%s\n", qPrintable(message));
+    });
+    ::benchmark::Initialize(&argc, argv);
+    ::benchmark::RunSpecifiedBenchmarks();
+    ::benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace bench_support
