@@ -106,12 +106,15 @@ ConverterView::ConverterView(const QString &windowID, const AppEnvironment *envi
         m_outputPicker->setCurrentIndex(int(m_viewModel->outputFormat()));
         refreshPanes();
     });
+    // A format change converts right after; a new look only needs the result put back.
+    auto restyle = [this] {
+        refreshPanes();
+        refreshResult();
+    };
     if (m_environment && m_environment->themeManager)
-        connect(m_environment->themeManager, &ThemeManager::themeChanged, this,
-                &ConverterView::refreshPanes);
+        connect(m_environment->themeManager, &ThemeManager::themeChanged, this, restyle);
     if (m_environment && m_environment->settingsManager)
-        connect(m_environment->settingsManager, &SettingsManager::settingsIDChanged, this,
-                &ConverterView::refreshPanes);
+        connect(m_environment->settingsManager, &SettingsManager::settingsIDChanged, this, restyle);
     connect(m_viewModel, &ConverterViewModel::resultChanged, this, &ConverterView::refreshResult);
     connect(m_viewModel, &ConverterViewModel::recentFilesChanged, this,
             &ConverterView::rebuildOpenMenu);
@@ -178,8 +181,10 @@ void ConverterView::refreshPanes()
     }
     const QString outputIdentity = paneIdentity(m_viewModel->outputFormat());
     if (!m_output || outputIdentity != m_outputIdentity) {
-        m_shownOutput = m_viewModel->output();
-        FastTextView *pane = makePane(m_viewModel->outputFormat(), false, m_shownOutput);
+        // Made empty: the result follows at once, or when a background conversion ends (the
+        // text of the last one would be shown in the wrong syntax until then).
+        m_shownOutput.clear();
+        FastTextView *pane = makePane(m_viewModel->outputFormat(), false, QString());
         auto *grid = static_cast<QGridLayout *>(m_outputArea->layout());
         delete m_output;
         m_output = pane;
@@ -200,7 +205,9 @@ void ConverterView::refreshResult()
     // The same result again (a keystroke, a format change that gave the same text) is not
     // written into the pane: a large result costs its layout once.
     const QString &output = m_viewModel->output();
-    if (output.constData() != m_shownOutput.constData() || output.size() != m_shownOutput.size()) {
+    const bool changed
+        = output.constData() != m_shownOutput.constData() || output.size() != m_shownOutput.size();
+    if (changed && !m_viewModel->isConverting()) {
         m_shownOutput = output;
         m_output->setText(m_shownOutput);
     }
