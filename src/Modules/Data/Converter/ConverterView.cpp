@@ -69,8 +69,6 @@ ConverterView::ConverterView(const QString &windowID, const AppEnvironment *envi
     auto *outputLayout = new QGridLayout(m_outputArea);
     outputLayout->setContentsMargins(0, 0, 0, 0);
     m_splitter->addWidget(m_outputArea);
-    m_splitter->setStretchFactor(0, 1);
-    m_splitter->setStretchFactor(1, 1);
     layout->addWidget(m_splitter, 1);
     QPalette background = palette();
     background.setColor(QPalette::Window, background.color(QPalette::Base));
@@ -169,10 +167,14 @@ void ConverterView::refreshPanes()
         const bool hadFocus = m_input && m_input->textView()->hasFocus();
         FastTextView *pane = makePane(m_viewModel->inputFormat(), true, m_viewModel->input());
         pane->setOnTextChange([this](const QString &text) { m_viewModel->setInput(text); });
-        if (m_input)
+        if (m_input) {
             m_splitter->replaceWidget(0, pane);
-        else
+        } else {
+            // The two panes share the width equally.
             m_splitter->insertWidget(0, pane);
+            m_splitter->setStretchFactor(0, 1);
+            m_splitter->setStretchFactor(1, 1);
+        }
         delete m_input;
         m_input = pane;
         m_inputIdentity = inputIdentity;

@@ -81,7 +81,7 @@ TEST(ConverterView, PanesFollowTheirIdentity)
     ASSERT_TRUE(waitUntil([&] { return view.outputPane()->text() == QStringLiteral("k: 1\n"); }));
     EXPECT_EQ(view.inputPane()->syntax(), QStringLiteral("json"));
     EXPECT_EQ(view.outputPane()->syntax(), QStringLiteral("yaml"));
-    EXPECT_TRUE(view.outputPane()->highlighter());
+    ASSERT_TRUE(view.outputPane()->highlighter());
     EXPECT_EQ(view.paneIdentity(DataFormat::toml),
               QStringLiteral("toml ") + managers.themes->theme().name + u' '
                   + managers.settings->settingsID());
