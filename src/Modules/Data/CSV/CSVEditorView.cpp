@@ -1,11 +1,18 @@
 #include "Modules/Data/CSV/CSVEditorView.h"
 
+#include "Components/FileState/ExternalSaveConflictCoordinator.h"
+#include "Components/FileState/ExternalSaveConflictPrompt.h"
+#include "Components/FileState/PromptDialog.h"
+#include "Components/FileState/UnsavedChangesCoordinator.h"
+#include "Components/FileState/UnsavedChangesPrompt.h"
+#include "Components/FindBar/TextFindCommandObserver.h"
 #include "Components/ShellIcons.h"
+#include "Components/ViewKit/CenteredMessageView.h"
+#include "Components/ViewKit/TextInputSheet.h"
 #include "Extensions/NotificationNames.h"
-#include "Modules/Data/CSV/CSVColumnNameSheet.h"
+#include "Extensions/SystemColors.h"
 #include "Modules/Data/CSV/CSVDelimiterOption.h"
 #include "Modules/Data/CSV/CSVEditorViewModel.h"
-#include "Modules/Data/CSV/CSVFindBar.h"
 #include "Modules/Data/CSV/CSVGridView.h"
 #include "Modules/Data/CSV/CSVRowMenuTableView.h"
 #include "Navigation/ToolViewRegistry.h"
@@ -18,7 +25,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -28,22 +34,6 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
-
-namespace {
-
-QLabel *centeredMessage(QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPointSizeF(font.pointSizeF() + 4);
-    label->setFont(font);
-    label->setForegroundRole(QPalette::PlaceholderText);
-    return label;
-}
-
-} // namespace
 
 CSVEditorView::CSVEditorView(const QString &windowID, QWidget *parent)
     : QWidget(parent), m_viewModel(new CSVEditorViewModel(windowID, this))
@@ -56,18 +46,13 @@ CSVEditorView::CSVEditorView(const QString &windowID, QWidget *parent)
     layout->addWidget(bar);
 
     m_content = new QStackedWidget(this);
-    auto *gridPage = new QWidget(m_content);
-    auto *gridLayout = new QVBoxLayout(gridPage);
+    m_gridPage = new QWidget(m_content);
+    auto *gridLayout = new QVBoxLayout(m_gridPage);
     gridLayout->setContentsMargins(0, 0, 0, 0);
     gridLayout->setSpacing(0);
-    m_findBar = new CSVFindBar(gridPage);
-    m_findBar->hide();
-    m_grid = new CSVGridView(m_viewModel, gridPage);
-    gridLayout->addWidget(m_findBar);
+    m_grid = new CSVGridView(m_viewModel, m_gridPage);
     gridLayout->addWidget(m_grid, 1);
-    m_message = centeredMessage(m_content);
-    m_content->addWidget(gridPage);
-    m_content->addWidget(m_message);
+    m_content->addWidget(m_gridPage);
     layout->addWidget(m_content, 1);
 
     m_loadingOverlay = new QWidget(this);
@@ -96,34 +81,37 @@ CSVEditorView::CSVEditorView(const QString &windowID, QWidget *parent)
     m_noticeLabel->hide();
 
     // The grid's requests.
-    m_grid->onRequestInsertColumn = [this](qint64 index) { requestInsertColumn(index); };
-    m_grid->onRequestRenameColumn = [this](qint64 index) { requestRenameColumn(index); };
+    m_grid->onRequestInsertColumn
+        = [this](qint64 index) { m_viewModel->requestInsertColumn(index); };
+    m_grid->onRequestRenameColumn
+        = [this](qint64 index) { m_viewModel->requestRenameColumn(index); };
     m_grid->onRequestDeleteColumn = [this](qint64 index) { m_viewModel->deleteColumn(index); };
-    m_grid->onBeginEditing = [this] { m_findBar->isVisible() ? m_findBar->clearSearch() : void(); };
-    m_grid->onSelectionChange = [this] {
-        if (m_findBar->isVisible())
-            m_findBar->clearSearch();
-    };
+    m_grid->onBeginEditing = [this] { clearFindSearch(); };
+    m_grid->onSelectionChange = [this] { clearFindSearch(); };
     m_grid->onNotice = [this](const QString &text) { showPasteNotice(text); };
-    m_findBar->source = [this]() -> std::optional<CSVDocument> {
-        if (!m_viewModel->hasDocument())
-            return std::nullopt;
-        return m_viewModel->document();
-    };
-    m_findBar->onSelect = [this](std::optional<CSVCellCoordinate> match) {
-        if (match)
-            m_grid->applySelectionRequest(CSVCellSelectionRequest {QUuid::createUuid(), *match});
-    };
-    m_findBar->onClose = [this] { closeFind(); };
+
+    // The two questions about the document.
+    QPointer<CSVEditorView> self(this);
+    confirmUnsavedChanges(this, m_viewModel->unsavedChanges(),
+                          [self](std::function<void(bool)> completion) {
+                              if (self)
+                                  self->saveFile(completion);
+                              else
+                                  completion(false);
+                          });
+    confirmExternalSaveConflict(this, m_viewModel->saveConflict());
 
     connect(m_viewModel, &CSVEditorViewModel::stateChanged, this, &CSVEditorView::refresh);
+    connect(m_viewModel, &CSVEditorViewModel::columnRequestsChanged, this,
+            &CSVEditorView::updateColumnSheet);
     connect(m_viewModel, &CSVEditorViewModel::documentReplaced, this, [this] {
         m_grid->rebuildTable();
         refresh();
     });
     connect(m_viewModel, &CSVEditorViewModel::documentChanged, this, [this] {
         m_grid->updateFromDocument();
-        m_findBar->setRevision(m_viewModel->findRevision());
+        if (m_findBar)
+            m_findBar->setRevision(int(m_viewModel->findRevision()));
     });
     connect(m_viewModel, &CSVEditorViewModel::previewChanged, this, [this] {
         m_grid->rebuildTable();
@@ -144,29 +132,6 @@ CSVEditorView::CSVEditorView(const QString &windowID, QWidget *parent)
             path += QStringLiteral(".csv");
         return path;
     };
-    ask = [this](const QString &title, const QString &message, const QStringList &buttons) {
-        QMessageBox box(QMessageBox::Warning, title, title, QMessageBox::NoButton, window());
-        // The title also heads the text: a window manager may show no title bar at all.
-        box.setInformativeText(message);
-        box.setWindowModality(Qt::WindowModal);
-        QList<QAbstractButton *> added;
-        for (int i = 0; i < buttons.size(); ++i)
-            added << box.addButton(buttons.at(i),
-                                   i == 0                        ? QMessageBox::RejectRole
-                                       : i == buttons.size() - 1 ? QMessageBox::AcceptRole
-                                                                 : QMessageBox::DestructiveRole);
-        box.exec();
-        const int index = int(added.indexOf(box.clickedButton()));
-        return index < 0 ? 0 : index;
-    };
-    askColumnName = [this](const QString &title, const QString &message, const QString &confirm,
-                           const QString &initial) -> std::optional<QString> {
-        CSVColumnNameSheet sheet(title, message, confirm, initial, window());
-        if (sheet.exec() != QDialog::Accepted || sheet.name().isEmpty())
-            return std::nullopt;
-        return sheet.name();
-    };
-
     // The application's File and Edit menus reach every CSV editor on screen.
     auto &center = NotificationCenter::defaultCenter();
     center.addObserver(Notifications::csvOpenFile, this, [this](const auto &) {
@@ -198,27 +163,13 @@ CSVEditorView::CSVEditorView(const QString &windowID, QWidget *parent)
         if (isVisible())
             saveAsFile();
     });
-    center.addObserver(Notifications::showFind, this, [this](const auto &) {
-        if (isVisible() && isKeyWindow())
-            openFind();
-    });
-    center.addObserver(Notifications::findNext, this, [this](const auto &) {
-        if (isVisible() && isKeyWindow())
-            findNext();
-    });
-    center.addObserver(Notifications::findPrevious, this, [this](const auto &) {
-        if (isVisible() && isKeyWindow())
-            findPrevious();
-    });
+    // Find, Find Next and Find Previous act only in the key window's editor.
+    new TextFindCommandObserver(
+        this, [this](const TextFindCommand &command) { openFindWith(command.action); });
     refresh();
 }
 
 CSVEditorView::~CSVEditorView() = default;
-
-bool CSVEditorView::isKeyWindow() const
-{
-    return window() && window()->isActiveWindow();
-}
 
 void CSVEditorView::buildToolbar(QWidget *bar)
 {
@@ -331,13 +282,26 @@ void CSVEditorView::refresh()
         m_delimiterActions.at(i)->setChecked(
             CSVDelimiterOptions::allCases[std::size_t(i)] == current
             && CSVDelimiterOptions::character(current) == delimiter);
-    if (const auto &error = m_viewModel->errorMessage()) {
-        m_message->setText(QStringLiteral("\u26A0\n") + *error);
+    const std::optional<QString> &error = m_viewModel->errorMessage();
+    if (error != m_shownMessage) {
+        // The message view is made for its text.
+        delete m_message;
+        m_message = nullptr;
+        m_shownMessage = error;
+        if (error) {
+            m_message
+                = new CenteredMessageView(*error, QStringLiteral("exclamationmark.triangle"),
+                                          std::nullopt, SystemColors::controlBackground(palette()));
+            m_content->addWidget(m_message);
+        }
+    }
+    if (m_message) {
         m_content->setCurrentWidget(m_message);
     } else {
-        m_content->setCurrentIndex(0);
+        m_content->setCurrentWidget(m_gridPage);
         m_grid->setVisible(showsRows);
     }
+    updateFindBar();
     m_grid->updateFromDocument();
     m_loadingOverlay->setVisible(m_viewModel->isLoading() && m_viewModel->showLoadingIndicator());
     if (m_loadingOverlay->isVisible())
@@ -381,21 +345,7 @@ void CSVEditorView::commitPendingEditing()
 
 void CSVEditorView::requestDiscarding(const std::function<void()> &action)
 {
-    if (!m_viewModel->isDirty()) {
-        action();
-        return;
-    }
-    const int choice = ask(
-        QStringLiteral("Save Changes?"),
-        QStringLiteral("The current document has unsaved changes."),
-        {QStringLiteral("Cancel"), QStringLiteral("Discard Changes"), QStringLiteral("Save")});
-    if (choice == 1)
-        action();
-    else if (choice == 2)
-        saveFile([action](bool saved) {
-            if (saved)
-                action();
-        });
+    m_viewModel->unsavedChanges()->request(m_viewModel->isDirty(), action);
 }
 
 void CSVEditorView::startNewDocument()
@@ -436,19 +386,16 @@ void CSVEditorView::saveFile(const std::function<void(bool)> &completion)
         return;
     case CSVEditorViewModel::SaveCheck::Conflict: {
         const QString path = *m_viewModel->currentFilePath();
-        const int choice = ask(
-            QStringLiteral("File Modified Outside Brindlex"),
-            QStringLiteral("The file on disk contains newer changes. Reload it, "
-                           "overwrite it with the Brindlex version, or cancel."),
-            {QStringLiteral("Cancel"), QStringLiteral("Reload"), QStringLiteral("Overwrite")});
-        if (choice == 2) {
-            done(m_viewModel->writeDocument(path, false));
-        } else if (choice == 1) {
-            m_viewModel->loadFile(path);
-            done(false);
-        } else {
-            done(false);
-        }
+        QPointer<CSVEditorViewModel> model(m_viewModel);
+        m_viewModel->saveConflict()->present(
+            [model, path, done] { done(model && model->writeDocument(path, false)); },
+            [model, path, done] {
+                // The load runs on; the save is not done.
+                if (model)
+                    model->loadFile(path);
+                done(false);
+            },
+            [done] { done(false); });
         return;
     }
     case CSVEditorViewModel::SaveCheck::Ready:
@@ -482,33 +429,33 @@ void CSVEditorView::saveAsFile(const std::function<void(bool)> &completion)
 
 // --- Find
 
-void CSVEditorView::openFindWith(int action)
+void CSVEditorView::openFindWith(TextFindAction action)
 {
     if (!m_viewModel->hasDocument())
         return;
-    m_findBar->show();
-    m_findBar->setRevision(m_viewModel->findRevision());
-    m_findBar->perform(CSVFindBar::Action(action));
+    m_isFindVisible = true;
+    m_findCommand = TextFindCommand::make(action);
+    updateFindBar();
 }
 
 void CSVEditorView::openFind()
 {
-    openFindWith(int(CSVFindBar::Action::focus));
+    openFindWith(TextFindAction::focus);
 }
 
 void CSVEditorView::findNext()
 {
-    openFindWith(int(CSVFindBar::Action::next));
+    openFindWith(TextFindAction::next);
 }
 
 void CSVEditorView::findPrevious()
 {
-    openFindWith(int(CSVFindBar::Action::previous));
+    openFindWith(TextFindAction::previous);
 }
 
 void CSVEditorView::toggleFind()
 {
-    if (m_findBar->isVisible())
+    if (m_isFindVisible)
         closeFind();
     else
         openFind();
@@ -516,32 +463,127 @@ void CSVEditorView::toggleFind()
 
 void CSVEditorView::closeFind()
 {
-    m_findBar->clearSearch();
-    m_findBar->hide();
+    m_isFindVisible = false;
+    m_findCommand.reset();
+    updateFindBar();
+}
+
+void CSVEditorView::clearFindSearch()
+{
+    if (!m_isFindVisible)
+        return;
+    ++m_findClearRevision;
+    if (m_findBar)
+        m_findBar->setClearRevision(m_findClearRevision);
+}
+
+void CSVEditorView::selectFindMatch(const std::optional<CSVCellCoordinate> &match)
+{
+    if (match)
+        m_grid->applySelectionRequest(CSVCellSelectionRequest {QUuid::createUuid(), *match});
+}
+
+void CSVEditorView::updateFindBar()
+{
+    // The bar exists while it is shown (never over the error message), so it comes back empty.
+    if (!m_isFindVisible || m_viewModel->errorMessage()) {
+        if (m_findBar) {
+            // It may be closing itself from its own Done button.
+            m_findBar->hide();
+            m_findBar->deleteLater();
+            m_findBar = nullptr;
+        }
+        return;
+    }
+    if (m_findBar) {
+        m_findBar->setCommand(m_findCommand);
+        m_findBar->setRevision(int(m_viewModel->findRevision()));
+        return;
+    }
+    CSVGridFindBar::Inputs inputs;
+    inputs.command = m_findCommand;
+    inputs.revision = int(m_viewModel->findRevision());
+    inputs.clearRevision = m_findClearRevision;
+    inputs.height = 29;
+    QPointer<CSVEditorViewModel> model(m_viewModel);
+    inputs.source = [model]() -> std::optional<CSVDocument> {
+        if (!model || !model->hasDocument())
+            return std::nullopt;
+        return model->document(); // a copy shares the rows
+    };
+    inputs.findMatches = &CSVEditorViewModel::findMatches;
+    QPointer<CSVEditorView> self(this);
+    inputs.onSelect = [self](const std::optional<CSVCellCoordinate> &match) {
+        if (self)
+            self->selectFindMatch(match);
+    };
+    inputs.onClose = [self] {
+        if (self)
+            self->closeFind();
+    };
+    m_findBar = new CSVGridFindBar(std::move(inputs), m_gridPage);
+    static_cast<QVBoxLayout *>(m_gridPage->layout())->insertWidget(0, m_findBar);
 }
 
 // --- Columns and notices
 
-void CSVEditorView::requestInsertColumn(qint64 index)
+void CSVEditorView::updateColumnSheet()
 {
-    const qint64 count = m_viewModel->hasDocument() ? m_viewModel->document().headers.size() : 0;
-    const qint64 position = std::clamp<qint64>(index, 0, count);
-    const auto name = askColumnName(
-        QStringLiteral("New Column"), QStringLiteral("Enter a name for the new column."),
-        QStringLiteral("Insert"), QStringLiteral("Column ") + QString::number(position + 1));
-    if (name)
-        m_viewModel->insertColumn(*name, position);
-}
-
-void CSVEditorView::requestRenameColumn(qint64 index)
-{
-    if (!m_viewModel->hasDocument() || index < 0 || index >= m_viewModel->document().headers.size())
+    const auto &insertion = m_viewModel->columnInsertionRequest();
+    const auto &rename = m_viewModel->columnRenameRequest();
+    const std::optional<QUuid> wanted = insertion ? std::optional<QUuid>(insertion->id)
+        : rename                                  ? std::optional<QUuid>(rename->id)
+                                                  : std::nullopt;
+    if (m_columnSheet && (!wanted || *wanted != m_columnSheetRequestID)) {
+        // Its request went (a new document) or a newer one replaced it.
+        TextInputSheet *old = m_columnSheet;
+        m_columnSheet = nullptr;
+        old->disconnect(this);
+        old->hide();
+        old->deleteLater();
+    }
+    if (!wanted || m_columnSheet)
         return;
-    const auto name = askColumnName(
-        QStringLiteral("Rename Column"), QStringLiteral("Enter a new name for the column."),
-        QStringLiteral("Rename"), m_viewModel->document().headers.at(index));
-    if (name)
-        m_viewModel->renameColumn(index, *name);
+    TextInputSheet::Options options;
+    options.placeholder = QStringLiteral("Column Name");
+    options.cancelLabel = QStringLiteral("Cancel");
+    QPointer<CSVEditorViewModel> model(m_viewModel);
+    const bool inserting = insertion.has_value();
+    if (inserting) {
+        options.title = QStringLiteral("New Column");
+        options.message = QStringLiteral("Enter a name for the new column.");
+        options.confirmLabel = QStringLiteral("Insert");
+        options.initialText = insertion->proposedName;
+        options.onConfirm = [model](const QString &name) {
+            if (model)
+                model->confirmColumnInsertion(name);
+        };
+    } else {
+        options.title = QStringLiteral("Rename Column");
+        options.message = QStringLiteral("Enter a new name for the column.");
+        options.confirmLabel = QStringLiteral("Rename");
+        options.initialText = rename->currentName;
+        options.onConfirm = [model](const QString &name) {
+            if (model)
+                model->confirmColumnRename(name);
+        };
+    }
+    m_columnSheetRequestID = *wanted;
+    auto *sheet = new TextInputSheet(std::move(options), window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_columnSheet = sheet;
+    // Closing the sheet in any way ends its request.
+    connect(sheet, &QDialog::finished, this, [this, sheet, inserting] {
+        if (m_columnSheet != sheet)
+            return;
+        m_columnSheet = nullptr;
+        if (inserting)
+            m_viewModel->clearColumnInsertionRequest();
+        else
+            m_viewModel->clearColumnRenameRequest();
+        updateColumnSheet();
+    });
+    sheet->open();
 }
 
 void CSVEditorView::showPasteNotice(const QString &text)

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "Components/FindBar/FindBar.h"
+#include "Components/FindBar/TextFindCommand.h"
 #include "Modules/Data/CSV/CSVCellSelection.h"
+#include "Modules/Data/CSV/CSVDocument.h"
 
+#include <QPointer>
 #include <QStringList>
 #include <QUuid>
 #include <QWidget>
@@ -9,14 +13,18 @@
 #include <functional>
 #include <optional>
 
+class CenteredMessageView;
 class CSVEditorViewModel;
-class CSVFindBar;
 class CSVGridView;
 class QLabel;
 class QMenu;
 class QStackedWidget;
 class QToolButton;
 class QAction;
+class TextInputSheet;
+
+// The find bar over the grid: it searches a copy of the document and reports cells.
+using CSVGridFindBar = FindBar<CSVDocument, CSVCellCoordinate>;
 
 // The CSV editor tool of one window: toolbar (New, Open with the recent files, Save, Find, the
 // delimiter), the find bar over the grid, the grid, the message that takes the grid's place
@@ -32,20 +40,18 @@ public:
 
     [[nodiscard]] CSVEditorViewModel *viewModel() const { return m_viewModel; }
     [[nodiscard]] CSVGridView *grid() const { return m_grid; }
-    [[nodiscard]] CSVFindBar *findBar() const { return m_findBar; }
+    // The find bar while it is shown; a bar shown again starts empty.
+    [[nodiscard]] CSVGridFindBar *findBar() const { return m_findBar; }
+    // The message shown in place of the grid after a failed load or save.
+    [[nodiscard]] CenteredMessageView *messageView() const { return m_message; }
+    // The column name sheet on screen, if any.
+    [[nodiscard]] TextInputSheet *columnSheet() const { return m_columnSheet; }
     [[nodiscard]] QString viewTitle() const;
     [[nodiscard]] std::optional<QString> pasteNotice() const { return m_pasteNotice; }
 
-    // The panels and questions, replaceable so tests can answer them. A question returns the
-    // index of the chosen button (the first is the cancel button).
+    // The panels, replaceable so tests can answer them.
     std::function<QString()> chooseOpenPath;
     std::function<QString(const QString &proposedPath)> chooseSavePath;
-    std::function<int(const QString &title, const QString &message, const QStringList &buttons)>
-        ask;
-    std::function<std::optional<QString>(const QString &title, const QString &message,
-                                         const QString &confirm, const QString &initial)>
-        askColumnName;
-    std::function<void(const QString &message)> showProblem;
 
     // The commands of the toolbar and the menus.
     void startNewDocument();
@@ -58,8 +64,8 @@ public:
     void findPrevious();
     void toggleFind();
     void closeFind();
-    void requestInsertColumn(qint64 index);
-    void requestRenameColumn(qint64 index);
+    // Makes a shown find bar empty its search.
+    void clearFindSearch();
     void showPasteNotice(const QString &text);
 
 Q_SIGNALS:
@@ -76,14 +82,24 @@ private:
     void requestDiscarding(const std::function<void()> &action);
     void commitPendingEditing();
     void layoutOverlays();
-    void openFindWith(int action);
-    [[nodiscard]] bool isKeyWindow() const;
+    void openFindWith(TextFindAction action);
+    void updateFindBar();
+    void updateColumnSheet();
+    void selectFindMatch(const std::optional<CSVCellCoordinate> &match);
 
     CSVEditorViewModel *m_viewModel;
     CSVGridView *m_grid;
-    CSVFindBar *m_findBar;
+    QWidget *m_gridPage;
     QStackedWidget *m_content;
-    QLabel *m_message;
+    CenteredMessageView *m_message = nullptr;
+    std::optional<QString> m_shownMessage;
+    CSVGridFindBar *m_findBar = nullptr;
+    bool m_isFindVisible = false;
+    std::optional<TextFindCommand> m_findCommand;
+    int m_findClearRevision = 0;
+    QPointer<TextInputSheet> m_columnSheet;
+    // Which request the sheet on screen answers.
+    QUuid m_columnSheetRequestID;
     QLabel *m_titleLabel = nullptr;
     QWidget *m_loadingOverlay;
     QLabel *m_noticeLabel;

@@ -1,5 +1,8 @@
 #include "Modules/Data/CSV/CSVEditorViewModel.h"
 
+#include "Components/FileState/ExternalFileMonitor.h"
+#include "Components/FileState/ExternalSaveConflictCoordinator.h"
+#include "Components/FileState/UnsavedChangesCoordinator.h"
 #include "Extensions/FileManagerStorage.h"
 #include "Modules/Data/CSV/CSVParser.h"
 #include "Modules/Data/CSV/CSVWriter.h"
@@ -16,8 +19,6 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -134,7 +135,10 @@ void dropByteOrderMark(QByteArray &bytes)
 CSVEditorViewModel::CSVEditorViewModel(QString windowID, QObject *parent)
     : QObject(parent),
       m_windowID(std::move(windowID)),
-      m_recentFilesStore(RecentURLStore::forList(RecentList::CSVEditor))
+      m_recentFilesStore(RecentURLStore::forList(RecentList::CSVEditor)),
+      m_unsavedChanges(new UnsavedChangesCoordinator(this)),
+      m_saveConflict(new ExternalSaveConflictCoordinator(this)),
+      m_externalFileMonitor(new ExternalFileMonitor(this))
 { }
 
 CSVEditorViewModel::~CSVEditorViewModel()
@@ -231,7 +235,7 @@ void CSVEditorViewModel::screenDidAppear()
     m_recentFiles = m_recentFilesStore.load();
     Q_EMIT recentFilesChanged();
     if (const auto path = currentFilePath())
-        startMonitoringFile(*path, false);
+        startMonitoringFile(*path);
     if (!m_document)
         restorePersistedState();
 }
@@ -378,7 +382,8 @@ void CSVEditorViewModel::installLoadedFile(const QString &path, CSVDocument docu
     m_tableInstanceID = QUuid::createUuid();
     m_document = std::move(document);
     setCurrentFilePath(path);
-    startMonitoringFile(path, true);
+    startMonitoringFile(path);
+    m_externalFileMonitor->acknowledgeCurrentVersion();
     setErrorMessage(std::nullopt);
     m_isDirty = false;
     ++m_findRevision;
@@ -414,15 +419,17 @@ CSVDocument CSVEditorViewModel::newDocument()
 void CSVEditorViewModel::createNewDocument()
 {
     cancelActiveLoading();
-    m_monitoredPath.reset();
-    m_knownSnapshot = {};
+    m_externalFileMonitor->stopMonitoring();
     m_tableInstanceID = QUuid::createUuid();
     m_document = newDocument();
     setCurrentFilePath(std::nullopt);
     setErrorMessage(std::nullopt);
     m_isDirty = true;
+    m_columnInsertionRequest.reset();
+    m_columnRenameRequest.reset();
     ++m_findRevision;
     persistCurrentState();
+    Q_EMIT columnRequestsChanged();
     Q_EMIT documentReplaced();
     Q_EMIT stateChanged();
 }
@@ -493,30 +500,10 @@ void CSVEditorViewModel::restoreDraft(const QString &draftPath)
 
 // --- Saving
 
-CSVEditorViewModel::FileSnapshot CSVEditorViewModel::snapshotOf(const QString &path)
+void CSVEditorViewModel::startMonitoringFile(const QString &path)
 {
-    FileSnapshot snapshot;
-    struct stat info
-    {
-    };
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return snapshot;
-    snapshot.exists = true;
-    snapshot.size = qint64(info.st_size);
-    snapshot.modified = qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
-    snapshot.inode = quint64(info.st_ino);
-    return snapshot;
-}
-
-void CSVEditorViewModel::startMonitoringFile(const QString &path, bool acknowledge)
-{
-    const QString standardized = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    if (m_monitoredPath != standardized) {
-        m_monitoredPath = standardized;
-        m_knownSnapshot = snapshotOf(standardized);
-    }
-    if (acknowledge)
-        m_knownSnapshot = snapshotOf(standardized);
+    // The editor acts on an outside change only when it next saves.
+    m_externalFileMonitor->startMonitoring(path, [] {});
 }
 
 CSVEditorViewModel::SaveCheck CSVEditorViewModel::checkSave()
@@ -526,7 +513,7 @@ CSVEditorViewModel::SaveCheck CSVEditorViewModel::checkSave()
     const auto path = currentFilePath();
     if (!path)
         return SaveCheck::NeedsSaveAs;
-    if (m_monitoredPath && snapshotOf(*m_monitoredPath) != m_knownSnapshot)
+    if (m_externalFileMonitor->hasChangesSinceAcknowledgedVersion())
         return SaveCheck::Conflict;
     return SaveCheck::Ready;
 }
@@ -557,7 +544,8 @@ bool CSVEditorViewModel::writeDocument(const QString &path, bool recordAsRecent)
     }
     setCurrentFilePath(path);
     m_isDirty = false;
-    startMonitoringFile(path, true);
+    startMonitoringFile(path);
+    m_externalFileMonitor->acknowledgeCurrentVersion();
     setErrorMessage(std::nullopt);
     persistCurrentState();
     if (recordAsRecent) {
@@ -659,6 +647,58 @@ void CSVEditorViewModel::flushDraftWrites()
 }
 
 // --- Columns and delimiter
+
+void CSVEditorViewModel::requestInsertColumn(qint64 index)
+{
+    const qint64 count = m_document ? m_document->headers.size() : 0;
+    const qint64 position = std::clamp<qint64>(index, 0, count);
+    m_columnInsertionRequest = CSVColumnInsertionRequest {
+        QUuid::createUuid(), position, QStringLiteral("Column ") + QString::number(position + 1)};
+    Q_EMIT columnRequestsChanged();
+}
+
+void CSVEditorViewModel::requestRenameColumn(qint64 index)
+{
+    if (!m_document || index < 0 || index >= m_document->headers.size())
+        return;
+    m_columnRenameRequest = CSVColumnRenameRequest {QUuid::createUuid(), index,
+                                                    m_document->headers.at(qsizetype(index))};
+    Q_EMIT columnRequestsChanged();
+}
+
+void CSVEditorViewModel::confirmColumnInsertion(const QString &name)
+{
+    if (!m_columnInsertionRequest)
+        return;
+    const qint64 index = m_columnInsertionRequest->index;
+    insertColumn(name, index);
+    clearColumnInsertionRequest();
+}
+
+void CSVEditorViewModel::confirmColumnRename(const QString &name)
+{
+    if (!m_columnRenameRequest)
+        return;
+    const qint64 index = m_columnRenameRequest->index;
+    renameColumn(index, name);
+    clearColumnRenameRequest();
+}
+
+void CSVEditorViewModel::clearColumnInsertionRequest()
+{
+    if (!m_columnInsertionRequest)
+        return;
+    m_columnInsertionRequest.reset();
+    Q_EMIT columnRequestsChanged();
+}
+
+void CSVEditorViewModel::clearColumnRenameRequest()
+{
+    if (!m_columnRenameRequest)
+        return;
+    m_columnRenameRequest.reset();
+    Q_EMIT columnRequestsChanged();
+}
 
 void CSVEditorViewModel::insertColumn(const QString &name, qint64 index)
 {

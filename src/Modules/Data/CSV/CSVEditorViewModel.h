@@ -13,6 +13,10 @@
 #include <functional>
 #include <optional>
 
+class ExternalFileMonitor;
+class ExternalSaveConflictCoordinator;
+class UnsavedChangesCoordinator;
+
 // The CSV editor of one window, without its widgets: the document and its file, background
 // loading behind a delayed indicator, saving, the recent list, the per-window draft and the
 // column and delimiter operations. Owned by the editor screen of that window; main thread.
@@ -38,6 +42,10 @@ public:
 
     [[nodiscard]] const QString &windowID() const { return m_windowID; }
     [[nodiscard]] const RecentURLStore &recentFilesStore() const { return m_recentFilesStore; }
+    // The questions the screen shows, and the watch on the document's file.
+    [[nodiscard]] UnsavedChangesCoordinator *unsavedChanges() const { return m_unsavedChanges; }
+    [[nodiscard]] ExternalSaveConflictCoordinator *saveConflict() const { return m_saveConflict; }
+    [[nodiscard]] ExternalFileMonitor *externalFileMonitor() const { return m_externalFileMonitor; }
 
     // --- State
     [[nodiscard]] std::optional<QString> currentFilePath() const;
@@ -99,6 +107,26 @@ public:
     static void flushDraftWrites();
 
     // --- Columns and delimiter
+    // The pending name questions; a sheet shows exactly while its request is present. A new
+    // document drops both.
+    [[nodiscard]] const std::optional<CSVColumnInsertionRequest> &columnInsertionRequest() const
+    {
+        return m_columnInsertionRequest;
+    }
+    [[nodiscard]] const std::optional<CSVColumnRenameRequest> &columnRenameRequest() const
+    {
+        return m_columnRenameRequest;
+    }
+    // Asks for a column at INDEX limited to 0...header count, proposing "Column " and its
+    // position from 1.
+    void requestInsertColumn(qint64 index);
+    // Asks for a new name of an existing column; anything else is ignored.
+    void requestRenameColumn(qint64 index);
+    // The sheets' answers: the operation on the request's column, then the request goes.
+    void confirmColumnInsertion(const QString &name);
+    void confirmColumnRename(const QString &name);
+    void clearColumnInsertionRequest();
+    void clearColumnRenameRequest();
     void insertColumn(const QString &name, qint64 index);
     void renameColumn(qint64 index, const QString &name);
     void deleteColumn(qint64 index);
@@ -120,6 +148,7 @@ Q_SIGNALS:
     void documentChanged();
     void previewChanged();
     void recentFilesChanged();
+    void columnRequestsChanged();
 
 private:
     struct LoadResult;
@@ -129,20 +158,10 @@ private:
                            const std::optional<QByteArray> &bookmark,
                            const std::optional<QUuid> &replacing);
     void restoreDraft(const QString &draftPath);
-    void startMonitoringFile(const QString &path, bool acknowledge);
+    void startMonitoringFile(const QString &path);
     void setCurrentFilePath(const std::optional<QString> &path);
     void setErrorMessage(std::optional<QString> message);
     void replaceDocument(std::optional<CSVDocument> document);
-
-    struct FileSnapshot
-    {
-        qint64 size = -1;
-        qint64 modified = -1;
-        quint64 inode = 0;
-        bool exists = false;
-        friend bool operator==(const FileSnapshot &, const FileSnapshot &) = default;
-    };
-    [[nodiscard]] static FileSnapshot snapshotOf(const QString &path);
 
     const QString m_windowID;
     const RecentURLStore m_recentFilesStore;
@@ -159,7 +178,9 @@ private:
     QUuid m_tableInstanceID = QUuid::createUuid();
     QList<RecentURLItem> m_recentFiles;
     qint64 m_findRevision = 0;
-    // The watched file and the version last acknowledged (a load or write).
-    std::optional<QString> m_monitoredPath;
-    FileSnapshot m_knownSnapshot;
+    std::optional<CSVColumnInsertionRequest> m_columnInsertionRequest;
+    std::optional<CSVColumnRenameRequest> m_columnRenameRequest;
+    UnsavedChangesCoordinator *m_unsavedChanges;
+    ExternalSaveConflictCoordinator *m_saveConflict;
+    ExternalFileMonitor *m_externalFileMonitor;
 };

@@ -1,17 +1,21 @@
 #include "Modules/Data/Converter/ConverterView.h"
 
+#include "Components/FastTextView/FastTextView.h"
 #include "Components/ShellIcons.h"
+#include "Components/ViewKit/CenteredMessageView.h"
+#include "Extensions/SystemColors.h"
 #include "Modules/Data/Converter/ConverterViewModel.h"
 #include "Navigation/AppEnvironment.h"
 #include "Navigation/ToolViewRegistry.h"
 #include "Settings/SettingsManager.h"
+#include "Theme/Theme.h"
+#include "Theme/ThemeManager.h"
 
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontDatabase>
+#include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -59,37 +63,17 @@ ConverterView::ConverterView(const QString &windowID, const AppEnvironment *envi
     toolbar->addWidget(m_outputPicker);
     layout->addWidget(toolbar);
 
-    auto *splitter = new QSplitter(Qt::Horizontal, this);
-    m_input = new QPlainTextEdit(splitter);
-    m_output = new QPlainTextEdit(splitter);
-    m_output->setReadOnly(true);
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    if (m_environment && m_environment->settingsManager)
-        font = m_environment->settingsManager->effectiveFont();
-    for (QPlainTextEdit *pane : {m_input, m_output}) {
-        pane->setFont(font);
-        pane->setLineWrapMode(QPlainTextEdit::NoWrap);
-        pane->setFrameShape(QFrame::NoFrame);
-    }
-    if (m_environment && m_environment->settingsManager)
-        connect(m_environment->settingsManager, &SettingsManager::settingsIDChanged, this, [this] {
-            for (QPlainTextEdit *pane : {m_input, m_output})
-                pane->setFont(m_environment->settingsManager->effectiveFont());
-        });
-    splitter->addWidget(m_input);
-    splitter->addWidget(m_output);
-    splitter->setStretchFactor(0, 1);
-    splitter->setStretchFactor(1, 1);
-    layout->addWidget(splitter, 1);
-
-    m_overlay = new QLabel(m_output);
-    m_overlay->setAlignment(Qt::AlignCenter);
-    m_overlay->setWordWrap(true);
-    m_overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QFont overlayFont = m_overlay->font();
-    overlayFont.setPointSizeF(overlayFont.pointSizeF() + 4);
-    m_overlay->setFont(overlayFont);
-    m_overlay->setForegroundRole(QPalette::PlaceholderText);
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    // The result pane and the message over it share one cell.
+    m_outputArea = new QWidget(m_splitter);
+    auto *outputLayout = new QGridLayout(m_outputArea);
+    outputLayout->setContentsMargins(0, 0, 0, 0);
+    m_splitter->addWidget(m_outputArea);
+    layout->addWidget(m_splitter, 1);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, background.color(QPalette::Base));
+    setPalette(background);
+    setAutoFillBackground(true);
 
     chooseOpenPath = [this] {
         return QFileDialog::getOpenFileName(
@@ -111,22 +95,24 @@ ConverterView::ConverterView(const QString &windowID, const AppEnvironment *envi
         box.exec();
     };
 
-    connect(m_input, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_updatingInput)
-            m_viewModel->setInput(m_input->toPlainText());
-    });
     connect(m_viewModel, &ConverterViewModel::inputChanged, this, [this] {
-        const QString text = m_viewModel->input();
-        if (m_input->toPlainText() == text)
-            return;
-        m_updatingInput = true;
-        m_input->setPlainText(text);
-        m_updatingInput = false;
+        // Written back only when it differs from what the pane last handed over.
+        m_input->setText(m_viewModel->input());
     });
     connect(m_viewModel, &ConverterViewModel::formatsChanged, this, [this] {
         m_inputPicker->setCurrentIndex(int(m_viewModel->inputFormat()));
         m_outputPicker->setCurrentIndex(int(m_viewModel->outputFormat()));
+        refreshPanes();
     });
+    // A format change converts right after; a new look only needs the result put back.
+    auto restyle = [this] {
+        refreshPanes();
+        refreshResult();
+    };
+    if (m_environment && m_environment->themeManager)
+        connect(m_environment->themeManager, &ThemeManager::themeChanged, this, restyle);
+    if (m_environment && m_environment->settingsManager)
+        connect(m_environment->settingsManager, &SettingsManager::settingsIDChanged, this, restyle);
     connect(m_viewModel, &ConverterViewModel::resultChanged, this, &ConverterView::refreshResult);
     connect(m_viewModel, &ConverterViewModel::recentFilesChanged, this,
             &ConverterView::rebuildOpenMenu);
@@ -138,9 +124,7 @@ ConverterView::ConverterView(const QString &windowID, const AppEnvironment *envi
     });
     m_inputPicker->setCurrentIndex(int(m_viewModel->inputFormat()));
     m_outputPicker->setCurrentIndex(int(m_viewModel->outputFormat()));
-    m_updatingInput = true;
-    m_input->setPlainText(m_viewModel->input());
-    m_updatingInput = false;
+    refreshPanes();
     rebuildOpenMenu();
     refreshResult();
 }
@@ -156,44 +140,109 @@ QComboBox *ConverterView::makePicker(const QString &label, const QString &toolti
     return picker;
 }
 
+QString ConverterView::paneIdentity(DataFormat format) const
+{
+    ThemeManager *themes = m_environment ? m_environment->themeManager : nullptr;
+    SettingsManager *settings = m_environment ? m_environment->settingsManager : nullptr;
+    const QString themeName = themes ? themes->theme().name : Theme::light().name;
+    const QString settingsID = settings ? settings->settingsID() : QString();
+    return DataFormats::syntaxName(format) + u' ' + themeName + u' ' + settingsID;
+}
+
+FastTextView *ConverterView::makePane(DataFormat format, bool isEditable, const QString &text)
+{
+    FastTextView::Options options;
+    options.syntax = DataFormats::syntaxName(format);
+    options.isEditable = isEditable;
+    return new FastTextView(text, options, m_environment ? m_environment->themeManager : nullptr,
+                            m_environment ? m_environment->settingsManager : nullptr);
+}
+
+void ConverterView::refreshPanes()
+{
+    // A pane is made anew when its identity changes, so its grammar, font and colours are
+    // set from the start.
+    const QString inputIdentity = paneIdentity(m_viewModel->inputFormat());
+    if (!m_input || inputIdentity != m_inputIdentity) {
+        const bool hadFocus = m_input && m_input->textView()->hasFocus();
+        FastTextView *pane = makePane(m_viewModel->inputFormat(), true, m_viewModel->input());
+        pane->setOnTextChange([this](const QString &text) { m_viewModel->setInput(text); });
+        if (m_input) {
+            m_splitter->replaceWidget(0, pane);
+        } else {
+            // The two panes share the width equally.
+            m_splitter->insertWidget(0, pane);
+            m_splitter->setStretchFactor(0, 1);
+            m_splitter->setStretchFactor(1, 1);
+        }
+        delete m_input;
+        m_input = pane;
+        m_inputIdentity = inputIdentity;
+        if (hadFocus)
+            m_input->textView()->setFocus(Qt::OtherFocusReason);
+    }
+    const QString outputIdentity = paneIdentity(m_viewModel->outputFormat());
+    if (!m_output || outputIdentity != m_outputIdentity) {
+        // Made empty: the result follows at once, or when a background conversion ends (the
+        // text of the last one would be shown in the wrong syntax until then).
+        m_shownOutput.clear();
+        FastTextView *pane = makePane(m_viewModel->outputFormat(), false, QString());
+        auto *grid = static_cast<QGridLayout *>(m_outputArea->layout());
+        delete m_output;
+        m_output = pane;
+        grid->addWidget(m_output, 0, 0);
+        m_outputIdentity = outputIdentity;
+        if (m_message)
+            m_message->raise();
+    }
+}
+
 QString ConverterView::overlayText() const
 {
-    return m_overlay->isHidden() ? QString() : m_overlay->text();
+    return m_message ? m_messageTitle : QString();
 }
 
 void ConverterView::refreshResult()
 {
-    if (m_output->toPlainText() != m_viewModel->output())
-        m_output->setPlainText(m_viewModel->output());
-    m_saveAction->setEnabled(!m_viewModel->output().isEmpty());
-    if (m_viewModel->input().isEmpty()) {
-        m_overlay->setText(QStringLiteral("No Result"));
-        m_overlay->show();
-    } else if (!m_viewModel->error().isEmpty()) {
-        m_overlay->setText(QStringLiteral("\u26A0\n") + m_viewModel->error());
-        m_overlay->show();
-    } else {
-        m_overlay->hide();
+    // The same result again (a keystroke, a format change that gave the same text) is not
+    // written into the pane: a large result costs its layout once.
+    const QString &output = m_viewModel->output();
+    const bool changed
+        = output.constData() != m_shownOutput.constData() || output.size() != m_shownOutput.size();
+    if (changed && !m_viewModel->isConverting()) {
+        m_shownOutput = output;
+        m_output->setText(m_shownOutput);
     }
-    placeOverlay();
-}
-
-void ConverterView::placeOverlay()
-{
-    m_overlay->setGeometry(m_output->rect().adjusted(24, 24, -24, -24));
-}
-
-void ConverterView::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    placeOverlay();
+    m_saveAction->setEnabled(!output.isEmpty());
+    std::optional<QString> title;
+    std::optional<QString> icon;
+    if (m_viewModel->input().isEmpty()) {
+        title = QStringLiteral("No Result");
+    } else if (!m_viewModel->error().isEmpty()) {
+        title = m_viewModel->error();
+        icon = QStringLiteral("exclamationmark.triangle");
+    }
+    if (m_message && (!title || *title != m_messageTitle)) {
+        delete m_message;
+        m_message = nullptr;
+        m_messageTitle.clear();
+    }
+    if (title && !m_message) {
+        m_message = new CenteredMessageView(*title, icon, std::nullopt,
+                                            SystemColors::controlBackground(palette()));
+        // Clicks reach the pane under it.
+        m_message->setAttribute(Qt::WA_TransparentForMouseEvents);
+        static_cast<QGridLayout *>(m_outputArea->layout())->addWidget(m_message, 0, 0);
+        m_message->raise();
+        m_messageTitle = *title;
+    }
 }
 
 void ConverterView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     m_viewModel->screenDidAppear();
-    m_input->setFocus(Qt::OtherFocusReason);
+    m_input->textView()->setFocus(Qt::OtherFocusReason);
 }
 
 void ConverterView::rebuildOpenMenu()

@@ -1,23 +1,25 @@
 #pragma once
 
+#include "Modules/Data/Converter/DataFormat.h"
+
 #include <QWidget>
 
 #include <functional>
 
+class CenteredMessageView;
 class ConverterViewModel;
+class FastTextView;
 class QComboBox;
-class QLabel;
 class QMenu;
-class QPlainTextEdit;
-class QToolButton;
+class QSplitter;
 class QAction;
 struct AppEnvironment;
 
 // The converter tool of one window: the input pane and the read-only result side by side under
 // a toolbar with the Open menu (file and recent files), Save, the two format pickers and Swap.
-// Read and save failures are shown to the user. The panes are plain text views for now; the
-// highlighted text view takes their place when it exists. Built by the tool host
-// with the window's identifier; main thread.
+// Each pane is a highlighted text view in its format's syntax; "No Result" or the conversion's
+// error shows over the result. Read and save failures are shown to the user. Built by the tool
+// host with the window's identifier; main thread.
 class ConverterView final : public QWidget
 {
     Q_OBJECT
@@ -26,8 +28,14 @@ public:
                   QWidget *parent = nullptr);
 
     [[nodiscard]] ConverterViewModel *viewModel() const { return m_viewModel; }
-    [[nodiscard]] QPlainTextEdit *inputPane() const { return m_input; }
-    [[nodiscard]] QPlainTextEdit *outputPane() const { return m_output; }
+    // The panes are made anew whenever their identity (format, theme name, editor settings)
+    // changes, so keep no pointer to one across such a change.
+    [[nodiscard]] FastTextView *inputPane() const { return m_input; }
+    [[nodiscard]] FastTextView *outputPane() const { return m_output; }
+    // "syntax theme-name settingsID" of a pane of FORMAT.
+    [[nodiscard]] QString paneIdentity(DataFormat format) const;
+    // The message over the result, if any.
+    [[nodiscard]] CenteredMessageView *messageView() const { return m_message; }
     [[nodiscard]] QString overlayText() const;
 
     // Replaceable so tests can answer the panels and see the messages.
@@ -40,22 +48,28 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void rebuildOpenMenu();
     void refreshResult();
-    void placeOverlay();
+    void refreshPanes();
+    [[nodiscard]] FastTextView *makePane(DataFormat format, bool isEditable, const QString &text);
     [[nodiscard]] QComboBox *makePicker(const QString &label, const QString &tooltip);
 
     ConverterViewModel *m_viewModel;
     const AppEnvironment *m_environment;
-    QPlainTextEdit *m_input;
-    QPlainTextEdit *m_output;
-    QLabel *m_overlay;
+    QSplitter *m_splitter;
+    QWidget *m_outputArea;
+    FastTextView *m_input = nullptr;
+    FastTextView *m_output = nullptr;
+    QString m_inputIdentity;
+    QString m_outputIdentity;
+    // The result text the output pane shows (shared with the model's, so unchanged is cheap).
+    QString m_shownOutput;
+    CenteredMessageView *m_message = nullptr;
+    QString m_messageTitle;
     QMenu *m_openMenu;
     QAction *m_saveAction = nullptr;
     QComboBox *m_inputPicker;
     QComboBox *m_outputPicker;
-    bool m_updatingInput = false;
 };

@@ -1,10 +1,12 @@
 // The CSV editor screen with real widgets under the offscreen platform: the grid's mouse,
 // keyboard, editing and clipboard rules, rows and columns, find, saving and the questions.
+#include "Components/FileState/PromptDialog.h"
+#include "Components/ViewKit/CenteredMessageView.h"
+#include "Components/ViewKit/TextInputSheet.h"
 #include "Modules/Data/CSV/CSVColumnMenuHeaderView.h"
 #include "Modules/Data/CSV/CSVEditingTextField.h"
 #include "Modules/Data/CSV/CSVEditorView.h"
 #include "Modules/Data/CSV/CSVEditorViewModel.h"
-#include "Modules/Data/CSV/CSVFindBar.h"
 #include "Modules/Data/CSV/CSVGridView.h"
 #include "Modules/Data/CSV/CSVRowMenuTableView.h"
 
@@ -12,8 +14,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -29,8 +33,6 @@ class CSVEditorViewTest : public testing::Test
 protected:
     QTemporaryDir files;
     std::unique_ptr<CSVEditorView> view;
-    QStringList questions;
-    int answer = 0;
 
     CSVEditorViewModel &model() { return *view->viewModel(); }
     CSVRowMenuTableView *table() { return view->grid()->tableView(); }
@@ -40,10 +42,6 @@ protected:
         const QString path = files.filePath(name);
         writeFile(path, text);
         view = std::make_unique<CSVEditorView>(QUuid::createUuid().toString(QUuid::WithoutBraces));
-        view->ask = [this](const QString &title, const QString &, const QStringList &) {
-            questions << title;
-            return answer;
-        };
         view->resize(900, 500);
         view->show();
         ASSERT_TRUE(waitUntil([&] { return model().hasDocument() && !model().isLoading(); }));
@@ -70,6 +68,36 @@ protected:
         QTest::keyClick(target, Qt::Key(key), modifiers);
         Q_UNUSED(text);
         QApplication::processEvents();
+    }
+
+    // Waits for the question TITLE and clicks BUTTON.
+    void answer(const QString &title, const QString &button)
+    {
+        PromptDialog *prompt = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            prompt = view->findChild<PromptDialog *>();
+            return prompt && prompt->isVisible();
+        }));
+        EXPECT_EQ(prompt->title(), title);
+        for (QPushButton *candidate : prompt->buttons())
+            if (candidate->text() == button) {
+                candidate->click();
+                return;
+            }
+        FAIL() << "no button " << button.toStdString();
+    }
+
+    // Waits for the column sheet, checks its title and proposed text, and confirms NAME.
+    void nameColumn(const QString &title, const QString &initial, const QString &name)
+    {
+        ASSERT_TRUE(
+            waitUntil([&] { return view->columnSheet() && view->columnSheet()->isVisible(); }));
+        TextInputSheet *sheet = view->columnSheet();
+        EXPECT_EQ(sheet->findChildren<QLabel *>().front()->text(), title);
+        EXPECT_EQ(sheet->field()->text(), initial);
+        sheet->field()->setText(name);
+        sheet->confirmButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return !view->columnSheet(); }));
     }
 
     CSVEditingTextField *field()
@@ -207,45 +235,59 @@ TEST_F(CSVEditorViewTest, RowsFromMenusAndTheInsertButton)
 TEST_F(CSVEditorViewTest, ColumnsThroughTheirSheets)
 {
     open("a,b\n1,2");
-    QStringList asked;
-    view->askColumnName = [&](const QString &title, const QString &, const QString &,
-                              const QString &initial) -> std::optional<QString> {
-        asked << title + QStringLiteral(":") + initial;
-        return title == QStringLiteral("New Column")
-            ? std::optional<QString>(QStringLiteral("New"))
-            : std::optional<QString>(QStringLiteral("Renamed"));
-    };
     QMenu *menu = view->grid()->columnContextMenu(2);
     ASSERT_TRUE(menu);
     menu->actions().at(1)->trigger(); // Insert Column on the Right of b
+    nameColumn(QStringLiteral("New Column"), QStringLiteral("Column 3"), QStringLiteral("  New "));
     EXPECT_EQ(model().document().headers, (QStringList {"a", "b", "New"}));
+    EXPECT_FALSE(model().columnInsertionRequest());
     menu->actions().at(3)->trigger(); // Rename b
+    nameColumn(QStringLiteral("Rename Column"), QStringLiteral("b"), QStringLiteral("Renamed"));
     EXPECT_EQ(model().document().headers, (QStringList {"a", "Renamed", "New"}));
     menu->actions().at(5)->trigger(); // Delete b
     EXPECT_EQ(model().document().headers, (QStringList {"a", "New"}));
     EXPECT_EQ(model().document().rows.at(0).cells.toList(), (QStringList {"1", ""}));
-    EXPECT_EQ(asked, (QStringList {"New Column:Column 3", "Rename Column:b"}));
     delete menu;
     EXPECT_EQ(view->grid()->columnContextMenu(0), nullptr);
+    // A blank name cannot be confirmed; Cancel drops the request and changes nothing.
+    model().requestRenameColumn(0);
+    ASSERT_TRUE(waitUntil([&] { return view->columnSheet() && view->columnSheet()->isVisible(); }));
+    view->columnSheet()->field()->setText(QStringLiteral("   "));
+    EXPECT_FALSE(view->columnSheet()->confirmButton()->isEnabled());
+    view->columnSheet()->cancelButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !view->columnSheet(); }));
+    EXPECT_FALSE(model().columnRenameRequest());
+    EXPECT_EQ(model().document().headers, (QStringList {"a", "New"}));
+    // A new document takes a shown sheet away with its request.
+    model().requestInsertColumn(99);
+    ASSERT_TRUE(waitUntil([&] { return view->columnSheet() && view->columnSheet()->isVisible(); }));
+    model().createNewDocument();
+    EXPECT_FALSE(view->columnSheet());
+    EXPECT_FALSE(model().columnInsertionRequest());
+    model().loadFile(files.filePath("data.csv"));
+    ASSERT_TRUE(
+        waitUntil([&] { return !model().isLoading() && model().document().headers.size() == 2; }));
+    QApplication::processEvents();
     // The header's add button asks for a column after the last one.
     const QRect plus = view->grid()->headerView()->plusRect();
     ASSERT_FALSE(plus.isEmpty());
     QTest::mouseClick(view->grid()->headerView()->viewport(), Qt::LeftButton, {}, plus.center());
-    EXPECT_EQ(model().document().headers.size(), 3);
-    EXPECT_EQ(asked.last(), QStringLiteral("New Column:Column 3"));
+    nameColumn(QStringLiteral("New Column"), QStringLiteral("Column 3"), QStringLiteral("New"));
+    EXPECT_EQ(model().document().headers, (QStringList {"a", "b", "New"}));
     spinEventLoop(50);
     // Moving a data column reorders the document.
     view->grid()->headerView()->moveSection(2, 1);
     spinEventLoop(50);
-    EXPECT_EQ(model().document().headers, (QStringList {"New", "a", "New"}));
+    EXPECT_EQ(model().document().headers, (QStringList {"b", "a", "New"}));
 }
 
 TEST_F(CSVEditorViewTest, FindSelectsMatchesAndSteps)
 {
     open("h1,h2,h3\nxAbx,no,AB\nb,ab,c");
     view->openFind();
-    ASSERT_TRUE(waitUntil([&] { return view->findBar()->isVisible(); }));
-    view->findBar()->field()->setText(QStringLiteral("ab"));
+    ASSERT_TRUE(waitUntil([&] { return view->findBar() && view->findBar()->isVisible(); }));
+    EXPECT_TRUE(waitUntil([&] { return view->findBar()->searchField()->hasFocus(); }));
+    view->findBar()->searchField()->setText(QStringLiteral("ab"));
     ASSERT_TRUE(waitUntil([&] { return view->findBar()->matches().size() == 3; }));
     EXPECT_EQ(view->findBar()->statusText(), QStringLiteral("1 of 3"));
     EXPECT_EQ(view->grid()->selection().selectedCell, (CSVCellCoordinate {0, 0}));
@@ -253,9 +295,29 @@ TEST_F(CSVEditorViewTest, FindSelectsMatchesAndSteps)
     ASSERT_TRUE(
         waitUntil([&] { return view->findBar()->statusText() == QStringLiteral("3 of 3"); }));
     EXPECT_EQ(view->grid()->selection().selectedCell, (CSVCellCoordinate {1, 1}));
-    // Choosing a cell clears the search.
+    // Choosing a cell clears the search; the bar stays.
     click(0, 1);
-    EXPECT_TRUE(view->findBar()->field()->text().isEmpty());
+    EXPECT_TRUE(view->findBar()->query().isEmpty());
+    EXPECT_EQ(view->findBar()->matchCount(), 0);
+    // An edit makes a shown query search again.
+    view->findBar()->setQuery(QStringLiteral("zz"));
+    ASSERT_TRUE(
+        waitUntil([&] { return view->findBar()->statusText() == QStringLiteral("No results"); }));
+    model().editableDocument().rows.mutableAt(1).cells.set(2, QStringLiteral("zz"));
+    model().documentDidChange();
+    ASSERT_TRUE(
+        waitUntil([&] { return view->findBar()->statusText() == QStringLiteral("1 of 1"); }));
+    EXPECT_EQ(view->grid()->selection().selectedCell, (CSVCellCoordinate {1, 2}));
+    // The toolbar's button closes a shown bar; opened again it starts empty.
+    view->toggleFind();
+    EXPECT_FALSE(view->findBar());
+    view->findNext();
+    ASSERT_TRUE(view->findBar());
+    EXPECT_TRUE(view->findBar()->query().isEmpty());
+    // Done clears and closes.
+    view->findBar()->setQuery(QStringLiteral("b"));
+    view->findBar()->doneButton()->click();
+    EXPECT_FALSE(view->findBar());
 }
 
 TEST_F(CSVEditorViewTest, SavingAsksAboutOutsideChangesAndUnsavedWork)
@@ -265,30 +327,82 @@ TEST_F(CSVEditorViewTest, SavingAsksAboutOutsideChangesAndUnsavedWork)
     QTest::keyClicks(table(), QStringLiteral("9"));
     ASSERT_TRUE(waitUntil([&] { return field() != nullptr; }));
     // Opening another file with unsaved work asks; Cancel keeps everything.
-    answer = 0;
+    writeFile(files.filePath("other.csv"), "x\n1");
     view->loadFileAskingFirst(files.filePath("other.csv"));
-    EXPECT_EQ(questions, QStringList {"Save Changes?"});
     EXPECT_EQ(model().document().cell(0, 0), QStringLiteral("9")); // the edit was committed first
-    // Another program changes the file: the save asks; Overwrite writes ours.
+    answer(QStringLiteral("Save Changes?"), QStringLiteral("Cancel"));
+    spinEventLoop(50);
+    EXPECT_EQ(model().currentFilePath(), files.filePath("s.csv"));
+    EXPECT_TRUE(model().isDirty());
+    // Another program changes the file: the save asks; Cancel writes nothing and asks again
+    // next time; Overwrite writes ours.
     QThread::msleep(20);
     writeFile(files.filePath("s.csv"), "changed\n");
-    answer = 2;
-    bool saved = false;
+    std::optional<bool> saved;
     view->saveFile([&](bool ok) { saved = ok; });
-    EXPECT_EQ(questions.last(), QStringLiteral("File Modified Outside Brindlex"));
-    EXPECT_TRUE(saved);
+    answer(QStringLiteral("File Modified Outside Brindlex"), QStringLiteral("Cancel"));
+    ASSERT_TRUE(waitUntil([&] { return saved.has_value(); }));
+    EXPECT_FALSE(*saved);
+    EXPECT_EQ(readFile(files.filePath("s.csv")), QByteArray("changed\n"));
+    saved.reset();
+    view->saveFile([&](bool ok) { saved = ok; });
+    answer(QStringLiteral("File Modified Outside Brindlex"), QStringLiteral("Overwrite"));
+    ASSERT_TRUE(waitUntil([&] { return saved.has_value(); }));
+    EXPECT_TRUE(*saved);
     EXPECT_EQ(readFile(files.filePath("s.csv")), QByteArray("a,b\n9,2"));
     EXPECT_FALSE(model().isDirty());
     EXPECT_EQ(view->viewTitle(), QStringLiteral("s.csv"));
+    // Reload reads the file from disk and reports the save as not done.
+    QThread::msleep(20);
+    writeFile(files.filePath("s.csv"), "a,b\nfrom,disk");
+    model().setDirty(true);
+    saved.reset();
+    view->saveFile([&](bool ok) { saved = ok; });
+    answer(QStringLiteral("File Modified Outside Brindlex"), QStringLiteral("Reload"));
+    ASSERT_TRUE(waitUntil([&] { return saved.has_value(); }));
+    EXPECT_FALSE(*saved);
+    ASSERT_TRUE(waitUntil([&] {
+        return !model().isLoading() && model().document().cell(0, 0) == QStringLiteral("from");
+    }));
+    EXPECT_FALSE(model().isDirty());
+    // Save from the unsaved-changes question: the waiting action runs once the save is done.
+    model().setDirty(true);
+    view->loadFileAskingFirst(files.filePath("other.csv"));
+    answer(QStringLiteral("Save Changes?"), QStringLiteral("Save"));
+    ASSERT_TRUE(waitUntil([&] {
+        return model().currentFilePath() == files.filePath("other.csv") && !model().isLoading();
+    }));
+    EXPECT_EQ(readFile(files.filePath("s.csv")), QByteArray("a,b\nfrom,disk"));
     // Save As of a new document goes through the panel.
     model().createNewDocument();
     view->chooseSavePath = [&](const QString &proposed) {
         EXPECT_EQ(proposed, QStringLiteral("Untitled.csv"));
         return files.filePath("new.csv");
     };
+    saved.reset();
     view->saveFile([&](bool ok) { saved = ok; });
-    EXPECT_TRUE(saved);
+    EXPECT_TRUE(saved.value_or(false));
     EXPECT_EQ(model().currentFilePath(), files.filePath("new.csv"));
+}
+
+TEST_F(CSVEditorViewTest, AFailedLoadShowsTheMessageInPlaceOfGridAndFind)
+{
+    open("a,b\n1,2");
+    view->openFind();
+    ASSERT_TRUE(view->findBar());
+    writeFile(files.filePath("latin1.csv"), "caf\xe9,x\n");
+    model().loadFile(files.filePath("latin1.csv"));
+    ASSERT_TRUE(waitUntil([&] { return view->messageView() != nullptr; }));
+    EXPECT_EQ(view->messageView()->titleLabel()->text(), QStringLiteral("Unable to Open CSV"));
+    EXPECT_EQ(view->messageView()->iconKind(), QStringLiteral("system"));
+    EXPECT_TRUE(view->messageView()->isVisible());
+    EXPECT_FALSE(view->findBar());
+    // The next good load takes the message away and the bar comes back empty.
+    model().loadFile(files.filePath("data.csv"));
+    ASSERT_TRUE(waitUntil([&] { return !view->messageView() && !model().isLoading(); }));
+    ASSERT_TRUE(view->findBar());
+    EXPECT_TRUE(view->findBar()->query().isEmpty());
+    EXPECT_TRUE(view->grid()->isVisible());
 }
 
 TEST_F(CSVEditorViewTest, DelimiterMenuMarksTheDocumentDirty)

@@ -124,10 +124,12 @@ TEST(ConverterViewModel, LargeInputsConvertInTheBackground)
     for (int i = 0; i < 30000; ++i)
         big += QStringLiteral("{\"id\":%1,\"name\":\"n%1\"},").arg(i);
     big += QStringLiteral("{}]");
+    // The conversion the quiet period starts; no other follows it.
+    bool started = false;
+    QObject::connect(&model, &ConverterViewModel::resultChanged,
+                     [&] { started = started || model.isConverting(); });
     model.setInput(big);
-    model.convert();
-    EXPECT_TRUE(model.isConverting());
-    ASSERT_TRUE(waitUntil([&] { return !model.isConverting(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return started && !model.isConverting(); }, 20000));
     EXPECT_TRUE(model.output().startsWith(QStringLiteral("- id: 0\n  name: n0\n")));
 }
 

@@ -1,10 +1,19 @@
+#include "Components/FastTextView/FastTextView.h"
+#include "Components/FastTextView/TreeSitterHighlighter.h"
+#include "Components/TextViews/TextViewTestSupport.h"
+#include "Components/ViewKit/CenteredMessageView.h"
 #include "Modules/Data/Converter/ConverterView.h"
 #include "Modules/Data/Converter/ConverterViewModel.h"
+#include "Navigation/AppEnvironment.h"
 #include "Platform/UserDefaults.h"
+#include "Settings/SettingsManager.h"
+#include "Theme/ThemeManager.h"
 
 #include "support/TestSupport.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -15,29 +24,98 @@ using namespace testing_support;
 
 namespace {
 
+QString newWindowID()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+// Settings and themes over private defaults, light unless a test switches, as the text
+// views' own tests have them.
+struct Managers : text_view_testing::Environment
+{
+    Managers()
+    {
+        environment.settingsManager = settings.get();
+        environment.themeManager = themes.get();
+    }
+    AppEnvironment environment;
+};
+
 TEST(ConverterView, ConvertsAsYouTypeAndShowsMessages)
 {
     UserDefaults::standard().setBool(QStringLiteral("converter.didLoadDemo"), true);
-    ConverterView view(QUuid::createUuid().toString(QUuid::WithoutBraces), nullptr);
+    ConverterView view(newWindowID(), nullptr);
     view.resize(800, 400);
     view.show();
     QApplication::processEvents();
     EXPECT_EQ(view.overlayText(), QStringLiteral("No Result"));
-    EXPECT_TRUE(waitUntil([&] { return view.inputPane()->hasFocus(); }));
-    QTest::keyClicks(view.inputPane(), QStringLiteral("{\"a\": [1, true]}"));
-    ASSERT_TRUE(waitUntil([&] { return !view.outputPane()->toPlainText().isEmpty(); }));
-    EXPECT_EQ(view.outputPane()->toPlainText(), QStringLiteral("a:\n- 1\n- true\n"));
+    ASSERT_TRUE(view.messageView());
+    EXPECT_EQ(view.messageView()->iconKind(), QStringLiteral("none"));
+    EXPECT_TRUE(waitUntil([&] { return view.inputPane()->textView()->hasFocus(); }));
+    EXPECT_TRUE(view.inputPane()->isEditable());
+    EXPECT_FALSE(view.outputPane()->isEditable());
+    QTest::keyClicks(view.inputPane()->textView(), QStringLiteral("{\"a\": [1, true]}"));
+    ASSERT_TRUE(waitUntil([&] { return !view.outputPane()->text().isEmpty(); }));
+    EXPECT_EQ(view.outputPane()->text(), QStringLiteral("a:\n- 1\n- true\n"));
+    EXPECT_EQ(view.viewModel()->input(), QStringLiteral("{\"a\": [1, true]}"));
     EXPECT_TRUE(view.overlayText().isEmpty());
-    view.inputPane()->setPlainText(QStringLiteral("{"));
+    EXPECT_FALSE(view.messageView());
+    view.inputPane()->textView()->setPlainText(QStringLiteral("{"));
     ASSERT_TRUE(waitUntil([&] { return !view.overlayText().isEmpty(); }));
-    EXPECT_TRUE(view.outputPane()->toPlainText().isEmpty());
+    EXPECT_TRUE(view.outputPane()->text().isEmpty());
     EXPECT_NE(view.overlayText(), QStringLiteral("No Result"));
+    EXPECT_EQ(view.messageView()->iconKind(), QStringLiteral("system"));
+    EXPECT_EQ(view.messageView()->titleLabel()->text(), view.viewModel()->error());
+}
+
+// A pane is made anew, with its format's grammar, when its format, the theme's name or the
+// editor settings change; otherwise it stays, with its text.
+TEST(ConverterView, PanesFollowTheirIdentity)
+{
+    Managers managers;
+    UserDefaults::standard().setBool(QStringLiteral("converter.didLoadDemo"), true);
+    ConverterView view(newWindowID(), &managers.environment);
+    view.viewModel()->setInput(QStringLiteral("{\"k\": 1}"));
+    view.resize(800, 400);
+    view.show();
+    ASSERT_TRUE(waitUntil([&] { return view.outputPane()->text() == QStringLiteral("k: 1\n"); }));
+    EXPECT_EQ(view.inputPane()->syntax(), QStringLiteral("json"));
+    EXPECT_EQ(view.outputPane()->syntax(), QStringLiteral("yaml"));
+    ASSERT_TRUE(view.outputPane()->highlighter());
+    EXPECT_EQ(view.paneIdentity(DataFormat::toml),
+              QStringLiteral("toml ") + managers.themes->theme().name + u' '
+                  + managers.settings->settingsID());
+
+    QPointer<FastTextView> input = view.inputPane();
+    QPointer<FastTextView> output = view.outputPane();
+    view.viewModel()->setOutputFormat(DataFormat::csv);
+    EXPECT_EQ(view.inputPane(), input.data());
+    EXPECT_TRUE(output.isNull());
+    EXPECT_EQ(view.outputPane()->syntax(), QStringLiteral("csv"));
+    EXPECT_FALSE(view.outputPane()->highlighter());
+    EXPECT_FALSE(view.outputPane()->isEditable());
+    EXPECT_EQ(view.outputPane()->text(), view.viewModel()->output());
+
+    output = view.outputPane();
+    managers.settings->setEditorFontSize(17);
+    EXPECT_TRUE(input.isNull());
+    EXPECT_TRUE(output.isNull());
+    EXPECT_EQ(view.inputPane()->text(), QStringLiteral("{\"k\": 1}"));
+    EXPECT_TRUE(view.inputPane()->isEditable());
+
+    input = view.inputPane();
+    managers.setDark(true);
+    EXPECT_TRUE(input.isNull());
+    EXPECT_TRUE(view.paneIdentity(DataFormat::json).contains(managers.themes->theme().name));
+    // The new input pane still hands its edits to the model.
+    QTest::keyClicks(view.inputPane()->textView(), QStringLiteral(" "));
+    ASSERT_TRUE(waitUntil([&] { return view.viewModel()->input().size() == 9; }));
 }
 
 TEST(ConverterView, ReadAndSaveFailuresAreShown)
 {
     QTemporaryDir dir;
-    ConverterView view(QUuid::createUuid().toString(QUuid::WithoutBraces), nullptr);
+    ConverterView view(newWindowID(), nullptr);
     QStringList problems;
     view.showProblem = [&](const QString &message) { problems << message; };
     view.chooseOpenPath = [&] { return dir.filePath("gone.json"); };
