@@ -362,7 +362,8 @@ void BM_Typing_Editor(benchmark::State &state)
 }
 
 // Arguments: megabytes, and 1 for the records laid out one value per line (0: the generator's
-// minified single line).
+// minified single line). A keystroke's cost varies with what the machine's other threads do, so
+// the typing runs are long enough for a steady mean; compare with --benchmark_repetitions=5.
 void arguments(benchmark::internal::Benchmark *b, int megabytes, int pretty, int iterations)
 {
     b->Args({megabytes, pretty})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(iterations);
@@ -378,12 +379,12 @@ BENCHMARK(BM_FirstPaint_Bare)->Apply([](auto *b) { arguments(b, 50, 0, 1); });
 BENCHMARK(BM_FirstPaint_Editor)->Apply([](auto *b) { arguments(b, 50, 0, 1); });
 BENCHMARK(BM_FirstPaint_Bare)->Apply([](auto *b) { arguments(b, 50, 1, 1); });
 BENCHMARK(BM_FirstPaint_Editor)->Apply([](auto *b) { arguments(b, 50, 1, 1); });
-BENCHMARK(BM_Typing_Bare)->Apply([](auto *b) { arguments(b, 5, 1, 30); });
-BENCHMARK(BM_Typing_Editor)->Apply([](auto *b) { arguments(b, 5, 1, 30); });
+BENCHMARK(BM_Typing_Bare)->Apply([](auto *b) { arguments(b, 5, 1, 60); });
+BENCHMARK(BM_Typing_Editor)->Apply([](auto *b) { arguments(b, 5, 1, 60); });
 BENCHMARK(BM_Typing_Bare)->Apply([](auto *b) { arguments(b, 5, 0, 3); });
 BENCHMARK(BM_Typing_Editor)->Apply([](auto *b) { arguments(b, 5, 0, 3); });
-BENCHMARK(BM_Typing_Bare)->Apply([](auto *b) { arguments(b, 50, 1, 10); });
-BENCHMARK(BM_Typing_Editor)->Apply([](auto *b) { arguments(b, 50, 1, 10); });
+BENCHMARK(BM_Typing_Bare)->Apply([](auto *b) { arguments(b, 50, 1, 30); });
+BENCHMARK(BM_Typing_Editor)->Apply([](auto *b) { arguments(b, 50, 1, 30); });
 BENCHMARK(BM_Typing_Bare)->Apply([](auto *b) { arguments(b, 50, 0, 1); });
 BENCHMARK(BM_Typing_Editor)->Apply([](auto *b) { arguments(b, 50, 0, 1); });
 
