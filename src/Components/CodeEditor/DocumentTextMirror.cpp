@@ -78,10 +78,11 @@ void DocumentTextMirror::replaceDocumentText(const QString &text,
     if (!m_document)
         return;
     const QString normalized = normalizedForDocument(text);
+    // Whoever hears of the document's change reads the new text here.
+    m_snapshot = TextSnapshot(normalized);
     m_isReplacing = true;
     replace(normalized);
     m_isReplacing = false;
-    m_snapshot = TextSnapshot(normalized);
     if (m_snapshot.length() != m_document->characterCount() - 1)
         resynchronise();
 }

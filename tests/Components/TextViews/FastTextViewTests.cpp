@@ -151,6 +151,20 @@ TEST_F(FastTextViewTest, OtherSyntaxNamesAddNoColouring)
     }
 }
 
+TEST_F(FastTextViewTest, AViewMadeEmptyColoursTheTextItIsGivenLater)
+{
+    auto view = make(QString(), {QStringLiteral("yaml")});
+    spinEventLoop(50);
+    view->setText(QStringLiteral("key: 1\nother: true\n"));
+    const HighlightTheme theme = environment.themes->theme().toHighlightTheme(13, std::nullopt);
+    const QColor number = *TreeSitterHighlighter::captureColor(theme, QStringLiteral("number"));
+    ASSERT_TRUE(waitUntil([&] { return formatAt(view->textView(), 5).foreground().color() == number; }));
+    // A later text is coloured as itself, not as the one it replaced.
+    view->setText(QStringLiteral("a: 1\nb: \"xy\"\n"));
+    const QColor string = *TreeSitterHighlighter::captureColor(theme, QStringLiteral("string"));
+    EXPECT_TRUE(waitUntil([&] { return formatAt(view->textView(), 9).foreground().color() == string; }));
+}
+
 TEST_F(FastTextViewTest, AnEditIsReparsedIncrementallyAndRecoloured)
 {
     const QString text = QStringLiteral("{\n  \"a\": 1,\n  \"b\": 2\n}\n");
