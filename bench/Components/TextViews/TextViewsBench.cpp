@@ -1,6 +1,7 @@
-// The tree-sitter text view beside a bare QPlainTextEdit on the same 5 MB JSON and YAML files
-// (first paint; one typed character, painted), the incremental reparse at two file sizes, and
-// the find bar's search of a two-letter needle in 50 MB of text.
+// The tree-sitter text view beside a bare QPlainTextEdit (same font) on the same 5 MB JSON and YAML files
+// (first paint; one typed character, painted), the incremental reparse at three file sizes,
+// and the find bar's search of a two-letter needle in 50 MB of text. gen-data writes its JSON
+// as one line; "json-lines" is the same records one per line, as a formatted file has them.
 #include "Components/FastTextView/FastTextView.h"
 #include "Components/FastTextView/TreeSitterDocument.h"
 #include "Components/FastTextView/TreeSitterHighlighter.h"
@@ -22,24 +23,32 @@
 
 namespace {
 
-const char *kinds[] = {"json", "yaml"};
+const char *kinds[] = {"json", "yaml", "json-lines"};
+constexpr int yamlKind = 1;
 
 const QString &document(int kind, const char *sizeMB = "5")
 {
     static std::map<std::pair<int, std::string>, QString> cache;
     auto &text = cache[{kind, sizeMB}];
     if (text.isEmpty()) {
-        const QString path = bench_support::inputFile(QString::fromLatin1(kinds[kind]), QString::fromLatin1(sizeMB),
-                                                      QString::fromLatin1(kinds[kind]));
+        const QString format = QString::fromLatin1(kind == yamlKind ? "yaml" : "json");
+        const QString path = bench_support::inputFile(format, QString::fromLatin1(sizeMB), format);
         text = QString::fromUtf8(bench_support::readAll(path));
+        if (kind == 2)
+            text.replace(QStringLiteral("},{\"id\""), QStringLiteral("},\n{\"id\""));
     }
     return text;
+}
+
+TreeSitterGrammars::Syntax syntaxOf(int kind)
+{
+    return kind == yamlKind ? TreeSitterGrammars::Syntax::YAML : TreeSitterGrammars::Syntax::JSON;
 }
 
 // Where typing happens: inside a string value near the middle of the text.
 int typingPosition(const QString &text, int kind)
 {
-    const QString marker = kind == 0 ? QStringLiteral("\"name\": \"user") : QStringLiteral("name: user");
+    const QString marker = kind != yamlKind ? QStringLiteral("\"name\": \"user") : QStringLiteral("name: user");
     return int(text.indexOf(marker, text.size() / 2) + marker.size());
 }
 
@@ -72,7 +81,7 @@ Managers &managers()
 
 std::unique_ptr<FastTextView> makeFastTextView(const QString &text, int kind)
 {
-    auto view = std::make_unique<FastTextView>(text, FastTextView::Options{QString::fromLatin1(kinds[kind])},
+    auto view = std::make_unique<FastTextView>(text, FastTextView::Options{kind == yamlKind ? QStringLiteral("yaml") : QStringLiteral("json")},
                                                &managers().themes, &managers().settings);
     view->resize(900, 700);
     return view;
@@ -91,6 +100,7 @@ void BM_FirstPaint_BarePlainTextEdit(benchmark::State &state)
     for (auto _ : state) {
         auto view = std::make_unique<QPlainTextEdit>();
         view->resize(900, 700);
+        view->setFont(managers().settings.effectiveFont());
         view->setPlainText(text);
         view->show();
         view->viewport()->repaint();
@@ -101,7 +111,7 @@ void BM_FirstPaint_BarePlainTextEdit(benchmark::State &state)
     }
     state.SetLabel(kinds[state.range(0)]);
 }
-BENCHMARK(BM_FirstPaint_BarePlainTextEdit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FirstPaint_BarePlainTextEdit)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_FirstPaint_FastTextView(benchmark::State &state)
 {
@@ -118,7 +128,7 @@ void BM_FirstPaint_FastTextView(benchmark::State &state)
     }
     state.SetLabel(kinds[kind]);
 }
-BENCHMARK(BM_FirstPaint_FastTextView)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FirstPaint_FastTextView)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Until the visible text is coloured and painted (the parse runs on the view's own queue).
 void BM_FirstColouredPaint_FastTextView(benchmark::State &state)
@@ -138,7 +148,7 @@ void BM_FirstColouredPaint_FastTextView(benchmark::State &state)
     }
     state.SetLabel(kinds[kind]);
 }
-BENCHMARK(BM_FirstColouredPaint_FastTextView)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FirstColouredPaint_FastTextView)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // --- typing -------------------------------------------------------------------------------
 
@@ -152,9 +162,16 @@ void typeCharacters(benchmark::State &state, QPlainTextEdit *edit, int position,
     edit->ensureCursorVisible();
     edit->viewport()->repaint();
     settle();
+    QElapsedTimer clock;
+    qint64 keyNs = 0;
+    qint64 paintNs = 0;
     for (auto _ : state) {
+        clock.start();
         QTest::keyClick(edit, Qt::Key_A);
+        keyNs += clock.nsecsElapsed();
+        clock.start();
         edit->viewport()->repaint();
+        paintNs += clock.nsecsElapsed();
         state.PauseTiming();
         settle();
         QTest::keyClick(edit, Qt::Key_Backspace);
@@ -162,6 +179,9 @@ void typeCharacters(benchmark::State &state, QPlainTextEdit *edit, int position,
         settle();
         state.ResumeTiming();
     }
+    const double count = double(std::max<int64_t>(1, state.iterations()));
+    state.counters["key_us"] = double(keyNs) / count / 1000;
+    state.counters["paint_us"] = double(paintNs) / count / 1000;
 }
 
 void BM_TypeCharacter_BarePlainTextEdit(benchmark::State &state)
@@ -170,12 +190,13 @@ void BM_TypeCharacter_BarePlainTextEdit(benchmark::State &state)
     const QString &text = document(kind);
     QPlainTextEdit view;
     view.resize(900, 700);
+    view.setFont(managers().settings.effectiveFont());
     view.setPlainText(text);
     view.show();
     typeCharacters(state, &view, typingPosition(text, kind), [] { QCoreApplication::processEvents(); });
     state.SetLabel(kinds[kind]);
 }
-BENCHMARK(BM_TypeCharacter_BarePlainTextEdit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_TypeCharacter_BarePlainTextEdit)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 void BM_TypeCharacter_FastTextView(benchmark::State &state)
 {
@@ -190,7 +211,7 @@ void BM_TypeCharacter_FastTextView(benchmark::State &state)
     });
     state.SetLabel(kinds[kind]);
 }
-BENCHMARK(BM_TypeCharacter_FastTextView)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_TypeCharacter_FastTextView)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 // The same with the tool's text hand-over, the reparse and the recolouring waited for and
 // painted: the latency until the typed character shows its final colour.
@@ -223,39 +244,51 @@ void BM_TypeCharacterUntilRecoloured_FastTextView(benchmark::State &state)
     }
     state.SetLabel(kinds[kind]);
 }
-BENCHMARK(BM_TypeCharacterUntilRecoloured_FastTextView)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_TypeCharacterUntilRecoloured_FastTextView)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 // --- incremental reparse ------------------------------------------------------------------
 
-// A typed character and the reparse it needs, at 1 MB and 5 MB: the cost follows the edit.
+// A typed character and the reparse it needs, at 1, 5 and 10 MB: the cost follows the edit,
+// not the file. The counters split it into the edit (buffer and tree) and the parse.
 void BM_TypeAndReparse(benchmark::State &state)
 {
     const int kind = int(state.range(0));
-    const char *size = state.range(1) == 1 ? "1" : "5";
-    const QString &text = document(kind, size);
-    TreeSitterDocument parsed(kind == 0 ? TreeSitterGrammars::Syntax::JSON : TreeSitterGrammars::Syntax::YAML);
+    const std::string size = std::to_string(state.range(1));
+    const QString &text = document(kind, size.c_str());
+    TreeSitterDocument parsed(syntaxOf(kind));
     parsed.setText(text);
     parsed.parse();
     const int position = typingPosition(text, kind);
+    QElapsedTimer clock;
+    qint64 editNs = 0;
+    qint64 parseNs = 0;
     for (auto _ : state) {
+        clock.start();
         parsed.applyEdit(position, 0, QStringLiteral("a"));
+        editNs += clock.nsecsElapsed();
+        clock.start();
         parsed.parse();
+        parseNs += clock.nsecsElapsed();
         benchmark::DoNotOptimize(parsed.tree());
         state.PauseTiming();
         parsed.applyEdit(position, 1, QString());
         parsed.parse();
         state.ResumeTiming();
     }
+    const double count = double(std::max<int64_t>(1, state.iterations()));
+    state.counters["edit_us"] = double(editNs) / count / 1000;
+    state.counters["parse_us"] = double(parseNs) / count / 1000;
+    state.counters["incremental"] = parsed.lastParseWasIncremental() ? 1 : 0;
     state.SetLabel(std::string(kinds[kind]) + " " + size + " MB");
 }
-BENCHMARK(BM_TypeAndReparse)->Args({0, 1})->Args({0, 5})->Args({1, 1})->Args({1, 5})->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_TypeAndReparse)->ArgsProduct({{0, 1, 2}, {1, 5, 10}})->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 // The colouring of one window (visible text and margin) after the reparse.
 void BM_HighlightWindow(benchmark::State &state)
 {
     const int kind = int(state.range(0));
     const QString &text = document(kind);
-    TreeSitterDocument parsed(kind == 0 ? TreeSitterGrammars::Syntax::JSON : TreeSitterGrammars::Syntax::YAML);
+    TreeSitterDocument parsed(syntaxOf(kind));
     parsed.setText(text);
     parsed.parse();
     const qsizetype middle = text.size() / 2;
@@ -268,7 +301,7 @@ void BM_HighlightWindow(benchmark::State &state)
     state.counters["spans"] = double(spans);
     state.SetLabel(std::string(kinds[kind]) + (parsed.hasTree() ? "" : " (no tree: ") + parsed.error().toStdString());
 }
-BENCHMARK(BM_HighlightWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HighlightWindow)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // --- find bar -----------------------------------------------------------------------------
 

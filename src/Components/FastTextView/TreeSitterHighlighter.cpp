@@ -161,13 +161,17 @@ void TreeSitterHighlighter::setTheme(const HighlightTheme &theme)
 {
     m_formats.assign(static_cast<size_t>(m_captureNames.size()), QTextCharFormat());
     std::vector<bool> painted(static_cast<size_t>(m_captureNames.size()), false);
+    // A run whose font is the text's own carries only its colour: a font in a format makes the
+    // layout resolve it again for every run, a fifth of the cost of painting coloured lines.
+    const std::optional<QFont> textFont = document() ? std::optional<QFont>(document()->defaultFont())
+                                                     : std::nullopt;
     for (qsizetype i = 0; i < m_captureNames.size(); ++i) {
         const auto name = resolvedCaptureName(theme, m_captureNames[i]);
         if (!name)
             continue;
         QTextCharFormat format;
         format.setForeground(theme.colors.value(*name));
-        if (const auto font = theme.fonts.constFind(*name); font != theme.fonts.constEnd())
+        if (const auto font = theme.fonts.constFind(*name); font != theme.fonts.constEnd() && *font != textFont)
             format.setFont(*font);
         m_formats[size_t(i)] = format;
         painted[size_t(i)] = true;

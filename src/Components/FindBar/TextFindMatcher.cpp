@@ -5,6 +5,7 @@
 #include <unicode/unistr.h>
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -78,17 +79,11 @@ public:
         const char16_t first = m_query.front();
         const bool asciiFirst = first < 0x80;
         const char16_t upperFirst = (first >= u'a' && first <= u'z') ? char16_t(first - 32) : first;
-        const char16_t *text = m_text;
         qsizetype i = 0;
         while (i < m_length) {
             i = nextCandidate(i, asciiFirst ? first : char16_t(0), asciiFirst ? upperFirst : char16_t(0));
             if (i >= m_length)
                 break;
-            const char16_t c = text[i];
-            if (c >= 0x80 && !mayStart(i)) {
-                ++i;
-                continue;
-            }
             const qsizetype matched = matchAt(i);
             if (matched > 0) {
                 found.append({i, matched});
@@ -101,9 +96,10 @@ public:
     }
 
 private:
-    // The first position from I holding LOWER or UPPER (ASCII, 0 for none) or any non-ASCII
-    // unit: the only places a match can start. Eight units at a time where SSE2 is there.
-    qsizetype nextCandidate(qsizetype i, char16_t lower, char16_t upper) const
+    // The first position from I holding LOWER or UPPER (ASCII, 0 for none) or a non-ASCII
+    // unit that may start a match: the only places a match can start. Eight units at a time
+    // where SSE2 is there.
+    qsizetype nextCandidate(qsizetype i, char16_t lower, char16_t upper)
     {
         const char16_t *text = m_text;
 #if defined(__SSE2__)
@@ -117,15 +113,22 @@ private:
             const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, wantLower),
                                                           _mm_cmpeq_epi16(units, wantUpper)),
                                              _mm_andnot_si128(ascii, _mm_cmpeq_epi16(zero, zero)));
-            const int mask = _mm_movemask_epi8(hit);
-            if (mask != 0)
-                return i + (__builtin_ctz(static_cast<unsigned>(mask)) / 2);
+            // Non-ASCII units that cannot start a match are skipped here, without leaving the
+            // loop: in prose with many accented or non-Latin letters they are most hits.
+            auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+            while (mask != 0) {
+                const int bit = __builtin_ctz(mask);
+                const qsizetype at = i + bit / 2;
+                if (text[at] < 0x80 || mayStart(at))
+                    return at;
+                mask &= ~(3u << bit);
+            }
             i += 8;
         }
 #endif
         for (; i < m_length; ++i) {
             const char16_t c = text[i];
-            if (c >= 0x80 || (lower && (c == lower || c == upper)))
+            if (c >= 0x80 ? mayStart(i) : (lower && (c == lower || c == upper)))
                 return i;
         }
         return m_length;
@@ -152,10 +155,17 @@ private:
         if (QChar::isHighSurrogate(c)) {
             int units = 0;
             const UChar32 cp = codePointAt(i, &units);
-            if (continuesCharacter(cp))
-                return false;
-            const std::u16string form = caselessForm(std::u16string_view(m_text + i, size_t(units)));
-            return !form.empty() && form.front() == m_query.front();
+            const auto known = m_supplementaryStarts.find(cp);
+            if (known != m_supplementaryStarts.end())
+                return known->second;
+            bool starts = false;
+            if (!continuesCharacter(cp)) {
+                const std::u16string form
+                    = caselessForm(std::u16string_view(m_text + i, size_t(units)));
+                starts = !form.empty() && form.front() == m_query.front();
+            }
+            m_supplementaryStarts.emplace(cp, starts);
+            return starts;
         }
         int8_t &known = m_startsWith[c];
         if (known < 0) {
@@ -204,8 +214,11 @@ private:
                 continue;
             }
             const qsizetype end = characterEnd(j);
-            const std::u16string form = caselessForm(std::u16string_view(m_text + j, size_t(end - j)));
-            if (form.size() > wanted - have || m_query.compare(have, form.size(), form) != 0)
+            const std::u16string_view form = end == j + 1
+                ? singleUnitForm(c)
+                : (m_scratch = caselessForm(std::u16string_view(m_text + j, size_t(end - j))));
+            if (form.size() > wanted - have
+                || std::u16string_view(m_query).substr(have, form.size()) != form)
                 return 0;
             have += form.size();
             j = end;
@@ -213,10 +226,23 @@ private:
         return j - i;
     }
 
+    // The caseless form of a lone BMP character, computed once per search: accented letters
+    // recur throughout a text, and each ICU round costs far more than the lookup.
+    std::u16string_view singleUnitForm(char16_t c)
+    {
+        auto it = m_singleForms.find(c);
+        if (it == m_singleForms.end())
+            it = m_singleForms.emplace(c, caselessForm(std::u16string_view(&c, 1))).first;
+        return it->second;
+    }
+
     const std::u16string m_query;
     const char16_t *m_text;
     const qsizetype m_length;
     std::vector<int8_t> m_startsWith; // per BMP unit: unknown (-1), no (0), yes (1)
+    std::unordered_map<UChar32, bool> m_supplementaryStarts; // the same, outside the BMP
+    std::unordered_map<char16_t, std::u16string> m_singleForms;
+    std::u16string m_scratch;
 };
 
 } // namespace

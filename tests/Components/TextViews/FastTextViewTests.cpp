@@ -72,6 +72,10 @@ TEST_P(FastTextViewColours, ColoursTheSnippetWithTheThemesCaptureColours)
                 ASSERT_TRUE(expected) << capture.toStdString();
                 EXPECT_EQ(format.foreground().color(), *expected)
                     << c.name << (dark ? " dark: " : " light: ") << piece.toStdString() << " as " << capture.toStdString();
+                // The weight the theme gives the capture (light comments, medium keywords).
+                if (const auto font = theme.fonts.constFind(capture); font != theme.fonts.constEnd()) {
+                    EXPECT_EQ(format.fontWeight(), font->weight()) << c.name << ' ' << capture.toStdString();
+                }
             }
         }
         EXPECT_EQ(view.textColor(), theme.colors.value(QStringLiteral("plain")));
