@@ -198,66 +198,10 @@ void CodeEditorTextView::scrollContentsBy(int dx, int dy)
 
 void CodeEditorTextView::paintEvent(QPaintEvent *event)
 {
-    keepGlyphsOfVisibleBlocks();
+    m_glyphCache.update(*this);
     QPlainTextEdit::paintEvent(event);
 }
 
-void CodeEditorTextView::keepGlyphsOfVisibleBlocks()
-{
-    // A text layout throws its shaped glyphs away after every layout and every paint, so each
-    // keystroke shaped its line several times over (layout, caret position, painting, caret
-    // drawing), and a coloured line splits into one shaping run per colour. The lines on screen
-    // keep theirs; lines leaving the screen give them up again, so memory follows the view,
-    // not the document. Very long lines are left as they are: their glyphs would take more
-    // memory than the text.
-    constexpr int kLongestCachedLine = 10000;
-    // Typing and the caret repaint without moving any line: the lines on screen are the ones
-    // already holding their glyphs, unless the text was replaced under them.
-    const TextViewPlacement now = TextViewPlacement::of(*this);
-    const QTextBlock firstBlock = firstVisibleBlock();
-    if (m_glyphPlacement == now && (!firstBlock.isValid() || firstBlock.layout()->cacheEnabled()
-                                    || firstBlock.length() > kLongestCachedLine))
-        return;
-    m_glyphPlacement = now;
-    const QRect area = viewport()->rect();
-    const QPointF offset = contentOffset();
-    std::vector<QTextBlock> visible;
-    QTextBlock block = firstVisibleBlock();
-    qreal top = block.isValid() ? blockBoundingGeometry(block).translated(offset).top() : 0;
-    while (block.isValid() && top <= area.height()) {
-        if (block.isVisible() && block.length() <= kLongestCachedLine)
-            visible.push_back(block);
-        top += blockBoundingRect(block).height();
-        block = block.next();
-    }
-    auto contains = [](const std::vector<QTextBlock> &blocks, const QTextBlock &b) {
-        return std::find(blocks.begin(), blocks.end(), b) != blocks.end();
-    };
-    std::vector<QTextBlock> tracked;
-    tracked.reserve(visible.size());
-    for (const QTextCursor &cursor : m_glyphCachedBlocks) {
-        const QTextBlock cached = cursor.block();
-        if (!cached.isValid() || contains(tracked, cached))
-            continue;
-        if (contains(visible, cached)) {
-            tracked.push_back(cached);
-            continue;
-        }
-        QTextLayout *layout = cached.layout();
-        if (layout->cacheEnabled()) {
-            layout->setCacheEnabled(false);
-            // Frees the glyphs; the block is laid out again when it is next shown.
-            layout->clearLayout();
-        }
-    }
-    std::vector<QTextCursor> cursors;
-    cursors.reserve(visible.size());
-    for (const QTextBlock &b : visible) {
-        b.layout()->setCacheEnabled(true);
-        cursors.emplace_back(b);
-    }
-    m_glyphCachedBlocks = std::move(cursors);
-}
 
 void CodeEditorTextView::insertTypedText(const QString &text, TextRange range)
 {

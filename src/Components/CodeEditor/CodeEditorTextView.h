@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Components/CodeEditor/TextViewPlacement.h"
+#include "Components/CodeEditor/VisibleGlyphCache.h"
 #include "Components/CodeEditor/VimInputController.h"
 #include "Components/CodeEditor/VimTextBuffer.h"
 
@@ -84,7 +84,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void keepGlyphsOfVisibleBlocks();
+    friend class VisibleGlyphCache;
     void positionVimBlockCursor(quint64 generation);
     [[nodiscard]] bool isBlockCursorWanted() const;
     void performInsert(const QString &text, TextRange range);
@@ -94,8 +94,5 @@ private:
     InsertHook m_insertHook;
     quint64 m_vimCursorUpdateGeneration = 0;
     mutable QPointer<VimBlockCursorView> m_vimBlockCursor;
-    // Blocks on screen at the last paint, whose layouts keep their shaped glyphs. Cursors, so
-    // they follow the blocks through edits.
-    std::vector<QTextCursor> m_glyphCachedBlocks;
-    std::optional<TextViewPlacement> m_glyphPlacement;
+    VisibleGlyphCache m_glyphCache;
 };
