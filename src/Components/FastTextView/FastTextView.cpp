@@ -1,7 +1,6 @@
 #include "Components/FastTextView/FastTextView.h"
 
 #include "Components/CodeEditor/DocumentTextMirror.h"
-#include "Components/CodeEditor/VisibleGlyphCache.h"
 #include "Components/FastTextView/TreeSitterHighlighter.h"
 #include "Components/TextPatterns/TextLines.h"
 #include "Platform/NotificationCenter.h"
@@ -47,12 +46,6 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        m_glyphCache.update(*this);
-        QPlainTextEdit::paintEvent(event);
-    }
-
     void keyPressEvent(QKeyEvent *event) override
     {
         const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
@@ -90,9 +83,7 @@ protected:
     }
 
 private:
-    friend class ::VisibleGlyphCache;
     FastTextView *m_owner;
-    VisibleGlyphCache m_glyphCache;
 };
 
 QString fontKey(const QFont &font)
