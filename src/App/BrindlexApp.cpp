@@ -11,7 +11,7 @@
 #include "Extensions/FocusedValues.h"
 #include "Extensions/NotificationNames.h"
 #include "Extensions/ProductInfo.h"
-#include "Modules/Graphics/ColorInspector/ColorPickerManager.h"
+#include "Modules/Graphics/ColorTools/ColorPickerManager.h"
 #include "Modules/ModuleFavoritesStore.h"
 #include "Navigation/ContentView.h"
 #include "Navigation/SceneStorage.h"

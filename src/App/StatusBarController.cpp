@@ -2,7 +2,7 @@
 
 #include "Components/ShellIcons.h"
 #include "Extensions/NotificationNames.h"
-#include "Modules/Graphics/ColorInspector/ColorPickerManager.h"
+#include "Modules/Graphics/ColorTools/ColorPickerManager.h"
 #include "Platform/ColorSampler.h"
 #include "Platform/NotificationCenter.h"
 

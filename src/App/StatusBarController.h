@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Modules/Graphics/ColorInspector/ColorPickerManager.h"
+#include "Modules/Graphics/ColorTools/ColorPickerManager.h"
 
 #include <QColor>
 #include <QObject>

@@ -7,7 +7,7 @@
 #include "Components/ModuleSwitcherView.h"
 #include "Extensions/NotificationNames.h"
 #include "Extensions/ProductInfo.h"
-#include "Modules/Graphics/ColorInspector/ColorPickerManager.h"
+#include "Modules/Graphics/ColorTools/ColorPickerManager.h"
 #include "Navigation/ContentView.h"
 #include "Navigation/ModuleView.h"
 #include "Navigation/SceneStorage.h"

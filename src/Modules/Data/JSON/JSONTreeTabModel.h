@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Modules/Data/JSON/JSONInspectorEntry.h"
+#include "Modules/Data/JSON/JSONDetailEntry.h"
 #include "Modules/Data/JSON/JSONTextPosition.h"
 #include "Modules/Data/JSON/JSONTreeDocument.h"
 

@@ -4,7 +4,7 @@
 #include "Components/ViewKit/CenteredMessageView.h"
 #include "Components/ViewKit/StatusBannerView.h"
 #include "Modules/Data/JSON/JSONBannerButton.h"
-#include "Modules/Data/JSON/JSONInspectorPanel.h"
+#include "Modules/Data/JSON/JSONDetailPanel.h"
 #include "Modules/Data/JSON/JSONTableView.h"
 #include "Settings/SettingsManager.h"
 #include "Theme/ThemeManager.h"

@@ -10,7 +10,7 @@
 #include "Modules/Data/JSON/JSONBannerButton.h"
 #include "Modules/Data/JSON/JSONDocumentSession.h"
 #include "Modules/Data/JSON/JSONEditorView.h"
-#include "Modules/Data/JSON/JSONInspectorPanel.h"
+#include "Modules/Data/JSON/JSONDetailPanel.h"
 #include "Modules/Data/JSON/JSONQueryTabView.h"
 #include "Modules/Data/JSON/JSONSidebarView.h"
 #include "Modules/Data/JSON/JSONTableView.h"

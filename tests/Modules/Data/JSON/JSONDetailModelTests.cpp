@@ -1,5 +1,5 @@
 // The inspector's drafts, type switches and Save rules, over entries made from real parses.
-#include "Modules/Data/JSON/JSONInspectorModel.h"
+#include "Modules/Data/JSON/JSONDetailModel.h"
 #include "Modules/Data/JSON/JSONTreeSourceParser.h"
 #include "JSONTestPrinters.h"
 #include "support/TestSupport.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Modules/Network/DNSInspector/DNSQueryScope.h"
+#include "Modules/Network/DNSLookup/DNSQueryScope.h"
 
 #include <QMetaType>
 #include <QString>

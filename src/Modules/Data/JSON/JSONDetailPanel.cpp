@@ -1,4 +1,4 @@
-#include "Modules/Data/JSON/JSONInspectorPanel.h"
+#include "Modules/Data/JSON/JSONDetailPanel.h"
 
 #include "Platform/IconProvider.h"
 

@@ -1,4 +1,4 @@
-#include "Modules/Network/DNSInspector/DNSInspectorRequest.h"
+#include "Modules/Network/DNSLookup/DNSLookupRequest.h"
 
 namespace {
 constexpr std::array<const char *, DNSQueryScope::caseCount> kScopeNames {

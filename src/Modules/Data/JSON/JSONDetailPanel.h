@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Modules/Data/JSON/JSONInspectorModel.h"
+#include "Modules/Data/JSON/JSONDetailModel.h"
 
 #include <QWidget>
 

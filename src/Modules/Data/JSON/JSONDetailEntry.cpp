@@ -1,4 +1,4 @@
-#include "Modules/Data/JSON/JSONInspectorEntry.h"
+#include "Modules/Data/JSON/JSONDetailEntry.h"
 
 JSONInspectorEntry JSONInspectorEntry::make(qint64 id, const JSONTreeDocument &document)
 {

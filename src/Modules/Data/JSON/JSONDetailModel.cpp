@@ -1,4 +1,4 @@
-#include "Modules/Data/JSON/JSONInspectorModel.h"
+#include "Modules/Data/JSON/JSONDetailModel.h"
 
 #include "Modules/Data/JSON/JSONTreeSourceParser.h"
 

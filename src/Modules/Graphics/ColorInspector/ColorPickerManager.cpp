@@ -1,1 +1,0 @@
-#include "Modules/Graphics/ColorInspector/ColorPickerManager.h"

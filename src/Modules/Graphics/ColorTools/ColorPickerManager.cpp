@@ -1,0 +1,1 @@
+#include "Modules/Graphics/ColorTools/ColorPickerManager.h"
