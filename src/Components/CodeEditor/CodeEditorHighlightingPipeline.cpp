@@ -2,6 +2,7 @@
 
 #include "Components/CodeEditor/CodeEditorDefaults.h"
 #include "Components/CodeEditor/DocumentTextMirror.h"
+#include "Components/TextPatterns/TextLayoutFormats.h"
 #include "Platform/SerialQueue.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -13,7 +14,9 @@
 
 namespace {
 
-using FormatRanges = QList<QTextLayout::FormatRange>;
+using TextLayoutFormats::FormatRanges;
+using TextLayoutFormats::clippedTo;
+using TextLayoutFormats::outside;
 
 // Never -1, the state of a block nobody coloured.
 int lineSignature(const CodeEditorHighlightingPipeline::LineColouring &line,
@@ -57,36 +60,6 @@ FormatRanges shiftedForEdit(const FormatRanges &ranges, int at, int removed, int
         range.start = start;
         range.length = end - start;
         result.append(range);
-    }
-    return result;
-}
-
-// The parts of RANGES outside [from, to).
-FormatRanges outside(const FormatRanges &ranges, int from, int to)
-{
-    FormatRanges result;
-    for (const QTextLayout::FormatRange &range : ranges) {
-        const int end = range.start + range.length;
-        if (end <= from || range.start >= to) {
-            result.append(range);
-            continue;
-        }
-        if (range.start < from)
-            result.append({range.start, from - range.start, range.format});
-        if (end > to)
-            result.append({to, end - to, range.format});
-    }
-    return result;
-}
-
-FormatRanges clippedTo(const FormatRanges &ranges, int from, int to)
-{
-    FormatRanges result;
-    for (const QTextLayout::FormatRange &range : ranges) {
-        const int start = std::max(range.start, from);
-        const int end = std::min(range.start + range.length, to);
-        if (end > start)
-            result.append({start, end - start, range.format});
     }
     return result;
 }

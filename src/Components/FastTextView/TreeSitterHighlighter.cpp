@@ -2,6 +2,7 @@
 
 #include "Components/CodeEditor/DocumentTextMirror.h"
 #include "Components/FastTextView/TreeSitterDocument.h"
+#include "Components/TextPatterns/TextLayoutFormats.h"
 #include "Platform/SerialQueue.h"
 
 #include <QTextBlock>
@@ -13,36 +14,9 @@
 
 namespace {
 
-using FormatRanges = QList<QTextLayout::FormatRange>;
-
-FormatRanges clippedTo(const FormatRanges &ranges, int from, int to)
-{
-    FormatRanges result;
-    for (const QTextLayout::FormatRange &range : ranges) {
-        const int start = std::max(range.start, from);
-        const int end = std::min(range.start + range.length, to);
-        if (end > start)
-            result.append({start, end - start, range.format});
-    }
-    return result;
-}
-
-FormatRanges outside(const FormatRanges &ranges, int from, int to)
-{
-    FormatRanges result;
-    for (const QTextLayout::FormatRange &range : ranges) {
-        const int end = range.start + range.length;
-        if (end <= from || range.start >= to) {
-            result.append(range);
-            continue;
-        }
-        if (range.start < from)
-            result.append({range.start, from - range.start, range.format});
-        if (end > to)
-            result.append({to, end - to, range.format});
-    }
-    return result;
-}
+using TextLayoutFormats::FormatRanges;
+using TextLayoutFormats::clippedTo;
+using TextLayoutFormats::outside;
 
 // Capture names the themes do not carry, and the name whose colour stands in for them.
 const QHash<QString, QString> &captureAliases()

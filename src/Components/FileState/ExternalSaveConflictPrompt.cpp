@@ -21,25 +21,16 @@ ExternalSaveConflictPrompt::~ExternalSaveConflictPrompt()
 
 void ExternalSaveConflictPrompt::update(bool presented)
 {
-    if (!presented) {
-        // Lowered by the coordinator: close without answering.
-        if (auto *dialog = m_dialog.data()) {
-            m_dialog = nullptr;
-            dialog->hide();
-            dialog->deleteLater();
-        }
-        return;
-    }
-    if (m_dialog)
-        return;
-    m_dialog = new PromptDialog(m_host, tr("File Modified Outside Brindlex"),
-                                tr("The file on disk contains newer changes. Reload it, overwrite "
-                                   "it with the Brindlex version, or cancel."),
-                                {{tr("Cancel"), PromptDialog::Role::Cancel},
-                                 {tr("Reload"), PromptDialog::Role::Normal},
-                                 {tr("Overwrite"), PromptDialog::Role::Destructive}});
-    connect(m_dialog, &PromptDialog::answered, this, &ExternalSaveConflictPrompt::answered);
-    m_dialog->open();
+    PromptDialog::follow(m_dialog, presented, [this] {
+        auto *dialog = new PromptDialog(m_host, tr("File Modified Outside Brindlex"),
+                                    tr("The file on disk contains newer changes. Reload it, overwrite "
+                                       "it with the Brindlex version, or cancel."),
+                                    {{tr("Cancel"), PromptDialog::Role::Cancel},
+                                     {tr("Reload"), PromptDialog::Role::Normal},
+                                     {tr("Overwrite"), PromptDialog::Role::Destructive}});
+        connect(dialog, &PromptDialog::answered, this, &ExternalSaveConflictPrompt::answered);
+        return dialog;
+    });
 }
 
 void ExternalSaveConflictPrompt::answered(int index)

@@ -78,3 +78,20 @@ void PromptDialog::answer(int index)
     hide();
     Q_EMIT answered(index);
 }
+
+void PromptDialog::follow(QPointer<PromptDialog> &dialog, bool presented,
+                          const std::function<PromptDialog *()> &make)
+{
+    if (!presented) {
+        if (PromptDialog *open = dialog.data()) {
+            dialog = nullptr;
+            open->hide();
+            open->deleteLater();
+        }
+        return;
+    }
+    if (dialog)
+        return;
+    dialog = make();
+    dialog->open();
+}

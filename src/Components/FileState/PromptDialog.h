@@ -2,7 +2,10 @@
 
 #include <QDialog>
 #include <QList>
+#include <QPointer>
 #include <QString>
+
+#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -30,6 +33,11 @@ public:
     // In the order shown.
     [[nodiscard]] QList<QPushButton *> buttons() const { return m_buttons; }
     [[nodiscard]] QList<Role> roles() const;
+
+    // Keeps DIALOG in step with a coordinator's presented flag: raised, MAKE opens a dialog
+    // unless one is up; lowered, the dialog closes without answering.
+    static void follow(QPointer<PromptDialog> &dialog, bool presented,
+                       const std::function<PromptDialog *()> &make);
 
 Q_SIGNALS:
     // Once per dialog, with the index of the chosen button.

@@ -21,24 +21,15 @@ UnsavedChangesPrompt::~UnsavedChangesPrompt()
 
 void UnsavedChangesPrompt::update(bool presented)
 {
-    if (!presented) {
-        // Lowered by the coordinator: close without answering.
-        if (auto *dialog = m_dialog.data()) {
-            m_dialog = nullptr;
-            dialog->hide();
-            dialog->deleteLater();
-        }
-        return;
-    }
-    if (m_dialog)
-        return;
-    m_dialog = new PromptDialog(m_host, tr("Save Changes?"),
-                                tr("The current document has unsaved changes."),
-                                {{tr("Cancel"), PromptDialog::Role::Cancel},
-                                 {tr("Discard Changes"), PromptDialog::Role::Destructive},
-                                 {tr("Save"), PromptDialog::Role::Normal}});
-    connect(m_dialog, &PromptDialog::answered, this, &UnsavedChangesPrompt::answered);
-    m_dialog->open();
+    PromptDialog::follow(m_dialog, presented, [this] {
+        auto *dialog = new PromptDialog(m_host, tr("Save Changes?"),
+                                    tr("The current document has unsaved changes."),
+                                    {{tr("Cancel"), PromptDialog::Role::Cancel},
+                                     {tr("Discard Changes"), PromptDialog::Role::Destructive},
+                                     {tr("Save"), PromptDialog::Role::Normal}});
+        connect(dialog, &PromptDialog::answered, this, &UnsavedChangesPrompt::answered);
+        return dialog;
+    });
 }
 
 void UnsavedChangesPrompt::answered(int index)

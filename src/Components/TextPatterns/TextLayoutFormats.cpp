@@ -6,10 +6,6 @@
 
 namespace TextLayoutFormats {
 
-namespace {
-
-using FormatRanges = QList<QTextLayout::FormatRange>;
-
 FormatRanges outside(const FormatRanges &ranges, int from, int to)
 {
     FormatRanges result;
@@ -27,7 +23,17 @@ FormatRanges outside(const FormatRanges &ranges, int from, int to)
     return result;
 }
 
-} // namespace
+FormatRanges clippedTo(const FormatRanges &ranges, int from, int to)
+{
+    FormatRanges result;
+    for (const QTextLayout::FormatRange &range : ranges) {
+        const int start = std::max(range.start, from);
+        const int end = std::min(range.start + range.length, to);
+        if (end > start)
+            result.append({start, end - start, range.format});
+    }
+    return result;
+}
 
 void apply(QTextDocument *document, const TextAttributeLayers &layers,
            const std::function<QTextCharFormat(const TextAttributeLayers::Style &)> &formatFor)

@@ -2,7 +2,9 @@
 
 #include "Components/TextPatterns/TextAttributeLayers.h"
 
+#include <QList>
 #include <QTextCharFormat>
+#include <QTextLayout>
 
 #include <functional>
 
@@ -17,6 +19,13 @@ namespace TextLayoutFormats {
 // change are laid out again.
 void apply(QTextDocument *document, const TextAttributeLayers &layers,
            const std::function<QTextCharFormat(const TextAttributeLayers::Style &)> &formatFor);
+
+using FormatRanges = QList<QTextLayout::FormatRange>;
+
+// The parts of RANGES outside [FROM, TO), in their order.
+[[nodiscard]] FormatRanges outside(const FormatRanges &ranges, int from, int to);
+// The parts of RANGES inside [FROM, TO).
+[[nodiscard]] FormatRanges clippedTo(const FormatRanges &ranges, int from, int to);
 
 // The format drawn at POSITION (the default format where none is laid).
 [[nodiscard]] QTextCharFormat formatAt(const QTextDocument *document, int position);
