@@ -19,6 +19,10 @@ APT_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev jq yq
   xvfb xauth dbus dbus-bin gnome-keyring fonts-dejavu-core
   xdotool # drives the application under Xvfb in the road checks
+  # outside programs the benchmarks run beside ours
+  hyperfine xxd bsdextrautils rhash python3-fake-factory python3-croniter systemd wdiff cmark-gfm
+  # word lists
+  diceware
   # programs the tools drive
   whois nmap xdg-utils
   # the desktop entry (update-desktop-database, desktop-file-validate; gio launches it in tests)
