@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QResource>
 #include <QSet>
 
 #include <sqlite3.h>
@@ -464,6 +465,49 @@ SQLiteResult<std::unique_ptr<SQLiteDatabase>> SQLiteDatabase::openFile(const QSt
     return database;
 }
 
+SQLiteResult<std::unique_ptr<SQLiteDatabase>> SQLiteDatabase::openReadOnly(const QString &filePath,
+                                                                           SQLiteSchema schema)
+{
+    if (auto valid = validateSchema(schema); !valid)
+        return valid.error();
+    const bool inResources = filePath.startsWith(QLatin1String(":/"));
+    QResource resource(filePath);
+    if (inResources && (!resource.isValid() || resource.size() <= 0))
+        return SQLiteError(SQLiteError::Kind::CannotOpen, QStringLiteral("no such resource"),
+                           filePath);
+    sqlite3 *connection = nullptr;
+    const QByteArray name = inResources ? QByteArray(":memory:") : QFile::encodeName(filePath);
+    int rc = sqlite3_open_v2(name.constData(), &connection,
+                             (inResources ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY)
+                                 | SQLITE_OPEN_EXRESCODE,
+                             nullptr);
+    if (rc == SQLITE_OK && inResources) {
+        // An uncompressed resource is read in place (it stays mapped for the life of the
+        // process); a compressed one is unpacked into memory SQLite frees on close.
+        unsigned char *image = const_cast<uchar *>(resource.data());
+        qint64 size = resource.size();
+        unsigned flags = SQLITE_DESERIALIZE_READONLY;
+        if (resource.compressionAlgorithm() != QResource::NoCompression) {
+            const QByteArray bytes = resource.uncompressedData();
+            size = bytes.size();
+            image = static_cast<unsigned char *>(sqlite3_malloc64(sqlite3_uint64(size)));
+            if (image)
+                std::memcpy(image, bytes.constData(), size_t(size));
+            flags |= SQLITE_DESERIALIZE_FREEONCLOSE;
+        }
+        rc = image ? sqlite3_deserialize(connection, "main", image, size, size, flags) : SQLITE_NOMEM;
+    }
+    if (rc != SQLITE_OK) {
+        const QString message = connection ? QString::fromUtf8(sqlite3_errmsg(connection))
+                                           : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close_v2(connection);
+        return SQLiteError(SQLiteError::Kind::CannotOpen, message, filePath, rc);
+    }
+    sqlite3_busy_timeout(connection, kBusyTimeoutMs);
+    sqlite3_db_config(connection, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    return std::unique_ptr<SQLiteDatabase>(new SQLiteDatabase(filePath, std::move(schema), connection));
+}
+
 SQLiteResult<void> SQLiteDatabase::prepareFile()
 {
     // The file may come from anywhere: no schema-defined code runs, and SQL cannot be used to
@@ -866,11 +910,7 @@ SQLiteResult<std::vector<SQLiteRow>> SQLiteDatabase::fetch(const SQLiteTable &ta
         return SQLiteError(SQLiteError::Kind::Misuse,
                            QStringLiteral("a fetch names a column %1 does not have").arg(table.name));
 
-    QStringList names{quoted(kPrimaryKey)};
-    for (const SQLiteColumn &column : table.columns)
-        names.append(quoted(column.name));
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(names.join(QStringLiteral(", ")),
-                                                         quoted(table.name));
+    QString sql = selectAll(table);
     if (request.whereColumn)
         sql += QStringLiteral(" WHERE %1 IS ?1").arg(quoted(table.columns[*request.whereColumn].name));
     const QString direction = request.descending ? QStringLiteral(" DESC") : QString();
@@ -895,20 +935,69 @@ SQLiteResult<std::vector<SQLiteRow>> SQLiteDatabase::fetch(const SQLiteTable &ta
     }
     if (request.limit)
         sqlite3_bind_int64(*select, 2, *request.limit);
+    return readRows(*select, table);
+}
 
+QString SQLiteDatabase::selectAll(const SQLiteTable &table)
+{
+    QStringList names{quoted(kPrimaryKey)};
+    for (const SQLiteColumn &column : table.columns)
+        names.append(quoted(column.name));
+    return QStringLiteral("SELECT %1 FROM %2").arg(names.join(QStringLiteral(", ")),
+                                                  quoted(table.name));
+}
+
+SQLiteResult<std::vector<SQLiteRow>> SQLiteDatabase::readRows(sqlite3_stmt *select,
+                                                              const SQLiteTable &table)
+{
     std::vector<SQLiteRow> rows;
     int rc;
-    while ((rc = sqlite3_step(*select)) == SQLITE_ROW) {
+    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
         SQLiteRow row;
-        row.id = sqlite3_column_int64(*select, 0);
+        row.id = sqlite3_column_int64(select, 0);
         row.values.reserve(table.columns.size());
         for (size_t i = 0; i < table.columns.size(); ++i)
-            row.values.push_back(readColumn(*select, int(i + 1), table.columns[i].type));
+            row.values.push_back(readColumn(select, int(i + 1), table.columns[i].type));
         rows.push_back(std::move(row));
     }
     if (rc != SQLITE_DONE)
         return lastError(rc);
     return rows;
+}
+
+SQLiteResult<std::vector<SQLiteRow>> SQLiteDatabase::search(const SQLiteTable &table,
+                                                            const SQLiteSearch &request)
+{
+    if (auto own = checkTable(table); !own)
+        return own.error();
+    const auto validColumn = [&](int index) {
+        return index >= 0 && size_t(index) < table.columns.size();
+    };
+    bool valid = !request.lowerCaseLikeColumns.empty()
+                 && (!request.orderByColumn || validColumn(*request.orderByColumn));
+    for (int index : request.lowerCaseLikeColumns)
+        valid = valid && validColumn(index);
+    if (!valid)
+        return SQLiteError(SQLiteError::Kind::Misuse,
+                           QStringLiteral("a search names a column %1 does not have").arg(table.name));
+    QStringList conditions;
+    for (int index : request.lowerCaseLikeColumns)
+        conditions.append(QStringLiteral("lower(%1) LIKE ?1").arg(quoted(table.columns[size_t(index)].name)));
+    QString sql = selectAll(table) + QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" OR "));
+    if (request.orderByColumn)
+        sql += QStringLiteral(" ORDER BY %1%2").arg(quoted(table.columns[size_t(*request.orderByColumn)].name),
+                                                    request.descending ? QStringLiteral(" DESC") : QString());
+    if (request.limit)
+        sql += QStringLiteral(" LIMIT ?2");
+    auto select = statement(sql);
+    if (!select)
+        return select.error();
+    StatementUse use(*select);
+    const QByteArray pattern = request.pattern.toUtf8();
+    sqlite3_bind_text(*select, 1, pattern.constData(), int(pattern.size()), SQLITE_TRANSIENT);
+    if (request.limit)
+        sqlite3_bind_int64(*select, 2, *request.limit);
+    return readRows(*select, table);
 }
 
 SQLiteResult<qint64> SQLiteDatabase::count(const SQLiteTable &table)

@@ -193,6 +193,18 @@ struct SQLiteFetch
     std::optional<qint64> limit;
 };
 
+// What search() returns: the rows where any of the listed text columns, lower-cased by SQLite
+// (ASCII letters only), is LIKE the pattern, which is bound as a parameter (its "%" and "_" act
+// as wildcards). Column indices refer to the table's declared columns.
+struct SQLiteSearch
+{
+    std::vector<int> lowerCaseLikeColumns;
+    QString pattern;
+    std::optional<int> orderByColumn;
+    bool descending = false;
+    std::optional<qint64> limit;
+};
+
 class SQLiteDatabase;
 
 // A transaction that rolls back unless commit() succeeded. Transactions nest (the inner ones
@@ -250,6 +262,11 @@ public:
     static constexpr int kBusyTimeoutMs = 5000;
 
     [[nodiscard]] static SQLiteResult<Opened> open(const QString &filePath, SQLiteSchema schema);
+    // A database that is only read, such as one among the application's resources (a path
+    // starting with ":/", read in place from memory). The file is neither checked nor changed;
+    // a table or column the file lacks fails the query that names it.
+    [[nodiscard]] static SQLiteResult<std::unique_ptr<SQLiteDatabase>>
+    openReadOnly(const QString &filePath, SQLiteSchema schema);
 
     ~SQLiteDatabase();
     SQLiteDatabase(const SQLiteDatabase &) = delete;
@@ -276,6 +293,8 @@ public:
     [[nodiscard]] SQLiteResult<std::vector<SQLiteRow>> fetch(const SQLiteTable &table,
                                                              const SQLiteFetch &request = {});
     [[nodiscard]] SQLiteResult<qint64> count(const SQLiteTable &table);
+    [[nodiscard]] SQLiteResult<std::vector<SQLiteRow>> search(const SQLiteTable &table,
+                                                              const SQLiteSearch &request);
 
     [[nodiscard]] SQLiteResult<SQLiteTransaction> transaction();
 
@@ -305,6 +324,10 @@ private:
     SQLiteResult<void> bind(sqlite3_stmt *statement, int index, const SQLiteTable &table,
                             const SQLiteColumn &column, const SQLiteValue &value);
     SQLiteError lastError(int resultCode) const;
+    // Steps SELECT (the id, then TABLE's columns) to its end.
+    SQLiteResult<std::vector<SQLiteRow>> readRows(sqlite3_stmt *select, const SQLiteTable &table);
+    // "SELECT id, columns... FROM table".
+    [[nodiscard]] static QString selectAll(const SQLiteTable &table);
 
     QString m_filePath;
     SQLiteSchema m_schema;
