@@ -32,6 +32,82 @@ std::pair<int32_t, int32_t> split(const QTimeZone::OffsetData &data)
     return {int32_t(standard) * 1000, int32_t(total - standard) * 1000};
 }
 
+// A zone over rules built once and shared by every copy. ICU copies a calendar's zone for
+// every parse, and a rule-based zone copies (and re-sorts) all its transitions, which made a
+// failed 47-pattern parse cost milliseconds. Being a RuleBasedTimeZone keeps the calendar's
+// wall-time options (skipped and repeated times) in force.
+class SharedRulesZone final : public icu::RuleBasedTimeZone
+{
+public:
+    SharedRulesZone(const icu::UnicodeString &id, std::shared_ptr<const icu::RuleBasedTimeZone> rules)
+        : RuleBasedTimeZone(id, new icu::InitialTimeZoneRule(u"shared", rules->getRawOffset(), 0)),
+          m_rules(std::move(rules))
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        complete(status);
+    }
+    SharedRulesZone(const SharedRulesZone &other) = default;
+
+    SharedRulesZone *clone() const override { return new SharedRulesZone(*this); }
+    bool operator==(const icu::TimeZone &that) const override
+    {
+        const auto *other = dynamic_cast<const SharedRulesZone *>(&that);
+        return other && other->m_rules == m_rules;
+    }
+    int32_t getOffset(uint8_t era, int32_t year, int32_t month, int32_t day, uint8_t dayOfWeek,
+                      int32_t millis, UErrorCode &status) const override
+    {
+        return m_rules->getOffset(era, year, month, day, dayOfWeek, millis, status);
+    }
+    int32_t getOffset(uint8_t era, int32_t year, int32_t month, int32_t day, uint8_t dayOfWeek,
+                      int32_t millis, int32_t monthLength, UErrorCode &status) const override
+    {
+        return m_rules->getOffset(era, year, month, day, dayOfWeek, millis, monthLength, status);
+    }
+    void getOffset(UDate date, UBool local, int32_t &raw, int32_t &dst, UErrorCode &status) const override
+    {
+        m_rules->getOffset(date, local, raw, dst, status);
+    }
+    void setRawOffset(int32_t) override {}
+    int32_t getRawOffset() const override { return m_rules->getRawOffset(); }
+    int32_t getDSTSavings() const override { return m_rules->getDSTSavings(); }
+    UBool useDaylightTime() const override { return m_rules->useDaylightTime(); }
+    UBool inDaylightTime(UDate date, UErrorCode &status) const override
+    {
+        return m_rules->inDaylightTime(date, status);
+    }
+    UBool hasSameRules(const icu::TimeZone &other) const override
+    {
+        const auto *shared = dynamic_cast<const SharedRulesZone *>(&other);
+        return m_rules->hasSameRules(shared ? *shared->m_rules : other);
+    }
+    UBool getNextTransition(UDate base, UBool inclusive, icu::TimeZoneTransition &result) const override
+    {
+        return m_rules->getNextTransition(base, inclusive, result);
+    }
+    UBool getPreviousTransition(UDate base, UBool inclusive, icu::TimeZoneTransition &result) const override
+    {
+        return m_rules->getPreviousTransition(base, inclusive, result);
+    }
+    int32_t countTransitionRules(UErrorCode &status) const override
+    {
+        return m_rules->countTransitionRules(status);
+    }
+    void getTimeZoneRules(const icu::InitialTimeZoneRule *&initial, const icu::TimeZoneRule *rules[],
+                          int32_t &count, UErrorCode &status) const override
+    {
+        m_rules->getTimeZoneRules(initial, rules, count, status);
+    }
+    void getOffsetFromLocal(UDate date, UTimeZoneLocalOption nonExisting, UTimeZoneLocalOption duplicated,
+                            int32_t &raw, int32_t &dst, UErrorCode &status) const override
+    {
+        m_rules->getOffsetFromLocal(date, nonExisting, duplicated, raw, dst, status);
+    }
+
+private:
+    std::shared_ptr<const icu::RuleBasedTimeZone> m_rules;
+};
+
 std::unique_ptr<icu::TimeZone> build(const QString &id)
 {
     const QByteArray name = id.toUtf8();
@@ -111,7 +187,11 @@ bool isKnown(const QString &id)
 std::unique_ptr<icu::TimeZone> create(const QString &id)
 {
     const auto zone = cached(id);
-    return zone ? std::unique_ptr<icu::TimeZone>(zone->clone()) : nullptr;
+    if (!zone)
+        return nullptr;
+    if (auto rules = std::dynamic_pointer_cast<const icu::RuleBasedTimeZone>(zone))
+        return std::make_unique<SharedRulesZone>(toICU(id), std::move(rules));
+    return std::unique_ptr<icu::TimeZone>(zone->clone());
 }
 
 std::unique_ptr<icu::TimeZone> createOr(const QString &id, const QString &fallbackID)
