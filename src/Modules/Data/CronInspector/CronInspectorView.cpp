@@ -224,6 +224,7 @@ CronInspectorView::CronInspectorView(const QString &windowID, QWidget *parent)
     m_heading->setFont(headline);
     lower->addWidget(m_heading);
     m_runs = new QFrame(column);
+    m_runs->setObjectName(QStringLiteral("runs"));
     m_runs->setFixedWidth(kControlWidth);
     m_runsLayout = new QVBoxLayout(m_runs);
     m_runsLayout->setContentsMargins(0, 0, 0, 0);
@@ -304,12 +305,11 @@ void CronInspectorView::restyle()
     QPalette secondary = m_emptyRuns->palette();
     secondary.setColor(QPalette::WindowText, SystemColors::secondaryLabel(palette()));
     m_emptyRuns->setPalette(secondary);
-    const QColor fill = SystemColors::controlBackground(palette());
+    const QColor fill = SystemColors::tertiarySystemFill(palette());
     const QColor line = SystemColors::separator(palette());
     m_runs->setStyleSheet(QStringLiteral("QFrame#runs { background: %1; border-radius: 8px; }"
                                          " QFrame[divider=\"true\"] { background: %2; }")
                               .arg(fill.name(QColor::HexArgb), line.name(QColor::HexArgb)));
-    m_runs->setObjectName(QStringLiteral("runs"));
 }
 
 void CronInspectorView::refresh()
