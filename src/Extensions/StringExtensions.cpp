@@ -1,72 +1,174 @@
 #include "Extensions/StringExtensions.h"
 
+#include "Extensions/Utf16Scan.h"
+
 #include <algorithm>
+#include <cstring>
 
 namespace StringExtensions {
 
+namespace {
+
+bool isLayoutUnit(char16_t c)
+{
+    switch (c) {
+    case u'"':
+    case u'{':
+    case u'[':
+    case u'}':
+    case u']':
+    case u',':
+    case u':':
+    case u' ':
+    case u'\t':
+    case u'\r':
+    case u'\n':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A UTF-16 result written through a pointer and grown in large steps.
+class Output
+{
+public:
+    explicit Output(qsizetype capacity) { grow(capacity); }
+
+    // Room for N more units at the returned pointer; advance with commit().
+    char16_t *room(qsizetype n)
+    {
+        if (m_capacity - m_used < n)
+            grow(std::max(m_capacity * 2, m_used + n));
+        return m_data + m_used;
+    }
+    void commit(qsizetype n) { m_used += n; }
+    void put(char16_t c) { *room(1) = c, ++m_used; }
+    void append(const char16_t *units, qsizetype n)
+    {
+        std::memcpy(room(n), units, std::size_t(n) * sizeof(char16_t));
+        m_used += n;
+    }
+    QString take()
+    {
+        m_text.truncate(m_used);
+        return std::move(m_text);
+    }
+
+private:
+    void grow(qsizetype capacity)
+    {
+        m_text.resize(capacity);
+        m_capacity = capacity;
+        m_data = reinterpret_cast<char16_t *>(m_text.data());
+    }
+
+    QString m_text;
+    char16_t *m_data = nullptr;
+    qsizetype m_capacity = 0;
+    qsizetype m_used = 0;
+};
+
+} // namespace
+
 QString formattedJSON(const QString &text)
 {
-    QString output;
-    output.reserve(text.size() + text.size() / 4);
+    const auto *in = reinterpret_cast<const char16_t *>(text.utf16());
+    const qsizetype length = text.size();
+    Output output(length + length / 2 + 64);
     int level = 0;
-    bool inString = false;
-    bool escaped = false;
-    QChar previous; // the previous input character that was not dropped white space
+    char16_t previous = 0; // the previous input unit that was not dropped white space
 
     const auto lineBreak = [&] {
-        output += QLatin1Char('\n');
-        output += QString(std::max(0, level) * 2, QLatin1Char(' '));
+        const qsizetype indent = qsizetype(std::max(0, level)) * 2;
+        char16_t *at = output.room(indent + 1);
+        *at = u'\n';
+        std::fill_n(at + 1, indent, u' ');
+        output.commit(indent + 1);
     };
 
-    for (const QChar c : text) {
-        if (inString) {
-            output += c;
-            if (escaped)
-                escaped = false;
-            else if (c == QLatin1Char('\\'))
-                escaped = true;
-            else if (c == QLatin1Char('"'))
-                inString = false;
+    qsizetype i = 0;
+    while (i < length) {
+        const char16_t c = in[i];
+        switch (c) {
+        case u'"': {
+            output.put(c);
+            ++i;
+            const bool opens = previous != u'\\';
             previous = c;
-            continue;
-        }
-        switch (c.unicode()) {
-        case '"':
-            output += c;
-            if (previous != QLatin1Char('\\'))
-                inString = true;
+            if (!opens)
+                break;
+            // The string through its closing quote; a backslash escapes the next unit.
+            qsizetype j = i;
+            while (true) {
+                j = Utf16Scan::findQuoteOrBackslash(in, j, length);
+                if (j < length && in[j] == u'\\') {
+                    j += 2;
+                    if (j < length)
+                        continue;
+                    j = length;
+                }
+                if (j >= length) {
+                    output.append(in + i, length - i);
+                    i = length;
+                    break;
+                }
+                output.append(in + i, j + 1 - i);
+                i = j + 1;
+                break;
+            }
             break;
-        case '{':
-        case '[':
-            output += c;
+        }
+        case u'{':
+        case u'[':
+            output.put(c);
             ++level;
             lineBreak();
+            previous = c;
+            ++i;
             break;
-        case '}':
-        case ']':
+        case u'}':
+        case u']':
             --level;
             lineBreak();
-            output += c;
+            output.put(c);
+            previous = c;
+            ++i;
             break;
-        case ',':
-            output += c;
+        case u',':
+            output.put(c);
             lineBreak();
+            previous = c;
+            ++i;
             break;
-        case ':':
-            output += QLatin1String(": ");
-            break;
-        case ' ':
-        case '\t':
-        case '\r':
-        case '\n':
-            continue; // dropped, and not counted as the previous character
-        default:
-            output += c;
+        case u':': {
+            char16_t *at = output.room(2);
+            at[0] = u':';
+            at[1] = u' ';
+            output.commit(2);
+            previous = c;
+            ++i;
             break;
         }
-        previous = c;
+        case u' ':
+        case u'\t':
+        case u'\r':
+        case u'\n':
+            ++i; // dropped, and not counted as the previous unit
+            break;
+        default: {
+            // Numbers, keywords and anything else: copied as they stand.
+            qsizetype j = i + 1;
+            while (j < length && !isLayoutUnit(in[j]))
+                ++j;
+            output.append(in + i, j - i);
+            previous = in[j - 1];
+            i = j;
+            break;
+        }
+        }
     }
-    return output;
+    return output.take();
 }
 
 } // namespace StringExtensions

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <random>
 
 using namespace ColorExtensions;
 
@@ -70,6 +73,81 @@ TEST(FormattedJSON, ReindentsWithoutParsing)
             << c.input;
     const QString once = formattedJSON(QStringLiteral("{\"a\":{\"b\":[1,2]},\"c\":\"d e\"}"));
     EXPECT_EQ(formattedJSON(once), once) << "formatted text comes back unchanged";
+}
+
+// The layout rule one character at a time, to hold the formatter's faster form to.
+static QString referenceFormattedJSON(const QString &text)
+{
+    QString output;
+    int level = 0;
+    bool inString = false;
+    bool escaped = false;
+    QChar previous;
+    const auto lineBreak = [&] {
+        output += QLatin1Char('\n') + QString(std::max(0, level) * 2, QLatin1Char(' '));
+    };
+    for (const QChar c : text) {
+        if (inString) {
+            output += c;
+            if (escaped)
+                escaped = false;
+            else if (c == u'\\')
+                escaped = true;
+            else if (c == u'"')
+                inString = false;
+            previous = c;
+            continue;
+        }
+        switch (c.unicode()) {
+        case '"':
+            output += c;
+            inString = previous != u'\\';
+            break;
+        case '{':
+        case '[':
+            output += c;
+            ++level;
+            lineBreak();
+            break;
+        case '}':
+        case ']':
+            --level;
+            lineBreak();
+            output += c;
+            break;
+        case ',':
+            output += c;
+            lineBreak();
+            break;
+        case ':':
+            output += QLatin1String(": ");
+            break;
+        case ' ':
+        case '\t':
+        case '\r':
+        case '\n':
+            continue;
+        default:
+            output += c;
+        }
+        previous = c;
+    }
+    return output;
+}
+
+TEST(FormattedJSON, RandomTextsFollowTheRuleUnitByUnit)
+{
+    const QString pieces[] = {"{", "}", "[", "]", ",", ":", "\"", "\\", " ", "\t", "\r\n",
+                              "abc", "12.5", "true", "\u00e9", "\U0001F600", "\"long string value\""};
+    std::mt19937 random(7);
+    for (int round = 0; round < 2000; ++round) {
+        QString text;
+        const int count = int(random() % 40);
+        for (int i = 0; i < count; ++i)
+            text += pieces[random() % std::size(pieces)];
+        ASSERT_EQ(StringExtensions::formattedJSON(text), referenceFormattedJSON(text))
+            << text.toStdString();
+    }
 }
 
 TEST(DebounceModifier, RunsOnceWithTheLastValueAfterAQuietPeriod)
