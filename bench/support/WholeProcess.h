@@ -4,6 +4,7 @@
 // exit, beside an outside program doing the same work on the same file.
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -13,8 +14,16 @@
 
 namespace bench_support {
 
+// A file's bytes, in a buffer that is not cleared first (the read fills it).
+struct FileBytes
+{
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+    [[nodiscard]] std::string_view view() const { return {data.get(), size}; }
+};
+
 // The bytes of PATH; false (with a message on standard error) when it cannot be read.
-inline bool readWholeFile(const char *path, std::string &bytes)
+inline bool readWholeFile(const char *path, FileBytes &bytes)
 {
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     struct stat info {};
@@ -24,10 +33,11 @@ inline bool readWholeFile(const char *path, std::string &bytes)
             ::close(fd);
         return false;
     }
-    bytes.resize(std::size_t(info.st_size));
+    bytes.size = std::size_t(info.st_size);
+    bytes.data.reset(new char[bytes.size + 1]);
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+    while (done < bytes.size) {
+        const ssize_t n = ::read(fd, bytes.data.get() + done, bytes.size - done);
         if (n <= 0) {
             std::perror(path);
             ::close(fd);

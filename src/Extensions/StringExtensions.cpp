@@ -58,7 +58,12 @@ public:
 private:
     void grow(qsizetype capacity)
     {
-        m_text.resize(capacity);
+        // Uninitialised: pages the result never reaches are never touched.
+        QString larger(capacity, Qt::Uninitialized);
+        if (m_used)
+            std::memcpy(static_cast<void *>(larger.data()), m_data,
+                        std::size_t(m_used) * sizeof(char16_t));
+        m_text = std::move(larger);
         m_capacity = capacity;
         m_data = reinterpret_cast<char16_t *>(m_text.data());
     }
@@ -75,7 +80,8 @@ QString formattedJSON(const QString &text)
 {
     const auto *in = reinterpret_cast<const char16_t *>(text.utf16());
     const qsizetype length = text.size();
-    Output output(length + length / 2 + 64);
+    // Indentation seldom more than doubles a text; room that stays unused costs no memory.
+    Output output(length * 2 + 64);
     int level = 0;
     char16_t previous = 0; // the previous input unit that was not dropped white space
 

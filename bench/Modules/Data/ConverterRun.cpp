@@ -18,10 +18,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s: formats are JSON, YAML, XML, TOML and CSV\n", argv[0]);
         return 2;
     }
-    std::string bytes;
+    bench_support::FileBytes bytes;
     if (!bench_support::readWholeFile(argv[3], bytes))
         return 1;
-    const auto result = ConverterFactory {*from, *to}.convertUtf8(bytes);
+    const auto result = ConverterFactory {*from, *to}.convertUtf8(bytes.view());
     if (!result) {
         std::fprintf(stderr, "%s\n", qPrintable(result.error().description));
         return 1;

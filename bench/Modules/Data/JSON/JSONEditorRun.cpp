@@ -20,11 +20,11 @@ int main(int argc, char **argv)
         return 2;
     }
     const char *mode = argv[1];
-    std::string bytes;
+    bench_support::FileBytes bytes;
     if (!bench_support::readWholeFile(argv[2], bytes))
         return 1;
-    const QString text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
-    bytes = std::string(); // the editor keeps only the text
+    const QString text = QString::fromUtf8(bytes.data.get(), qsizetype(bytes.size));
+    bytes = {}; // the editor keeps only the text
     if (std::strcmp(mode, "parse") == 0) {
         const auto parsed = JSONTreeSourceParser::parse(text);
         if (!parsed) {

@@ -1,7 +1,12 @@
 // Each pair of formats through a table of documents and the exact text expected.
+#include "Modules/Data/Converter/CSVDecoderBridge.h"
 #include "Modules/Data/Converter/ConverterFactory.h"
+#include "Modules/Data/Converter/JSONEncoderBridge.h"
 
 #include <gtest/gtest.h>
+
+#include <iterator>
+#include <random>
 
 namespace {
 
@@ -216,5 +221,28 @@ INSTANTIATE_TEST_SUITE_P(Pairs, ConversionTable, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case> &info) {
                              return std::string(info.param.name);
                          });
+
+} // namespace
+
+namespace {
+
+// CSV to JSON skips the value tree; its text must be the tree's, whatever the records hold.
+TEST(CsvToJson, WritesWhatTheValueTreeWould)
+{
+    const char *pieces[] = {"a", "b", ",", "\n", "\r\n", "\"", "\"\"", " ", "\t", "x y", "é",
+                            "\\", "\x01", "12"};
+    std::mt19937 random(5);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        const int count = int(random() % 30);
+        for (int i = 0; i < count; ++i)
+            text += pieces[random() % std::size(pieces)];
+        const auto tree = CSVDecoderBridge().decode(text);
+        ASSERT_TRUE(tree);
+        const auto direct = ConverterFactory {DataFormat::csv, DataFormat::json}.convertUtf8(text);
+        ASSERT_TRUE(direct);
+        ASSERT_EQ(direct.value(), JSONEncoderBridge().encode(tree.value()).value()) << text;
+    }
+}
 
 } // namespace
