@@ -2,8 +2,14 @@
 
 #include "Extensions/Utf16Scan.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace StringExtensions {
 
@@ -175,6 +181,82 @@ QString formattedJSON(const QString &text)
         }
     }
     return output.take();
+}
+
+std::optional<QString> decodeUtf8(QByteArrayView bytes)
+{
+    // Qt decides every text that is not plain well-formed UTF-8: a byte-order mark, an invalid
+    // sequence (whose error it reports).
+    const auto byQt = [bytes]() -> std::optional<QString> {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = decoder.decode(bytes);
+        if (decoder.hasError())
+            return std::nullopt;
+        return text;
+    };
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype n = bytes.size();
+    if (n >= 3 && in[0] == 0xEF && in[1] == 0xBB && in[2] == 0xBF)
+        return byQt();
+    // Never more UTF-16 units than bytes.
+    QString text(n, Qt::Uninitialized);
+    auto *const begin = reinterpret_cast<char16_t *>(text.data());
+    char16_t *out = begin;
+    const auto continuation = [](unsigned char c) { return (c & 0xC0) == 0x80; };
+    qsizetype i = 0;
+    while (i < n) {
+#if defined(__SSE2__)
+        // Sixteen ASCII bytes at a time.
+        while (i + 16 <= n) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+            const int high = _mm_movemask_epi8(block);
+            if (high != 0) {
+                const int ascii = __builtin_ctz(unsigned(high));
+                for (int k = 0; k < ascii; ++k)
+                    out[k] = in[i + k];
+                out += ascii;
+                i += ascii;
+                break;
+            }
+            const __m128i zero = _mm_setzero_si128();
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(block, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(block, zero));
+            out += 16;
+            i += 16;
+        }
+        if (i >= n)
+            break;
+#endif
+        const unsigned char c = in[i];
+        if (c < 0x80) {
+            *out++ = c;
+            ++i;
+        } else if (c >= 0xC2 && c <= 0xDF && i + 1 < n && continuation(in[i + 1])) {
+            *out++ = char16_t(((c & 0x1F) << 6) | (in[i + 1] & 0x3F));
+            i += 2;
+        } else if (c >= 0xE0 && c <= 0xEF && i + 2 < n && continuation(in[i + 1])
+                   && continuation(in[i + 2]) && !(c == 0xE0 && in[i + 1] < 0xA0)
+                   && !(c == 0xED && in[i + 1] >= 0xA0)) {
+            const char16_t unit
+                = char16_t(((c & 0x0F) << 12) | ((in[i + 1] & 0x3F) << 6) | (in[i + 2] & 0x3F));
+            if (unit >= 0xFFFE)
+                return byQt(); // non-characters: left to Qt
+            *out++ = unit;
+            i += 3;
+        } else if (c >= 0xF0 && c <= 0xF4 && i + 3 < n && continuation(in[i + 1])
+                   && continuation(in[i + 2]) && continuation(in[i + 3])
+                   && !(c == 0xF0 && in[i + 1] < 0x90) && !(c == 0xF4 && in[i + 1] >= 0x90)) {
+            const char32_t code = ((char32_t(c) & 0x07) << 18) | ((in[i + 1] & 0x3F) << 12)
+                | ((in[i + 2] & 0x3F) << 6) | (in[i + 3] & 0x3F);
+            *out++ = char16_t(0xD800 + ((code - 0x10000) >> 10));
+            *out++ = char16_t(0xDC00 + ((code - 0x10000) & 0x3FF));
+            i += 4;
+        } else {
+            return byQt();
+        }
+    }
+    text.truncate(out - begin);
+    return text;
 }
 
 } // namespace StringExtensions

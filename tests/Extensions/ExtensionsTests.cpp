@@ -6,6 +6,8 @@
 #include "Extensions/StringExtensions.h"
 #include "support/TestSupport.h"
 
+#include <QStringDecoder>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -148,6 +150,35 @@ TEST(FormattedJSON, RandomTextsFollowTheRuleUnitByUnit)
         ASSERT_EQ(StringExtensions::formattedJSON(text), referenceFormattedJSON(text))
             << text.toStdString();
     }
+}
+
+static std::optional<QString> qtDecoded(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+TEST(DecodeUtf8, GivesWhatQtsDecoderGives)
+{
+    const QByteArray pieces[] = {
+        "plain ascii text ", "\xC3\xA9", "\xD0\xB4\xD0\xB0", "\xE6\x9D\xB1", "\xF0\x9F\x99\x82",
+        "\xEF\xBF\xBD", "\xEF\xBF\xBE", "\xEF\xBB\xBF", "\xED\x9F\xBF", "\xF4\x8F\xBF\xBF",
+        // invalid: a lone continuation, overlong forms, a surrogate, beyond U+10FFFF, cut short
+        "\x80", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xC3",
+        "\xF0\x9F\x99", "\xFF", QByteArray("\0", 1)};
+    std::mt19937 random(3);
+    for (int round = 0; round < 4000; ++round) {
+        QByteArray bytes;
+        const int count = int(random() % 12);
+        for (int i = 0; i < count; ++i)
+            bytes += pieces[random() % std::size(pieces)];
+        ASSERT_EQ(StringExtensions::decodeUtf8(bytes), qtDecoded(bytes)) << bytes.toHex().toStdString();
+    }
+    EXPECT_EQ(StringExtensions::decodeUtf8("\xEF\xBB\xBFx"), std::optional<QString>(QStringLiteral("x")));
+    EXPECT_EQ(StringExtensions::decodeUtf8("a\xC3"), std::nullopt);
 }
 
 TEST(DebounceModifier, RunsOnceWithTheLastValueAfterAQuietPeriod)

@@ -23,7 +23,14 @@ int main(int argc, char **argv)
     bench_support::FileBytes bytes;
     if (!bench_support::readWholeFile(argv[2], bytes))
         return 1;
-    const QString text = QString::fromUtf8(bytes.data.get(), qsizetype(bytes.size));
+    // Decoded as the editor decodes an opened file.
+    const std::optional<QString> decoded
+        = StringExtensions::decodeUtf8(QByteArrayView(bytes.data.get(), qsizetype(bytes.size)));
+    if (!decoded) {
+        std::fprintf(stderr, "%s: the file is not valid UTF-8 text\n", argv[0]);
+        return 1;
+    }
+    const QString &text = *decoded;
     bytes = {}; // the editor keeps only the text
     if (std::strcmp(mode, "parse") == 0) {
         const auto parsed = JSONTreeSourceParser::parse(text);
