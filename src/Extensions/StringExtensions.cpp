@@ -227,33 +227,36 @@ std::optional<QString> decodeUtf8(QByteArrayView bytes)
         if (i >= n)
             break;
 #endif
-        const unsigned char c = in[i];
-        if (c < 0x80) {
-            *out++ = c;
-            ++i;
-        } else if (c >= 0xC2 && c <= 0xDF && i + 1 < n && continuation(in[i + 1])) {
-            *out++ = char16_t(((c & 0x1F) << 6) | (in[i + 1] & 0x3F));
-            i += 2;
-        } else if (c >= 0xE0 && c <= 0xEF && i + 2 < n && continuation(in[i + 1])
-                   && continuation(in[i + 2]) && !(c == 0xE0 && in[i + 1] < 0xA0)
-                   && !(c == 0xED && in[i + 1] >= 0xA0)) {
-            const char16_t unit
-                = char16_t(((c & 0x0F) << 12) | ((in[i + 1] & 0x3F) << 6) | (in[i + 2] & 0x3F));
-            if (unit >= 0xFFFE)
-                return byQt(); // non-characters: left to Qt
-            *out++ = unit;
-            i += 3;
-        } else if (c >= 0xF0 && c <= 0xF4 && i + 3 < n && continuation(in[i + 1])
-                   && continuation(in[i + 2]) && continuation(in[i + 3])
-                   && !(c == 0xF0 && in[i + 1] < 0x90) && !(c == 0xF4 && in[i + 1] >= 0x90)) {
-            const char32_t code = ((char32_t(c) & 0x07) << 18) | ((in[i + 1] & 0x3F) << 12)
-                | ((in[i + 2] & 0x3F) << 6) | (in[i + 3] & 0x3F);
-            *out++ = char16_t(0xD800 + ((code - 0x10000) >> 10));
-            *out++ = char16_t(0xDC00 + ((code - 0x10000) & 0x3FF));
-            i += 4;
-        } else {
-            return byQt();
-        }
+        // One character, and then the characters of a run of multi-byte sequences.
+        do {
+            const unsigned char c = in[i];
+            if (c < 0x80) {
+                *out++ = c;
+                ++i;
+            } else if (c >= 0xC2 && c <= 0xDF && i + 1 < n && continuation(in[i + 1])) {
+                *out++ = char16_t(((c & 0x1F) << 6) | (in[i + 1] & 0x3F));
+                i += 2;
+            } else if (c >= 0xE0 && c <= 0xEF && i + 2 < n && continuation(in[i + 1])
+                       && continuation(in[i + 2]) && !(c == 0xE0 && in[i + 1] < 0xA0)
+                       && !(c == 0xED && in[i + 1] >= 0xA0)) {
+                const char16_t unit
+                    = char16_t(((c & 0x0F) << 12) | ((in[i + 1] & 0x3F) << 6) | (in[i + 2] & 0x3F));
+                if (unit >= 0xFFFE)
+                    return byQt(); // non-characters: left to Qt
+                *out++ = unit;
+                i += 3;
+            } else if (c >= 0xF0 && c <= 0xF4 && i + 3 < n && continuation(in[i + 1])
+                       && continuation(in[i + 2]) && continuation(in[i + 3])
+                       && !(c == 0xF0 && in[i + 1] < 0x90) && !(c == 0xF4 && in[i + 1] >= 0x90)) {
+                const char32_t code = ((char32_t(c) & 0x07) << 18) | ((in[i + 1] & 0x3F) << 12)
+                    | ((in[i + 2] & 0x3F) << 6) | (in[i + 3] & 0x3F);
+                *out++ = char16_t(0xD800 + ((code - 0x10000) >> 10));
+                *out++ = char16_t(0xDC00 + ((code - 0x10000) & 0x3FF));
+                i += 4;
+            } else {
+                return byQt();
+            }
+        } while (i < n && in[i] >= 0x80);
     }
     text.truncate(out - begin);
     return text;
