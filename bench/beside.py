@@ -1,33 +1,36 @@
 #!/usr/bin/env python3
-"""Run one of our Google Benchmark benchmarks beside an outside "anchor" program doing the same
-job on the same input file, and print both times and their ratio.
+"""Time one of our programs beside an outside "anchor" program doing the same job on the same
+input file, both the same way, and print both times and their ratio.
 
-usage: bench/beside.py BINARY FILTER --anchor 'COMMAND {input}' [--input KIND:SIZE_MB | --input FILE]
-                       [--runs N] [--stat best|median] [--baseline 'COMMAND']
+usage: bench/beside.py --ours 'COMMAND {input}' --anchor 'COMMAND {input}'
+                       [--input KIND:SIZE_MB | --input FILE] [--runs N] [--warmup N]
 
-  BINARY    a benchmark program, e.g. build/bench/Platform/platform_bench
-  FILTER    a --benchmark_filter regex that selects exactly one benchmark
-  --anchor  the outside command; {input} stands for the input file (appended when absent).
-            It is split like a shell line but run without a shell.
+  --ours    our side: a bench program (or the application's own command) that does the work
+            as a whole process, e.g. 'build/bench/Modules/Data/JSON/json_editor_run pretty'
+  --anchor  the outside command, e.g. 'jq .'
+            In both, {input} stands for the input file (appended when absent). A command is
+            split like a shell line but run without a shell.
   --input   KIND:SIZE_MB makes the file with gen-data (json, json-deep, csv, yaml, text) into the
             cache folder ($BRINDLEX_BENCH_CACHE, default <temp>/brindlex-bench-data), or names a
-            file. Default json:20. Our benchmark gets the path in $BRINDLEX_BENCH_INPUT.
-  --runs    repetitions of each side (default 5)
-  --stat    best (default) or median of the runs
-  --baseline  a command whose time is taken off each anchor run, e.g. 'python3 -c pass' to leave
-            out the interpreter's start-up; ours is measured inside one process, without it.
+            file. Default json:20.
+  --runs    timed runs of each side (default 5)
+  --warmup  untimed runs of each side first, which also fill the page cache (default 1)
+
+How it measures: each run is a whole process, from start to exit, reading the input file and
+writing its output to /dev/null; the two sides alternate (A B A B ...), so a change in the
+machine's load falls on both; each side's figure is the median of its runs, shown with the
+fastest and slowest run; the ratio is anchor median / our median. A side that exits with a
+failure stops the comparison.
 
 gen-data is found at <repo>/../shared/bench/gen-data (or $BRINDLEX_GEN_DATA).
 
-Examples (jq's "empty" filter parses without printing, like our benchmark):
-  bench/beside.py build/bench/Platform/platform_bench BM_JsonDocumentReadFile \\
-      --anchor "jq empty {input}" --input json:20
-  bench/beside.py build/bench/Platform/platform_bench BM_JsonDocumentReadFile --stat median \\
-      --anchor 'python3 -c "import json,sys; json.load(open(sys.argv[1]))"' \\
-      --baseline 'python3 -c pass'
+Examples:
+  bench/beside.py --ours 'build/bench/Modules/Data/JSON/json_editor_run parse' \\
+      --anchor 'jq empty' --input json:20
+  bench/beside.py --ours 'build/bench/Modules/Data/data_converter_run CSV JSON' --input csv:50 \\
+      --anchor 'python3 -c "import csv,json,sys; sys.stdout.write(json.dumps(list(csv.DictReader(open(sys.argv[1], newline="")))))"'
 """
 import argparse
-import json
 import os
 import shlex
 import statistics
@@ -39,7 +42,6 @@ from pathlib import Path
 
 REPO = Path(__file__).resolve().parent.parent
 EXTENSIONS = {"json": "json", "json-deep": "json", "csv": "csv", "yaml": "yaml", "text": "txt"}
-UNITS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 
 
 def gen_data_path():
@@ -68,87 +70,74 @@ def input_file(spec):
     return path
 
 
-def run_ours(binary, bench_filter, runs, path):
-    """Per-iteration wall times (seconds) of the one benchmark FILTER selects, one per repetition."""
-    env = dict(os.environ, BRINDLEX_BENCH_INPUT=str(path))
-    command = [binary, f"--benchmark_filter={bench_filter}", "--benchmark_format=json",
-               f"--benchmark_repetitions={runs}", "--benchmark_report_aggregates_only=false"]
-    done = subprocess.run(command, env=env, capture_output=True, text=True)
-    if done.returncode != 0:
-        sys.exit(f"beside: {binary} failed ({done.returncode}):\n{done.stderr}")
-    report = json.loads(done.stdout)
-    runs_found = [b for b in report.get("benchmarks", []) if b.get("run_type", "iteration") == "iteration"]
-    names = sorted({b["run_name"] if "run_name" in b else b["name"] for b in runs_found})
-    if len(names) != 1:
-        sys.exit(f"beside: the filter must select one benchmark, it selected {names or 'none'}")
-    for b in runs_found:
-        if b.get("error_occurred"):
-            sys.exit(f"beside: {names[0]}: {b.get('error_message')}")
-    return names[0], [b["real_time"] * UNITS[b.get("time_unit", "ns")] for b in runs_found]
-
-
-def run_command(argv, runs):
-    times = []
-    for _ in range(runs):
-        start = time.perf_counter()
-        done = subprocess.run(argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        elapsed = time.perf_counter() - start
-        if done.returncode != 0:
-            sys.exit(f"beside: {shlex.join(argv)} failed ({done.returncode}):\n"
-                     + done.stderr.decode(errors="replace"))
-        times.append(elapsed)
-    return times
-
-
-def anchor_argv(template, path):
+def command_argv(template, path):
     argv = shlex.split(template)
     if any("{input}" in a for a in argv):
         return [a.replace("{input}", str(path)) for a in argv]
     return argv + [str(path)]
 
 
-def pick(times, stat):
-    return min(times) if stat == "best" else statistics.median(times)
+def run_once(argv):
+    """Wall time (seconds) of ARGV as a whole process, its output written to /dev/null."""
+    with open(os.devnull, "wb") as sink:
+        start = time.perf_counter()
+        done = subprocess.run(argv, stdout=sink, stderr=subprocess.PIPE)
+        elapsed = time.perf_counter() - start
+    if done.returncode != 0:
+        sys.exit(f"beside: {shlex.join(argv)} failed ({done.returncode}):\n"
+                 + done.stderr.decode(errors="replace"))
+    return elapsed
+
+
+def alternate(sides, runs, warmup, run=run_once):
+    """Runs every side in turn, WARMUP untimed rounds then RUNS timed ones; the times per side."""
+    for _ in range(warmup):
+        for argv in sides:
+            run(argv)
+    times = [[] for _ in sides]
+    for _ in range(runs):
+        for i, argv in enumerate(sides):
+            times[i].append(run(argv))
+    return times
+
+
+def summary(times):
+    """Median, fastest and slowest of TIMES."""
+    return statistics.median(times), min(times), max(times)
 
 
 def seconds(t):
     return f"{t * 1000:.1f} ms" if t < 10 else f"{t:.2f} s"
 
 
+def describe(times):
+    median, low, high = summary(times)
+    return f"median {seconds(median)} (min {seconds(low)}, max {seconds(high)}, {len(times)} runs)"
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0],
                                      formatter_class=argparse.RawDescriptionHelpFormatter,
                                      epilog=__doc__.split("\n\n", 1)[1])
-    parser.add_argument("binary")
-    parser.add_argument("filter")
+    parser.add_argument("--ours", required=True)
     parser.add_argument("--anchor", required=True)
     parser.add_argument("--input", default="json:20")
     parser.add_argument("--runs", type=int, default=5)
-    parser.add_argument("--stat", choices=("best", "median"), default="best")
-    parser.add_argument("--baseline")
+    parser.add_argument("--warmup", type=int, default=1)
     args = parser.parse_args()
-    if args.runs < 1:
-        sys.exit("beside: --runs must be at least 1")
+    if args.runs < 1 or args.warmup < 0:
+        sys.exit("beside: --runs must be at least 1 and --warmup at least 0")
 
     path = input_file(args.input)
-    name, ours = run_ours(args.binary, args.filter, args.runs, path)
-    argv = anchor_argv(args.anchor, path)
-    anchor = run_command(argv, args.runs)
-    if args.baseline:
-        base = pick(run_command(shlex.split(args.baseline), args.runs), "best")
-        anchor = [max(t - base, 1e-9) for t in anchor]
-
-    ours_t, anchor_t = pick(ours, args.stat), pick(anchor, args.stat)
+    ours_argv, anchor_argv = command_argv(args.ours, path), command_argv(args.anchor, path)
+    ours, anchor = alternate([ours_argv, anchor_argv], args.runs, args.warmup)
     size_mb = path.stat().st_size / 1e6
     print(f"input   {path} ({size_mb:.1f} MB)")
-    print(f"ours    {name}: best {seconds(min(ours))}, median {seconds(statistics.median(ours))}"
-          f" ({args.runs} runs)")
-    print(f"anchor  {shlex.join(argv)}: best {seconds(min(anchor))}, median"
-          f" {seconds(statistics.median(anchor))} ({args.runs} runs"
-          + (", start-up taken off)" if args.baseline else ")"))
-    ratio = anchor_t / ours_t
-    verdict = (f"ours is {ratio:.2f}x faster" if ratio >= 1 else f"the anchor is {1 / ratio:.2f}x faster")
-    print(f"ratio   anchor / ours = {ratio:.2f} ({args.stat}): {verdict}")
+    print(f"ours    {shlex.join(ours_argv)}: {describe(ours)}")
+    print(f"anchor  {shlex.join(anchor_argv)}: {describe(anchor)}")
+    ratio = summary(anchor)[0] / summary(ours)[0]
+    verdict = f"ours is {ratio:.2f}x faster" if ratio >= 1 else f"the anchor is {1 / ratio:.2f}x faster"
+    print(f"ratio   anchor / ours = {ratio:.2f} (medians): {verdict}")
 
 
 if __name__ == "__main__":

@@ -1,5 +1,5 @@
 // Reading a JSON file whole (read and parse), the job an outside program such as jq or
-// Python's json module does on the same file: run it beside one with bench/beside.py.
+// Python's json module does on the same file, inside one process.
 #include "support/BenchInput.h"
 
 #include <QJsonDocument>

@@ -7,11 +7,7 @@ usage: bench/Services/tokenizer-beside.py [--build build] [--input FILE | --size
 
 The input defaults to 10 MB of gen-data's mixed text (../shared/bench/gen-data text 10), cached
 in <temp>/brindlex-bench-data/text-10.txt, the file the benchmark itself uses by default.
-Both sides time the count alone, inside their own process. bench/beside.py gives the other view
-(the whole Node process, with its start-up and vocabulary load taken off by a baseline):
-  bench/beside.py build/bench/Services/services_tokenizer_bench BM_TokenCount/0/ --input text:10 \
-      --anchor "node bench/Services/tiktoken-count.mjs {input} 1 cl100k_base" \
-      --baseline "node bench/Services/tiktoken-count.mjs /dev/null 1 cl100k_base"
+Both sides time the count alone, inside their own process.
 """
 import argparse
 import json

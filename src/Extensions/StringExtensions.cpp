@@ -1,72 +1,265 @@
 #include "Extensions/StringExtensions.h"
 
+#include "Extensions/Utf16Scan.h"
+
+#include <QStringDecoder>
+
 #include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace StringExtensions {
 
+namespace {
+
+bool isLayoutUnit(char16_t c)
+{
+    switch (c) {
+    case u'"':
+    case u'{':
+    case u'[':
+    case u'}':
+    case u']':
+    case u',':
+    case u':':
+    case u' ':
+    case u'\t':
+    case u'\r':
+    case u'\n':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A UTF-16 result written through a pointer and grown in large steps.
+class Output
+{
+public:
+    explicit Output(qsizetype capacity) { grow(capacity); }
+
+    // Room for N more units at the returned pointer; advance with commit().
+    char16_t *room(qsizetype n)
+    {
+        if (m_capacity - m_used < n)
+            grow(std::max(m_capacity * 2, m_used + n));
+        return m_data + m_used;
+    }
+    void commit(qsizetype n) { m_used += n; }
+    void put(char16_t c) { *room(1) = c, ++m_used; }
+    void append(const char16_t *units, qsizetype n)
+    {
+        std::memcpy(room(n), units, std::size_t(n) * sizeof(char16_t));
+        m_used += n;
+    }
+    QString take()
+    {
+        m_text.truncate(m_used);
+        return std::move(m_text);
+    }
+
+private:
+    void grow(qsizetype capacity)
+    {
+        // Uninitialised: pages the result never reaches are never touched.
+        QString larger(capacity, Qt::Uninitialized);
+        if (m_used)
+            std::memcpy(static_cast<void *>(larger.data()), m_data,
+                        std::size_t(m_used) * sizeof(char16_t));
+        m_text = std::move(larger);
+        m_capacity = capacity;
+        m_data = reinterpret_cast<char16_t *>(m_text.data());
+    }
+
+    QString m_text;
+    char16_t *m_data = nullptr;
+    qsizetype m_capacity = 0;
+    qsizetype m_used = 0;
+};
+
+} // namespace
+
 QString formattedJSON(const QString &text)
 {
-    QString output;
-    output.reserve(text.size() + text.size() / 4);
+    const auto *in = reinterpret_cast<const char16_t *>(text.utf16());
+    const qsizetype length = text.size();
+    // Indentation seldom more than doubles a text; room that stays unused costs no memory.
+    Output output(length * 2 + 64);
     int level = 0;
-    bool inString = false;
-    bool escaped = false;
-    QChar previous; // the previous input character that was not dropped white space
+    char16_t previous = 0; // the previous input unit that was not dropped white space
 
     const auto lineBreak = [&] {
-        output += QLatin1Char('\n');
-        output += QString(std::max(0, level) * 2, QLatin1Char(' '));
+        const qsizetype indent = qsizetype(std::max(0, level)) * 2;
+        char16_t *at = output.room(indent + 1);
+        *at = u'\n';
+        std::fill_n(at + 1, indent, u' ');
+        output.commit(indent + 1);
     };
 
-    for (const QChar c : text) {
-        if (inString) {
-            output += c;
-            if (escaped)
-                escaped = false;
-            else if (c == QLatin1Char('\\'))
-                escaped = true;
-            else if (c == QLatin1Char('"'))
-                inString = false;
+    qsizetype i = 0;
+    while (i < length) {
+        const char16_t c = in[i];
+        switch (c) {
+        case u'"': {
+            output.put(c);
+            ++i;
+            const bool opens = previous != u'\\';
             previous = c;
-            continue;
-        }
-        switch (c.unicode()) {
-        case '"':
-            output += c;
-            if (previous != QLatin1Char('\\'))
-                inString = true;
+            if (!opens)
+                break;
+            // The string through its closing quote; a backslash escapes the next unit.
+            qsizetype j = i;
+            while (true) {
+                j = Utf16Scan::findQuoteOrBackslash(in, j, length);
+                if (j < length && in[j] == u'\\') {
+                    j += 2;
+                    if (j < length)
+                        continue;
+                    j = length;
+                }
+                if (j >= length) {
+                    output.append(in + i, length - i);
+                    i = length;
+                    break;
+                }
+                output.append(in + i, j + 1 - i);
+                i = j + 1;
+                break;
+            }
             break;
-        case '{':
-        case '[':
-            output += c;
+        }
+        case u'{':
+        case u'[':
+            output.put(c);
             ++level;
             lineBreak();
+            previous = c;
+            ++i;
             break;
-        case '}':
-        case ']':
+        case u'}':
+        case u']':
             --level;
             lineBreak();
-            output += c;
+            output.put(c);
+            previous = c;
+            ++i;
             break;
-        case ',':
-            output += c;
+        case u',':
+            output.put(c);
             lineBreak();
+            previous = c;
+            ++i;
             break;
-        case ':':
-            output += QLatin1String(": ");
-            break;
-        case ' ':
-        case '\t':
-        case '\r':
-        case '\n':
-            continue; // dropped, and not counted as the previous character
-        default:
-            output += c;
+        case u':': {
+            char16_t *at = output.room(2);
+            at[0] = u':';
+            at[1] = u' ';
+            output.commit(2);
+            previous = c;
+            ++i;
             break;
         }
-        previous = c;
+        case u' ':
+        case u'\t':
+        case u'\r':
+        case u'\n':
+            ++i; // dropped, and not counted as the previous unit
+            break;
+        default: {
+            // Numbers, keywords and anything else: copied as they stand.
+            qsizetype j = i + 1;
+            while (j < length && !isLayoutUnit(in[j]))
+                ++j;
+            output.append(in + i, j - i);
+            previous = in[j - 1];
+            i = j;
+            break;
+        }
+        }
     }
-    return output;
+    return output.take();
+}
+
+std::optional<QString> decodeUtf8(QByteArrayView bytes)
+{
+    // Qt decides every text that is not plain well-formed UTF-8: a byte-order mark, an invalid
+    // sequence (whose error it reports).
+    const auto byQt = [bytes]() -> std::optional<QString> {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = decoder.decode(bytes);
+        if (decoder.hasError())
+            return std::nullopt;
+        return text;
+    };
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype n = bytes.size();
+    if (n >= 3 && in[0] == 0xEF && in[1] == 0xBB && in[2] == 0xBF)
+        return byQt();
+    // Never more UTF-16 units than bytes.
+    QString text(n, Qt::Uninitialized);
+    auto *const begin = reinterpret_cast<char16_t *>(text.data());
+    char16_t *out = begin;
+    const auto continuation = [](unsigned char c) { return (c & 0xC0) == 0x80; };
+    qsizetype i = 0;
+    while (i < n) {
+#if defined(__SSE2__)
+        // Sixteen ASCII bytes at a time.
+        while (i + 16 <= n) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+            const int high = _mm_movemask_epi8(block);
+            if (high != 0) {
+                const int ascii = __builtin_ctz(unsigned(high));
+                for (int k = 0; k < ascii; ++k)
+                    out[k] = in[i + k];
+                out += ascii;
+                i += ascii;
+                break;
+            }
+            const __m128i zero = _mm_setzero_si128();
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(block, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(block, zero));
+            out += 16;
+            i += 16;
+        }
+        if (i >= n)
+            break;
+#endif
+        // One character, and then the characters of a run of multi-byte sequences.
+        do {
+            const unsigned char c = in[i];
+            if (c < 0x80) {
+                *out++ = c;
+                ++i;
+            } else if (c >= 0xC2 && c <= 0xDF && i + 1 < n && continuation(in[i + 1])) {
+                *out++ = char16_t(((c & 0x1F) << 6) | (in[i + 1] & 0x3F));
+                i += 2;
+            } else if (c >= 0xE0 && c <= 0xEF && i + 2 < n && continuation(in[i + 1])
+                       && continuation(in[i + 2]) && !(c == 0xE0 && in[i + 1] < 0xA0)
+                       && !(c == 0xED && in[i + 1] >= 0xA0)) {
+                const char16_t unit
+                    = char16_t(((c & 0x0F) << 12) | ((in[i + 1] & 0x3F) << 6) | (in[i + 2] & 0x3F));
+                if (unit >= 0xFFFE)
+                    return byQt(); // non-characters: left to Qt
+                *out++ = unit;
+                i += 3;
+            } else if (c >= 0xF0 && c <= 0xF4 && i + 3 < n && continuation(in[i + 1])
+                       && continuation(in[i + 2]) && continuation(in[i + 3])
+                       && !(c == 0xF0 && in[i + 1] < 0x90) && !(c == 0xF4 && in[i + 1] >= 0x90)) {
+                const char32_t code = ((char32_t(c) & 0x07) << 18) | ((in[i + 1] & 0x3F) << 12)
+                    | ((in[i + 2] & 0x3F) << 6) | (in[i + 3] & 0x3F);
+                *out++ = char16_t(0xD800 + ((code - 0x10000) >> 10));
+                *out++ = char16_t(0xDC00 + ((code - 0x10000) & 0x3FF));
+                i += 4;
+            } else {
+                return byQt();
+            }
+        } while (i < n && in[i] >= 0x80);
+    }
+    text.truncate(out - begin);
+    return text;
 }
 
 } // namespace StringExtensions

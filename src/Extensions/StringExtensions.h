@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
+
+#include <optional>
 
 namespace StringExtensions {
 
@@ -9,5 +12,9 @@ namespace StringExtensions {
 // backslash escapes the next character). Never fails and never loses a character; with more
 // closing than opening brackets the indentation stays at zero.
 [[nodiscard]] QString formattedJSON(const QString &text);
+
+// BYTES decoded as UTF-8 (a leading byte-order mark dropped), or nothing when they are not valid
+// UTF-8: what QStringDecoder gives without state, faster on long mixed texts.
+[[nodiscard]] std::optional<QString> decodeUtf8(QByteArrayView bytes);
 
 } // namespace StringExtensions

@@ -154,6 +154,69 @@ bool parseRank(const char *p, std::size_t n, qint64 *out)
     return true;
 }
 
+enum class LineKind { Blank, Entry, Other };
+
+// One vocabulary line: fields separated by runs of spaces; exactly two, Base64 bytes (not
+// empty) and a decimal rank, make an entry.
+LineKind readEntry(const char *data, std::size_t size, std::vector<std::uint8_t> *bytes,
+                   qint64 *rank)
+{
+    const char *fields[3];
+    std::size_t lengths[3];
+    int count = 0;
+    std::size_t i = 0;
+    while (i < size && count <= 2) {
+        while (i < size && data[i] == ' ')
+            ++i;
+        if (i >= size)
+            break;
+        const std::size_t fieldStart = i;
+        while (i < size && data[i] != ' ')
+            ++i;
+        fields[count] = data + fieldStart;
+        lengths[count] = i - fieldStart;
+        ++count;
+    }
+    if (count == 0)
+        return LineKind::Blank;
+    if (count != 2 || !decodeBase64(fields[0], lengths[0], bytes) || bytes->empty()
+        || !parseRank(fields[1], lengths[1], rank))
+        return LineKind::Other;
+    return LineKind::Entry;
+}
+
+// Calls LINE for every line of TEXT; lines end at any line terminator: LF, VT, FF, CR, CR LF,
+// NEL, LS, PS.
+template<typename F> void forEachLine(const QByteArray &text, F &&line)
+{
+    const char *data = text.constData();
+    const std::size_t size = std::size_t(text.size());
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; i < size;) {
+        const auto c = static_cast<unsigned char>(data[i]);
+        std::size_t terminator = 0;
+        if (c == '\n' || c == 0x0B || c == 0x0C)
+            terminator = 1;
+        else if (c == '\r')
+            terminator = i + 1 < size && data[i + 1] == '\n' ? 2 : 1;
+        else if (c == 0xC2 && i + 1 < size && static_cast<unsigned char>(data[i + 1]) == 0x85)
+            terminator = 2;
+        else if (c == 0xE2 && i + 2 < size && static_cast<unsigned char>(data[i + 1]) == 0x80
+                 && (static_cast<unsigned char>(data[i + 2]) == 0xA8
+                     || static_cast<unsigned char>(data[i + 2]) == 0xA9))
+            terminator = 3;
+        if (terminator == 0) {
+            ++i;
+            continue;
+        }
+        line(data + lineStart, i - lineStart);
+        i += terminator;
+        lineStart = i;
+    }
+    if (lineStart < size)
+        line(data + lineStart, size - lineStart);
+}
+
 } // namespace
 
 // Byte strings to ranks: open addressing over one block of key bytes.
@@ -322,61 +385,12 @@ BPETokenizer::fromVocabulary(const QByteArray &vocabulary, const QString &patter
     }
     std::shared_ptr<BPETokenizer> tokenizer(new BPETokenizer);
     tokenizer->m_ranks = std::make_unique<RankTable>(220000);
-
-    // Lines end at any line terminator: LF, VT, FF, CR, CR LF, NEL, LS, PS.
-    const char *data = vocabulary.constData();
-    const std::size_t size = std::size_t(vocabulary.size());
     std::vector<std::uint8_t> bytes;
-    std::size_t lineStart = 0;
-    const auto takeLine = [&](std::size_t begin, std::size_t end) {
-        // Fields are separated by runs of spaces; exactly two make an entry.
-        const char *fields[3];
-        std::size_t lengths[3];
-        int count = 0;
-        std::size_t i = begin;
-        while (i < end && count <= 2) {
-            while (i < end && data[i] == ' ')
-                ++i;
-            if (i >= end)
-                break;
-            const std::size_t fieldStart = i;
-            while (i < end && data[i] != ' ')
-                ++i;
-            fields[count] = data + fieldStart;
-            lengths[count] = i - fieldStart;
-            ++count;
-        }
-        if (count != 2)
-            return;
+    forEachLine(vocabulary, [&](const char *line, std::size_t length) {
         qint64 rank = 0;
-        if (!decodeBase64(fields[0], lengths[0], &bytes) || bytes.empty()
-            || !parseRank(fields[1], lengths[1], &rank))
-            return;
-        tokenizer->m_ranks->insert(bytes.data(), bytes.size(), rank);
-    };
-    for (std::size_t i = 0; i < size;) {
-        const auto c = static_cast<unsigned char>(data[i]);
-        std::size_t terminator = 0;
-        if (c == '\n' || c == 0x0B || c == 0x0C)
-            terminator = 1;
-        else if (c == '\r')
-            terminator = i + 1 < size && data[i + 1] == '\n' ? 2 : 1;
-        else if (c == 0xC2 && i + 1 < size && static_cast<unsigned char>(data[i + 1]) == 0x85)
-            terminator = 2;
-        else if (c == 0xE2 && i + 2 < size && static_cast<unsigned char>(data[i + 1]) == 0x80
-                 && (static_cast<unsigned char>(data[i + 2]) == 0xA8
-                     || static_cast<unsigned char>(data[i + 2]) == 0xA9))
-            terminator = 3;
-        if (terminator == 0) {
-            ++i;
-            continue;
-        }
-        takeLine(lineStart, i);
-        i += terminator;
-        lineStart = i;
-    }
-    if (lineStart < size)
-        takeLine(lineStart, size);
+        if (readEntry(line, length, &bytes, &rank) == LineKind::Entry)
+            tokenizer->m_ranks->insert(bytes.data(), bytes.size(), rank);
+    });
 
     if (pattern == TokenEncoding(TokenEncoding::cl100k).pattern()) {
         tokenizer->m_scanner = 0;
@@ -389,6 +403,44 @@ BPETokenizer::fromVocabulary(const QByteArray &vocabulary, const QString &patter
             return BPETokenizerError {error};
     }
     return std::shared_ptr<const BPETokenizer>(std::move(tokenizer));
+}
+
+std::optional<BPETokenizerError> BPETokenizer::checkVocabulary(const QByteArray &vocabulary,
+                                                               std::size_t entries)
+{
+    const auto failure = [](const QString &why) {
+        return BPETokenizerError {QStringLiteral("The file is not a vocabulary: %1").arg(why)};
+    };
+    std::vector<bool> seen(entries, false);
+    std::size_t found = 0;
+    std::size_t lineNumber = 0;
+    std::optional<BPETokenizerError> error;
+    std::vector<std::uint8_t> bytes;
+    forEachLine(vocabulary, [&](const char *line, std::size_t length) {
+        ++lineNumber;
+        if (error)
+            return;
+        qint64 rank = 0;
+        switch (readEntry(line, length, &bytes, &rank)) {
+        case LineKind::Blank:
+            return;
+        case LineKind::Other:
+            error = failure(QStringLiteral("line %1 is not an entry.").arg(lineNumber));
+            return;
+        case LineKind::Entry:
+            if (rank < 0 || std::uint64_t(rank) >= entries || seen[std::size_t(rank)]) {
+                error = failure(QStringLiteral("line %1 has an unexpected rank.").arg(lineNumber));
+                return;
+            }
+            seen[std::size_t(rank)] = true;
+            ++found;
+        }
+    });
+    if (error)
+        return error;
+    if (found != entries)
+        return failure(QStringLiteral("it holds %1 entries, not %2.").arg(found).arg(entries));
+    return std::nullopt;
 }
 
 std::size_t BPETokenizer::size() const

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class BPERegexSplitter;
@@ -36,6 +37,12 @@ public:
     // The same from the file's bytes.
     [[nodiscard]] static ServiceResult<std::shared_ptr<const BPETokenizer>, BPETokenizerError>
     fromVocabulary(const QByteArray &vocabulary, const QString &pattern);
+
+    // Nothing when VOCABULARY is a whole vocabulary of ENTRIES entries: every line that is not
+    // blank an entry, the ranks 0 to ENTRIES - 1 each once. A web page, an error text or a cut
+    // file fails.
+    [[nodiscard]] static std::optional<BPETokenizerError>
+    checkVocabulary(const QByteArray &vocabulary, std::size_t entries);
 
     ~BPETokenizer();
     BPETokenizer(const BPETokenizer &) = delete;

@@ -34,6 +34,11 @@ QString TokenEncoding::approximateDownloadSize() const
     return m_case == cl100k ? QStringLiteral("~1.7 MB") : QStringLiteral("~4 MB");
 }
 
+std::size_t TokenEncoding::vocabularySize() const
+{
+    return m_case == cl100k ? 100256 : 199998;
+}
+
 QString TokenEncoding::fileName() const
 {
     return id() + QStringLiteral(".tiktoken");

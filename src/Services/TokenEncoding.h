@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <array>
+#include <cstddef>
 #include <optional>
 
 // The local byte-pair vocabularies the text inspector counts tokens with, in the order its
@@ -27,6 +28,8 @@ public:
     [[nodiscard]] QString displayName() const;
     // "~1.7 MB", "~4 MB".
     [[nodiscard]] QString approximateDownloadSize() const;
+    // The number of entries of the encoding's vocabulary (ranks 0 to this less one).
+    [[nodiscard]] std::size_t vocabularySize() const;
     // The vocabulary file's name: the raw value followed by ".tiktoken".
     [[nodiscard]] QString fileName() const;
     // "tokenizer." + raw value + ".enabled": the text inspector's Boolean switch (missing: on).

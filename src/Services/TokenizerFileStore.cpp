@@ -1,6 +1,7 @@
 #include "Services/TokenizerFileStore.h"
 
 #include "Platform/StorageLocations.h"
+#include "Services/BPETokenizer.h"
 #include "Services/HTTPTransport.h"
 
 #include <QDir>
@@ -74,7 +75,14 @@ void TokenizerFileStore::download(
                 completion(TokenizerStoreError {TokenizerStoreError::Kind::InvalidResponse, {}});
                 return;
             }
-            completion(store(encoding, result.value().body));
+            // A portal's sign-in page or a proxy's error text can come with status 200 too.
+            const QByteArray &body = result.value().body;
+            if (const auto invalid = BPETokenizer::checkVocabulary(body, encoding.vocabularySize())) {
+                completion(TokenizerStoreError {TokenizerStoreError::Kind::InvalidResponse,
+                                                invalid->description()});
+                return;
+            }
+            completion(store(encoding, body));
         });
 }
 

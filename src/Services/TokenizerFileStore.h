@@ -14,7 +14,7 @@ class QObject;
 struct TokenizerStoreError
 {
     enum class Kind {
-        InvalidResponse, // an answer other than status 200
+        InvalidResponse, // an answer other than status 200, or a body that is not the vocabulary
         Transport, // no answer
         FileSystem, // the folder or file could not be made, replaced or removed
     };
@@ -38,8 +38,8 @@ public:
     // True when a file exists at the encoding's address, whatever it holds.
     [[nodiscard]] bool isAvailable(TokenEncoding encoding) const;
 
-    // Fetches TokenEncoding::remoteURL() and, on status 200, stores the body as the encoding's
-    // file. The file is replaced in one step, so a failed replacement keeps the earlier file.
+    // Fetches TokenEncoding::remoteURL() and, on status 200 with a body that is a whole
+    // vocabulary of the encoding, stores the body as the encoding's file. The file is replaced in one step, so a failed replacement keeps the earlier file.
     // The completion runs once on the calling thread, unless CONTEXT is gone first.
     void download(TokenEncoding encoding, QObject *context,
                   std::function<void(std::optional<TokenizerStoreError>)> completion) const;

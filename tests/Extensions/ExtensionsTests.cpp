@@ -6,9 +6,14 @@
 #include "Extensions/StringExtensions.h"
 #include "support/TestSupport.h"
 
+#include <QStringDecoder>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <random>
 
 using namespace ColorExtensions;
 
@@ -70,6 +75,110 @@ TEST(FormattedJSON, ReindentsWithoutParsing)
             << c.input;
     const QString once = formattedJSON(QStringLiteral("{\"a\":{\"b\":[1,2]},\"c\":\"d e\"}"));
     EXPECT_EQ(formattedJSON(once), once) << "formatted text comes back unchanged";
+}
+
+// The layout rule one character at a time, to hold the formatter's faster form to.
+static QString referenceFormattedJSON(const QString &text)
+{
+    QString output;
+    int level = 0;
+    bool inString = false;
+    bool escaped = false;
+    QChar previous;
+    const auto lineBreak = [&] {
+        output += QLatin1Char('\n') + QString(std::max(0, level) * 2, QLatin1Char(' '));
+    };
+    for (const QChar c : text) {
+        if (inString) {
+            output += c;
+            if (escaped)
+                escaped = false;
+            else if (c == u'\\')
+                escaped = true;
+            else if (c == u'"')
+                inString = false;
+            previous = c;
+            continue;
+        }
+        switch (c.unicode()) {
+        case '"':
+            output += c;
+            inString = previous != u'\\';
+            break;
+        case '{':
+        case '[':
+            output += c;
+            ++level;
+            lineBreak();
+            break;
+        case '}':
+        case ']':
+            --level;
+            lineBreak();
+            output += c;
+            break;
+        case ',':
+            output += c;
+            lineBreak();
+            break;
+        case ':':
+            output += QLatin1String(": ");
+            break;
+        case ' ':
+        case '\t':
+        case '\r':
+        case '\n':
+            continue;
+        default:
+            output += c;
+        }
+        previous = c;
+    }
+    return output;
+}
+
+TEST(FormattedJSON, RandomTextsFollowTheRuleUnitByUnit)
+{
+    const QString pieces[] = {"{", "}", "[", "]", ",", ":", "\"", "\\", " ", "\t", "\r\n",
+                              "abc", "12.5", "true", "\u00e9", "\U0001F600", "\"long string value\""};
+    std::mt19937 random(7);
+    for (int round = 0; round < 2000; ++round) {
+        QString text;
+        const int count = int(random() % 40);
+        for (int i = 0; i < count; ++i)
+            text += pieces[random() % std::size(pieces)];
+        ASSERT_EQ(StringExtensions::formattedJSON(text), referenceFormattedJSON(text))
+            << text.toStdString();
+    }
+}
+
+static std::optional<QString> qtDecoded(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+TEST(DecodeUtf8, GivesWhatQtsDecoderGives)
+{
+    const QByteArray pieces[] = {
+        "plain ascii text ", "\xC3\xA9", "\xD0\xB4\xD0\xB0", "\xE6\x9D\xB1", "\xF0\x9F\x99\x82",
+        "\xEF\xBF\xBD", "\xEF\xBF\xBE", "\xEF\xBB\xBF", "\xED\x9F\xBF", "\xF4\x8F\xBF\xBF",
+        // invalid: a lone continuation, overlong forms, a surrogate, beyond U+10FFFF, cut short
+        "\x80", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xC3",
+        "\xF0\x9F\x99", "\xFF", QByteArray("\0", 1)};
+    std::mt19937 random(3);
+    for (int round = 0; round < 4000; ++round) {
+        QByteArray bytes;
+        const int count = int(random() % 12);
+        for (int i = 0; i < count; ++i)
+            bytes += pieces[random() % std::size(pieces)];
+        ASSERT_EQ(StringExtensions::decodeUtf8(bytes), qtDecoded(bytes)) << bytes.toHex().toStdString();
+    }
+    EXPECT_EQ(StringExtensions::decodeUtf8("\xEF\xBB\xBFx"), std::optional<QString>(QStringLiteral("x")));
+    EXPECT_EQ(StringExtensions::decodeUtf8("a\xC3"), std::nullopt);
 }
 
 TEST(DebounceModifier, RunsOnceWithTheLastValueAfterAQuietPeriod)

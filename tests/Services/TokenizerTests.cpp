@@ -61,6 +61,17 @@ QByteArray vocabulary(const std::vector<std::pair<QByteArray, qint64>> &entries)
     return text;
 }
 
+// A whole made-up vocabulary of ENTRIES entries, ranks 0 up; TAG tells two of them apart.
+QByteArray wholeVocabulary(std::size_t entries, char tag)
+{
+    QByteArray text;
+    for (std::size_t rank = 0; rank < entries; ++rank) {
+        const char bytes[] = {tag, char(rank >> 16), char(rank >> 8), char(rank)};
+        text += QByteArray(bytes, 4).toBase64() + ' ' + QByteArray::number(qulonglong(rank)) + '\n';
+    }
+    return text;
+}
+
 std::shared_ptr<const BPETokenizer> madeUp(const QByteArray &vocabularyText,
                                            TokenEncoding encoding = TokenEncoding::cl100k)
 {
@@ -307,6 +318,41 @@ TEST(BPETokenizer, FailsOnTextThatIsNotUtf8OrAPatternThatDoesNotCompile)
     EXPECT_EQ(words.value()->count(QStringLiteral("ab, ab! zz")), 4);
 }
 
+TEST(BPETokenizer, ChecksThatATextIsAWholeVocabulary)
+{
+    const QByteArray ab = QByteArray("ab").toBase64();
+    const QByteArray cd = QByteArray("cd").toBase64();
+    const QByteArray ef = QByteArray("ef").toBase64();
+    const struct
+    {
+        const char *name;
+        QByteArray text;
+        bool valid;
+    } cases[] = {
+        {"ranks in any order", ef + " 2\n" + ab + " 0\n" + cd + " 1\n", true},
+        {"blank lines and CR LF", "\n" + ab + " 0\r\n\r\n  \n" + cd + " 1\r\n" + ef + " 2", true},
+        {"one entry missing", ab + " 0\n" + cd + " 1\n", false},
+        {"one entry too many", ab + " 0\n" + cd + " 1\n" + ef + " 2\n" + ab + " 3\n", false},
+        {"a rank twice", ab + " 0\n" + cd + " 1\n" + ef + " 1\n", false},
+        {"a negative rank", ab + " 0\n" + cd + " 1\n" + ef + " -2\n", false},
+        {"a line that is not an entry", ab + " 0\n" + cd + " 1\nnot base64\n" + ef + " 2\n", false},
+        {"an HTML page", "<!DOCTYPE html>\n<html><body>Sign in to the network</body></html>\n", false},
+        {"a JSON error", "{\"error\": \"rate limited\"}", false},
+        {"empty", "", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(!BPETokenizer::checkVocabulary(c.text, 3), c.valid) << c.name;
+    // The real vocabularies are whole, each for its own encoding only.
+    for (const TokenEncoding encoding : TokenEncoding::allCases()) {
+        const QByteArray bytes = testing_support::readFile(vocabularyPath(encoding));
+        EXPECT_EQ(BPETokenizer::checkVocabulary(bytes, encoding.vocabularySize()), std::nullopt)
+            << encoding.id().toStdString();
+        const TokenEncoding other = encoding == TokenEncoding::cl100k ? TokenEncoding::o200k
+                                                                      : TokenEncoding::cl100k;
+        EXPECT_NE(BPETokenizer::checkVocabulary(bytes, other.vocabularySize()), std::nullopt);
+    }
+}
+
 TEST(BPETokenizer, LongPiecesMergeLikeTheStatedLoop)
 {
     std::mt19937 random(7);
@@ -426,14 +472,17 @@ TEST_F(TokenizerDownload, TheRealVocabularyFromTheStoreCounts)
 
 TEST_F(TokenizerDownload, ReplacesAFileAndKeepsItWhenTheStoreRefuses)
 {
+    const std::size_t entries = TokenEncoding(TokenEncoding::o200k).vocabularySize();
+    const QByteArray first = wholeVocabulary(entries, 'a');
+    const QByteArray second = wholeVocabulary(entries, 'b');
     server.setResponse("/encodings/o200k_base.tiktoken",
-                       LoopbackHttpServer::Response::text(200, "first"));
+                       LoopbackHttpServer::Response::text(200, first));
     ASSERT_EQ(download(TokenEncoding::o200k), std::nullopt);
     server.setResponse("/encodings/o200k_base.tiktoken",
-                       LoopbackHttpServer::Response::text(200, "second"));
+                       LoopbackHttpServer::Response::text(200, second));
     ASSERT_EQ(download(TokenEncoding::o200k), std::nullopt);
     const QString file = TokenizerFileStore::cacheURL(TokenEncoding::o200k);
-    EXPECT_EQ(testing_support::readFile(file), "second"); // stored whatever it holds
+    EXPECT_EQ(testing_support::readFile(file), second);
     EXPECT_TRUE(store.isAvailable(TokenEncoding::o200k));
 
     for (const int status : {404, 500, 201}) {
@@ -444,14 +493,14 @@ TEST_F(TokenizerDownload, ReplacesAFileAndKeepsItWhenTheStoreRefuses)
         EXPECT_EQ(error->kind, TokenizerStoreError::Kind::InvalidResponse);
         EXPECT_EQ(error->description(),
                   QStringLiteral("The tokenizer file could not be downloaded."));
-        EXPECT_EQ(testing_support::readFile(file), "second");
+        EXPECT_EQ(testing_support::readFile(file), second);
     }
 
     server.setResponse("/encodings/o200k_base.tiktoken", LoopbackHttpServer::Response::dropped());
     const auto dropped = download(TokenEncoding::o200k);
     ASSERT_TRUE(dropped);
     EXPECT_EQ(dropped->kind, TokenizerStoreError::Kind::Transport);
-    EXPECT_EQ(testing_support::readFile(file), "second");
+    EXPECT_EQ(testing_support::readFile(file), second);
     // The store answered nothing it was not asked: only the two vocabularies' paths.
     for (const auto &request : server.requests())
         EXPECT_EQ(request.path, "/encodings/o200k_base.tiktoken");
@@ -462,4 +511,48 @@ TEST_F(TokenizerDownload, ARefusedFirstDownloadLeavesNoFile)
     const auto error = download(TokenEncoding::cl100k); // the server answers 404
     ASSERT_TRUE(error);
     EXPECT_FALSE(store.isAvailable(TokenEncoding::cl100k));
+}
+
+TEST_F(TokenizerDownload, AnAnswerThatIsNotTheVocabularyIsAFailedDownload)
+{
+    const QByteArray real = testing_support::readFile(vocabularyPath(TokenEncoding::cl100k));
+    const QByteArray path = "/encodings/cl100k_base.tiktoken";
+    const struct
+    {
+        const char *name;
+        LoopbackHttpServer::Response response;
+    } answers[] = {
+        {"a captive portal's page",
+         {200, {{"Content-Type", "text/html"}},
+          "<!DOCTYPE html><html><head><title>Hotel Wi-Fi</title></head>\n<body><form "
+          "action=\"/login\">Accept the terms to continue</form></body></html>\n",
+          0, false}},
+        {"an error body", LoopbackHttpServer::Response::json(200, R"({"error":"Quota exceeded"})")},
+        {"an empty body", LoopbackHttpServer::Response::text(200, "")},
+        {"a cut file", LoopbackHttpServer::Response::text(200, real.left(real.size() / 2))},
+        {"the other encoding's file",
+         LoopbackHttpServer::Response::text(
+             200, testing_support::readFile(vocabularyPath(TokenEncoding::o200k)))},
+    };
+    // A first download that brings no vocabulary leaves no file.
+    server.setResponse(path, answers[0].response);
+    auto error = download(TokenEncoding::cl100k);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind, TokenizerStoreError::Kind::InvalidResponse);
+    EXPECT_FALSE(store.isAvailable(TokenEncoding::cl100k));
+    EXPECT_FALSE(QFileInfo::exists(TokenizerFileStore::cacheDirectory()));
+
+    // Nor does it replace a good one.
+    server.setResponse(path, LoopbackHttpServer::Response::text(200, real));
+    ASSERT_EQ(download(TokenEncoding::cl100k), std::nullopt);
+    const QString file = TokenizerFileStore::cacheURL(TokenEncoding::cl100k);
+    for (const auto &answer : answers) {
+        server.setResponse(path, answer.response);
+        error = download(TokenEncoding::cl100k);
+        ASSERT_TRUE(error) << answer.name;
+        EXPECT_EQ(error->kind, TokenizerStoreError::Kind::InvalidResponse) << answer.name;
+        EXPECT_EQ(error->description(),
+                  QStringLiteral("The tokenizer file could not be downloaded."));
+        EXPECT_EQ(testing_support::readFile(file), real) << answer.name;
+    }
 }

@@ -1,5 +1,6 @@
 // Whole conversions (read the file, parse, write the other format) on gen-data documents of
-// 1, 10 and 50 MB. Run beside yq and Python with bench/Modules/Data/converter-beside.sh.
+// 1, 10 and 50 MB, inside one process (for profiling). converter-beside.sh times the same
+// conversions as whole processes (data_converter_run) beside yq and Python.
 #include "Modules/Data/Converter/ConverterFactory.h"
 #include "Modules/Data/Converter/JSONEncoderBridge.h"
 #include "support/BenchInput.h"

@@ -7,7 +7,7 @@ namespace {
 
 // Walks a record and hands each field to SINK until SINK returns false.
 template<typename Sink>
-void forEachField(QByteArrayView record, char delimiter, bool hasQuotes, bool fromFile, Sink &&sink)
+void forEachField(QByteArrayView record, char delimiter, bool hasQuotes, Sink &&sink)
 {
     const char *data = record.data();
     const qsizetype size = record.size();
@@ -40,10 +40,6 @@ void forEachField(QByteArrayView record, char delimiter, bool hasQuotes, bool fr
             if (!sink(std::move(field)))
                 return;
             field = QByteArray();
-        } else if (c == '\r' && fromFile) {
-            field += '\n';
-            if (i + 1 < size && data[i + 1] == '\n')
-                ++i;
         } else {
             field += c;
         }
@@ -79,8 +75,7 @@ CSVCells::CSVCells(QExplicitlySharedDataPointer<CSVTextBuffer> buffer, qsizetype
       m_count(quint32(count)),
       m_rawCount(quint32(rawCount)),
       m_delimiter(delimiter),
-      m_hasQuotes(hasQuotes),
-      m_fromFile(true)
+      m_hasQuotes(hasQuotes)
 { }
 
 CSVCells CSVCells::fromUtf8(const std::vector<QByteArray> &cells)
@@ -128,7 +123,6 @@ void CSVCells::assign(const std::vector<QByteArray> &cells)
     m_rawCount = m_count;
     m_delimiter = ',';
     m_hasQuotes = quoted;
-    m_fromFile = false;
 }
 
 void CSVCells::rewriteAll(CSVRowList &rows,
@@ -162,7 +156,6 @@ void CSVCells::rewriteAll(CSVRowList &rows,
         cells.m_rawCount = cells.m_count;
         cells.m_delimiter = ',';
         cells.m_hasQuotes = span.quoted;
-        cells.m_fromFile = false;
         rows.mutableAt(r).cells = std::move(cells);
     }
 }
@@ -180,7 +173,7 @@ QByteArray CSVCells::utf8At(qsizetype i) const
         return {};
     QByteArray result;
     qsizetype index = 0;
-    forEachField(record(), m_delimiter, m_hasQuotes, m_fromFile, [&](QByteArray field) {
+    forEachField(record(), m_delimiter, m_hasQuotes, [&](QByteArray field) {
         if (index++ == i) {
             result = std::move(field);
             return false;
@@ -200,7 +193,7 @@ std::vector<QByteArray> CSVCells::toUtf8List() const
     std::vector<QByteArray> cells;
     cells.reserve(m_count);
     if (m_rawCount > 0)
-        forEachField(record(), m_delimiter, m_hasQuotes, m_fromFile, [&](QByteArray field) {
+        forEachField(record(), m_delimiter, m_hasQuotes, [&](QByteArray field) {
             if (cells.size() >= m_count)
                 return false;
             cells.push_back(std::move(field));

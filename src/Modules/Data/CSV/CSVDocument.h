@@ -31,8 +31,7 @@ public:
     CSVCells(const QStringList &cells);
     // The record at [BEGIN, BEGIN + LENGTH) of BUFFER, split at DELIMITER; it reads as COUNT
     // cells, those beyond the record's own fields being empty.
-    // A quoted line break in a file's record (carriage return and line feed, or a lone carriage
-    // return) reads as a line feed.
+    // Quoted line breaks are kept as written (a carriage return stays in the cell).
     CSVCells(QExplicitlySharedDataPointer<CSVTextBuffer> buffer, qsizetype begin, qsizetype length,
              char delimiter, bool hasQuotes, qsizetype rawCount, qsizetype count);
 
@@ -76,7 +75,6 @@ private:
     quint32 m_rawCount = 0; // fields the record itself holds
     char m_delimiter = ',';
     bool m_hasQuotes = false;
-    bool m_fromFile = false; // quoted line breaks read as line feeds
 };
 
 // One data row: an identity that stays with the row, and its cells.

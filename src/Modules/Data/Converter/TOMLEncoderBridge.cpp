@@ -41,7 +41,7 @@ std::string basicString(std::string_view text)
     return out;
 }
 
-// A compact one-line text of a nested object or array, for arrays that hold them.
+// A compact one-line text of an object, for arrays that hold one.
 void printed(const DataValue &value, std::string &out);
 
 std::string scalarValue(const DataValue &value)
@@ -112,6 +112,23 @@ void printed(const DataValue &value, std::string &out)
     }
 }
 
+// An array and the arrays inside it as TOML arrays; other items by scalarValue.
+void arrayValue(const DataArray &array, std::string &out)
+{
+    out += '[';
+    bool first = true;
+    for (const auto &item : array) {
+        if (!first)
+            out += ", ";
+        first = false;
+        if (item.isArray())
+            arrayValue(item.array(), out);
+        else
+            out += scalarValue(item);
+    }
+    out += ']';
+}
+
 void renderTable(const DataObject &object, const std::string &parentPath, std::string &out)
 {
     std::string sections;
@@ -129,15 +146,7 @@ void renderTable(const DataObject &object, const std::string &parentPath, std::s
         out += TOMLEncoderBridge::key(name);
         out += " = ";
         if (value.isArray()) {
-            out += '[';
-            bool first = true;
-            for (const auto &item : value.array()) {
-                if (!first)
-                    out += ", ";
-                first = false;
-                out += scalarValue(item);
-            }
-            out += ']';
+            arrayValue(value.array(), out);
         } else {
             out += scalarValue(value);
         }

@@ -39,14 +39,21 @@ DataValue elementToDictionary(const pugi::xml_node &element, int depth)
     }
     bool hasChildElements = false;
     std::string text;
+    // The span of TEXT that came from CDATA sections: kept as written, never trimmed.
+    std::optional<std::pair<std::size_t, std::size_t>> verbatim;
     for (const auto &child : element.children()) {
         if (child.type() == pugi::node_element) {
             hasChildElements = true;
             break;
         }
-        // Character data before the first child element; CDATA and the rest add nothing.
-        if (child.type() == pugi::node_pcdata)
+        // Character data before the first child element; comments and the rest add nothing.
+        if (child.type() == pugi::node_pcdata) {
             text += child.value();
+        } else if (child.type() == pugi::node_cdata) {
+            const std::size_t begin = verbatim ? verbatim->first : text.size();
+            text += child.value();
+            verbatim = std::pair {begin, text.size()};
+        }
     }
     if (hasChildElements) {
         DataObject children;
@@ -70,9 +77,21 @@ DataValue elementToDictionary(const pugi::xml_node &element, int depth)
         for (const auto &[key, value] : children)
             result.set(key, value);
     } else {
-        const std::string_view value = trimmed(text);
-        if (!value.empty())
-            result.set("#text", DataValue(value));
+        if (verbatim) {
+            // Blanks go only outside the CDATA sections, and the element has a text even when
+            // the sections are empty.
+            std::size_t begin = 0;
+            std::size_t end = text.size();
+            while (begin < verbatim->first && isXmlSpace(text[begin]))
+                ++begin;
+            while (end > verbatim->second && isXmlSpace(text[end - 1]))
+                --end;
+            result.set("#text", DataValue(std::string_view(text).substr(begin, end - begin)));
+        } else {
+            const std::string_view value = trimmed(text);
+            if (!value.empty())
+                result.set("#text", DataValue(value));
+        }
     }
     if (result.size() == 1 && result.at(0).first == "#text")
         return result.at(0).second;

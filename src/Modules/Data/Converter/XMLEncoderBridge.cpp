@@ -136,7 +136,7 @@ std::string scalarText(const DataValue &value)
     case DataValue::Kind::Boolean:
         return value.boolean() ? "true" : "false";
     case DataValue::Kind::Null:
-        return DataText::nullText();
+        return {}; // an element or attribute without text
     case DataValue::Kind::Date:
         return DataText::dateText(value.date());
     case DataValue::Kind::Binary:
@@ -167,6 +167,10 @@ void addChild(std::string &out, std::string_view key, const DataValue &value, in
     indent(out, level);
     out += '<';
     out += name;
+    if (value.kind() == DataValue::Kind::Null) {
+        out += " />";
+        return;
+    }
     if (value.isScalar()) {
         out += '>';
         escapeText(scalarText(value), out, false);
@@ -214,7 +218,7 @@ void addChild(std::string &out, std::string_view key, const DataValue &value, in
         for (const DataValue &item : value.array())
             children.emplace_back("item", &item);
     }
-    if (text) {
+    if (text && text->kind() != DataValue::Kind::Null) {
         out += '>';
         escapeText(scalarText(*text), out, false);
         out += "</";

@@ -3,6 +3,10 @@
 #include "Modules/Data/JSON/JSONSmartFormatter.h"
 #include "Modules/Data/JSON/JSONTreeSourceParser.h"
 
+#include "Extensions/Utf16Scan.h"
+
+#include <cstring>
+
 namespace JSONFormatting {
 
 QString copyText(JSONCopyMode mode, const QString &text)
@@ -29,23 +33,35 @@ QString minifyJSON(const QString &text)
 {
     // Written through a pointer into a buffer as long as the text: the result is never longer.
     QString result(text.size(), Qt::Uninitialized);
-    QChar *out = result.data();
-    QChar *const begin = out;
+    auto *out = reinterpret_cast<char16_t *>(result.data());
+    char16_t *const begin = out;
     bool inString = false;
     qsizetype backslashRun = 0;
-    const QChar *units = text.constData();
+    const auto *units = reinterpret_cast<const char16_t *>(text.utf16());
     const qsizetype length = text.size();
-    for (qsizetype i = 0; i < length; ++i) {
-        const QChar ch = units[i];
-        const char16_t unit = ch.unicode();
+    qsizetype i = 0;
+    while (i < length) {
+        if (inString) {
+            // Everything up to the next quotation mark or backslash stays as it is.
+            const qsizetype stop = Utf16Scan::findQuoteOrBackslash(units, i, length);
+            if (stop > i) {
+                std::memcpy(out, units + i, std::size_t(stop - i) * sizeof(char16_t));
+                out += stop - i;
+                backslashRun = 0;
+                i = stop;
+                continue;
+            }
+        }
+        const char16_t unit = units[i];
         if (unit == u'"') {
             if ((backslashRun & 1) == 0)
                 inString = !inString;
-            *out++ = ch;
-        } else if (inString || (unit > u' ' && unit < 0x80) || !ch.isSpace()) {
-            *out++ = ch;
+            *out++ = unit;
+        } else if (inString || (unit > u' ' && unit < 0x80) || !QChar::isSpace(unit)) {
+            *out++ = unit;
         }
         backslashRun = unit == u'\\' ? backslashRun + 1 : 0;
+        ++i;
     }
     result.truncate(out - begin);
     return result;

@@ -81,11 +81,10 @@ ReadOutcome readDocument(const QString &path)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return {std::nullopt, file.errorString()};
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
+    std::optional<QString> text = StringExtensions::decodeUtf8(bytes);
+    if (!text)
         return {std::nullopt, QStringLiteral("The file is not valid UTF-8 text.")};
-    return {std::move(text), {}};
+    return {std::move(*text), {}};
 }
 
 // Writes TEXT as UTF-8 to PATH atomically; the error's description on failure.

@@ -76,7 +76,7 @@ const ParseCase kParseCases[] = {
      s("a,b\n\"one\r\ntwo\",\"x\ry\"\n3,4"),
      comma,
      {s("a"), s("b")},
-     {{s("one\ntwo"), s("x\ny")}, {s("3"), s("4")}}},
+     {{s("one\r\ntwo"), s("x\ry")}, {s("3"), s("4")}}},
     {"OpenQuoteRunsToTheEnd",
      s("h\n\"open,quote\nnext line"),
      comma,
@@ -164,6 +164,25 @@ TEST(CSVWriter, ReadingWhatWasWrittenGivesTheSameCells)
     CSVDocument changed = CSVParser::parse(s("a,b\n1;x,2"));
     changed.delimiter = QLatin1Char(';');
     EXPECT_EQ(CSVWriter::serialize(changed), s("a;b\n\"1;x\";2"));
+}
+
+TEST(CSVWriter, QuotedLineBreaksAreWrittenBackByteForByte)
+{
+    const QByteArray file = "name,note\r\nAnn,\"line one\r\nline two\"\r\nBob,\"a\rb\nc\"";
+    CSVDocument document = CSVParser::parseUtf8(file);
+    ASSERT_EQ(document.rows.size(), 2);
+    EXPECT_EQ(document.rows.at(0).cells.utf8At(1), QByteArray("line one\r\nline two"));
+    EXPECT_EQ(document.rows.at(1).cells.utf8At(1), QByteArray("a\rb\nc"));
+    // Another cell of the row edited, and the row rewritten: the line breaks stay as they were.
+    document.rows.mutableAt(0).cells.set(0, s("Anne"));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(CSVWriter::write(document, buffer));
+    EXPECT_EQ(bytes, QByteArray("name,note\nAnne,\"line one\r\nline two\"\nBob,\"a\rb\nc\""));
+    const CSVDocument again = CSVParser::parseUtf8(bytes);
+    EXPECT_EQ(again.rows.at(0).cells.utf8At(1), QByteArray("line one\r\nline two"));
+    EXPECT_EQ(again.rows.at(1).cells.utf8At(1), QByteArray("a\rb\nc"));
 }
 
 TEST(CSVWriter, StreamsIntoADevice)

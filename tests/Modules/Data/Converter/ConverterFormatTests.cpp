@@ -1,7 +1,12 @@
 // Each pair of formats through a table of documents and the exact text expected.
+#include "Modules/Data/Converter/CSVDecoderBridge.h"
 #include "Modules/Data/Converter/ConverterFactory.h"
+#include "Modules/Data/Converter/JSONEncoderBridge.h"
 
 #include <gtest/gtest.h>
+
+#include <iterator>
+#include <random>
 
 namespace {
 
@@ -117,8 +122,19 @@ const Case kCases[] = {
      "{\n  \"c\": \"x\"\n}"},
     {"XmlBlankElementIsSelfClosing", F::xml, F::xml, "<r><e>  </e></r>",
      "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\n<root>\n\t<e />\n</root>"},
-    {"XmlCdataIsLost", F::xml, F::json, "<r><c><![CDATA[x]]></c><d>y</d></r>",
-     "{\n  \"c\": {\n    \n  },\n  \"d\": \"y\"\n}"},
+    {"XmlCdataIsText", F::xml, F::json, "<r><c><![CDATA[x]]></c><d>y</d></r>",
+     "{\n  \"c\": \"x\",\n  \"d\": \"y\"\n}"},
+    {"XmlCdataKeepsItsBlanksAndMarkup", F::xml, F::json,
+     "<r><c>\n  <![CDATA[  <b>a & b</b>\n]]>  </c></r>",
+     "{\n  \"c\": \"  <b>a & b</b>\\n\"\n}"},
+    {"XmlCdataJoinsTheTextAroundIt", F::xml, F::json,
+     "<r><c> one <![CDATA[two]]> three <![CDATA[four]]> </c></r>",
+     "{\n  \"c\": \"one two three four\"\n}"},
+    {"XmlEmptyCdataIsAnEmptyText", F::xml, F::json, "<r><c><![CDATA[]]></c></r>",
+     "{\n  \"c\": \"\"\n}"},
+    {"XmlCdataToXmlIsEscapedText", F::xml, F::xml, "<r><c><![CDATA[a<b]]></c></r>",
+     "<?xml version=\"1.0\" encoding=\"utf-8\" "
+     "standalone=\"no\"?>\n<root>\n\t<c>a&lt;b</c>\n</root>"},
     {"XmlNotWellFormedFails", F::xml, F::json, "<a><b></a>", "Failed to parse XML: ", true},
     {"XmlEmptyFails", F::xml, F::json, "", "Failed to parse XML: ", true},
     {"JsonArrayToXml", F::json, F::xml, "[1,2.5,true]",
@@ -136,9 +152,11 @@ const Case kCases[] = {
      "_x0023_text>\n\t<ok-name.x>5</ok-name.x>\n</root>"},
     {"JsonControlCharacterCannotGoToXml", F::json, F::xml, R"({"s":"\u0001"})",
      "XML cannot hold the character U+0001", true},
-    {"JsonNullToXml", F::json, F::xml, R"({"n":null})",
+    {"JsonNullToXmlIsAnEmptyElement", F::json, F::xml,
+     R"({"n":null,"a":[null],"e":{"@attributes":{"id":null},"#text":null}})",
      "<?xml version=\"1.0\" encoding=\"utf-8\" "
-     "standalone=\"no\"?>\n<root>\n\t<n>&lt;null&gt;</n>\n</root>"},
+     "standalone=\"no\"?>\n<root>\n\t<n />\n\t<a>\n\t\t<item />\n\t</a>\n\t<e id=\"\" "
+     "/>\n</root>"},
     // TOML
     {"TomlKeepsTextOrder", F::toml, F::json,
      "b = 1\na = 2\n[server]\nz = 1\ny = 2\n[client]\nq = 3\n",
@@ -157,7 +175,11 @@ const Case kCases[] = {
      R"({"t":{"x":1},"v":true,"f":3.0,"i":3,"s":"it's","l":"plain"})",
      "v = true\nf = 3.0\ni = 3\ns = \"it's\"\nl = 'plain'\n\n[t]\nx = 1\n"},
     {"JsonArraysToToml", F::json, F::toml, R"({"a":[1,"x",{"k":1},[2]],"e":{}})",
-     "a = [1, 'x', '{\"k\": 1}', '[2]']\n\n[e]\n"},
+     "a = [1, 'x', '{\"k\": 1}', [2]]\n\n[e]\n"},
+    {"JsonNestedArraysToToml", F::json, F::toml, R"({"m":[[1,2],[],[["x"],[true,2.5]]]})",
+     "m = [[1, 2], [], [['x'], [true, 2.5]]]\n"},
+    {"TomlNestedArraysComeBack", F::toml, F::toml, "m = [[1, 2], ['a', [3]]]\n",
+     "m = [[1, 2], ['a', [3]]]\n"},
     {"JsonKeysThatAreNotBareAreQuoted", F::json, F::toml, R"({"a b":1,"":2,"t.x":{"é":3}})",
      "\"a b\" = 1\n\"\" = 2\n\n[\"t.x\"]\n\"\xC3\xA9\" = 3\n"},
     {"JsonArrayToTomlFails", F::json, F::toml, "[1]", "Input must be a dictionary", true},
@@ -199,5 +221,28 @@ INSTANTIATE_TEST_SUITE_P(Pairs, ConversionTable, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case> &info) {
                              return std::string(info.param.name);
                          });
+
+} // namespace
+
+namespace {
+
+// CSV to JSON skips the value tree; its text must be the tree's, whatever the records hold.
+TEST(CsvToJson, WritesWhatTheValueTreeWould)
+{
+    const char *pieces[] = {"a", "b", ",", "\n", "\r\n", "\"", "\"\"", " ", "\t", "x y", "é",
+                            "\\", "\x01", "12"};
+    std::mt19937 random(5);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        const int count = int(random() % 30);
+        for (int i = 0; i < count; ++i)
+            text += pieces[random() % std::size(pieces)];
+        const auto tree = CSVDecoderBridge().decode(text);
+        ASSERT_TRUE(tree);
+        const auto direct = ConverterFactory {DataFormat::csv, DataFormat::json}.convertUtf8(text);
+        ASSERT_TRUE(direct);
+        ASSERT_EQ(direct.value(), JSONEncoderBridge().encode(tree.value()).value()) << text;
+    }
+}
 
 } // namespace

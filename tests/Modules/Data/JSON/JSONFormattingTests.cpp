@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+
 namespace {
 
 struct FormatCase
@@ -141,4 +144,39 @@ TEST(JSONFormatting, MinifyKeepsStringsWhole)
     };
     for (const Case &c : cases)
         EXPECT_EQ(JSONFormatting::minifyJSON(c.input), c.expected) << c.input.toStdString();
+}
+
+// The minify rule one unit at a time, to hold the faster form to.
+static QString referenceMinify(const QString &text)
+{
+    QString result;
+    bool inString = false;
+    qsizetype backslashRun = 0;
+    for (const QChar ch : text) {
+        if (ch == u'"') {
+            if ((backslashRun & 1) == 0)
+                inString = !inString;
+            result += ch;
+        } else if (inString || !ch.isSpace()) {
+            result += ch;
+        }
+        backslashRun = ch == u'\\' ? backslashRun + 1 : 0;
+    }
+    return result;
+}
+
+TEST(JSONFormatting, MinifyOfRandomTextsFollowsTheRuleUnitByUnit)
+{
+    const QString pieces[] = {QStringLiteral("{"),  QStringLiteral("}"),     QStringLiteral("\""),
+                              QStringLiteral("\\"), QStringLiteral(" "),     QStringLiteral("\t\r\n"),
+                              QStringLiteral("ab"), QStringLiteral("\u00a0"), QStringLiteral("\u00e9"),
+                              QStringLiteral("\U0001F600"), QStringLiteral("\"a long string  value\"")};
+    std::mt19937 random(11);
+    for (int round = 0; round < 2000; ++round) {
+        QString text;
+        const int count = int(random() % 40);
+        for (int i = 0; i < count; ++i)
+            text += pieces[random() % std::size(pieces)];
+        ASSERT_EQ(JSONFormatting::minifyJSON(text), referenceMinify(text)) << text.toStdString();
+    }
 }
