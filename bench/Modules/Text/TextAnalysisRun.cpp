@@ -26,11 +26,20 @@ QString readText(const char *path)
     return QString::fromUtf8(file.readAll());
 }
 
+// The time of the work alone, after the files are read, on standard error.
+void reportWork(const QElapsedTimer &clock)
+{
+    std::fprintf(stderr, "work %lld ms\n", static_cast<long long>(clock.elapsed()));
+}
+
 int diff(TextDiffResult::Mode mode, const char *a, const char *b)
 {
     const QString original = readText(a);
     const QString updated = readText(b);
+    QElapsedTimer work;
+    work.start();
     const auto result = TextDiffResult::make(mode, original, updated);
+    reportWork(work);
     // What the result view formats first: one screen of lines.
     QElapsedTimer clock;
     clock.start();
@@ -49,7 +58,10 @@ int diff(TextDiffResult::Mode mode, const char *a, const char *b)
 int stats(const char *path)
 {
     const QString text = readText(path);
+    QElapsedTimer work;
+    work.start();
     const TextStats stats = TextStatistics::analyzeText(text, false);
+    reportWork(work);
     std::printf("%lld %lld %lld\n", static_cast<long long>(stats.lineCount),
                 static_cast<long long>(stats.wordCount), static_cast<long long>(stats.charCount));
     return 0;
@@ -58,9 +70,12 @@ int stats(const char *path)
 int replace(const char *path)
 {
     const QString text = readText(path);
+    QElapsedTimer work;
+    work.start();
     const auto expression = ICURegularExpression::compile(QStringLiteral("\\d+"));
     bool timedOut = false;
     const QString out = RegexReplacementTemplate::replaceAll(*expression, text, QStringLiteral("X"), 600000, &timedOut);
+    reportWork(work);
     const QByteArray bytes = out.toUtf8();
     std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
     return timedOut ? 1 : 0;
