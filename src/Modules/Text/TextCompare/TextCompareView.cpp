@@ -107,6 +107,8 @@ TextCompareView::TextCompareView(const QString &windowID, const AppEnvironment *
     vertical->addWidget(resultArea);
     vertical->setStretchFactor(0, 1);
     vertical->setStretchFactor(1, 1);
+    // The texts and the result share the height equally to begin with.
+    vertical->setSizes({1000, 1000});
     layout->addWidget(vertical, 1);
 
     chooseOpenPath = [this]() -> std::optional<QString> {

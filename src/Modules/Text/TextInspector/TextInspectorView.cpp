@@ -192,6 +192,8 @@ QWidget *TextInspectorView::makeSection(const QString &title, TextInspectorSecti
     toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     toggle->setArrowType(toggle->isChecked() ? Qt::DownArrow : Qt::RightArrow);
     toggle->setAutoRaise(true);
+    // A disclosure title, not a pressed button.
+    toggle->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 0; }"));
     QFont font = toggle->font();
     font.setWeight(QFont::DemiBold);
     toggle->setFont(font);

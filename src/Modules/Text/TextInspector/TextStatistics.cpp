@@ -128,6 +128,18 @@ public:
         return boundary;
     }
 
+    // A character after a prepended mark joins it, so the ASCII fast path steps aside.
+    [[nodiscard]] bool previousIsPrepend() const { return m_started && m_previous == prepend; }
+    // The state after a run of ASCII characters ending with LAST.
+    void continueAfterASCII(char16_t last)
+    {
+        m_started = true;
+        m_previous = last == '\r' ? cr : last == '\n' ? lf : (last < 0x20 || last == 0x7F) ? control : other;
+        m_emoji = Emoji::none;
+        m_conjunct = ConjunctState::none;
+        m_regionalIndicators = 0;
+    }
+
 private:
     enum class Emoji { none, pictograph, joiner };
     enum class ConjunctState { none, consonant, linked };
@@ -183,6 +195,20 @@ bool isTerminator(char16_t c)
     return c == '.' || c == '!' || c == '?';
 }
 
+// What the ASCII fast path needs of a character, by its value.
+enum AsciiClass : quint8 { asciiSpace = 1, asciiLineBreak = 2 };
+
+constexpr std::array<quint8, 128> asciiClasses()
+{
+    std::array<quint8, 128> table {};
+    for (int c = 0x09; c <= 0x0D; ++c)
+        table[std::size_t(c)] = asciiSpace;
+    table[' '] = asciiSpace;
+    for (int c = 0x0A; c <= 0x0D; ++c)
+        table[std::size_t(c)] |= asciiLineBreak;
+    return table;
+}
+
 } // namespace
 
 namespace TextStatistics {
@@ -207,8 +233,10 @@ QList<qsizetype> graphemeBoundaries(QStringView text)
     return boundaries;
 }
 
-TextStats analyzeText(QStringView text, bool hasBOM)
+template<bool FastPath>
+TextStats analyze(QStringView text, bool hasBOM)
 {
+    static constexpr std::array<quint8, 128> kAscii = asciiClasses();
     TextStats stats;
     stats.hasBOM = hasBOM;
     const auto &table = bmpTable();
@@ -254,8 +282,46 @@ TextStats analyzeText(QStringView text, bool hasBOM)
         previousClusterWasWhiteSpace = whiteSpace;
     };
 
+    char16_t previousUnit = 0;
     for (qsizetype i = 0; i < size;) {
         const char16_t unit = units[i];
+        if (FastPath && unit < 0x80 && !rules.previousIsPrepend()) {
+            // A run of ASCII: every character is a cluster of its own, except a line feed
+            // after a carriage return, which joins it.
+            qsizetype j = i;
+            for (; j < size && units[j] < 0x80; ++j) {
+                const char16_t u = units[j];
+                const quint8 kind = kAscii[u];
+                if (u == '\n') {
+                    if (++lineFeeds == 2) {
+                        if (paragraphHasText)
+                            ++stats.paragraphCount;
+                        paragraphHasText = false;
+                    }
+                } else {
+                    lineFeeds = 0;
+                    if (!(kind & asciiSpace))
+                        paragraphHasText = true;
+                }
+                if (!(u == '\n' && previousUnit == '\r')) {
+                    openCluster(j, (kind & asciiSpace) != 0);
+                    clusterIsBlank = (kind & asciiSpace) != 0;
+                }
+                if (kind & asciiLineBreak)
+                    ++lineBreaks;
+                if (u == '\r') {
+                    sawCR = true;
+                    if (j + 1 < size && units[j + 1] == '\n')
+                        sawCRLF = true;
+                }
+                previousUnit = u;
+            }
+            utf8 += j - i;
+            rules.continueAfterASCII(previousUnit);
+            i = j;
+            continue;
+        }
+        previousUnit = unit;
         // Paragraph separators are runs of two or more line feeds.
         if (unit == '\n') {
             if (++lineFeeds == 2) {
@@ -332,6 +398,20 @@ TextStats analyzeText(QStringView text, bool hasBOM)
     stats.readingTime = double(stats.wordCount) / 200.0;
     stats.speakingTime = double(stats.wordCount) / 130.0;
     return stats;
+}
+
+} // namespace TextStatistics
+
+namespace TextStatistics {
+
+TextStats analyzeText(QStringView text, bool hasBOM)
+{
+    return analyze<true>(text, hasBOM);
+}
+
+TextStats analyzeTextWithoutFastPath(QStringView text, bool hasBOM)
+{
+    return analyze<false>(text, hasBOM);
 }
 
 QString formatMinutes(double minutes)

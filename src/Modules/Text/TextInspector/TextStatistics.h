@@ -28,6 +28,8 @@ struct TextStats
 namespace TextStatistics {
 
 [[nodiscard]] TextStats analyzeText(QStringView text, bool hasBOM);
+// The same character by character, without the ASCII fast path (the fast path's tests).
+[[nodiscard]] TextStats analyzeTextWithoutFastPath(QStringView text, bool hasBOM);
 
 // The cluster boundaries of TEXT (every start, then the end), for tests.
 [[nodiscard]] QList<qsizetype> graphemeBoundaries(QStringView text);

@@ -135,4 +135,29 @@ TEST(TextStatistics, ClustersAreThoseOfICUsBreakIterator)
     }
 }
 
+TEST(TextStatistics, TheASCIIFastPathCountsAsTheCharacterByCharacterPath)
+{
+    const QList<char32_t> alphabet {'a', 'Z', ' ', '\t', '\r', '\n', '\v', '.', '!', '?', 0x0600,
+                                    0x0301, 0x00A0, 0x2028, 0x1F44D, 0x0915, 0x094D, 0x0085};
+    std::mt19937 random(23);
+    for (int round = 0; round < 20000; ++round) {
+        QString text;
+        for (int i = int(random() % 16); i > 0; --i) {
+            const char32_t c = alphabet[qsizetype(random() % alphabet.size())];
+            text.append(QString::fromUcs4(&c, 1));
+        }
+        const TextStats fast = TextStatistics::analyzeText(text, false);
+        const TextStats slow = TextStatistics::analyzeTextWithoutFastPath(text, false);
+        ASSERT_EQ(fast.wordCount, slow.wordCount) << round;
+        ASSERT_EQ(fast.charCount, slow.charCount) << round;
+        ASSERT_EQ(fast.sentenceCount, slow.sentenceCount) << round;
+        ASSERT_EQ(fast.lineCount, slow.lineCount) << round;
+        ASSERT_EQ(fast.paragraphCount, slow.paragraphCount) << round;
+        ASSERT_EQ(fast.utf8Bytes, slow.utf8Bytes) << round;
+        ASSERT_EQ(fast.asciiBytes, slow.asciiBytes) << round;
+        ASSERT_EQ(fast.isASCII, slow.isASCII) << round;
+        ASSERT_EQ(fast.newlineStyle, slow.newlineStyle) << round;
+    }
+}
+
 } // namespace
