@@ -114,6 +114,11 @@ const std::map<QString, IconProvider::Mapping> &mappings()
             {"icons8-folder", "folder-open"},
             {"icons8-save", "save"},
             {"icons8-copy", "copy"},
+            {"icons8-folder-left", "folder-input"},
+            {"icons8-folder-right", "folder-output"},
+            {"icons8-data-transfer", "arrow-left-right"},
+            {"icons8-slider", "sliders-horizontal"},
+            {"exclamationmark.arrow.circlepath", "refresh-ccw"},
             {"whale", "fish"},
         };
         std::map<QString, IconProvider::Mapping> result;

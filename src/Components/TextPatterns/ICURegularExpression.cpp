@@ -3,6 +3,10 @@
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
+#include <QElapsedTimer>
+
+#include <unicode/uchar.h>
+
 #include <algorithm>
 
 struct ICURegularExpression::Compiled
@@ -52,6 +56,8 @@ std::optional<ICURegularExpression> ICURegularExpression::compile(const QString 
         flags |= UREGEX_MULTILINE;
     if (options & DotMatchesLineSeparators)
         flags |= UREGEX_DOTALL;
+    if (options & IgnoreMetacharacters)
+        flags |= UREGEX_LITERAL;
     UErrorCode status = U_ZERO_ERROR;
     UParseError parseError{};
     const icu::UnicodeString source = aliasOf(pattern);
@@ -141,4 +147,101 @@ QString ICURegularExpression::escapedPattern(QStringView literal)
         escaped += c;
     }
     return escaped;
+}
+
+int ICURegularExpression::groupCount() const
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString empty;
+    std::unique_ptr<icu::RegexMatcher> matcher(m_compiled->pattern->matcher(empty, status));
+    return matcher && U_SUCCESS(status) ? int(matcher->groupCount()) : 0;
+}
+
+bool ICURegularExpression::visitMatches(
+    QStringView text, int timeLimitMs,
+    const std::function<void(qsizetype, qsizetype, const std::function<std::optional<TextRange>(int)> &)>
+        &visit) const
+{
+    const icu::UnicodeString source = aliasOf(text);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> matcher(m_compiled->pattern->matcher(source, status));
+    if (U_FAILURE(status) || !matcher)
+        return true;
+    // The engine counts its limit in steps of roughly a millisecond; the clock bounds the
+    // whole search, which may be made of many quick matches.
+    matcher->setTimeLimit(std::max(timeLimitMs, 1), status);
+    const int groups = int(matcher->groupCount());
+    QElapsedTimer clock;
+    clock.start();
+    const std::function<std::optional<TextRange>(int)> group = [&](int number) -> std::optional<TextRange> {
+        if (number < 1 || number > groups)
+            return std::nullopt;
+        UErrorCode groupStatus = U_ZERO_ERROR;
+        const int64_t start = matcher->start64(number, groupStatus);
+        const int64_t end = matcher->end64(number, groupStatus);
+        if (U_FAILURE(groupStatus) || start < 0 || end < start || end > text.size())
+            return std::nullopt;
+        return TextRange {qsizetype(start), qsizetype(end - start)};
+    };
+    qint64 visited = 0;
+    while (true) {
+        status = U_ZERO_ERROR;
+        const bool found = matcher->find(status);
+        if (status == U_REGEX_TIME_OUT)
+            return false;
+        if (!found || U_FAILURE(status))
+            return true;
+        const int64_t start = matcher->start64(status);
+        const int64_t end = matcher->end64(status);
+        if (U_FAILURE(status))
+            return true;
+        visit(qsizetype(start), qsizetype(end), group);
+        if ((++visited & 0xFF) == 0 && clock.elapsed() > timeLimitMs)
+            return false;
+    }
+}
+
+ICURegularExpression::BoundedMatches ICURegularExpression::matchesWithGroups(QStringView text,
+                                                                            int timeLimitMs) const
+{
+    BoundedMatches result;
+    const int groups = groupCount();
+    result.timedOut = !visitMatches(text, timeLimitMs,
+                                    [&](qsizetype start, qsizetype end,
+                                        const std::function<std::optional<TextRange>(int)> &group) {
+                                        GroupMatch match;
+                                        match.range = {start, end - start};
+                                        match.groups.reserve(groups);
+                                        for (int number = 1; number <= groups; ++number)
+                                            match.groups.append(group(number));
+                                        result.matches.append(std::move(match));
+                                    });
+    return result;
+}
+
+QList<QStringView> ICURegularExpression::split(QStringView text) const
+{
+    const auto isBlank = [](QStringView piece) {
+        for (const QChar c : piece) {
+            const char16_t u = c.unicode();
+            const bool blank = u == 0x09 || (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028
+                || u == 0x2029 || u_charType(u) == U_SPACE_SEPARATOR;
+            if (!blank)
+                return false;
+        }
+        return true;
+    };
+    QList<QStringView> pieces;
+    qsizetype from = 0;
+    const auto keep = [&](qsizetype end) {
+        const QStringView piece = text.mid(from, end - from);
+        if (!isBlank(piece))
+            pieces.append(piece);
+    };
+    for (const TextRange &match : matches(text)) {
+        keep(match.location);
+        from = match.end();
+    }
+    keep(text.size());
+    return pieces;
 }

@@ -1,0 +1,49 @@
+#!/bin/sh
+# The text analysis tools beside the outside programs that do the same job on the same files,
+# each side timed as a whole process (start-up, reading and writing included), alternated,
+# median of the runs, with the peak memory of one run of each:
+#   line diff vs `diff --minimal` on gen-data diff pairs of about 385,000 and 1,000,000 lines,
+#   word diff vs `wdiff` on 10,000 lines, statistics vs `wc -l -w -m` (UTF-8 locale) on 100 MB,
+#   regex replace vs `perl -pe 's/\d+/X/g'` on 10 MB.
+# usage: bench/Modules/Text/text-analysis-beside.sh [BUILD_DIR] [RUNS]
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+repo=$(cd "$here/../../.." && pwd)
+build=${1:-$repo/build}
+runs=${2:-3}
+run="$build/bench/Modules/Text/text_analysis_run"
+gen=${BRINDLEX_GEN_DATA:-$repo/../shared/bench/gen-data}
+data=${BRINDLEX_BENCH_CACHE:-${TMPDIR:-/tmp}/brindlex-bench-data}
+mkdir -p "$data"
+[ -f "$data/diff20.a" ] || "$gen" diff 20 "$data/diff20"
+[ -f "$data/diff52.a" ] || "$gen" diff 52 "$data/diff52"
+[ -f "$data/text100.txt" ] || "$gen" text 100 "$data/text100.txt"
+[ -f "$data/text10.txt" ] || "$gen" text 10 "$data/text10.txt"
+head -n 10000 "$data/diff20.a" > "$data/words10k.a"
+head -n 10000 "$data/diff20.b" > "$data/words10k.b"
+
+python3 - "$runs" "$run" "$data" <<'PY'
+import os, statistics, subprocess, sys, time
+runs, run, data = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+env = dict(os.environ, LC_ALL="C.UTF-8")
+def once(cmd):
+    start = time.perf_counter()
+    out = subprocess.run(["/usr/bin/time", "-f", "%M"] + cmd, stdout=subprocess.DEVNULL,
+                         stderr=subprocess.PIPE, env=env)
+    elapsed = time.perf_counter() - start
+    return elapsed, int(out.stderr.decode().strip().splitlines()[-1])
+def pair(name, ours, theirs):
+    a, b, ma, mb = [], [], 0, 0
+    for _ in range(runs):
+        t, m = once(ours); a.append(t); ma = max(ma, m)
+        t, m = once(theirs); b.append(t); mb = max(mb, m)
+    ta, tb = statistics.median(a), statistics.median(b)
+    print(f"{name:28s} ours {ta:7.2f} s {ma/1024:7.0f} MB | theirs {tb:7.2f} s {mb/1024:7.0f} MB"
+          f" | time {ta/tb:5.2f}x  memory {ma/mb:5.2f}x", flush=True)
+d = data + "/"
+pair("line diff 385k lines", [run, "diff-lines", d+"diff20.a", d+"diff20.b"], ["diff", "--minimal", d+"diff20.a", d+"diff20.b"])
+pair("line diff 1M lines", [run, "diff-lines", d+"diff52.a", d+"diff52.b"], ["diff", "--minimal", d+"diff52.a", d+"diff52.b"])
+pair("word diff 10k lines", [run, "diff-words", d+"words10k.a", d+"words10k.b"], ["wdiff", d+"words10k.a", d+"words10k.b"])
+pair("statistics 100 MB", [run, "stats", d+"text100.txt"], ["wc", "-l", "-w", "-m", d+"text100.txt"])
+pair("replace \\d+ 10 MB", [run, "replace", d+"text10.txt"], ["perl", "-pe", "s/\\d+/X/g", d+"text10.txt"])
+PY

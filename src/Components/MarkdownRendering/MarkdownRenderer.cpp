@@ -1,0 +1,138 @@
+#include "Components/MarkdownRendering/MarkdownRenderer.h"
+
+#include <cmark-gfm-core-extensions.h>
+#include <cmark-gfm.h>
+
+#include <QRegularExpression>
+
+#include <cstdlib>
+
+namespace {
+
+void appendPlainText(cmark_node *node, QString &out)
+{
+    for (cmark_node *child = cmark_node_first_child(node); child; child = cmark_node_next(child)) {
+        switch (cmark_node_get_type(child)) {
+        case CMARK_NODE_TEXT:
+        case CMARK_NODE_CODE:
+            out += QString::fromUtf8(cmark_node_get_literal(child));
+            break;
+        case CMARK_NODE_SOFTBREAK:
+        case CMARK_NODE_LINEBREAK:
+            out += u' ';
+            break;
+        default:
+            appendPlainText(child, out);
+            break;
+        }
+    }
+}
+
+QString escaped(const QString &text)
+{
+    return text.toHtmlEscaped();
+}
+
+} // namespace
+
+namespace MarkdownRenderer {
+
+QString headingAnchor(const QString &plainText)
+{
+    QStringList pieces;
+    QString piece;
+    const QList<uint> points = plainText.toUcs4();
+    for (const uint c : points) {
+        const char32_t point = char32_t(c);
+        if (QChar::isLetterOrNumber(point) || QChar::isMark(point)) {
+            piece += QString::fromUcs4(&point, 1).toLower();
+        } else {
+            pieces << piece;
+            piece.clear();
+        }
+    }
+    pieces << piece;
+    return pieces.join(u'-');
+}
+
+QString renderBody(const QString &markdown, QStringList *headingAnchors)
+{
+    cmark_gfm_core_extensions_ensure_registered();
+    cmark_parser *parser = cmark_parser_new(CMARK_OPT_DEFAULT);
+    for (const char *name : {"table", "strikethrough", "autolink", "tasklist"}) {
+        if (cmark_syntax_extension *extension = cmark_find_syntax_extension(name))
+            cmark_parser_attach_syntax_extension(parser, extension);
+    }
+    const QByteArray bytes = markdown.toUtf8();
+    cmark_parser_feed(parser, bytes.constData(), std::size_t(bytes.size()));
+    cmark_node *document = cmark_parser_finish(parser);
+
+    QStringList anchors;
+    cmark_iter *iterator = cmark_iter_new(document);
+    for (cmark_event_type event; (event = cmark_iter_next(iterator)) != CMARK_EVENT_DONE;) {
+        cmark_node *node = cmark_iter_get_node(iterator);
+        if (event == CMARK_EVENT_ENTER && cmark_node_get_type(node) == CMARK_NODE_HEADING) {
+            QString text;
+            appendPlainText(node, text);
+            anchors << headingAnchor(text);
+        }
+    }
+    cmark_iter_free(iterator);
+
+    // Raw HTML is left out (the safe default), so every heading tag below is one of ours, in
+    // document order.
+    char *html = cmark_render_html(document, CMARK_OPT_DEFAULT, cmark_parser_get_syntax_extensions(parser));
+    QString body = QString::fromUtf8(html);
+    std::free(html);
+    cmark_node_free(document);
+    cmark_parser_free(parser);
+
+    static const QRegularExpression headingTag(QStringLiteral("<h([1-6])>"));
+    QString out;
+    out.reserve(body.size() + anchors.size() * 24);
+    qsizetype copied = 0;
+    qsizetype index = 0;
+    for (auto it = headingTag.globalMatch(body); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        out += QStringView(body).mid(copied, match.capturedStart() - copied);
+        const QString anchor = index < anchors.size() ? anchors[index++] : QString();
+        out += QStringLiteral("<h") + match.captured(1) + QStringLiteral(" id=\"") + escaped(anchor)
+            + QStringLiteral("\">");
+        copied = match.capturedEnd();
+    }
+    out += QStringView(body).mid(copied);
+    if (headingAnchors)
+        *headingAnchors = anchors;
+    return out;
+}
+
+QString renderPage(const QString &markdown, const PageStyle &style, const QString &prefixHTML)
+{
+    const QString text = style.isDark ? QStringLiteral("#e6e6e6") : QStringLiteral("#1f2328");
+    const QString background = style.isDark ? QStringLiteral("#1e1e1e") : QStringLiteral("#ffffff");
+    const QString muted = style.isDark ? QStringLiteral("#9da5ae") : QStringLiteral("#59636e");
+    const QString codeBackground = style.isDark ? QStringLiteral("rgba(255,255,255,0.08)") : QStringLiteral("rgba(0,0,0,0.05)");
+    const QString link = style.isDark ? QStringLiteral("#4493f8") : QStringLiteral("#0969da");
+    const QString css = QStringLiteral(
+        "html,body{margin:0;padding:0;background:%1;color:%2;}"
+        "body{font:%3px -apple-system,'Segoe UI','Noto Sans','DejaVu Sans',sans-serif;line-height:1.5;padding:12px 16px;}"
+        "a{color:%4;text-decoration:none;} a:hover{text-decoration:underline;}"
+        "h1,h2,h3,h4,h5,h6{margin:1.2em 0 0.5em;font-weight:600;line-height:1.25;}"
+        "h1{font-size:1.6em;} h2{font-size:1.3em;} h3{font-size:1.1em;}"
+        "code{font-family:'DejaVu Sans Mono',monospace;font-size:0.9em;background:%5;padding:0.1em 0.3em;border-radius:4px;}"
+        "pre{background:%5;padding:8px 12px;border-radius:6px;overflow:auto;} pre code{background:none;padding:0;}"
+        "table{border-collapse:collapse;margin:0 0 %6px 0;%7}"
+        "th,td{border:1px solid %8;padding:4px 8px;text-align:left;vertical-align:top;}"
+        "th{font-weight:600;} ul,ol{padding-left:1.6em;} li input{margin-right:0.4em;}"
+        "del{color:%9;} .muted{color:%9;}")
+                            .arg(background, text, QString::number(style.fontSize), link, codeBackground,
+                                 QString::number(style.tableBottomPadding),
+                                 style.tableBackground.isEmpty() ? QString()
+                                                                 : QStringLiteral("background:") + style.tableBackground + u';',
+                                 style.tableBorder, muted);
+    return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>") + css
+        + QStringLiteral("</style></head><body>") + prefixHTML + renderBody(markdown)
+        + QStringLiteral("</body></html>");
+}
+
+} // namespace MarkdownRenderer

@@ -1,0 +1,68 @@
+#include "Modules/Text/Regex/RegexInspectorView.h"
+#include "Modules/Text/Regex/RegexView.h"
+#include "Modules/Text/TextCompare/DiffResultView.h"
+#include "Modules/Text/TextCompare/TextCompareView.h"
+#include "Modules/Text/TextInspector/TextInspectorView.h"
+#include "Platform/UserDefaults.h"
+
+#include "support/TestSupport.h"
+
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+QString newWindow()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+TEST(TextCompareView, ShowsTheRenderingOrTheEmptyMessage)
+{
+    UserDefaults::standard().setBool(QStringLiteral("textCompare.didLoadDemo"), true);
+    TextCompareView view(newWindow(), nullptr);
+    view.resize(900, 700);
+    view.show();
+    ASSERT_TRUE(waitUntil([&] { return !view.viewModel()->isLoading(); }));
+    EXPECT_TRUE(view.isShowingEmptyMessage());
+    view.viewModel()->setOriginalText(QStringLiteral("a\nb"));
+    view.viewModel()->setUpdatedText(QStringLiteral("a\nc"));
+    ASSERT_TRUE(waitUntil([&] { return view.resultView()->result() && view.resultView()->result()->lineCount() == 3; }));
+    EXPECT_FALSE(view.isShowingEmptyMessage());
+    EXPECT_EQ(view.resultView()->selectedText(), "1 1    a\n2    - b\n  2  + c\n");
+    EXPECT_EQ(view.resultView()->linePitch(), 25);
+}
+
+TEST(RegexView, HighlightsTheMatchesOfItsPattern)
+{
+    UserDefaults::standard().setBool(QStringLiteral("regex.didLoadDemo"), true);
+    RegexView view(newWindow(), nullptr);
+    view.resize(900, 700);
+    view.show();
+    view.viewModel()->setTestData(QStringLiteral("a1 b22"));
+    view.viewModel()->setPattern(QStringLiteral("\\d+"));
+    ASSERT_TRUE(waitUntil([&] { return view.viewModel()->matches().size() == 2; }));
+    EXPECT_EQ(view.viewModel()->highlightList(view.isDarkAppearance()).size(), 2);
+}
+
+TEST(RegexInspectorView, ReadsTheCheatSheet)
+{
+    EXPECT_TRUE(RegexInspectorView::helpText().contains(QStringLiteral("## Grouping Constructs")));
+    EXPECT_TRUE(RegexInspectorView::pageHeader(false).contains(QStringLiteral("href=\"#grouping-constructs\"")));
+}
+
+TEST(TextInspectorView, ShowsTheStatisticsOfItsText)
+{
+    TextInspectorView view(newWindow(), nullptr);
+    view.show();
+    view.viewModel()->setInput(QStringLiteral("Two words."));
+    ASSERT_TRUE(waitUntil([&] { return view.rowValue(QStringLiteral("Words")) == QStringLiteral("2"); }));
+    EXPECT_EQ(view.rowValue(QStringLiteral("UTF-8 Size")), "10 bytes");
+    EXPECT_EQ(view.rowValue(QStringLiteral("Reading Time")), "0.0 min");
+    EXPECT_EQ(view.rowValue(QStringLiteral("Line Endings")), "LF (Unix)");
+}
+
+} // namespace
