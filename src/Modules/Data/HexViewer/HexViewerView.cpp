@@ -94,12 +94,18 @@ void HexViewerView::dragLeaveEvent(QDragLeaveEvent *event)
 void HexViewerView::dropEvent(QDropEvent *event)
 {
     m_dropArea->setTargeted(false);
-    const QList<QUrl> urls = event->mimeData()->urls();
+    if (handleDrop(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+bool HexViewerView::handleDrop(const QMimeData *data)
+{
+    const QList<QUrl> urls = data ? data->urls() : QList<QUrl>();
     // Only the first item is taken.
     if (urls.isEmpty() || !urls.first().isLocalFile())
-        return;
-    event->acceptProposedAction();
+        return false;
     loadFile(urls.first().toLocalFile());
+    return true;
 }
 
 BRINDLEX_REGISTER_TOOL_VIEW(Module::hexViewer,

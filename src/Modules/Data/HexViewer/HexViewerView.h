@@ -7,6 +7,7 @@
 class DropAreaView;
 class HexDumpView;
 class HexViewerModel;
+class QMimeData;
 class QStackedWidget;
 struct AppEnvironment;
 
@@ -30,6 +31,8 @@ public Q_SLOTS:
     // The File menu's Open reaches the tool in front here.
     void openFile();
     void loadFile(const QString &path);
+    // Takes the first local file of a drop; whether the drop was taken.
+    bool handleDrop(const QMimeData *data);
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;

@@ -87,6 +87,10 @@ JWTDecodeView::JWTDecodeView(const QString &windowID, const AppEnvironment *envi
     right->setStretchFactor(2, 1);
     left->setStretchFactor(0, 2);
     left->setStretchFactor(1, 1);
+    // The two columns share the width; the panes start in proportion to what they hold.
+    columns->setSizes({10000, 10000});
+    left->setSizes({20000, 10000});
+    right->setSizes({10000, 20000, 10000});
     layout->addWidget(columns);
 
     connect(m_model, &JWTDecodeViewModel::credentialsChanged, this, &JWTDecodeView::refreshCredentials);

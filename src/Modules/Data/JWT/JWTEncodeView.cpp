@@ -93,6 +93,9 @@ JWTEncodeView::JWTEncodeView(const QString &windowID, const AppEnvironment *envi
     columns->addWidget(new JWTTitledPane(QStringLiteral("Token"), m_tokenArea));
     columns->setStretchFactor(0, 1);
     columns->setStretchFactor(1, 1);
+    // The inputs and the token share the width; the payload, which holds most, is tallest.
+    columns->setSizes({10000, 10000});
+    left->setSizes({10000, 20000, 10000});
     layout->addWidget(columns);
 
     connect(m_model, &JWTEncodeViewModel::inputsChanged, this, &JWTEncodeView::refreshInputs);

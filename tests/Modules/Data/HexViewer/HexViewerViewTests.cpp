@@ -61,8 +61,8 @@ TEST(HexViewerView, ADroppedFileIsShown)
     writeFile(first, QByteArray());
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(first), QUrl::fromLocalFile(dir.filePath("second"))});
-    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&view, &drop);
+    EXPECT_FALSE(view.handleDrop(nullptr));
+    ASSERT_TRUE(view.handleDrop(&data));
     ASSERT_TRUE(waitUntil([&] { return view.model()->state() == HexViewerModel::State::message; }));
     EXPECT_EQ(view.dumpView()->visibleText(), "File is empty.");
     EXPECT_EQ(view.model()->selectedFilePath(), first);
