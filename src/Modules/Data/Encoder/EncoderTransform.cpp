@@ -136,23 +136,28 @@ std::optional<QString> urlEncode(const QString &text)
 {
     if (hasLoneSurrogate(text))
         return std::nullopt;
-    static constexpr char hex[] = "0123456789ABCDEF";
+    static constexpr char16_t hex[] = u"0123456789ABCDEF";
     const QByteArray bytes = text.toUtf8();
-    // Each byte grows to at most three characters.
-    QByteArray out(bytes.size() * 3, Qt::Uninitialized);
-    char *o = out.data();
+    // Sized exactly first, so the text is written once, straight into its final string.
+    qsizetype length = 0;
+    for (const char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        length += b < 128 && kQueryAllowed.keep[b] ? 1 : 3;
+    }
+    QString out(length, Qt::Uninitialized);
+    auto *o = reinterpret_cast<char16_t *>(out.data());
     for (const char ch : bytes) {
         const auto b = static_cast<unsigned char>(ch);
         if (b < 128 && kQueryAllowed.keep[b]) {
-            *o++ = char(b);
+            *o++ = char16_t(b);
         } else {
-            *o++ = '%';
-            *o++ = hex[b >> 4];
-            *o++ = hex[b & 0xF];
+            o[0] = u'%';
+            o[1] = hex[b >> 4];
+            o[2] = hex[b & 0xF];
+            o += 3;
         }
     }
-    out.truncate(o - out.data());
-    return QString::fromLatin1(out);
+    return out;
 }
 
 std::optional<QString> urlDecode(const QString &text)
