@@ -25,6 +25,11 @@ std::optional<QString> KeychainStore::value(const QString &account)
     return std::move(result.secret);
 }
 
+KeychainResult KeychainStore::read(const QString &account)
+{
+    return keychain().read(account);
+}
+
 KeychainResult KeychainStore::set(const QString &secret, const QString &account)
 {
     return keychain().write(account, secret);

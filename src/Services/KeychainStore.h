@@ -24,6 +24,8 @@ public:
     // The stored secret, or nothing (never stored, removed, or unreadable: locked, refused,
     // no secret service).
     [[nodiscard]] static std::optional<QString> value(const QString &account);
+    // The read with its outcome, so a caller can tell "nothing stored" from "could not read".
+    [[nodiscard]] static KeychainResult read(const QString &account);
     // Stores SECRET for ACCOUNT, replacing its earlier secret.
     static KeychainResult set(const QString &secret, const QString &account);
     // Removes the account's secret; removing what is not there succeeds.

@@ -10,6 +10,7 @@
 #include "Settings/SettingsManager.h"
 #include "Theme/ThemeManager.h"
 #include "support/BenchInput.h"
+#include "support/ViewBenchEnvironment.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -26,39 +27,14 @@
 
 namespace {
 
-struct Managers
-{
-    QTemporaryDir dir;
-    UserDefaults defaults {dir.filePath(QStringLiteral("defaults.json"))};
-    SettingsManager settings {defaults};
-    ThemeManager themes {defaults, [this] {
-                             ThemeManager::Options options;
-                             options.userFolder = dir.filePath(QStringLiteral("Themes"));
-                             options.print = [](const QString &) {};
-                             return options;
-                         }()};
-    AppEnvironment environment {nullptr, &themes, &settings};
-};
-
-Managers &managers()
-{
-    static Managers instance;
-    return instance;
-}
+using bench_support::managers;
+using bench_support::spinUntil;
 
 QString jsonInput(benchmark::State &state)
 {
     const QString path = bench_support::inputFile(
         QStringLiteral("json"), QString::number(state.range(0)), QStringLiteral("json"));
     return path.isEmpty() ? QString() : QString::fromUtf8(bench_support::readAll(path));
-}
-
-void spinUntil(const std::function<bool()> &done, int timeoutMs = 120000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 // A converter screen showing TEXT converted from JSON to YAML.

@@ -5,7 +5,7 @@
 #include "Components/CodeEditor/TextSnapshot.h"
 #include "Extensions/StringExtensions.h"
 #include "Modules/Data/JSON/JSONFormatting.h"
-#include "Modules/Data/JSON/JSONSyntaxHighlighter.h"
+#include "Components/CodeEditor/JSONSyntaxHighlighter.h"
 #include "Modules/Data/JSON/JSONTreeSourceParser.h"
 #include "support/BenchInput.h"
 

@@ -2,7 +2,7 @@
 
 #include "Components/CodeEditor/CodeEditorTextView.h"
 #include "Modules/Data/JSON/JSONDocumentSession.h"
-#include "Modules/Data/JSON/JSONSyntaxHighlighter.h"
+#include "Components/CodeEditor/JSONSyntaxHighlighter.h"
 
 #include <QVBoxLayout>
 

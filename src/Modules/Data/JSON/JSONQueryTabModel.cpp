@@ -2,7 +2,7 @@
 
 #include "Modules/Data/JSON/JSONDocumentSession.h"
 #include "Modules/Data/JSON/JSONTreeTabModel.h"
-#include "Modules/Data/JSON/JSONValueWriter.h"
+#include "Extensions/JSONValueWriter.h"
 #include "Platform/SerialQueue.h"
 
 #include <QJsonArray>

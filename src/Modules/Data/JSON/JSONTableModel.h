@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Modules/Data/JSON/JSONTheme.h"
+#include "Theme/JSONTheme.h"
 #include "Modules/Data/JSON/JSONTreeDocument.h"
 
 #include <QAbstractListModel>

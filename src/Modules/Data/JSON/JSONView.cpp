@@ -1,5 +1,6 @@
 #include "Modules/Data/JSON/JSONView.h"
 
+#include "Components/CodeEditor/CodeEditorThemeAppearance.h"
 #include "Components/CodeEditor/CodeEditorView.h"
 #include "Components/FileState/ExternalSaveConflictPrompt.h"
 #include "Components/FileState/PromptDialog.h"
@@ -241,21 +242,8 @@ void JSONView::rebuildOpenMenu()
 
 CodeEditorAppearance JSONView::editorAppearance() const
 {
-    CodeEditorAppearance appearance = CodeEditorAppearance::systemDefault();
     const ThemeManager *themes = themeManagerOf(m_environment);
-    const Theme &theme = themes ? themes->theme() : Theme::light();
-    if (const SettingsManager *settings = settingsManagerOf(m_environment)) {
-        appearance.font = settings->effectiveFont();
-        appearance.backgroundColor = settings->effectiveBackgroundColor(theme);
-    } else if (theme.backgroundColor) {
-        appearance.backgroundColor = *theme.backgroundColor;
-    }
-    appearance.textColor = theme.foregroundColor.value_or(Theme::platformTextColor());
-    appearance.gutterBackgroundColor = appearance.backgroundColor;
-    QColor lineNumbers = appearance.textColor;
-    lineNumbers.setAlphaF(0.45);
-    appearance.lineNumberColor = lineNumbers;
-    return appearance;
+    return codeEditorAppearance(themes ? themes->theme() : Theme::light(), settingsManagerOf(m_environment));
 }
 
 QString JSONView::editorIdentity() const

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Modules/Data/JSON/JSONDocumentHost.h"
-#include "Modules/Data/JSON/JSONTheme.h"
+#include "Theme/JSONTheme.h"
 #include "Modules/Data/JSON/JSONViewModel.h"
 
 #include <QPointer>

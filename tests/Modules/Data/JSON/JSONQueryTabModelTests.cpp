@@ -2,7 +2,7 @@
 // the JMESPath caches and the result encodings.
 #include "Modules/Data/JSON/JSONDocumentSession.h"
 #include "Modules/Data/JSON/JSONQueryTabModel.h"
-#include "Modules/Data/JSON/JSONValueWriter.h"
+#include "Extensions/JSONValueWriter.h"
 #include "JSONTestPrinters.h"
 #include "support/TestSupport.h"
 

@@ -1,5 +1,5 @@
 // The JSON highlighter: token colours, checkpoints, ranges and the span invariants.
-#include "Modules/Data/JSON/JSONSyntaxHighlighter.h"
+#include "Components/CodeEditor/JSONSyntaxHighlighter.h"
 #include "JSONTestPrinters.h"
 
 #include <gtest/gtest.h>

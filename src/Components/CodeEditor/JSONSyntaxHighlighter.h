@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Components/CodeEditor/SyntaxHighlighter.h"
-#include "Modules/Data/JSON/JSONTheme.h"
+#include "Theme/JSONTheme.h"
 
 #include <QList>
 

@@ -1,4 +1,4 @@
-#include "Modules/Data/JSON/JSONSyntaxHighlighter.h"
+#include "Components/CodeEditor/JSONSyntaxHighlighter.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "Modules/Data/JSON/JSONValueWriter.h"
+#include "Extensions/JSONValueWriter.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -106,7 +106,11 @@ void writeValue(const QJsonValue &value, Style style, int depth, QString &out)
             first = false;
             newline(style, depth + 1, out);
             writeString(key, out);
-            out.append(style == Style::pretty ? u": " : u":");
+            switch (style) {
+            case Style::compact: out.append(u':'); break;
+            case Style::pretty: out.append(u": "); break;
+            case Style::prettySpacedColon: out.append(u" : "); break;
+            }
             writeValue(object.value(key), style, depth + 1, out);
         }
         newline(style, depth, out);

@@ -1,4 +1,4 @@
-#include "Modules/Data/JSON/JSONTheme.h"
+#include "Theme/JSONTheme.h"
 
 #include "Theme/Theme.h"
 

@@ -1,0 +1,292 @@
+#include "Modules/Data/Encoder/EncoderTransform.h"
+
+#include "Extensions/Base64.h"
+
+#include <QByteArray>
+#include <QStringDecoder>
+
+#include <string_view>
+
+namespace {
+
+bool hasLoneSurrogate(const QString &text)
+{
+    const auto *data = reinterpret_cast<const char16_t *>(text.utf16());
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = data[i];
+        if ((c & 0xF800) != 0xD800)
+            continue;
+        if (c >= 0xDC00 || i + 1 == size || (data[i + 1] & 0xFC00) != 0xDC00)
+            return true;
+        ++i;
+    }
+    return false;
+}
+
+std::optional<QString> strictUtf8(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+// Which ASCII characters stay as they are in a query component.
+struct QueryAllowed
+{
+    bool keep[128];
+    constexpr QueryAllowed() : keep()
+    {
+        for (int c = 'a'; c <= 'z'; ++c)
+            keep[c] = true;
+        for (int c = 'A'; c <= 'Z'; ++c)
+            keep[c] = true;
+        for (int c = '0'; c <= '9'; ++c)
+            keep[c] = true;
+        for (char c : "-._~!$&'()*+,;=:@/?")
+            if (c)
+                keep[static_cast<unsigned char>(c)] = true;
+    }
+};
+constexpr QueryAllowed kQueryAllowed;
+
+int hexValue(char16_t c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+namespace EncoderFormats {
+
+QString rawValue(EncoderFormat format)
+{
+    switch (format) {
+    case EncoderFormat::base64: return QStringLiteral("Base64");
+    case EncoderFormat::url: return QStringLiteral("URL");
+    case EncoderFormat::html: break;
+    }
+    return QStringLiteral("HTML");
+}
+
+std::optional<EncoderFormat> fromRawValue(const QString &raw)
+{
+    for (const EncoderFormat format : allCases)
+        if (rawValue(format) == raw)
+            return format;
+    return std::nullopt;
+}
+
+} // namespace EncoderFormats
+
+namespace EncoderModes {
+
+QString rawValue(EncoderMode mode)
+{
+    return mode == EncoderMode::encode ? QStringLiteral("Encode") : QStringLiteral("Decode");
+}
+
+std::optional<EncoderMode> fromRawValue(const QString &raw)
+{
+    for (const EncoderMode mode : allCases)
+        if (rawValue(mode) == raw)
+            return mode;
+    return std::nullopt;
+}
+
+} // namespace EncoderModes
+
+QString errorDescription(EncoderTransformError error)
+{
+    switch (error) {
+    case EncoderTransformError::invalidInput: return QStringLiteral("Invalid input");
+    case EncoderTransformError::invalidBase64String: return QStringLiteral("Invalid Base64 string");
+    case EncoderTransformError::encodingFailed: return QStringLiteral("Encoding failed");
+    case EncoderTransformError::decodingFailed: break;
+    }
+    return QStringLiteral("Decoding failed");
+}
+
+namespace EncoderTransform {
+
+std::optional<QString> base64Encode(const QString &text)
+{
+    if (hasLoneSurrogate(text))
+        return std::nullopt;
+    return Base64::encode(text.toUtf8());
+}
+
+std::optional<QString> base64Decode(const QString &text)
+{
+    const std::optional<QByteArray> bytes = Base64::decodeStrict(text);
+    if (!bytes)
+        return std::nullopt;
+    return strictUtf8(*bytes);
+}
+
+std::optional<QString> urlEncode(const QString &text)
+{
+    if (hasLoneSurrogate(text))
+        return std::nullopt;
+    static constexpr char16_t hex[] = u"0123456789ABCDEF";
+    const QByteArray bytes = text.toUtf8();
+    // Sized exactly first, so the text is written once, straight into its final string.
+    qsizetype length = 0;
+    for (const char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        length += b < 128 && kQueryAllowed.keep[b] ? 1 : 3;
+    }
+    QString out(length, Qt::Uninitialized);
+    auto *o = reinterpret_cast<char16_t *>(out.data());
+    for (const char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b < 128 && kQueryAllowed.keep[b]) {
+            *o++ = char16_t(b);
+        } else {
+            o[0] = u'%';
+            o[1] = hex[b >> 4];
+            o[2] = hex[b & 0xF];
+            o += 3;
+        }
+    }
+    return out;
+}
+
+std::optional<QString> urlDecode(const QString &text)
+{
+    const qsizetype first = text.indexOf(u'%');
+    if (first < 0)
+        return text;
+    QByteArray bytes = QStringView(text).left(first).toUtf8();
+    bytes.reserve(bytes.size() + (text.size() - first) * 3);
+    qsizetype i = first;
+    const qsizetype size = text.size();
+    while (i < size) {
+        if (text[i] == u'%') {
+            const int high = i + 1 < size ? hexValue(text[i + 1].unicode()) : -1;
+            const int low = i + 2 < size ? hexValue(text[i + 2].unicode()) : -1;
+            if (high < 0 || low < 0)
+                return std::nullopt;
+            bytes.append(char(high << 4 | low));
+            i += 3;
+            continue;
+        }
+        qsizetype next = text.indexOf(u'%', i);
+        if (next < 0)
+            next = size;
+        bytes.append(QStringView(text).mid(i, next - i).toUtf8());
+        i = next;
+    }
+    return strictUtf8(bytes);
+}
+
+QString htmlEncode(const QString &text)
+{
+    // One pass does what the five replacements in order do: no replacement writes a
+    // character that a later one looks for.
+    qsizetype extra = 0;
+    for (const QChar ch : text) {
+        switch (ch.unicode()) {
+        case u'&': extra += 4; break;
+        case u'<':
+        case u'>': extra += 3; break;
+        case u'"': extra += 5; break;
+        case u'\'': extra += 4; break;
+        default: break;
+        }
+    }
+    if (extra == 0)
+        return text;
+    QString out(text.size() + extra, Qt::Uninitialized);
+    char16_t *o = reinterpret_cast<char16_t *>(out.data());
+    auto put = [&o](std::u16string_view s) {
+        for (const char16_t c : s)
+            *o++ = c;
+    };
+    for (const QChar ch : text) {
+        switch (ch.unicode()) {
+        case u'&': put(u"&amp;"); break;
+        case u'<': put(u"&lt;"); break;
+        case u'>': put(u"&gt;"); break;
+        case u'"': put(u"&quot;"); break;
+        case u'\'': put(u"&#39;"); break;
+        default: *o++ = ch.unicode();
+        }
+    }
+    return out;
+}
+
+QString htmlDecode(const QString &text)
+{
+    // The five entities start with "&", end with ";" and hold neither inside, so no two
+    // matches overlap and one left-to-right pass equals the replacements in their order.
+    qsizetype at = text.indexOf(u'&');
+    if (at < 0)
+        return text;
+    QString out;
+    out.reserve(text.size());
+    qsizetype copied = 0;
+    const QStringView view(text);
+    while (at >= 0) {
+        const QStringView rest = view.mid(at);
+        QChar replacement;
+        qsizetype length = 0;
+        if (rest.startsWith(u"&lt;")) {
+            replacement = u'<';
+            length = 4;
+        } else if (rest.startsWith(u"&gt;")) {
+            replacement = u'>';
+            length = 4;
+        } else if (rest.startsWith(u"&quot;")) {
+            replacement = u'"';
+            length = 6;
+        } else if (rest.startsWith(u"&#39;")) {
+            replacement = u'\'';
+            length = 5;
+        } else if (rest.startsWith(u"&amp;")) {
+            replacement = u'&';
+            length = 5;
+        }
+        if (length > 0) {
+            out.append(view.mid(copied, at - copied));
+            out.append(replacement);
+            copied = at + length;
+            at = text.indexOf(u'&', copied);
+        } else {
+            at = text.indexOf(u'&', at + 1);
+        }
+    }
+    out.append(view.mid(copied));
+    return out;
+}
+
+EncoderTransformResult transform(const QString &input, EncoderFormat format, EncoderMode mode)
+{
+    auto fromOptional = [](std::optional<QString> text, EncoderTransformError error) {
+        if (!text)
+            return EncoderTransformResult {QString(), error};
+        return EncoderTransformResult {std::move(*text), std::nullopt};
+    };
+    switch (format) {
+    case EncoderFormat::base64:
+        return mode == EncoderMode::encode
+                   ? fromOptional(base64Encode(input), EncoderTransformError::invalidInput)
+                   : fromOptional(base64Decode(input), EncoderTransformError::invalidBase64String);
+    case EncoderFormat::url:
+        return mode == EncoderMode::encode
+                   ? fromOptional(urlEncode(input), EncoderTransformError::encodingFailed)
+                   : fromOptional(urlDecode(input), EncoderTransformError::decodingFailed);
+    case EncoderFormat::html: break;
+    }
+    return {mode == EncoderMode::encode ? htmlEncode(input) : htmlDecode(input), std::nullopt};
+}
+
+} // namespace EncoderTransform

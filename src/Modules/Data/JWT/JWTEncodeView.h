@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+class CenteredMessageView;
+class CodeEditorView;
+class FastTextView;
+class JWTCredentialStore;
+class JWTEncodeViewModel;
+class JWTTitledPane;
+class OverlayMessagePane;
+class QStackedWidget;
+class StatusBannerView;
+struct AppEnvironment;
+
+// The JWT encoder screen: header, payload and key editors on the left with their problems
+// under each, the token on the right.
+class JWTEncodeView final : public QWidget
+{
+    Q_OBJECT
+public:
+    JWTEncodeView(const QString &windowID, const AppEnvironment *environment,
+                  std::shared_ptr<JWTCredentialStore> store, QWidget *parent = nullptr);
+    ~JWTEncodeView() override;
+
+    [[nodiscard]] JWTEncodeViewModel *viewModel() const { return m_model; }
+    [[nodiscard]] CodeEditorView *headerEditor() const { return m_header; }
+    [[nodiscard]] CodeEditorView *payloadEditor() const { return m_payload; }
+    [[nodiscard]] CodeEditorView *secretEditor() const { return m_secret; }
+    [[nodiscard]] CodeEditorView *privateKeyEditor() const { return m_privateKey; }
+    [[nodiscard]] QWidget *currentKeyContent() const;
+    [[nodiscard]] QString keyTitle() const;
+    [[nodiscard]] QString keyMessage() const;
+    [[nodiscard]] QString tokenMessage() const;
+    [[nodiscard]] FastTextView *tokenView() const { return m_token; }
+    [[nodiscard]] StatusBannerView *headerBanner() const { return m_headerBanner; }
+    [[nodiscard]] StatusBannerView *payloadBanner() const { return m_payloadBanner; }
+    [[nodiscard]] StatusBannerView *secretBanner() const { return m_secretBanner; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void refreshInputs();
+    void refreshResult();
+    void refreshKeyPane();
+
+    JWTEncodeViewModel *m_model;
+    CodeEditorView *m_header;
+    CodeEditorView *m_payload;
+    CodeEditorView *m_secret;
+    CodeEditorView *m_privateKey;
+    QStackedWidget *m_keyStack;
+    CenteredMessageView *m_keyMessage = nullptr;
+    QWidget *m_keyMessageHolder;
+    QWidget *m_loading;
+    JWTTitledPane *m_keyPane;
+    OverlayMessagePane *m_tokenArea;
+    FastTextView *m_token;
+    StatusBannerView *m_headerBanner;
+    StatusBannerView *m_payloadBanner;
+    StatusBannerView *m_secretBanner;
+    bool m_visible = false;
+};

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "Modules/Data/URLEditor/URLFormModel.h"
+
+#include <QWidget>
+
+#include <array>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+
+// The URL Editor of one window: the raw URL in a text editor, the parts in fields and the query
+// parameters in a table, kept in step by the model. Only the raw text is stored
+// ("urlEditor.<window>.rawURL"); brindlex://url-editor links replace it in every editor shown.
+class URLEditorView final : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int contentWidth = 640;
+
+    explicit URLEditorView(const QString &windowID, QWidget *parent = nullptr);
+
+    [[nodiscard]] URLFormModel *model() const { return m_model; }
+    [[nodiscard]] QPlainTextEdit *rawEditor() const { return m_raw; }
+    [[nodiscard]] QLineEdit *field(URLComponentField field) const { return m_fields[std::size_t(field)]; }
+    [[nodiscard]] QToolButton *copyButton() const { return m_copy; }
+    [[nodiscard]] QLabel *errorLabel() const { return m_error; }
+    [[nodiscard]] QLabel *emptyTableLabel() const { return m_emptyTable; }
+    [[nodiscard]] QPushButton *addButton() const { return m_add; }
+    // The name and value fields of each row, in order.
+    [[nodiscard]] QList<std::pair<QLineEdit *, QLineEdit *>> rowFields() const;
+    [[nodiscard]] int rowDividerCount() const;
+
+public Q_SLOTS:
+    void copyURL();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    struct RowWidgets
+    {
+        QUuid id;
+        QWidget *row;
+        QLineEdit *name;
+        QLineEdit *value;
+        QFrame *divider;
+    };
+
+    void syncRaw();
+    void syncFields();
+    void syncRows();
+    void syncError();
+    [[nodiscard]] QWidget *buildURLSection();
+    [[nodiscard]] QWidget *buildComponents();
+    [[nodiscard]] QWidget *buildQueryTable();
+
+    URLFormModel *m_model;
+    const QString m_storageKey;
+    bool m_appeared = false;
+    QPlainTextEdit *m_raw = nullptr;
+    QToolButton *m_copy = nullptr;
+    QLabel *m_error = nullptr;
+    QLabel *m_errorIcon = nullptr;
+    QWidget *m_errorRow = nullptr;
+    std::array<QLineEdit *, 5> m_fields {};
+    QVBoxLayout *m_rowsLayout = nullptr;
+    QLabel *m_emptyTable = nullptr;
+    QPushButton *m_add = nullptr;
+    QList<RowWidgets> m_rows;
+};
