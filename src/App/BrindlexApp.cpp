@@ -109,12 +109,14 @@ int BrindlexApp::run(int argc, char **argv)
     QObject::connect(
         &instance, &SingleInstance::messageReceived, &app,
         [&app](const QStringList &received) { app.handleExternalArguments(received); });
-    // Arriving before the launch has finished, it waits and is handled 0.1 seconds after.
-    app.delegate().open(arguments);
     // The launch finishes before the windows are made, so they are built in the saved
     // appearance instead of being restyled a moment later.
     app.delegate().applicationDidFinishLaunching();
     app.restoreOrOpenWindows();
+    // A link or file given at launch waits, as one handed over later does, for the window it
+    // switches to become key: before that the window would ignore it and stay on its last tool.
+    if (!arguments.isEmpty())
+        app.routeWhenActive(arguments);
     // Listening waits for the first window: a later launch meanwhile waits on the start-up lock.
     QTimer::singleShot(0, &app, [&instance, role] {
         if (role == SingleInstance::Role::Primary)
