@@ -1,26 +1,29 @@
 #include "Extensions/StringExtensions.h"
 
 #include <algorithm>
+#include <string>
 
 namespace StringExtensions {
 
 QString formattedJSON(const QString &text)
 {
-    QString output;
-    output.reserve(text.size() + text.size() / 4);
+    // Built as UTF-16 units in a standard string: appending one unit there is inline, which
+    // makes a large document several times faster than QString's appends.
+    std::u16string output;
+    output.reserve(std::size_t(text.size() + text.size() / 4));
     int level = 0;
     bool inString = false;
     bool escaped = false;
     QChar previous; // the previous input character that was not dropped white space
 
     const auto lineBreak = [&] {
-        output += QLatin1Char('\n');
-        output += QString(std::max(0, level) * 2, QLatin1Char(' '));
+        output += u'\n';
+        output.append(std::size_t(std::max(0, level) * 2), u' ');
     };
 
     for (const QChar c : text) {
         if (inString) {
-            output += c;
+            output += c.unicode();
             if (escaped)
                 escaped = false;
             else if (c == QLatin1Char('\\'))
@@ -32,13 +35,13 @@ QString formattedJSON(const QString &text)
         }
         switch (c.unicode()) {
         case '"':
-            output += c;
+            output += c.unicode();
             if (previous != QLatin1Char('\\'))
                 inString = true;
             break;
         case '{':
         case '[':
-            output += c;
+            output += c.unicode();
             ++level;
             lineBreak();
             break;
@@ -46,14 +49,14 @@ QString formattedJSON(const QString &text)
         case ']':
             --level;
             lineBreak();
-            output += c;
+            output += c.unicode();
             break;
         case ',':
-            output += c;
+            output += c.unicode();
             lineBreak();
             break;
         case ':':
-            output += QLatin1String(": ");
+            output += u": ";
             break;
         case ' ':
         case '\t':
@@ -61,12 +64,12 @@ QString formattedJSON(const QString &text)
         case '\n':
             continue; // dropped, and not counted as the previous character
         default:
-            output += c;
+            output += c.unicode();
             break;
         }
         previous = c;
     }
-    return output;
+    return QString::fromUtf16(output.data(), qsizetype(output.size()));
 }
 
 } // namespace StringExtensions

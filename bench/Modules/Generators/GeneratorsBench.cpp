@@ -12,7 +12,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <span>
 #include <string>
 
@@ -98,6 +101,36 @@ void BM_HashFileAllFive(benchmark::State &state)
     runFile(state, HasherService::allAlgorithms);
 }
 
+// How long a cancelled run of all five digests takes to return once the flag is set, 200 ms
+// into the file.
+void BM_HashFileCancel(benchmark::State &state)
+{
+    const QString path = hashInput();
+    if (path.isEmpty()) {
+        state.SkipWithError("no input file");
+        return;
+    }
+    double worst = 0;
+    for (auto _ : state) {
+        std::atomic<bool> cancel{false};
+        HasherService::FileHashOptions options;
+        options.cancel = &cancel;
+        std::chrono::steady_clock::time_point returned;
+        std::thread run([&] {
+            benchmark::DoNotOptimize(HasherService::hashFile(path, HasherService::allAlgorithms, options));
+            returned = std::chrono::steady_clock::now();
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const auto asked = std::chrono::steady_clock::now();
+        cancel = true;
+        run.join();
+        const double latency = std::chrono::duration<double, std::milli>(returned - asked).count();
+        worst = std::max(worst, latency);
+        state.SetIterationTime(latency / 1000.0);
+    }
+    state.counters["worst_cancel_ms"] = worst;
+}
+
 // The same eight kinds of value the Python side makes: UUID, full name, e-mail, Boolean, URL,
 // number, date, full address.
 void BM_Generate1000Records8Types(benchmark::State &state)
@@ -134,6 +167,7 @@ BENCHMARK(BM_HashFileSHA256)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_HashFileSHA512)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_HashFileCRC32)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_HashFileAllFive)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HashFileCancel)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_Generate1000Records8Types)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

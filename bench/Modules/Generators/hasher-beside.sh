@@ -16,9 +16,9 @@ if [ ! -f "$input" ]; then
     for _ in $(seq 32); do cat "$piece"; done > "$input.partial" && mv "$input.partial" "$input"
 fi
 beside() { "$repo/bench/beside.py" "$bin" "$1" --anchor "$2" --input "$input" --runs 3; }
-beside 'BM_HashFileMD5$' 'openssl dgst -md5 {input}'
-beside 'BM_HashFileSHA1$' 'openssl dgst -sha1 {input}'
-beside 'BM_HashFileSHA256$' 'openssl dgst -sha256 {input}'
-beside 'BM_HashFileSHA512$' 'openssl dgst -sha512 {input}'
-beside 'BM_HashFileSHA256$' 'sha256sum {input}'
-beside 'BM_HashFileAllFive$' 'rhash --md5 --sha1 --sha256 --sha512 --crc32 {input}'
+beside 'BM_HashFileMD5/' 'openssl dgst -md5 {input}'
+beside 'BM_HashFileSHA1/' 'openssl dgst -sha1 {input}'
+beside 'BM_HashFileSHA256/' 'openssl dgst -sha256 {input}'
+beside 'BM_HashFileSHA512/' 'openssl dgst -sha512 {input}'
+beside 'BM_HashFileSHA256/' 'sha256sum {input}'
+beside 'BM_HashFileAllFive/' 'rhash --md5 --sha1 --sha256 --sha512 --crc32 {input}'

@@ -7,6 +7,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <string>
 
 namespace DataGeneration {
 
@@ -15,40 +18,46 @@ namespace {
 // RFC 2606 keeps example.com for examples.
 const QString kURLPrefix = QStringLiteral("https://example.com/");
 
-void appendJSONString(QString &out, const QString &text)
+// Into UTF-16 units of a standard string, whose one-unit appends are inline.
+void appendJSONString(std::u16string &out, const QString &text)
 {
     out += u'"';
     for (QChar c : text) {
-        switch (c.unicode()) {
+        const char16_t unit = c.unicode();
+        switch (unit) {
         case u'"':
-            out += QLatin1String("\\\"");
+            out += u"\\\"";
             break;
         case u'\\':
-            out += QLatin1String("\\\\");
+            out += u"\\\\";
             break;
         case u'/':
-            out += QLatin1String("\\/");
+            out += u"\\/";
             break;
         case u'\n':
-            out += QLatin1String("\\n");
+            out += u"\\n";
             break;
         case u'\r':
-            out += QLatin1String("\\r");
+            out += u"\\r";
             break;
         case u'\t':
-            out += QLatin1String("\\t");
+            out += u"\\t";
             break;
         case u'\b':
-            out += QLatin1String("\\b");
+            out += u"\\b";
             break;
         case u'\f':
-            out += QLatin1String("\\f");
+            out += u"\\f";
             break;
         default:
-            if (c.unicode() < 0x20)
-                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-            else
-                out += c;
+            if (unit < 0x20) {
+                static constexpr char16_t digits[] = u"0123456789abcdef";
+                out += u"\\u00";
+                out += digits[unit >> 4];
+                out += digits[unit & 0xF];
+            } else {
+                out += unit;
+            }
         }
     }
     out += u'"';
@@ -92,10 +101,21 @@ QString shortestDouble(double value)
 
 QString formatDate(double seconds, bool includeTime)
 {
-    const double unix = std::floor(seconds + FieldSettings::kReferenceDateUnixSeconds);
-    const QDateTime moment = QDateTime::fromSecsSinceEpoch(qint64(unix));
-    return moment.toString(includeTime ? QStringLiteral("yyyy-MM-dd HH:mm:ss")
-                                       : QStringLiteral("yyyy-MM-dd"));
+    // The C library's local time: the system's zone, as QDateTime's would be, without Qt
+    // looking the zone up again for every value.
+    const std::time_t unix
+        = std::time_t(std::floor(seconds + FieldSettings::kReferenceDateUnixSeconds));
+    std::tm parts = {};
+    if (!::localtime_r(&unix, &parts))
+        return {};
+    char buffer[48];
+    const int length = includeTime
+        ? std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d",
+                        parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour,
+                        parts.tm_min, parts.tm_sec)
+        : std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", parts.tm_year + 1900,
+                        parts.tm_mon + 1, parts.tm_mday);
+    return QString::fromLatin1(buffer, std::clamp(length, 0, int(sizeof buffer) - 1));
 }
 
 std::optional<QString> value(const Field &field, FakeDataGenerator &generator)
@@ -162,6 +182,8 @@ std::optional<QString> value(const Field &field, FakeDataGenerator &generator)
 
 QList<Row> generateRows(const QList<Field> &fields, qint64 rowCount, FakeDataGenerator &generator)
 {
+    // The zone is read once per run; the dates then use the C library's local time.
+    ::tzset();
     QList<QString> keys;
     keys.reserve(fields.size());
     for (qsizetype i = 0; i < fields.size(); ++i)
@@ -189,7 +211,8 @@ QList<Row> generateRows(const QList<Field> &fields, qint64 rowCount, FakeDataGen
 
 QString renderJSON(const QList<Row> &rows)
 {
-    QString compact;
+    std::u16string compact;
+    compact.reserve(std::size_t(rows.size()) * 256);
     compact += u'[';
     for (qsizetype r = 0; r < rows.size(); ++r) {
         if (r > 0)
@@ -206,7 +229,8 @@ QString renderJSON(const QList<Row> &rows)
         compact += u'}';
     }
     compact += u']';
-    return StringExtensions::formattedJSON(compact);
+    return StringExtensions::formattedJSON(
+        QString::fromUtf16(compact.data(), qsizetype(compact.size())));
 }
 
 QString csvField(const QString &text)
