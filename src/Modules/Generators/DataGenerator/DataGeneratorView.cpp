@@ -22,6 +22,7 @@
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStyle>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -117,8 +118,9 @@ DataGeneratorView::DataGeneratorView(const QString &windowID, const AppEnvironme
     m_stepper->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     m_stepper->setAccessibleName(QStringLiteral("Rows"));
     // Only the arrows show: the entry beside it holds the number.
-    m_stepper->setFixedWidth(22);
-    m_stepper->setStyleSheet(QStringLiteral("QSpinBox { color: transparent; background: transparent; border: none; }"));
+    if (auto *text = m_stepper->findChild<QLineEdit *>())
+        text->setVisible(false);
+    m_stepper->setFixedWidth(m_stepper->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 6);
     row->addWidget(m_stepper);
     row->addSpacing(6);
     m_generate = new QPushButton(QStringLiteral("Generate"), controls);
@@ -198,10 +200,14 @@ void DataGeneratorView::refreshOutputPane()
     auto *pane = new FastTextView(m_viewModel->text(), options,
                                   m_environment ? m_environment->themeManager : nullptr,
                                   m_environment ? m_environment->settingsManager : nullptr);
-    if (m_output)
+    if (m_output) {
+        // The new pane takes the old one's width.
+        const QList<int> sizes = m_splitter->sizes();
         m_splitter->replaceWidget(1, pane);
-    else
+        m_splitter->setSizes(sizes);
+    } else {
         m_splitter->addWidget(pane);
+    }
     delete m_output;
     m_output = pane;
     m_outputIdentity = identity;

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -76,8 +77,9 @@ PasswordGeneratorView::PasswordGeneratorView(const QString &windowID, QWidget *p
     m_password = new QLineEdit(middle);
     m_password->setPlaceholderText(QStringLiteral("Password"));
     m_password->setAccessibleName(QStringLiteral("Password"));
-    QFont large = m_password->font();
-    large.setPointSizeF(large.pointSizeF() * 1.25);
+    // Monospaced, so that l, I and 1 or O and 0 cannot be mistaken.
+    QFont large = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    large.setPointSizeF(m_password->font().pointSizeF() * 1.2);
     m_password->setFont(large);
     m_password->setMinimumHeight(34);
     middleLayout->addWidget(m_password);
@@ -214,8 +216,11 @@ void PasswordGeneratorView::refresh()
         m_classes[i]->setChecked(m_viewModel->includes(kClasses[i]));
     m_separator->setCurrentIndex(int(m_viewModel->separator()));
     m_capitalize->setChecked(m_viewModel->capitalizeWords());
-    if (m_password->text() != m_viewModel->password())
+    if (m_password->text() != m_viewModel->password()) {
         m_password->setText(m_viewModel->password());
+        // A long password shows from its start.
+        m_password->setCursorPosition(0);
+    }
     m_copy->setEnabled(m_viewModel->canCopy());
 }
 
