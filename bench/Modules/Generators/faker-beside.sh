@@ -9,5 +9,5 @@ build=${1:-$repo/build}
 here=$repo/bench/Modules/Generators
 "$repo/bench/beside.py" "$build/bench/Modules/Generators/generators_bench" \
     'BM_Generate1000Records8Types/0$' --input "$here/faker-records.py" --stat median --runs 5 \
-    --anchor "python3 $here/faker-records.py 1000" \
-    --baseline "python3 $here/faker-records.py 0"
+    --anchor "/usr/bin/python3 $here/faker-records.py 1000" \
+    --baseline "/usr/bin/python3 $here/faker-records.py 0"

@@ -60,8 +60,11 @@ PasswordGeneratorView::PasswordGeneratorView(const QString &windowID, QWidget *p
     segmentLayout->setSpacing(0);
     auto *group = new QButtonGroup(segments);
     group->setExclusive(true);
+    m_segments = segments;
     m_regular = new QPushButton(QStringLiteral("Regular"), segments);
     m_memorable = new QPushButton(QStringLiteral("Memorable"), segments);
+    m_regular->setObjectName(QStringLiteral("first"));
+    m_memorable->setObjectName(QStringLiteral("last"));
     for (QPushButton *button : {m_regular, m_memorable}) {
         button->setCheckable(true);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -69,6 +72,7 @@ PasswordGeneratorView::PasswordGeneratorView(const QString &windowID, QWidget *p
         segmentLayout->addWidget(button);
     }
     layout->addWidget(segments);
+    styleSegments();
 
     auto *middle = new QWidget(column);
     auto *middleLayout = new QVBoxLayout(middle);
@@ -222,6 +226,36 @@ void PasswordGeneratorView::refresh()
         m_password->setCursorPosition(0);
     }
     m_copy->setEnabled(m_viewModel->canCopy());
+}
+
+void PasswordGeneratorView::styleSegments()
+{
+    // A segmented control: one rounded outline, the chosen half filled with a quiet grey made
+    // from the text colour over the background, so it reads the same in light and dark.
+    const QColor base = palette().color(QPalette::Base);
+    const QColor text = palette().color(QPalette::Text);
+    const auto mix = [&](double t) {
+        return QColor::fromRgbF(base.redF() + (text.redF() - base.redF()) * t,
+                                base.greenF() + (text.greenF() - base.greenF()) * t,
+                                base.blueF() + (text.blueF() - base.blueF()) * t)
+            .name();
+    };
+    const QString sheet = QStringLiteral(
+        "QPushButton { border: 1px solid %1; background: %2; color: %3; padding: 5px 12px; }"
+        "QPushButton:checked { background: %4; }"
+        "QPushButton#first { border-top-left-radius: 6px; border-bottom-left-radius: 6px;"
+        " border-right: none; }"
+        "QPushButton#last { border-top-right-radius: 6px; border-bottom-right-radius: 6px; }")
+                              .arg(mix(0.28), base.name(), text.name(), mix(0.16));
+    if (m_segments->styleSheet() != sheet)
+        m_segments->setStyleSheet(sheet);
+}
+
+void PasswordGeneratorView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && m_segments)
+        styleSegments();
 }
 
 void PasswordGeneratorView::showEvent(QShowEvent *event)

@@ -37,12 +37,15 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void styleSegments();
     void copyToClipboard(const QString &text) override;
     void refresh();
 
     PasswordGeneratorViewModel *m_viewModel;
+    QWidget *m_segments = nullptr;
     QPushButton *m_regular = nullptr;
     QPushButton *m_memorable = nullptr;
     QLineEdit *m_password = nullptr;
