@@ -105,6 +105,7 @@ const std::map<QString, IconProvider::Mapping> &mappings()
             {"questionmark.square", "circle-help"},
             {"questionmark.circle", "circle-help"},
             {"chevron.down", "chevron-down"},
+            {"chevron.up", "chevron-up"},
             {"text.alignleft", "align-left"},
             {"slider.horizontal.3", "sliders-horizontal"},
             {"play", "play"},
