@@ -57,6 +57,7 @@ Options ownerOnly()
     Options options;
     options.mode = 0600;
     options.forceMode = true;
+    options.createFolders = true;
     options.privateFolders = true;
     return options;
 }

@@ -30,9 +30,9 @@ struct Options
     // Mode of a new file; an existing file keeps its own mode unless forceMode is set.
     std::optional<unsigned> mode;
     bool forceMode = false;
-    // Creates missing parent folders (with mode 0700 when privateFolders is set, else 0755
-    // less the umask).
-    bool createFolders = true;
+    // Creates missing parent folders (with mode 0700 when privateFolders is set, else 0777
+    // less the umask). Off for a user's own files: saving into a folder that is gone fails.
+    bool createFolders = false;
     bool privateFolders = false;
 };
 

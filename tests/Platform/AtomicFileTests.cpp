@@ -37,7 +37,13 @@ TEST(AtomicFile, WritesNewFileAndReplacesOldOne)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a/b/doc.json"));
-    EXPECT_FALSE(AtomicFile::write(path, "first"));
+    // A user's file goes only into a folder that exists; state files make theirs.
+    const auto missing = AtomicFile::write(path, "first");
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->systemError, ENOENT);
+    AtomicFile::Options folders;
+    folders.createFolders = true;
+    EXPECT_FALSE(AtomicFile::write(path, "first", folders));
     EXPECT_EQ(readFile(path), "first");
     EXPECT_FALSE(AtomicFile::write(path, "second, longer"));
     EXPECT_EQ(readFile(path), "second, longer");
@@ -53,7 +59,7 @@ class AtomicFileFullDisk : public ::testing::TestWithParam<int>
 
 TEST_P(AtomicFileFullDisk, KeepsOldFileAndReportsNoSpace)
 {
-    SmallFileSystem disk(32);
+    SmallFileSystem disk(256);
     const QString path = disk.path() + QStringLiteral("/user.json");
     const QByteArray old = "{\"kept\": true}";
     ASSERT_FALSE(AtomicFile::write(path, old));
