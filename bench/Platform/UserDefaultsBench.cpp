@@ -13,7 +13,7 @@ QString text(qsizetype size, int seed)
 {
     QString out(size, u'a');
     for (qsizetype i = 0; i < size; i += 97)
-        out[i] = QChar(u'a' + (i / 97 + seed) % 26);
+        out[i] = QChar(char16_t(u'a' + (i / 97 + seed) % 26));
     return out;
 }
 

@@ -148,16 +148,20 @@ TEST_F(SecondProcess, ASecondProcessThatCannotHandOverOpensNoWindowState)
             return said.contains("already running");
         },
         30000);
-    ::kill(pid_t(primary.processId()), SIGCONT);
     EXPECT_TRUE(refused) << said.constData();
     EXPECT_TRUE(said.contains(QByteArray::number(primary.processId()))) << said.constData();
-    // It waits on its message; ending it leaves nothing of it behind.
+    // It waits on its message; ending it leaves nothing of it behind. (The first instance is
+    // still stopped, so any change would be the second's.)
     second.terminate();
-    ASSERT_TRUE(second.waitForFinished(15000));
+    const bool ended = second.waitForFinished(15000);
+    const QByteArray sceneAfter = testing_support::readFile(scene);
+    const QByteArray defaultsAfter = testing_support::readFile(defaultsPath);
+    ::kill(pid_t(primary.processId()), SIGCONT);
+    ASSERT_TRUE(ended);
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_NE(second.exitCode(), 0);
-    EXPECT_EQ(testing_support::readFile(scene), sceneBefore);
-    EXPECT_EQ(testing_support::readFile(defaultsPath), defaultsBefore);
+    EXPECT_EQ(sceneAfter, sceneBefore);
+    EXPECT_EQ(defaultsAfter, defaultsBefore);
 }
 
 // Logout and shutdown end the application with SIGTERM: it quits cleanly and keeps its windows.

@@ -34,7 +34,7 @@ TEST(StateLock, AKilledHolderLeavesNoStaleLock)
     const QString path = dir.filePath(QStringLiteral("state.lock"));
     // flock(1) holds the lock in a child that is then killed.
     QProcess holder;
-    holder.start(QStringLiteral("flock"), {QStringLiteral("-x"), path, QStringLiteral("sleep"),
+    holder.start(QStringLiteral("flock"), {QStringLiteral("-x"), QStringLiteral("-o"), path, QStringLiteral("sleep"),
                                            QStringLiteral("60")});
     ASSERT_TRUE(holder.waitForStarted());
     StateLock lock(path);
