@@ -3,6 +3,7 @@
 // tool that holds the large text itself, and start-up with none or ten such texts.
 #include "Platform/UserDefaults.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -74,5 +75,26 @@ void BM_UserDefaultsStartUp(benchmark::State &state)
     }
 }
 BENCHMARK(BM_UserDefaultsStartUp)->Arg(0)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+// The same start-up with the texts inside the main file, as it was before side files.
+void BM_UserDefaultsStartUpInline(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("defaults.json"));
+    QVariantMap values;
+    for (int i = 0; i < 40; ++i)
+        values.insert(QStringLiteral("setting.%1").arg(i), QStringLiteral("value %1").arg(i));
+    for (int i = 0; i < state.range(0); ++i)
+        values.insert(QStringLiteral("tool.%1.input").arg(i), text(5 << 20, i));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(UserDefaults::encode(values)) < 0)
+        state.SkipWithError("could not write the file");
+    file.close();
+    for (auto _ : state) {
+        UserDefaults defaults(path);
+        benchmark::DoNotOptimize(defaults.string(QStringLiteral("setting.7")));
+    }
+}
+BENCHMARK(BM_UserDefaultsStartUpInline)->Arg(10)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -11,7 +11,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QThread>
 #include <QTimer>
 
@@ -225,12 +224,41 @@ QString sideFileName(const QString &key)
 
 bool isSideFileName(const QString &name)
 {
-    static const QRegularExpression pattern(QStringLiteral("^defaults\\.[0-9a-f]{40}\\.json$"));
-    return pattern.match(name).hasMatch();
+    // "defaults." + 40 lower-case hexadecimal digits + ".json", nothing else (no path).
+    if (name.size() != 54 || !name.startsWith(QLatin1String("defaults."))
+        || !name.endsWith(QLatin1String(".json")))
+        return false;
+    for (qsizetype i = 9; i < 49; ++i) {
+        const QChar c = name.at(i);
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f')))
+            return false;
+    }
+    return true;
 }
+
+std::optional<QJsonObject> parseRoot(const QByteArray &bytes, QString *error)
+{
+    QJsonParseError parseError{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
+        if (error)
+            *error = parseError.error != QJsonParseError::NoError
+                         ? parseError.errorString() + QStringLiteral(" at offset ")
+                               + QString::number(parseError.offset)
+                         : QStringLiteral("the top level is not an object");
+        return std::nullopt;
+    }
+    return document.object();
+}
+
+// A text is kept as its UTF-8 after a one-line header (escaping megabytes into JSON costs far
+// more than writing them); other values as a JSON document {"value": ...}.
+constexpr char kTextSideHeader[] = "brindlex-text\n";
 
 QByteArray encodeSideFile(const QVariant &value)
 {
+    if (value.typeId() == QMetaType::QString)
+        return QByteArray(kTextSideHeader) + value.toString().toUtf8();
     return QJsonDocument(QJsonObject{{QStringLiteral("value"), encodeValue(value)}})
         .toJson(QJsonDocument::Compact);
 }
@@ -240,7 +268,11 @@ std::optional<QVariant> readSideFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaximumSideFileSize)
         return std::nullopt;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    const QByteArray bytes = file.readAll();
+    if (bytes.startsWith(kTextSideHeader))
+        return QVariant(QString::fromUtf8(bytes.constData() + sizeof kTextSideHeader - 1,
+                                          bytes.size() - qsizetype(sizeof kTextSideHeader - 1)));
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
     if (!document.isObject())
         return std::nullopt;
     return decodeValue(document.object().value(QStringLiteral("value")), 0);
@@ -332,24 +364,28 @@ void UserDefaults::load()
     const QByteArray bytes = file.readAll();
     file.close();
     QString error;
-    QHash<QString, QString> sideFiles;
-    if (auto values = decode(bytes, &error)) {
-        m_values = std::move(*values);
-        // Side-file references are read lazily; decode() dropped them.
-        const QJsonObject root = QJsonDocument::fromJson(bytes).object();
-        for (auto it = root.begin(); it != root.end(); ++it) {
-            if (!it.value().isObject() || m_values.contains(it.key()))
-                continue;
-            const QJsonObject tagged = it.value().toObject();
-            const QString name = tagged.value(QLatin1String(kSideFile)).toString();
-            if (tagged.size() == 1 && isSideFileName(name))
-                m_unreadSideFiles.insert(it.key(), name);
-        }
-        for (auto it = m_unreadSideFiles.cbegin(); it != m_unreadSideFiles.cend(); ++it)
-            m_currentSideFiles.insert(it.key());
+    const auto root = parseRoot(bytes, &error);
+    if (!root) {
+        moveAside(error);
         return;
     }
-    moveAside(error);
+    for (auto it = root->begin(); it != root->end(); ++it) {
+        // Side files are read when their key is asked for.
+        if (it.value().isObject()) {
+            const QJsonObject tagged = it.value().toObject();
+            if (tagged.size() == 1 && tagged.contains(QLatin1String(kSideFile))) {
+                const QString name = tagged.value(QLatin1String(kSideFile)).toString();
+                if (isSideFileName(name)) {
+                    m_unreadSideFiles.insert(it.key(), name);
+                    m_currentSideFiles.insert(it.key());
+                }
+                continue;
+            }
+        }
+        // An entry we cannot read is dropped alone; the others stay.
+        if (auto value = decodeValue(it.value(), 0))
+            m_values.insert(it.key(), *value);
+    }
 }
 
 void UserDefaults::moveAside(const QString &reason)
@@ -784,19 +820,11 @@ QByteArray UserDefaults::encode(const QVariantMap &values)
 
 std::optional<QVariantMap> UserDefaults::decode(const QByteArray &bytes, QString *error)
 {
-    QJsonParseError parseError{};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
-    if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
-        if (error)
-            *error = parseError.error != QJsonParseError::NoError
-                         ? parseError.errorString() + QStringLiteral(" at offset ")
-                               + QString::number(parseError.offset)
-                         : QStringLiteral("the top level is not an object");
+    const auto root = parseRoot(bytes, error);
+    if (!root)
         return std::nullopt;
-    }
     QVariantMap values;
-    const QJsonObject root = document.object();
-    for (auto it = root.begin(); it != root.end(); ++it) {
+    for (auto it = root->begin(); it != root->end(); ++it) {
         // An entry we cannot read is dropped alone; the others stay.
         if (auto value = decodeValue(it.value(), 0))
             values.insert(it.key(), *value);

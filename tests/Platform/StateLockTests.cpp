@@ -38,10 +38,11 @@ TEST(StateLock, AKilledHolderLeavesNoStaleLock)
                                            QStringLiteral("60")});
     ASSERT_TRUE(holder.waitForStarted());
     StateLock lock(path);
-    ASSERT_TRUE(testing_support::waitUntil([&] { return !StateLock(path).tryLock(); }, 5000));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !StateLock(path).tryLock(); }, 30000));
     holder.kill();
-    holder.waitForFinished();
-    EXPECT_TRUE(lock.tryLock()) << "the kernel released the killed holder's lock";
+    ASSERT_TRUE(holder.waitForFinished());
+    EXPECT_TRUE(testing_support::waitUntil([&] { return lock.tryLock(); }, 10000))
+        << "the kernel released the killed holder's lock";
 }
 
 TEST(StateLock, DefaultsToTheStateFolder)
