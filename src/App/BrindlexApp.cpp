@@ -8,6 +8,7 @@
 #include "App/StatusBarController.h"
 #include "Components/ModuleSwitcherView.h"
 #include "Components/ShellStyle.h"
+#include "Extensions/FileManagerStorage.h"
 #include "Extensions/FocusedValues.h"
 #include "Extensions/NotificationNames.h"
 #include "Extensions/ProductInfo.h"
@@ -18,6 +19,9 @@
 #include "Platform/IconProvider.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/SingleInstance.h"
+#include "Platform/SerialQueue.h"
+#include "Platform/StateLock.h"
+#include "Platform/TerminationSignals.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/WebPreview.h"
 #include "Services/CrashReportAlerts.h"
@@ -42,6 +46,8 @@
 #include <QStyleFactory>
 #include <QSvgRenderer>
 #include <QTimer>
+
+#include <cstdio>
 
 namespace {
 BrindlexApp *g_instance = nullptr;
@@ -105,6 +111,26 @@ int BrindlexApp::run(int argc, char **argv)
     QApplication::setStyle(new ShellStyle(QStyleFactory::create(QApplication::style()->name())));
     QApplication::setWindowIcon(applicationIcon());
 
+    // Logout and shutdown send SIGTERM: drafts and preferences are written before quitting.
+    TerminationSignals::quitApplicationOnTermination();
+    // A process that could not hand over to a running one (it hung, or its connections are
+    // taken) must not open the same windows: two writers would share drafts and preferences.
+    StateLock stateLock;
+    if (!stateLock.tryLock()) {
+        const qint64 holder = stateLock.holderProcessID();
+        const QString message
+            = QObject::tr("Brindlex is already running%1 but did not answer, so no window was "
+                          "opened: two Brindlex processes would write the same drafts and "
+                          "settings. Quit or end the other Brindlex, then start it again.")
+                  .arg(holder > 0 ? QObject::tr(" (process %1)").arg(holder) : QString());
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+        QMessageBox box(QMessageBox::Warning, QObject::tr("Brindlex"), message, QMessageBox::Ok);
+        box.setObjectName(QStringLiteral("stateLockedNotice"));
+        QObject::connect(&box, &QMessageBox::finished, qApp, &QCoreApplication::quit);
+        box.show();
+        QApplication::exec();
+        return 1;
+    }
     BrindlexApp app;
     QObject::connect(
         &instance, &SingleInstance::messageReceived, &app,
@@ -127,6 +153,9 @@ int BrindlexApp::run(int argc, char **argv)
     });
     const int status = QApplication::exec();
     instance.close();
+    // Draft writes asked for while quitting are queued calls and background jobs: run them.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    SerialQueue::drainAll();
     UserDefaults::standard().flush();
     return status;
 }
@@ -188,6 +217,18 @@ BrindlexApp::BrindlexApp()
     });
     // 12. There is no automation framework to refresh here: the automation actions are the
     //     command-line tool's subcommands.
+
+    // The preferences file's troubles reach the user, not only the log.
+    UserDefaults &defaults = UserDefaults::standard();
+    if (!defaults.loadError().isEmpty())
+        tellUserOnce(defaults.loadError());
+    connect(&defaults, &UserDefaults::writeFailed, this, [this](const QString &message) {
+        if (m_defaultsWriteFailureTold)
+            return;
+        m_defaultsWriteFailureTold = true;
+        qWarning().noquote() << message;
+        tellUserOnce(tr("Preferences could not be saved. %1").arg(message));
+    });
 
     m_environment.colorPickerManager = m_colorPickerManager.get();
     m_environment.themeManager = m_themeManager.get();
@@ -349,11 +390,58 @@ void BrindlexApp::tellStoreNoticeOnce()
     box->open();
 }
 
+void BrindlexApp::tellUserOnce(const QString &notice)
+{
+    if (notice.isEmpty() || m_userNotices.contains(notice))
+        return;
+    m_userNotices.append(notice);
+    if (frontmostMainWindow())
+        QTimer::singleShot(0, this, &BrindlexApp::showPendingUserNotices);
+    else
+        connect(this, &BrindlexApp::mainWindowOpened, this,
+                &BrindlexApp::showPendingUserNotices, Qt::SingleShotConnection);
+}
+
+void BrindlexApp::showPendingUserNotices()
+{
+    QWidget *parent = frontmostMainWindow();
+    if (!parent)
+        return;
+    while (m_userNoticesShown < m_userNotices.size()) {
+        auto *box = new QMessageBox(QMessageBox::Warning, tr("Brindlex"),
+                                    m_userNotices.at(m_userNoticesShown++), QMessageBox::Ok,
+                                    parent);
+        box->setObjectName(QStringLiteral("userNotice"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    }
+}
+
 void BrindlexApp::restoreOrOpenWindows()
 {
-    const std::vector<SceneStorage::WindowState> windows = SceneStorage::load();
+    QString problem;
+    const std::vector<SceneStorage::WindowState> windows = SceneStorage::load(&problem);
     for (const SceneStorage::WindowState &state : windows)
         createMainWindow(std::nullopt, state.windowID, state.geometry);
+    if (!problem.isEmpty()) {
+        // Drafts of windows the damaged list no longer names stay on disk; say where.
+        QSet<QString> restored;
+        for (const SceneStorage::WindowState &state : windows)
+            restored.insert(state.windowID.toUpper());
+        QSet<QString> orphaned;
+        for (const QString &name : FileManager::storageDirectoryEntries()) {
+            if (const auto file = FileManager::workspaceStateFile(name);
+                file && !restored.contains(file->workspaceID.toUpper()))
+                orphaned.insert(file->workspaceID.toUpper());
+        }
+        qWarning().noquote() << "The list of open windows could not be read:" << problem;
+        if (!orphaned.isEmpty())
+            tellUserOnce(tr("The list of windows open at the last quit could not be read (%1), "
+                            "so the drafts of %n window(s) were not reopened. They are kept in "
+                            "“%2”.",
+                            nullptr, int(orphaned.size()))
+                             .arg(problem, FileManager::storageDirectoryURL()));
+    }
     if (windows.empty())
         openMainWindow();
 }

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 
 #include <memory>
@@ -83,6 +84,11 @@ public:
     void ensureModelContainer();
     // Why the object store was replaced or is missing, to tell the user once; empty if neither.
     [[nodiscard]] const QString &storeNotice() const { return m_storeNotice; }
+    // Tells the user NOTICE (a preferences file moved aside, state that could not be saved) in a
+    // message over the front window, now or when one opens; the same text is told only once.
+    void tellUserOnce(const QString &notice);
+    // Every notice told or waiting to be, in order.
+    [[nodiscard]] const QStringList &userNotices() const { return m_userNotices; }
 
 Q_SIGNALS:
     void mainWindowOpened(ContentView *window);
@@ -100,6 +106,7 @@ private:
     void tellStoreNoticeOnce();
     void finishLaunchAfterFirstWindow();
     void tellStoreNoticeWhenAWindowIsOpen();
+    void showPendingUserNotices();
 
     // Before the delegate, whose crash-report prompt reaches them: they outlive it.
     std::unique_ptr<CrashReportAlerts> m_crashReportAlerts;
@@ -121,6 +128,9 @@ private:
     AppEnvironment m_environment;
     QString m_storeNotice;
     bool m_storeNoticeShown = false;
+    QStringList m_userNotices;
+    qsizetype m_userNoticesShown = 0;
+    bool m_defaultsWriteFailureTold = false;
     bool m_modelContainerTried = false;
     bool m_launchFinished = false;
 

@@ -1,9 +1,13 @@
 #include "Extensions/FileManagerStorage.h"
 
+#include "Platform/AtomicFile.h"
 #include "Platform/StorageLocations.h"
 #include "Workspaces/WindowIdentifier.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
 
 namespace FileManager {
 
@@ -47,7 +51,21 @@ QString storageDirectoryURL()
     if (name.isEmpty())
         name = QStringLiteral("com.unknown.default");
     const QString folder = StorageLocations::applicationSupportDirectory() + u'/' + name;
-    StorageLocations::ensureDirectory(folder);
+    // Drafts, request texts and tokens live here: owner-only. A folder made by an older
+    // version with the usual modes is narrowed once, with the files already in it.
+    struct stat status{};
+    const QByteArray encoded = QFile::encodeName(folder);
+    const bool existed = ::stat(encoded.constData(), &status) == 0;
+    AtomicFile::ensureFolder(folder, 0700, true);
+    if (existed && S_ISDIR(status.st_mode) && (status.st_mode & 077) != 0) {
+        const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString &file : names) {
+            const QByteArray path = QFile::encodeName(folder + u'/' + file);
+            struct stat fileStatus{};
+            if (::lstat(path.constData(), &fileStatus) == 0 && S_ISREG(fileStatus.st_mode))
+                ::chmod(path.constData(), fileStatus.st_mode & 0700);
+        }
+    }
     return folder;
 }
 

@@ -17,7 +17,8 @@ namespace FileManager {
 // WHOIS results) are deliberately absent: workspaces neither copy nor delete them.
 [[nodiscard]] std::span<const WorkspaceStateFilePattern> workspaceStateFilePatterns();
 
-// <XDG_DATA_HOME>/<bundle identifier>, created with missing parents on every call. A folder that
+// <XDG_DATA_HOME>/<bundle identifier>, created owner-only (0700) with missing parents on every
+// call; files of an older, wider folder are narrowed to their owner once. A folder that
 // cannot be created is not reported: the path is returned and later file operations fail alone.
 [[nodiscard]] QString storageDirectoryURL();
 // The storage folder joined with FILENAME.

@@ -1,12 +1,14 @@
 #include "Navigation/SceneStorage.h"
 
+#include "Platform/AtomicFile.h"
 #include "Platform/StorageLocations.h"
+#include "Workspaces/WindowIdentifier.h"
 
 #include <QFile>
+#include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace SceneStorage {
 
@@ -34,38 +36,57 @@ QByteArray encode(const std::vector<WindowState> &windows)
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
-std::vector<WindowState> decode(const QByteArray &bytes)
+std::vector<WindowState> decode(const QByteArray &bytes, QString *problem)
 {
     std::vector<WindowState> windows;
+    const auto fail = [&](const QString &why) {
+        if (problem)
+            *problem = why;
+        return std::vector<WindowState>();
+    };
     if (bytes.size() > kMaximumFileSize)
-        return windows;
+        return fail(QStringLiteral("it is too large"));
     QJsonParseError error {};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
-        return windows;
-    const QJsonArray list = document.object().value(QStringLiteral("windows")).toArray();
+        return fail(QStringLiteral("it is damaged"));
+    const QJsonValue listValue = document.object().value(QStringLiteral("windows"));
+    if (!listValue.isArray())
+        return fail(QStringLiteral("it holds no list of windows"));
+    const QJsonArray list = listValue.toArray();
+    int dropped = 0;
     for (const QJsonValue &value : list) {
         if (static_cast<int>(windows.size()) >= maximumWindows)
             break;
         const QJsonObject entry = value.toObject();
         const QJsonValue id = entry.value(QStringLiteral("windowID"));
-        if (!id.isString())
+        // Identifiers become file names and keys: "../x" must never reach them.
+        if (!id.isString() || !WindowIdentifier::isValid(id.toString())) {
+            ++dropped;
             continue;
+        }
         WindowState state;
         state.windowID = id.toString();
         state.geometry
             = QByteArray::fromBase64(entry.value(QStringLiteral("geometry")).toString().toLatin1());
         windows.push_back(state);
     }
+    if (dropped > 0 && problem)
+        *problem = QStringLiteral("%1 of its windows could not be read").arg(dropped);
     return windows;
 }
 
-std::vector<WindowState> load()
+std::vector<WindowState> load(QString *problem)
 {
     QFile file(filePath());
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.exists())
         return {};
-    return decode(file.read(kMaximumFileSize + 1));
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (problem)
+            *problem = file.errorString();
+        return {};
+    }
+    return decode(file.read(kMaximumFileSize + 1), problem);
 }
 
 bool save(const std::vector<WindowState> &windows)
@@ -73,11 +94,11 @@ bool save(const std::vector<WindowState> &windows)
     if (!StorageLocations::ensureDirectory(StorageLocations::stateDirectory()
                                            + QStringLiteral("/brindlex")))
         return false;
-    QSaveFile file(filePath());
-    if (!file.open(QIODevice::WriteOnly))
+    if (const auto error = AtomicFile::write(filePath(), encode(windows), AtomicFile::ownerOnly())) {
+        qWarning().noquote() << error->description;
         return false;
-    file.write(encode(windows));
-    return file.commit();
+    }
+    return true;
 }
 
 } // namespace SceneStorage

@@ -3,19 +3,63 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <set>
+
 #include <pthread.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+namespace {
+
+std::mutex &registryMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::set<SerialQueue *> &registry()
+{
+    static std::set<SerialQueue *> queues;
+    return queues;
+}
+
+} // namespace
+
 SerialQueue::SerialQueue(QString label, QualityOfService qos)
     : m_label(std::move(label)), m_qos(qos)
 {
     m_thread = std::thread([this] { run(); });
+    std::lock_guard lock(registryMutex());
+    registry().insert(this);
+}
+
+void SerialQueue::drainAll()
+{
+    // Not under the lock: a job may make a queue of its own. Quitting runs this on the main
+    // thread, which is where queues are destroyed, so none goes away meanwhile.
+    std::set<SerialQueue *> queues;
+    {
+        std::lock_guard lock(registryMutex());
+        queues = registry();
+    }
+    for (SerialQueue *queue : queues) {
+        {
+            std::lock_guard lock(registryMutex());
+            if (!registry().count(queue))
+                continue;
+        }
+        if (!queue->isCurrent())
+            queue->drain();
+    }
 }
 
 SerialQueue::~SerialQueue()
 {
+    {
+        std::lock_guard lock(registryMutex());
+        registry().erase(this);
+    }
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;

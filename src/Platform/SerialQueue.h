@@ -47,6 +47,8 @@ public:
 
     // Waits until every job queued before this call has run.
     void drain();
+    // Drains every queue alive now (quitting: drafts and stores queued for writing land first).
+    static void drainAll();
 
 private:
     void run();

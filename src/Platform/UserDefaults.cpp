@@ -1,19 +1,22 @@
 #include "Platform/UserDefaults.h"
 
+#include "Platform/AtomicFile.h"
 #include "Platform/StorageLocations.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -24,8 +27,31 @@ constexpr auto kDouble = "$double";
 constexpr auto kData = "$data";
 constexpr auto kDate = "$date";
 constexpr auto kDictionary = "$dict";
+// A value kept in a side file beside the main file: {"$file": "defaults.<sha1 of key>.json"}.
+constexpr auto kSideFile = "$file";
 constexpr int kMaxDepth = 64;
 constexpr int kWriteDelayMs = 200;
+// Beyond these the file is not read whole at start-up: big values live in side files.
+constexpr qint64 kMaximumFileSize = qint64(64) << 20;
+constexpr qint64 kMaximumSideFileSize = qint64(512) << 20;
+
+// 2^63 as a double: the first value a qint64 cannot hold.
+constexpr double kInt64Limit = 9223372036854775808.0;
+
+std::optional<qint64> integralDouble(double d)
+{
+    if (!std::isfinite(d) || d != std::floor(d) || d >= kInt64Limit || d < -kInt64Limit)
+        return std::nullopt;
+    return static_cast<qint64>(d);
+}
+
+// A double cut to an integer the way the platform does, when a qint64 can hold it.
+std::optional<qint64> truncatedDouble(double d)
+{
+    if (!std::isfinite(d))
+        return std::nullopt;
+    return integralDouble(std::trunc(d));
+}
 
 QJsonValue encodeValue(const QVariant &value)
 {
@@ -101,8 +127,11 @@ std::optional<QVariant> decodeValue(const QJsonValue &json, int depth)
         const QString tag = object.begin().key();
         const QJsonValue inner = object.begin().value();
         if (tag == QLatin1String(kInteger)) {
-            if (inner.isDouble())
-                return QVariant(static_cast<qint64>(inner.toDouble()));
+            if (inner.isDouble()) {
+                // Out of range or fractional numbers are refused, not cast.
+                const auto n = integralDouble(inner.toDouble());
+                return n ? std::optional<QVariant>(QVariant(*n)) : std::nullopt;
+            }
             bool ok = false;
             const qint64 n = inner.toString().toLongLong(&ok);
             return ok ? std::optional<QVariant>(QVariant(n)) : std::nullopt;
@@ -152,6 +181,101 @@ std::optional<QVariant> decodeValue(const QJsonValue &json, int depth)
     default:
         return std::nullopt;
     }
+}
+
+// About how many bytes VALUE takes in the file, without encoding it (a big text is seen at once).
+qint64 roughSize(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return value.toString().size() + 2;
+    case QMetaType::QByteArray:
+        return value.toByteArray().size() * 4 / 3 + 12;
+    case QMetaType::QVariantList: {
+        qint64 total = 2;
+        for (const QVariant &element : value.toList())
+            total += roughSize(element) + 1;
+        return total;
+    }
+    case QMetaType::QVariantMap: {
+        qint64 total = 12;
+        const QVariantMap map = value.toMap();
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            total += it.key().size() + 4 + roughSize(it.value());
+        return total;
+    }
+    default:
+        return 24;
+    }
+}
+
+bool isLarge(const QVariant &value)
+{
+    return roughSize(value) > UserDefaults::sideFileThreshold;
+}
+
+QString sideFileName(const QString &key)
+{
+    return QStringLiteral("defaults.")
+           + QString::fromLatin1(
+               QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex())
+           + QStringLiteral(".json");
+}
+
+bool isSideFileName(const QString &name)
+{
+    // "defaults." + 40 lower-case hexadecimal digits + ".json", nothing else (no path).
+    if (name.size() != 54 || !name.startsWith(QLatin1String("defaults."))
+        || !name.endsWith(QLatin1String(".json")))
+        return false;
+    for (qsizetype i = 9; i < 49; ++i) {
+        const QChar c = name.at(i);
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f')))
+            return false;
+    }
+    return true;
+}
+
+std::optional<QJsonObject> parseRoot(const QByteArray &bytes, QString *error)
+{
+    QJsonParseError parseError{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
+        if (error)
+            *error = parseError.error != QJsonParseError::NoError
+                         ? parseError.errorString() + QStringLiteral(" at offset ")
+                               + QString::number(parseError.offset)
+                         : QStringLiteral("the top level is not an object");
+        return std::nullopt;
+    }
+    return document.object();
+}
+
+// A text is kept as its UTF-8 after a one-line header (escaping megabytes into JSON costs far
+// more than writing them); other values as a JSON document {"value": ...}.
+constexpr char kTextSideHeader[] = "brindlex-text\n";
+
+QByteArray encodeSideFile(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QString)
+        return QByteArray(kTextSideHeader) + value.toString().toUtf8();
+    return QJsonDocument(QJsonObject{{QStringLiteral("value"), encodeValue(value)}})
+        .toJson(QJsonDocument::Compact);
+}
+
+std::optional<QVariant> readSideFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaximumSideFileSize)
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (bytes.startsWith(kTextSideHeader))
+        return QVariant(QString::fromUtf8(bytes.constData() + sizeof kTextSideHeader - 1,
+                                          bytes.size() - qsizetype(sizeof kTextSideHeader - 1)));
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+    if (!document.isObject())
+        return std::nullopt;
+    return decodeValue(document.object().value(QStringLiteral("value")), 0);
 }
 
 bool isTrueText(const QString &text)
@@ -206,33 +330,109 @@ QString UserDefaults::loadError() const
     return m_loadError;
 }
 
+QString UserDefaults::sideFilePath(const QString &key) const
+{
+    return QFileInfo(m_filePath).absolutePath() + u'/' + sideFileName(key);
+}
+
 void UserDefaults::load()
 {
-    QFile file(m_filePath);
-    if (!file.exists())
+    const QFileInfo info(m_filePath);
+    if (!info.exists() && !info.isSymLink())
         return;
+    if (info.isDir()) {
+        m_writesDisabled = true;
+        m_loadError = QStringLiteral("The preferences file “%1” is a folder, so preferences cannot "
+                                     "be saved. Move the folder away and restart Brindlex.")
+                          .arg(m_filePath);
+        return;
+    }
+    QFile file(m_filePath);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_loadError = QStringLiteral("Could not read %1: %2").arg(m_filePath, file.errorString());
+        // Left in place: writing now would replace preferences that may be readable later.
+        m_writesDisabled = true;
+        m_loadError = QStringLiteral("The preferences file “%1” could not be read (%2). It was "
+                                     "left as it is, and changes made now are not saved.")
+                          .arg(m_filePath, file.errorString());
+        return;
+    }
+    if (file.size() > kMaximumFileSize) {
+        file.close();
+        moveAside(QStringLiteral("it is larger than %1 MB").arg(kMaximumFileSize >> 20));
         return;
     }
     const QByteArray bytes = file.readAll();
     file.close();
     QString error;
-    if (auto values = decode(bytes, &error)) {
-        m_values = std::move(*values);
+    const auto root = parseRoot(bytes, &error);
+    if (!root) {
+        moveAside(error);
         return;
     }
-    // Keep the damaged file for the user instead of overwriting it with the next change.
-    const QString aside = m_filePath + QStringLiteral(".corrupt-")
-                          + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QFile::rename(m_filePath, aside);
-    m_loadError = QStringLiteral("The preferences file could not be read (%1) and was moved to %2.")
-                      .arg(error, aside);
+    for (auto it = root->begin(); it != root->end(); ++it) {
+        // Side files are read when their key is asked for.
+        if (it.value().isObject()) {
+            const QJsonObject tagged = it.value().toObject();
+            if (tagged.size() == 1 && tagged.contains(QLatin1String(kSideFile))) {
+                const QString name = tagged.value(QLatin1String(kSideFile)).toString();
+                if (isSideFileName(name)) {
+                    m_unreadSideFiles.insert(it.key(), name);
+                    m_currentSideFiles.insert(it.key());
+                }
+                continue;
+            }
+        }
+        // An entry we cannot read is dropped alone; the others stay.
+        if (auto value = decodeValue(it.value(), 0))
+            m_values.insert(it.key(), *value);
+    }
+}
+
+void UserDefaults::moveAside(const QString &reason)
+{
+    // Keep the damaged file for the user instead of overwriting it with the next change. The
+    // name carries milliseconds and a counter, so two damaged files never meet.
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(
+        QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    QString aside = m_filePath + QStringLiteral(".corrupt-") + stamp;
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+        aside = m_filePath + QStringLiteral(".corrupt-") + stamp + u'-' + QString::number(n);
+    if (QFile::rename(m_filePath, aside)) {
+        m_loadError = QStringLiteral("The preferences file could not be read (%1). It was moved to "
+                                     "“%2” and preferences start afresh.")
+                          .arg(reason, aside);
+        return;
+    }
+    m_writesDisabled = true;
+    m_loadError = QStringLiteral("The preferences file “%1” could not be read (%2) and could not "
+                                 "be moved aside. It was left as it is, and changes made now are "
+                                 "not saved.")
+                      .arg(m_filePath, reason);
+}
+
+void UserDefaults::loadSideValue(const QString &key) const
+{
+    const auto it = m_unreadSideFiles.constFind(key);
+    if (it == m_unreadSideFiles.cend())
+        return;
+    const QString path = QFileInfo(m_filePath).absolutePath() + u'/' + it.value();
+    m_unreadSideFiles.erase(it);
+    // A side file that is gone or damaged drops its key alone.
+    if (auto value = readSideFile(path))
+        m_values.insert(key, *value);
+}
+
+void UserDefaults::loadAllSideValues() const
+{
+    const QStringList keys = m_unreadSideFiles.keys();
+    for (const QString &key : keys)
+        loadSideValue(key);
 }
 
 std::optional<QVariant> UserDefaults::object(const QString &key) const
 {
     QMutexLocker lock(&m_mutex);
+    loadSideValue(key);
     const auto it = m_values.constFind(key);
     if (it == m_values.cend())
         return std::nullopt;
@@ -242,7 +442,7 @@ std::optional<QVariant> UserDefaults::object(const QString &key) const
 bool UserDefaults::contains(const QString &key) const
 {
     QMutexLocker lock(&m_mutex);
-    return m_values.contains(key);
+    return m_values.contains(key) || m_unreadSideFiles.contains(key);
 }
 
 bool UserDefaults::boolValue(const QString &key, bool fallback) const
@@ -274,17 +474,15 @@ qint64 UserDefaults::integer(const QString &key, qint64 fallback) const
         return value->toBool() ? 1 : 0;
     case QMetaType::LongLong:
         return value->toLongLong();
-    case QMetaType::Double: {
-        const double d = value->toDouble();
-        return std::isfinite(d) ? static_cast<qint64>(d) : fallback;
-    }
+    case QMetaType::Double:
+        return truncatedDouble(value->toDouble()).value_or(fallback);
     case QMetaType::QString: {
         bool ok = false;
         const qint64 n = value->toString().trimmed().toLongLong(&ok);
         if (ok)
             return n;
         const double d = value->toString().trimmed().toDouble(&ok);
-        return ok && std::isfinite(d) ? static_cast<qint64>(d) : fallback;
+        return ok ? truncatedDouble(d).value_or(fallback) : fallback;
     }
     default:
         return fallback;
@@ -460,11 +658,12 @@ bool UserDefaults::set(const QString &key, const QVariant &value)
         return false;
     {
         QMutexLocker lock(&m_mutex);
+        loadSideValue(key);
         auto it = m_values.find(key);
         if (it != m_values.end() && *it == *stored && it->typeId() == stored->typeId())
             return true;
         m_values.insert(key, *stored);
-        m_dirty = true;
+        changed(key);
     }
     scheduleWrite(key);
     return true;
@@ -474,22 +673,36 @@ void UserDefaults::remove(const QString &key)
 {
     {
         QMutexLocker lock(&m_mutex);
-        if (m_values.remove(key) == 0)
+        const bool unread = m_unreadSideFiles.remove(key) > 0;
+        if (m_values.remove(key) == 0 && !unread)
             return;
-        m_dirty = true;
+        changed(key);
     }
     scheduleWrite(key);
+}
+
+void UserDefaults::changed(const QString &key)
+{
+    m_dirty = true;
+    ++m_generations[key];
+    if (m_currentSideFiles.remove(key))
+        m_obsoleteSideFiles.insert(key);
 }
 
 QStringList UserDefaults::allKeys() const
 {
     QMutexLocker lock(&m_mutex);
-    return m_values.keys();
+    QStringList keys = m_values.keys();
+    for (auto it = m_unreadSideFiles.cbegin(); it != m_unreadSideFiles.cend(); ++it)
+        keys.append(it.key());
+    std::sort(keys.begin(), keys.end());
+    return keys;
 }
 
 QVariantMap UserDefaults::dictionaryRepresentation() const
 {
     QMutexLocker lock(&m_mutex);
+    loadAllSideValues();
     return m_values;
 }
 
@@ -511,31 +724,90 @@ void UserDefaults::scheduleWrite(const QString &changedKey)
 
 bool UserDefaults::flush()
 {
+    struct SideWrite
+    {
+        QString key;
+        QString name;
+        QByteArray bytes;
+        quint64 generation = 0;
+    };
     QByteArray bytes;
+    std::vector<SideWrite> sideWrites;
+    QStringList obsoleteNames;
     {
         QMutexLocker lock(&m_mutex);
         if (!m_dirty)
             return true;
-        bytes = encode(m_values);
+        if (m_writesDisabled) {
+            const QString error = m_loadError;
+            lock.unlock();
+            Q_EMIT writeFailed(error);
+            return false;
+        }
+        QJsonObject root;
+        QSet<QString> referenced;
+        for (auto it = m_values.cbegin(); it != m_values.cend(); ++it) {
+            if (!isLarge(it.value())) {
+                root.insert(it.key(), encodeValue(it.value()));
+                continue;
+            }
+            const QString name = sideFileName(it.key());
+            referenced.insert(name);
+            root.insert(it.key(), QJsonObject{{kSideFile, name}});
+            if (!m_currentSideFiles.contains(it.key()))
+                sideWrites.push_back({it.key(), name, encodeSideFile(it.value()),
+                                      m_generations.value(it.key())});
+        }
+        for (auto it = m_unreadSideFiles.cbegin(); it != m_unreadSideFiles.cend(); ++it) {
+            referenced.insert(it.value());
+            root.insert(it.key(), QJsonObject{{kSideFile, it.value()}});
+        }
+        for (const QString &key : std::as_const(m_obsoleteSideFiles)) {
+            if (!referenced.contains(sideFileName(key)))
+                obsoleteNames.append(sideFileName(key));
+        }
+        bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
         m_dirty = false;
     }
     QString error;
-    const QFileInfo info(m_filePath);
-    if (!StorageLocations::ensureDirectory(info.absolutePath())) {
-        error = QStringLiteral("Could not create %1").arg(info.absolutePath());
+    const QString folder = QFileInfo(m_filePath).absolutePath();
+    if (!AtomicFile::ensureFolder(folder, 0700, true)) {
+        error = QStringLiteral("Could not create “%1”").arg(folder);
     } else {
-        QSaveFile file(m_filePath);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-            error = QStringLiteral("Could not write %1: %2").arg(m_filePath, file.errorString());
+        // Side files first: the main file never names one that is not on disk.
+        for (const SideWrite &side : sideWrites) {
+            if (const auto failure = AtomicFile::write(folder + u'/' + side.name, side.bytes,
+                                                       AtomicFile::ownerOnly())) {
+                error = failure->description;
+                break;
+            }
+        }
+        if (error.isEmpty()) {
+            if (const auto failure = AtomicFile::write(m_filePath, bytes, AtomicFile::ownerOnly()))
+                error = failure->description;
+        }
     }
-    if (error.isEmpty())
-        return true;
-    {
-        QMutexLocker lock(&m_mutex);
+    QMutexLocker lock(&m_mutex);
+    if (!error.isEmpty()) {
         m_dirty = true;
+        lock.unlock();
+        Q_EMIT writeFailed(error);
+        return false;
     }
-    Q_EMIT writeFailed(error);
-    return false;
+    for (const SideWrite &side : sideWrites) {
+        // A value changed again while it was written is written again next time.
+        if (m_generations.value(side.key) == side.generation)
+            m_currentSideFiles.insert(side.key);
+    }
+    for (const QString &name : std::as_const(obsoleteNames))
+        QFile::remove(folder + u'/' + name);
+    for (auto it = m_obsoleteSideFiles.begin(); it != m_obsoleteSideFiles.end();) {
+        if (obsoleteNames.contains(sideFileName(*it)) || m_currentSideFiles.contains(*it))
+            it = m_obsoleteSideFiles.erase(it);
+        else
+            ++it;
+    }
+    return true;
 }
 
 QByteArray UserDefaults::encode(const QVariantMap &values)
@@ -548,19 +820,11 @@ QByteArray UserDefaults::encode(const QVariantMap &values)
 
 std::optional<QVariantMap> UserDefaults::decode(const QByteArray &bytes, QString *error)
 {
-    QJsonParseError parseError{};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
-    if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
-        if (error)
-            *error = parseError.error != QJsonParseError::NoError
-                         ? parseError.errorString() + QStringLiteral(" at offset ")
-                               + QString::number(parseError.offset)
-                         : QStringLiteral("the top level is not an object");
+    const auto root = parseRoot(bytes, error);
+    if (!root)
         return std::nullopt;
-    }
     QVariantMap values;
-    const QJsonObject root = document.object();
-    for (auto it = root.begin(); it != root.end(); ++it) {
+    for (auto it = root->begin(); it != root->end(); ++it) {
         // An entry we cannot read is dropped alone; the others stay.
         if (auto value = decodeValue(it.value(), 0))
             values.insert(it.key(), *value);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QMutex>
 #include <QObject>
 #include <QVariant>
+#include <QSet>
 #include <QVariantMap>
 
 #include <optional>
@@ -18,6 +20,10 @@ class QTimer;
 // and at quit. The getters coerce the way the platform's defaults do (an integer key read as a
 // Boolean is true when non-zero, a "YES" text is true), while object() gives the stored value.
 //
+// A value whose text passes sideFileThreshold is kept in a side file beside the main file
+// (same key, type and API), written only when that value changes and read only when asked for,
+// so a big text does not ride every write of the small ones. Files are owner-only.
+//
 // One shared instance, standard(), lives for the process; tests make their own over a path.
 // All members are safe to call from any thread; the write happens on the owner's thread.
 class UserDefaults final : public QObject
@@ -31,9 +37,15 @@ public:
     explicit UserDefaults(QString filePath, QObject *parent = nullptr);
     ~UserDefaults() override;
 
+    static constexpr qint64 sideFileThreshold = 64 * 1024;
+
     [[nodiscard]] QString filePath() const { return m_filePath; }
-    // Set when the file existed but could not be read; the damaged file was moved aside.
+    // Set when the file existed but could not be read: a damaged file was moved aside (the text
+    // says where), or one that could not be moved or read stays as it was and nothing is
+    // written this session. Meant for the user.
     [[nodiscard]] QString loadError() const;
+    // Where KEY's value is kept once it is large.
+    [[nodiscard]] QString sideFilePath(const QString &key) const;
 
     // The stored value with its own type: bool, qint64, double, QString, QByteArray, QDateTime,
     // QVariantList or QVariantMap (elements likewise).
@@ -84,12 +96,24 @@ Q_SIGNALS:
 
 private:
     void load();
+    void moveAside(const QString &reason);
     void scheduleWrite(const QString &changedKey);
+    // Reads the side files of KEY (or of every key) not read yet; the lock is held.
+    void loadSideValue(const QString &key) const;
+    void loadAllSideValues() const;
+    void changed(const QString &key);
 
     const QString m_filePath;
     mutable QMutex m_mutex;
-    QVariantMap m_values;
+    mutable QVariantMap m_values;
+    // Keys whose value is in a side file not read yet, with that file's name.
+    mutable QHash<QString, QString> m_unreadSideFiles;
+    // Side files that hold the key's current value, and ones no key needs any more.
+    QSet<QString> m_currentSideFiles;
+    QSet<QString> m_obsoleteSideFiles;
+    QHash<QString, quint64> m_generations;
     bool m_dirty = false;
+    bool m_writesDisabled = false;
     QString m_loadError;
     QTimer *m_writeTimer = nullptr;
 };

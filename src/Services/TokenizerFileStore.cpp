@@ -1,5 +1,6 @@
 #include "Services/TokenizerFileStore.h"
 
+#include "Platform/AtomicFile.h"
 #include "Platform/StorageLocations.h"
 #include "Services/BPETokenizer.h"
 #include "Services/HTTPTransport.h"
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -46,13 +46,9 @@ std::optional<TokenizerStoreError> TokenizerFileStore::store(TokenEncoding encod
     const QString folder = cacheDirectory();
     if (!QDir().mkpath(folder))
         return fileSystemError(QStringLiteral("The folder “%1” could not be created.").arg(folder));
-    QSaveFile file(cacheURL(encoding));
-    if (!file.open(QIODevice::WriteOnly))
+    if (const auto error = AtomicFile::write(cacheURL(encoding), bytes))
         return fileSystemError(
-            QStringLiteral("The tokenizer file could not be saved: %1").arg(file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return fileSystemError(
-            QStringLiteral("The tokenizer file could not be saved: %1").arg(file.errorString()));
+            QStringLiteral("The tokenizer file could not be saved: %1").arg(error->reason));
     return std::nullopt;
 }
 

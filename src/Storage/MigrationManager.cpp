@@ -1,12 +1,12 @@
 #include "Storage/MigrationManager.h"
 
+#include "Platform/AtomicFile.h"
 #include "Extensions/FileManagerStorage.h"
 #include "Platform/UserDefaults.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -22,6 +22,8 @@ struct KeyCopy
     const char *prefix; // the tool prefix of the new key
     const char *field;  // the field after the window identifier
     Kind kind;
+    // A key or token: it moves, so that it is never kept twice in the clear.
+    bool secret = false;
 };
 
 void logLine(const QString &line)
@@ -72,9 +74,12 @@ void copyKey(UserDefaults &defaults, const KeyCopy &copy, const QString &windowI
 {
     const QString newKey = QLatin1String(copy.prefix) + u'.' + windowID + u'.'
                            + QLatin1String(copy.field);
-    if (defaults.contains(newKey))
-        return;
     const QString oldKey = QLatin1String(copy.oldKey);
+    if (defaults.contains(newKey)) {
+        if (copy.secret)
+            defaults.remove(oldKey);
+        return;
+    }
     const auto value = readAs(defaults, oldKey, copy.kind);
     if (!value)
         return;
@@ -83,6 +88,8 @@ void copyKey(UserDefaults &defaults, const KeyCopy &copy, const QString &windowI
         logLine(QStringLiteral("Legacy input: %1 characters").arg(value->toString().size()));
     }
     defaults.set(newKey, *value);
+    if (copy.secret)
+        defaults.remove(oldKey);
 }
 
 void copyLegacyFileIfNeeded(const QString &from, const QString &to)
@@ -95,9 +102,8 @@ void copyLegacyFileIfNeeded(const QString &from, const QString &to)
     const QByteArray bytes = source.readAll();
     if (source.error() != QFileDevice::NoError)
         return;
-    QSaveFile target(to);
-    if (target.open(QIODevice::WriteOnly) && target.write(bytes) == bytes.size())
-        target.commit();
+    if (const auto error = AtomicFile::write(to, bytes, AtomicFile::ownerOnly()))
+        qWarning().noquote() << error->description;
 }
 
 void copyFile(const char *stem, const char *extension, const QString &windowID)
@@ -137,7 +143,7 @@ void migrateJWT(const QString &id, UserDefaults &defaults)
              {{"jwt.mode", "jwt", "mode", Kind::Text},
               {"jwt.encode.header", "jwt", "encode.header", Kind::Text},
               {"jwt.encode.payload", "jwt", "encode.payload", Kind::Text},
-              {"jwt.decode.token", "jwt", "decode.token", Kind::Text}},
+              {"jwt.decode.token", "jwt", "decode.token", Kind::Text, true}},
              id);
 }
 
@@ -185,7 +191,7 @@ void migrateIndexNow(const QString &id, UserDefaults &defaults)
 {
     copyKeys(defaults,
              {{"indexnow.url", "indexnow", "url", Kind::Text},
-              {"indexnow.apiKey", "indexnow", "apiKey", Kind::Text}},
+              {"indexnow.apiKey", "indexnow", "apiKey", Kind::Text, true}},
              id);
 }
 

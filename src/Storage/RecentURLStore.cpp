@@ -1,5 +1,6 @@
 #include "Storage/RecentURLStore.h"
 
+#include "Platform/AtomicFile.h"
 #include "Extensions/FileManagerStorage.h"
 #include "Storage/StorageJSON.h"
 #include "Workspaces/WindowIdentifier.h"
@@ -11,7 +12,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <chrono>
@@ -263,9 +263,8 @@ bool RecentURLStore::resourceExists(const QString &path) const
 void RecentURLStore::save(const QList<RecentURLItem> &items) const
 {
     const QByteArray bytes = encode(items);
-    QSaveFile file(storageURL());
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (const auto error = AtomicFile::write(storageURL(), bytes, AtomicFile::ownerOnly())) {
         qWarning().noquote() << QStringLiteral("Failed to save recent URLs to %1: %2")
-                                    .arg(m_storageFileName, file.errorString());
+                                    .arg(m_storageFileName, error->reason);
     }
 }

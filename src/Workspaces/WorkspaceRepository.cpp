@@ -1,5 +1,6 @@
 #include "Workspaces/WorkspaceRepository.h"
 
+#include "Platform/AtomicFile.h"
 #include "Extensions/FileManagerStorage.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/UserDefaults.h"
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -20,7 +20,6 @@ namespace {
 
 // Metadata files hold five short members; anything this large is not one.
 constexpr qint64 kMaxMetadataBytes = 1 << 20;
-constexpr qint64 kCopyChunk = 1 << 16;
 
 WorkspaceResult<QString> validID(const QString &id)
 {
@@ -79,10 +78,9 @@ WorkspaceResult<void> writeMetadata(const WorkspaceMetadata &metadata)
 {
     const QString path = metadataURL(metadata.id);
     const QByteArray bytes = encode(metadata);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (const auto error = AtomicFile::write(path, bytes, AtomicFile::ownerOnly())) {
         return WorkspaceError::file(QStringLiteral("The file \"%1\" couldn't be saved: %2")
-                                        .arg(displayName(path), file.errorString()));
+                                        .arg(displayName(path), error->reason));
     }
     return {};
 }
@@ -99,18 +97,11 @@ WorkspaceResult<void> copyFile(const QString &from, const QString &to)
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly))
         return failure(source.errorString());
-    QSaveFile target(to);
-    if (!target.open(QIODevice::WriteOnly))
-        return failure(target.errorString());
-    while (!source.atEnd()) {
-        const QByteArray chunk = source.read(kCopyChunk);
-        if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
-            return failure(source.errorString());
-        if (target.write(chunk) != chunk.size())
-            return failure(target.errorString());
-    }
-    if (!target.commit())
-        return failure(target.errorString());
+    const QByteArray bytes = source.readAll();
+    if (source.error() != QFileDevice::NoError)
+        return failure(source.errorString());
+    if (const auto error = AtomicFile::write(to, bytes, AtomicFile::ownerOnly()))
+        return failure(error->reason);
     return {};
 }
 

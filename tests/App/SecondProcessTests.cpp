@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/types.h>
+
 using testing_support::waitUntil;
 
 namespace {
@@ -111,4 +114,75 @@ TEST_F(SecondProcess, LinksAndFilesReachTheRunningInstance)
     testing_support::spinEventLoop(500);
     EXPECT_FALSE(hasKeyContaining(QStringLiteral("module.lastAccess.Markdown Editor")))
         << "a web address is not an opened file";
+}
+
+// A hung first instance cannot take the launch over; the second process must not open the same
+// windows (two writers of one set of drafts and settings), and says why.
+TEST_F(SecondProcess, ASecondProcessThatCannotHandOverOpensNoWindowState)
+{
+    start(primary, {});
+    const QString socket = environment.value(QStringLiteral("XDG_RUNTIME_DIR"))
+        + QStringLiteral("/com.morvatel.brindlex/instance");
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(socket); }, 30000));
+    ASSERT_TRUE(waitUntil(
+        [&] { return hasKeyContaining(QStringLiteral("brindlex.migrations.v1")); }, 30000));
+    testing_support::spinEventLoop(500);
+    const QString scene = environment.value(QStringLiteral("XDG_STATE_HOME"))
+        + QStringLiteral("/brindlex/scene-storage.json");
+    const QString defaultsPath = environment.value(QStringLiteral("XDG_CONFIG_HOME"))
+        + QStringLiteral("/com.morvatel.brindlex/defaults.json");
+    const QByteArray sceneBefore = testing_support::readFile(scene);
+    const QByteArray defaultsBefore = testing_support::readFile(defaultsPath);
+    ASSERT_FALSE(sceneBefore.isEmpty());
+
+    // The first instance stops answering (it hangs); its lock on the state stays.
+    ASSERT_EQ(::kill(pid_t(primary.processId()), SIGSTOP), 0);
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.setStandardOutputFile(QProcess::nullDevice());
+    second.start(binary(), {QStringLiteral("brindlex://regex?pattern=x")});
+    QByteArray said;
+    const bool refused = waitUntil(
+        [&] {
+            said += second.readAllStandardError();
+            return said.contains("already running");
+        },
+        30000);
+    EXPECT_TRUE(refused) << said.constData();
+    EXPECT_TRUE(said.contains(QByteArray::number(primary.processId()))) << said.constData();
+    // It waits on its message; ending it leaves nothing of it behind. (The first instance is
+    // still stopped, so any change would be the second's.)
+    second.terminate();
+    const bool ended = second.waitForFinished(15000);
+    const QByteArray sceneAfter = testing_support::readFile(scene);
+    const QByteArray defaultsAfter = testing_support::readFile(defaultsPath);
+    ::kill(pid_t(primary.processId()), SIGCONT);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(second.exitCode(), 0);
+    EXPECT_EQ(sceneAfter, sceneBefore);
+    EXPECT_EQ(defaultsAfter, defaultsBefore);
+}
+
+// Logout and shutdown end the application with SIGTERM: it quits cleanly and keeps its windows.
+TEST_F(SecondProcess, TerminationSignalsQuitCleanly)
+{
+    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signalNumber);
+        const QString scene = environment.value(QStringLiteral("XDG_STATE_HOME"))
+            + QStringLiteral("/brindlex/scene-storage.json");
+        QFile::remove(scene);
+        start(primary, {});
+        const QString socket = environment.value(QStringLiteral("XDG_RUNTIME_DIR"))
+            + QStringLiteral("/com.morvatel.brindlex/instance");
+        ASSERT_TRUE(waitUntil([&] { return QFile::exists(socket); }, 30000));
+        ASSERT_TRUE(waitUntil([&] { return QFile::exists(scene); }, 30000));
+        QFile::remove(scene);
+        ASSERT_EQ(::kill(pid_t(primary.processId()), signalNumber), 0);
+        ASSERT_TRUE(primary.waitForFinished(15000));
+        EXPECT_EQ(primary.exitStatus(), QProcess::NormalExit) << "not killed by the signal";
+        EXPECT_EQ(primary.exitCode(), 0);
+        EXPECT_TRUE(QFile::exists(scene)) << "the windows were recorded on the way out";
+        EXPECT_FALSE(QFile::exists(socket)) << "the socket was closed";
+    }
 }

@@ -2,6 +2,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -150,4 +151,28 @@ TEST(WorkspaceStateFileNaming, UsesTheCanonicalIdentifierForRecognisedKindsOnly)
                                            QStringLiteral("json")));
     EXPECT_FALSE(FileManager::stateFileURL(QStringLiteral("jsonEditor"), QStringLiteral("nope"),
                                            QStringLiteral("txt")));
+}
+
+// Drafts, request texts and tokens live in the storage folder: owner-only.
+TEST(FileManagerStorage, TheStorageFolderAndItsFilesAreOwnerOnly)
+{
+    testing_support::TemporaryXdgFolders xdg;
+    const QString folder = xdg.dataHome() + QStringLiteral("/com.morvatel.brindlex");
+    // As an older version left it: readable by everyone, with a readable draft.
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(testing_support::writeFile(folder + QStringLiteral("/jsonEditor.txt"), "{}"));
+    const auto wide = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                      | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                      | QFileDevice::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(folder, wide));
+    ASSERT_TRUE(QFile::setPermissions(folder + QStringLiteral("/jsonEditor.txt"),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                          | QFileDevice::ReadOther));
+    EXPECT_EQ(FileManager::storageDirectoryURL(), folder);
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_FALSE(QFileInfo(folder).permissions() & others);
+    EXPECT_FALSE(QFileInfo(folder + QStringLiteral("/jsonEditor.txt")).permissions() & others);
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/jsonEditor.txt")).permissions()
+                & QFileDevice::ReadOwner);
 }

@@ -122,6 +122,30 @@ TEST_F(MigrationTest, CopiesEveryKindOnceAndLeavesTheOldStateAlone)
         EXPECT_FALSE(line.contains(QStringLiteral("{\"a\":1}")));
 }
 
+// A token or key is kept once: it moves to the window's key instead of being copied.
+TEST_F(MigrationTest, SecretsMoveInsteadOfBeingCopied)
+{
+    defaults.setString(QStringLiteral("jwt.decode.token"), QStringLiteral("eyJhbGciOi.secret"));
+    defaults.setString(QStringLiteral("indexnow.apiKey"), QStringLiteral("k-123"));
+    defaults.setString(QStringLiteral("indexnow.url"), QStringLiteral("https://example.com/s.xml"));
+    // A window key that exists already wins, and the legacy copy still goes.
+    defaults.setString(key("jwt", kID, "decode.token"), QStringLiteral("newer"));
+    MigrationManager::migrateIfNeeded(kID, defaults);
+
+    EXPECT_EQ(defaults.object(key("jwt", kID, "decode.token")), QVariant(QStringLiteral("newer")));
+    EXPECT_EQ(defaults.object(key("indexnow", kID, "apiKey")), QVariant(QStringLiteral("k-123")));
+    EXPECT_FALSE(defaults.contains(QStringLiteral("jwt.decode.token")));
+    EXPECT_FALSE(defaults.contains(QStringLiteral("indexnow.apiKey")));
+    // Addresses are not secrets: they stay where they were as well.
+    EXPECT_TRUE(defaults.contains(QStringLiteral("indexnow.url")));
+    ASSERT_TRUE(defaults.flush());
+    const QByteArray file = readFile(defaults.filePath());
+    EXPECT_EQ(file.count("eyJhbGciOi.secret"), 0);
+    EXPECT_EQ(file.count("k-123"), 1);
+    EXPECT_FALSE(QFileInfo(defaults.filePath()).permissions()
+                 & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
+}
+
 TEST_F(MigrationTest, ATextRowCountIsNotCopied)
 {
     defaults.setString(QStringLiteral("datagenerator.rowCount"), QStringLiteral("250"));

@@ -1,11 +1,18 @@
 #include "support/TestSupport.h"
 
+#include "Platform/AtomicFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace testing_support {
 
@@ -35,6 +42,62 @@ TemporaryXdgFolders::~TemporaryXdgFolders()
         else
             qunsetenv(name.constData());
     }
+}
+
+SmallFileSystem::SmallFileSystem(int kilobytes)
+{
+    const QByteArray where = QFile::encodeName(m_dir.path());
+    const QByteArray size = "size=" + QByteArray::number(kilobytes) + "k,mode=0755";
+    m_mounted = ::geteuid() == 0
+                && ::mount("tmpfs", where.constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                           size.constData())
+                       == 0;
+}
+
+SmallFileSystem::~SmallFileSystem()
+{
+    release();
+    if (m_mounted)
+        ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
+}
+
+void SmallFileSystem::fill()
+{
+    m_filled = true;
+    if (!m_mounted) {
+        const QString root = m_dir.path() + u'/';
+        AtomicFile::Testing::setWriteCall([root](int fd, const void *data, unsigned long size) {
+            const QString file = QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd))
+                                     .symLinkTarget();
+            if (file.startsWith(root)) {
+                errno = ENOSPC;
+                return -1L;
+            }
+            return static_cast<long>(::write(fd, data, size));
+        });
+        return;
+    }
+    const QByteArray filler = QFile::encodeName(m_dir.path() + QStringLiteral("/.filler"));
+    const int fd = ::open(filler.constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    if (fd < 0)
+        return;
+    const QByteArray block(4096, 'x');
+    for (int chunk = 4096; chunk > 0; chunk /= 2) {
+        while (::write(fd, block.constData(), static_cast<size_t>(chunk)) == chunk) {
+        }
+    }
+    ::close(fd);
+}
+
+void SmallFileSystem::release()
+{
+    if (!m_filled)
+        return;
+    m_filled = false;
+    if (!m_mounted)
+        AtomicFile::Testing::setWriteCall(nullptr);
+    else
+        QFile::remove(m_dir.path() + QStringLiteral("/.filler"));
 }
 
 bool waitUntil(const std::function<bool()> &predicate, int timeoutMs)

@@ -32,6 +32,28 @@ private:
     std::map<QByteArray, std::optional<QByteArray>> m_previous;
 };
 
+// A small file system for full-disk tests: a tmpfs of KILOBYTES mounted by the test when it
+// runs as root (and may mount), otherwise a plain folder whose "disk" the atomic-write layer's
+// fault hook fills. fill() takes every free byte, so later writes there fail with ENOSPC.
+class SmallFileSystem
+{
+public:
+    explicit SmallFileSystem(int kilobytes = 64);
+    ~SmallFileSystem();
+    SmallFileSystem(const SmallFileSystem &) = delete;
+    SmallFileSystem &operator=(const SmallFileSystem &) = delete;
+
+    [[nodiscard]] QString path() const { return m_dir.path(); }
+    [[nodiscard]] bool isMounted() const { return m_mounted; }
+    void fill();
+    void release();
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+    bool m_filled = false;
+};
+
 // Runs the event loop until PREDICATE holds or TIMEOUT_MS pass; returns the predicate's value.
 bool waitUntil(const std::function<bool()> &predicate, int timeoutMs = 5000);
 

@@ -16,6 +16,7 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 // The handle given to the tool. It holds the editor weakly, so it stays safe to call after the
@@ -107,10 +108,20 @@ CodeEditorView::CodeEditorView(std::shared_ptr<const SyntaxHighlighter> highligh
     m_idleTimer.setSingleShot(true);
     m_idleTimer.setInterval(idleDelayMs);
     connect(&m_idleTimer, &QTimer::timeout, this, [this] {
+        m_idlePendingSince.invalidate();
         if (m_onIdleTextChange)
             m_onIdleTextChange(text());
     });
 
+    // Quitting (a logout, SIGTERM) reports the text still waiting for its quiet second.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (!m_idleTimer.isActive())
+            return;
+        m_idleTimer.stop();
+        m_idlePendingSince.invalidate();
+        if (m_onIdleTextChange)
+            m_onIdleTextChange(text());
+    });
     connect(m_textView, &QPlainTextEdit::textChanged, this, &CodeEditorView::textDidChange);
     connect(m_textView, &QPlainTextEdit::cursorPositionChanged, m_textView,
             &CodeEditorTextView::updateVimCursorAppearance);
@@ -357,7 +368,10 @@ void CodeEditorView::scheduleIdleTextChange()
 {
     if (!m_onIdleTextChange)
         return;
-    m_idleTimer.start();
+    if (!m_idlePendingSince.isValid())
+        m_idlePendingSince.start();
+    const qint64 left = idleMaximumWaitMs - m_idlePendingSince.elapsed();
+    m_idleTimer.start(int(std::clamp<qint64>(left, 0, idleDelayMs)));
 }
 
 bool CodeEditorView::shouldInsertText(const QString &text, TextRange range)

@@ -8,6 +8,7 @@
 #include "Components/TextViews/TextJumpRequest.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QTimer>
 #include <QUuid>
@@ -45,7 +46,8 @@ struct CodeEditorAppearance
 //
 // The tool owns the text. The editor never hands it back except through the callbacks: every
 // change the user (or Vim) makes reaches onTextChange at once and onIdleTextChange after a
-// quiet second. The tool replaces the text from outside with setText(): with a version above
+// quiet second, or after idleMaximumWaitMs of typing without such a pause, so a long burst
+// still reaches the tool's draft. The tool replaces the text from outside with setText(): with a version above
 // 0 the text is replaced whenever the version differs from the last one applied; with 0,
 // whenever the text differs from the one the editor last knew.
 class CodeEditorView final : public QWidget
@@ -53,6 +55,7 @@ class CodeEditorView final : public QWidget
     Q_OBJECT
 public:
     static constexpr int idleDelayMs = 1000;
+    static constexpr int idleMaximumWaitMs = 3000;
     static constexpr double scrollTolerance = 0.001;
 
     explicit CodeEditorView(std::shared_ptr<const SyntaxHighlighter> highlighter = nullptr,
@@ -134,6 +137,8 @@ private:
     bool m_isApplyingScrollProgress = false;
 
     QTimer m_idleTimer;
+    // When the first change not yet reported idle was made.
+    QElapsedTimer m_idlePendingSince;
     QTimer m_visibleCheckTimer;
     std::optional<TextViewPlacement> m_checkedPlacement;
 

@@ -3,6 +3,7 @@
 #include "Components/CodeEditor/CodeEditorTextView.h"
 #include "EditorTestSupport.h"
 
+#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -215,6 +216,40 @@ TEST_F(CodeEditorViewTest, IdleTextArrivesASecondAfterTheLastEdit)
     EXPECT_EQ(idle, QStringList{u"startaaaaa"_qs});
     testing_support::spinEventLoop(1200);
     EXPECT_EQ(idle.size(), 1);
+}
+
+// A long burst without a quiet second still reaches the tool after the maximum wait.
+TEST_F(CodeEditorViewTest, IdleTextArrivesDuringALongBurstOfTyping)
+{
+    QStringList idle;
+    editor->setOnIdleTextChange([&](const QString &text) { idle.append(text); });
+    editor->setText(u"x"_qs);
+    setCaret(1);
+    QElapsedTimer typing;
+    typing.start();
+    int typed = 0;
+    while (idle.isEmpty() && typing.elapsed() < 8000) {
+        QTest::keyClick(view(), Qt::Key_B);
+        ++typed;
+        testing_support::spinEventLoop(200);
+    }
+    ASSERT_FALSE(idle.isEmpty()) << "no report while typing";
+    EXPECT_LT(typing.elapsed(), CodeEditorView::idleMaximumWaitMs + 1500);
+    EXPECT_EQ(idle.first(), u"x"_qs + QString(typed, u'b'));
+}
+
+TEST_F(CodeEditorViewTest, QuittingReportsTheTextStillWaiting)
+{
+    QStringList idle;
+    editor->setOnIdleTextChange([&](const QString &text) { idle.append(text); });
+    editor->setText(u"q"_qs);
+    setCaret(1);
+    QTest::keyClick(view(), Qt::Key_Z);
+    EXPECT_TRUE(idle.isEmpty());
+    ASSERT_TRUE(QMetaObject::invokeMethod(qApp, "aboutToQuit", Qt::DirectConnection));
+    EXPECT_EQ(idle, QStringList{u"qz"_qs});
+    testing_support::spinEventLoop(1200);
+    EXPECT_EQ(idle.size(), 1) << "reported once";
 }
 
 TEST_F(CodeEditorViewTest, ScrollRequestsAreAppliedOnceAndNotReported)

@@ -8,6 +8,7 @@
 #include "Components/FindBar/TextFindCommandObserver.h"
 #include "Components/ShellIcons.h"
 #include "Components/ViewKit/CenteredMessageView.h"
+#include "Components/ViewKit/StatusBannerView.h"
 #include "Components/ViewKit/TextInputSheet.h"
 #include "Extensions/NotificationNames.h"
 #include "Extensions/SystemColors.h"
@@ -52,6 +53,11 @@ CSVEditorView::CSVEditorView(const QString &windowID, QWidget *parent)
     gridLayout->setSpacing(0);
     m_grid = new CSVGridView(m_viewModel, m_gridPage);
     gridLayout->addWidget(m_grid, 1);
+    m_draftBanner = new StatusBannerView(StatusBannerType::warning, QString(), nullptr, nullptr,
+                                         m_gridPage);
+    m_draftBanner->setObjectName(QStringLiteral("csvDraftBanner"));
+    m_draftBanner->hide();
+    gridLayout->addWidget(m_draftBanner);
     m_content->addWidget(m_gridPage);
     layout->addWidget(m_content, 1);
 
@@ -301,6 +307,10 @@ void CSVEditorView::refresh()
         m_content->setCurrentWidget(m_gridPage);
         m_grid->setVisible(showsRows);
     }
+    const std::optional<QString> &draftNotice = m_viewModel->draftNotice();
+    m_draftBanner->setVisible(draftNotice.has_value());
+    if (draftNotice)
+        m_draftBanner->setMessage(*draftNotice);
     updateFindBar();
     m_grid->updateFromDocument();
     m_loadingOverlay->setVisible(m_viewModel->isLoading() && m_viewModel->showLoadingIndicator());

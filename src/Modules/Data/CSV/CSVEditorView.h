@@ -17,6 +17,7 @@ class CenteredMessageView;
 class CSVEditorViewModel;
 class CSVGridView;
 class QLabel;
+class StatusBannerView;
 class QMenu;
 class QStackedWidget;
 class QToolButton;
@@ -92,6 +93,7 @@ private:
     QWidget *m_gridPage;
     QStackedWidget *m_content;
     CenteredMessageView *m_message = nullptr;
+    StatusBannerView *m_draftBanner = nullptr;
     std::optional<QString> m_shownMessage;
     CSVGridFindBar *m_findBar = nullptr;
     bool m_isFindVisible = false;

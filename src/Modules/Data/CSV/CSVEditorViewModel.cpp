@@ -6,6 +6,7 @@
 #include "Extensions/FileManagerStorage.h"
 #include "Modules/Data/CSV/CSVParser.h"
 #include "Modules/Data/CSV/CSVWriter.h"
+#include "Platform/AtomicFile.h"
 #include "Platform/SerialQueue.h"
 #include "Platform/UserDefaults.h"
 
@@ -15,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QSaveFile>
 #include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
@@ -25,6 +25,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -188,6 +189,7 @@ void CSVEditorViewModel::setDocument(CSVDocument document)
 
 void CSVEditorViewModel::documentDidChange()
 {
+    m_changedSinceRead = true;
     ++m_findRevision;
     persistCurrentState();
     Q_EMIT documentChanged();
@@ -381,6 +383,9 @@ void CSVEditorViewModel::installLoadedFile(const QString &path, CSVDocument docu
 {
     m_tableInstanceID = QUuid::createUuid();
     m_document = std::move(document);
+    if (!std::exchange(m_keepRestoreNotice, false))
+        m_restoreNotice.reset();
+    m_changedSinceRead = false;
     setCurrentFilePath(path);
     startMonitoringFile(path);
     m_externalFileMonitor->acknowledgeCurrentVersion();
@@ -422,6 +427,7 @@ void CSVEditorViewModel::createNewDocument()
     m_externalFileMonitor->stopMonitoring();
     m_tableInstanceID = QUuid::createUuid();
     m_document = newDocument();
+    m_restoreNotice.reset();
     setCurrentFilePath(std::nullopt);
     setErrorMessage(std::nullopt);
     m_isDirty = true;
@@ -446,13 +452,25 @@ void CSVEditorViewModel::restoreDraft(const QString &draftPath)
     {
         CSVDocument document;
         bool dirty = true;
+        std::optional<QString> notice;
     };
     QPointer<CSVEditorViewModel> self(this);
     // Read on the draft queue, behind any write still waiting for this draft.
     draftQueue().async([self, draftPath, requestID, rememberedFile, storedDelimiter] {
         std::optional<Restored> restored;
-        if (auto text = readWholeFile(draftPath); text && !text->isEmpty() && isValidUtf8(*text)) {
+        std::optional<QString> unusable;
+        std::optional<QByteArray> text = readWholeFile(draftPath);
+        if (!text) {
+            unusable = QStringLiteral("The window’s draft could not be read, so it was not used.");
+        } else if (!text->isEmpty() && !isValidUtf8(*text)) {
+            // Kept, not dropped: the bytes that are not UTF-8 become replacement characters.
+            *text = QString::fromUtf8(*text).toUtf8();
+            unusable = QStringLiteral("The window’s draft held bytes that are not UTF-8 text; they "
+                                      "are shown as \uFFFD.");
+        }
+        if (text && !text->isEmpty()) {
             Restored value;
+            value.notice = unusable;
             const QChar delimiter = storedDelimiter && storedDelimiter->size() == 1
                 ? storedDelimiter->at(0)
                 : QChar();
@@ -473,18 +491,22 @@ void CSVEditorViewModel::restoreDraft(const QString &draftPath)
         }
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, requestID, restored = std::move(restored)]() mutable {
+            [self, requestID, unusable, restored = std::move(restored)]() mutable {
                 if (!self)
                     return;
-                self->finishLoading(requestID, [self, restored = std::move(restored)]() mutable {
+                self->finishLoading(requestID, [self, unusable,
+                                                restored = std::move(restored)]() mutable {
                     if (restored) {
                         self->m_tableInstanceID = QUuid::createUuid();
                         self->m_isDirty = restored->dirty;
+                        self->m_restoreNotice = restored->notice;
                         self->setErrorMessage(std::nullopt);
                         self->replaceDocument(std::move(restored->document));
                         Q_EMIT self->documentReplaced();
                         return;
                     }
+                    self->m_restoreNotice = unusable;
+                    self->m_keepRestoreNotice = unusable.has_value();
                     if (const auto path = self->currentFilePath()) {
                         self->loadFile(*path);
                         return;
@@ -523,27 +545,28 @@ bool CSVEditorViewModel::writeDocument(const QString &path, bool recordAsRecent)
     if (!m_document)
         return false;
     std::optional<QByteArray> bookmark;
+    QString saveError;
     const bool written = RecentURLStore::withSecurityScopedAccess(path, [&] {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-        if (!CSVWriter::write(*m_document, file)) {
-            file.cancelWriting();
+        if (const auto error = AtomicFile::write(path, CSVWriter::serializeUtf8(*m_document))) {
+            saveError = error->reason;
             return false;
         }
-        if (!file.commit())
-            return false;
         if (recordAsRecent)
             bookmark = RecentURLStore::makeBookmark(path);
         return true;
     });
     if (!written) {
+        // The reason goes under the grid; the message in its place stays the editor's own.
+        if (!saveError.isEmpty())
+            m_restoreNotice = QStringLiteral("“%1” could not be saved: %2")
+                                  .arg(QFileInfo(path).fileName(), saveError);
         setErrorMessage(saveFailedMessage());
         Q_EMIT stateChanged();
         return false;
     }
     setCurrentFilePath(path);
     m_isDirty = false;
+    m_changedSinceRead = false;
     startMonitoringFile(path);
     m_externalFileMonitor->acknowledgeCurrentVersion();
     setErrorMessage(std::nullopt);
@@ -620,22 +643,42 @@ void CSVEditorViewModel::writeDraftNow()
     if (m_document)
         UserDefaults::standard().setString(delimiterKey(m_windowID),
                                            QString(m_document->delimiter));
+    // A document as its file holds it needs no copy: the draft goes and restore reads the file.
+    const bool unchangedFromFile
+        = m_document && !m_isDirty && !m_changedSinceRead && currentFilePath().has_value();
     // A copy shares the rows; later edits copy only the chunks they touch.
-    std::optional<CSVDocument> snapshot = m_document;
-    draftQueue().async([path, generation, snapshot = std::move(snapshot)] {
+    std::optional<CSVDocument> snapshot;
+    if (!unchangedFromFile)
+        snapshot = m_document;
+    const quint64 shownGeneration = ++m_draftWriteGeneration;
+    QPointer<CSVEditorViewModel> self(this);
+    draftQueue().async([self, path, generation, shownGeneration, unchangedFromFile,
+                        snapshot = std::move(snapshot)] {
         {
             std::lock_guard lock(draftGenerationMutex);
             if (draftGenerations[path] != generation)
                 return; // a newer write follows
         }
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return;
-        if (snapshot && !CSVWriter::write(*snapshot, file)) {
-            file.cancelWriting();
-            return;
+        std::optional<QString> failure;
+        if (unchangedFromFile) {
+            if (QFileInfo::exists(path) && !QFile::remove(path))
+                failure = QStringLiteral("The old draft could not be removed.");
+        } else if (const auto error = AtomicFile::write(
+                       path, snapshot ? CSVWriter::serializeUtf8(*snapshot) : QByteArray(),
+                       AtomicFile::ownerOnly())) {
+            failure = QStringLiteral("The draft could not be saved: ") + error->reason;
         }
-        file.commit();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, failure, shownGeneration] {
+                // Only the newest write's outcome is shown.
+                if (!self || shownGeneration != self->m_draftWriteGeneration
+                    || failure == self->m_draftSaveError)
+                    return;
+                self->m_draftSaveError = failure;
+                Q_EMIT self->stateChanged();
+            },
+            Qt::QueuedConnection);
     });
 }
 

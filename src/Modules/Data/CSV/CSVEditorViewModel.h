@@ -59,6 +59,13 @@ public:
     void setDocument(CSVDocument document);
     void documentDidChange();
     [[nodiscard]] const std::optional<QString> &errorMessage() const { return m_errorMessage; }
+    // A note under the grid: the last draft write's failure, else what restoring the window
+    // changed (a draft whose bytes were not UTF-8, one that could not be read).
+    [[nodiscard]] const std::optional<QString> &draftNotice() const
+    {
+        return m_draftSaveError ? m_draftSaveError : m_restoreNotice;
+    }
+    [[nodiscard]] const std::optional<QString> &draftSaveError() const { return m_draftSaveError; }
     [[nodiscard]] bool isDirty() const { return m_isDirty; }
     void setDirty(bool dirty);
     [[nodiscard]] bool isLoading() const { return m_isLoading; }
@@ -102,6 +109,8 @@ public:
     [[nodiscard]] QString textStorageURL() const;
     // Schedules the draft write for the end of this turn of the event loop, so a burst of edits
     // (a paste, a column operation) writes one draft and an edit never waits for a snapshot.
+    // A document unchanged since it was read from its file keeps no draft: restoring reads the
+    // file itself.
     void persistCurrentState();
     // Writes every draft still scheduled and waits until all are on disk (tests, quitting).
     static void flushDraftWrites();
@@ -168,6 +177,12 @@ private:
     std::optional<CSVDocument> m_document;
     std::optional<CSVDocument> m_preview;
     std::optional<QString> m_errorMessage;
+    std::optional<QString> m_draftSaveError;
+    std::optional<QString> m_restoreNotice;
+    bool m_keepRestoreNotice = false;
+    // Edited since the document was read from or written to its file.
+    bool m_changedSinceRead = false;
+    quint64 m_draftWriteGeneration = 0;
     bool m_isDirty = false;
     bool m_isLoading = false;
     bool m_showLoadingIndicator = false;

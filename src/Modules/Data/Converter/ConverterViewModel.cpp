@@ -1,5 +1,6 @@
 #include "Modules/Data/Converter/ConverterViewModel.h"
 
+#include "Platform/AtomicFile.h"
 #include "Modules/Data/Converter/ConverterFactory.h"
 #include "Platform/UserDefaults.h"
 
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QSaveFile>
 #include <QThreadPool>
 
 #include <cstdio>
@@ -259,17 +259,10 @@ std::optional<QString> ConverterViewModel::saveOutput(const QString &path) const
 {
     if (m_output.isEmpty())
         return std::nullopt;
-    QSaveFile file(path);
-    QString problem;
-    if (!file.open(QIODevice::WriteOnly)) {
-        problem = file.errorString();
-    } else {
-        const QByteArray bytes = m_output.toUtf8();
-        if (file.write(bytes) != bytes.size() || !file.commit())
-            problem = file.errorString();
-    }
-    if (problem.isEmpty())
+    const auto error = AtomicFile::write(path, m_output.toUtf8());
+    if (!error)
         return std::nullopt;
+    const QString problem = error->reason;
     const QString line = QStringLiteral("Failed to save file: ") + problem;
     std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
     return QStringLiteral("The converted output could not be saved to \u201c%1\u201d: %2")

@@ -84,6 +84,7 @@ struct Composed
     bool isScalar = false;
     std::string scalarText;
     std::uint64_t size = 1; // values in the subtree, to charge alias expansion
+    std::uint64_t bytes = sizeof(DataValue); // about what the expanded subtree takes in memory
     // Identity of a scalar key for the duplicate-key check: its tag and its text.
     YAMLScalarResolver::Tag tag = YAMLScalarResolver::Tag::str;
 };
@@ -92,7 +93,8 @@ class Composer
 {
 public:
     explicit Composer(std::string_view text)
-        : m_budget(std::max<std::uint64_t>(10'000'000, text.size() * 2))
+        : m_budget(std::max<std::uint64_t>(10'000'000, text.size() * 2)),
+          m_aliasBytesBudget(std::max<std::uint64_t>(kAliasBytesAllowance, text.size() * 2))
     {
         yaml_parser_initialize(&m_parser);
         yaml_parser_set_input_string(
@@ -161,6 +163,17 @@ private:
                          + QLatin1Char('.'));
     }
 
+    // What aliases may add, in bytes: a few megabytes, or more for a long text.
+    static constexpr std::uint64_t kAliasBytesAllowance = 8 << 20;
+
+    bool chargeAlias(std::uint64_t bytes)
+    {
+        if (bytes > m_aliasBytesBudget)
+            return false;
+        m_aliasBytesBudget -= bytes;
+        return true;
+    }
+
     bool charge(std::uint64_t values)
     {
         if (values > m_budget)
@@ -188,7 +201,7 @@ private:
                 return yamlError(QStringLiteral("The alias *") + QString::fromStdString(name)
                                  + QStringLiteral(" names no anchor") + markText(m_event.start_mark)
                                  + QLatin1Char('.'));
-            if (!charge(it->second.size))
+            if (!charge(it->second.size) || !chargeAlias(it->second.bytes))
                 return tooLarge();
             return it->second;
         }
@@ -199,6 +212,7 @@ private:
             node.isScalar = true;
             node.scalarText.assign(reinterpret_cast<const char *>(m_event.data.scalar.value),
                                    m_event.data.scalar.length);
+            node.bytes += node.scalarText.size();
             const bool plain = m_event.data.scalar.style == YAML_PLAIN_SCALAR_STYLE;
             using YAMLScalarResolver::Tag;
             Tag tag = Tag::str;
@@ -219,6 +233,7 @@ private:
             const std::string anchor = anchorOf(m_event.data.sequence_start.anchor);
             DataArray items;
             std::uint64_t size = 1;
+            std::uint64_t bytes = sizeof(DataValue);
             while (true) {
                 if (!next())
                     return failure();
@@ -228,11 +243,13 @@ private:
                 if (!item)
                     return item.error();
                 size += item.value().size;
+                bytes += item.value().bytes;
                 items.push_back(std::move(item.value().value));
             }
             Composed node;
             node.value = std::move(items);
             node.size = size;
+            node.bytes = bytes;
             remember(anchor, node);
             return node;
         }
@@ -242,6 +259,7 @@ private:
             const std::string anchor = anchorOf(m_event.data.mapping_start.anchor);
             DataObject object;
             std::uint64_t size = 1;
+            std::uint64_t bytes = sizeof(DataValue);
             // Scalar keys seen, by tag and text: a key repeated in one mapping is an error.
             std::unordered_set<std::string> seen;
             while (true) {
@@ -273,11 +291,13 @@ private:
                     printCompact(key.value().value, keyText);
                 }
                 size += key.value().size + value.value().size;
+                bytes += keyText.size() + value.value().bytes;
                 object.set(std::move(keyText), std::move(value.value().value));
             }
             Composed node;
             node.value = std::move(object);
             node.size = size;
+            node.bytes = bytes;
             remember(anchor, node);
             return node;
         }
@@ -303,6 +323,7 @@ private:
     bool m_hasEvent = false;
     std::unordered_map<std::string, Composed> m_anchors;
     std::uint64_t m_budget;
+    std::uint64_t m_aliasBytesBudget;
 };
 
 } // namespace

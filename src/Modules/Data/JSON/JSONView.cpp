@@ -338,9 +338,11 @@ void JSONView::refresh()
         m_errorBannerButton->setText(m_model->canRepair() ? QStringLiteral("Repair")
                                                           : QStringLiteral("Show"));
     }
-    m_draftBanner->setVisible(m_model->draftSaveError().has_value());
-    if (m_model->draftSaveError())
-        m_draftBanner->setMessage(*m_model->draftSaveError());
+    const std::optional<QString> &draftMessage
+        = m_model->draftSaveError() ? m_model->draftSaveError() : m_model->restoreNotice();
+    m_draftBanner->setVisible(draftMessage.has_value());
+    if (draftMessage)
+        m_draftBanner->setMessage(*draftMessage);
 }
 
 void JSONView::updateFindBar()

@@ -1,5 +1,6 @@
 #include "Modules/Data/JSON/JSONViewModel.h"
 
+#include "Platform/AtomicFile.h"
 #include "Components/FileState/ExternalFileMonitor.h"
 #include "Components/FileState/ExternalSaveConflictCoordinator.h"
 #include "Components/FileState/UnsavedChangesCoordinator.h"
@@ -7,17 +8,18 @@
 #include "Extensions/NotificationNames.h"
 #include "Extensions/StringExtensions.h"
 #include "Modules/Data/JSON/JSONDocumentSession.h"
+#include "Modules/Data/JSON/JSONEditorTextLimits.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/SerialQueue.h"
 #include "Platform/UserDefaults.h"
 #include "Services/JSONCParserService.h"
 #include "Services/JSONRepairService.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QThreadPool>
 #include <QUrl>
@@ -81,6 +83,8 @@ ReadOutcome readDocument(const QString &path)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return {std::nullopt, file.errorString()};
+    if (auto refused = JSONEditorTextLimits::refusal(bytes))
+        return {std::nullopt, *refused};
     std::optional<QString> text = StringExtensions::decodeUtf8(bytes);
     if (!text)
         return {std::nullopt, QStringLiteral("The file is not valid UTF-8 text.")};
@@ -88,20 +92,38 @@ ReadOutcome readDocument(const QString &path)
 }
 
 // Writes TEXT as UTF-8 to PATH atomically; the error's description on failure.
-std::optional<QString> writeAtomically(const QString &path, const QString &text)
+std::optional<QString> writeAtomically(const QString &path, const QString &text,
+                                       const AtomicFile::Options &options = {})
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return error;
-    }
-    if (!file.commit())
-        return file.errorString();
+    if (const auto error = AtomicFile::write(path, text.toUtf8(), options))
+        return error->reason;
     return std::nullopt;
+}
+
+// A window's draft: its text (invalid UTF-8 replaced), or why there is none to use.
+struct DraftRead
+{
+    std::optional<QString> text;
+    QString problem;
+};
+
+DraftRead readDraft(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return {std::nullopt, QStringLiteral("it is missing")};
+    if (!file.open(QIODevice::ReadOnly))
+        return {std::nullopt, QStringLiteral("it could not be read: ") + file.errorString()};
+    if (file.size() > JSONViewModel::maximumFileSize)
+        return {std::nullopt, QStringLiteral("it is too large")};
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {std::nullopt, QStringLiteral("it could not be read: ") + file.errorString()};
+    if (bytes.isEmpty())
+        return {std::nullopt, QStringLiteral("it is empty")};
+    if (auto refused = JSONEditorTextLimits::refusal(bytes))
+        return {std::nullopt, *refused};
+    return {QString::fromUtf8(bytes), {}};
 }
 
 std::optional<QString> pathFromStoredURL(const QString &stored)
@@ -309,15 +331,37 @@ void JSONViewModel::restore()
     const auto path = currentFilePath();
     if (path)
         startMonitoringFile(*path);
-    const QString draft = loadText(textStorageURL());
+    DraftRead draft = readDraft(textStorageURL());
     // A draft that its file does not hold is a set of unsaved edits: it is restored dirty so that
-    // it is not discarded without the question.
+    // it is not discarded without the question. A draft that cannot be used never stands in for
+    // the file (saving it would empty the file): the file's own text is opened instead.
     bool dirty = false;
+    QString text = draft.text.value_or(QString());
     if (path) {
         const ReadOutcome file = readDocument(*path);
-        dirty = !file.text || *file.text != draft;
+        const QString name = QFileInfo(*path).fileName();
+        if (draft.text) {
+            dirty = !file.text || *file.text != text;
+        } else if (file.text) {
+            text = *file.text;
+            // An empty draft of an empty file is no loss worth a word.
+            if (!text.isEmpty() || !draft.problem.endsWith(QStringLiteral("empty")))
+                m_restoreNotice = QStringLiteral("The window’s draft was not used (%1); “%2” was "
+                                                 "opened as it is saved.")
+                                      .arg(draft.problem, name);
+        } else {
+            m_externalFileMonitor->stopMonitoring();
+            setCurrentFilePath(std::nullopt);
+            m_restoreNotice = QStringLiteral("“%1” could not be opened again (%2), and the window’s "
+                                             "draft was not used (%3).")
+                                  .arg(name, file.error, draft.problem);
+        }
+    } else if (!draft.text && !draft.problem.startsWith(QStringLiteral("it is "))) {
+        m_restoreNotice = QStringLiteral("The window’s draft was not used (%1).").arg(draft.problem);
     }
-    m_session->restoreCommittedText(draft, dirty);
+    if (m_restoreNotice)
+        qWarning().noquote() << *m_restoreNotice;
+    m_session->restoreCommittedText(text, dirty);
 
     if (!didLoadDemo() && m_session->committedText().isEmpty()) {
         const QString demo = QFile::exists(kDemoResource) ? loadText(kDemoResource) : QString();
@@ -378,6 +422,7 @@ bool JSONViewModel::loadFile(const QString &path, const std::optional<QByteArray
     }
     if (!bookmark)
         bookmark = bookmarkData;
+    m_restoreNotice.reset();
     m_session->replaceCommittedText(*read.text);
     saveText(*read.text, textStorageURL());
     setCurrentFilePath(cleanPath);
@@ -509,6 +554,7 @@ void JSONViewModel::createNewDocument()
 {
     m_externalFileMonitor->stopMonitoring();
     setCurrentFilePath(std::nullopt);
+    m_restoreNotice.reset();
     m_session->replaceCommittedText(QString());
     // The draft follows, so that a relaunch does not bring the discarded text back.
     saveText(QString(), textStorageURL());
@@ -536,7 +582,7 @@ void JSONViewModel::saveText(const QString &text, const QString &path)
     const quint64 generation = ++m_draftWriteGeneration;
     QPointer<JSONViewModel> self(this);
     textStorageSaveQueue().async([self, text, path, generation] {
-        const auto failure = writeAtomically(path, text);
+        const auto failure = writeAtomically(path, text, AtomicFile::ownerOnly());
         runOnMainThread([self, failure, generation] {
             // Only the newest write's outcome is shown.
             if (!self || generation != self->m_draftWriteGeneration)
@@ -563,6 +609,9 @@ QString JSONViewModel::loadText(const QString &path)
 
 void JSONViewModel::commitEditorText(const QString &text)
 {
+    // The idle report of a text that was saved (or loaded) meanwhile is no edit.
+    if (!m_session->isDirty() && text == m_session->committedText())
+        return;
     saveText(text, textStorageURL());
     if (text.size() <= validationLimit)
         m_session->commitFromEditor(text);

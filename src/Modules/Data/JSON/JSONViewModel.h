@@ -123,6 +123,9 @@ public:
     static void drainDraftWrites();
     // The last draft write's failure, if it failed.
     [[nodiscard]] const std::optional<QString> &draftSaveError() const { return m_draftSaveError; }
+    // What restore could not bring back (a draft that could not be used, a file gone), until
+    // another document replaces it.
+    [[nodiscard]] const std::optional<QString> &restoreNotice() const { return m_restoreNotice; }
 
     // Validation and repair.
     // The editor's idle text: the draft always, the session within the validation limit.
@@ -195,6 +198,7 @@ private:
     std::optional<QString> m_jsoncErrorMessage;
     std::optional<qsizetype> m_jsoncErrorOffset;
     std::optional<QString> m_draftSaveError;
+    std::optional<QString> m_restoreNotice;
     quint64 m_draftWriteGeneration = 0;
 
     bool m_isFindVisible = false;

@@ -70,8 +70,77 @@ TEST_F(CSVEditorViewModelTest, LoadsAFileInTheBackgroundAndRemembersIt)
     EXPECT_EQ(model.viewTitle(), QStringLiteral("data.csv"));
     ASSERT_EQ(model.recentFiles().size(), 1);
     EXPECT_EQ(model.recentFiles().front().path, path);
+    // Unchanged from its file, the document keeps no copy as a draft.
     CSVEditorViewModel::flushDraftWrites();
-    EXPECT_EQ(readFile(model.textStorageURL()), QByteArray("name;age\nAnn;30"));
+    EXPECT_FALSE(QFile::exists(model.textStorageURL()));
+}
+
+// An opened file needs no draft copy: restore reads the file itself, so a file whose text the
+// draft would not reproduce byte for byte (a final line break) does not come back modified.
+TEST_F(CSVEditorViewModelTest, AnUnchangedFileKeepsNoDraftAndComesBackUnmodified)
+{
+    const QString path = file("final-newline.csv", "a,b\n1,2\n");
+    {
+        CSVEditorViewModel model(windowID);
+        model.loadFile(path);
+        ASSERT_TRUE(waitUntil([&] { return idle(model) && model.hasDocument(); }));
+        CSVEditorViewModel::flushDraftWrites();
+        EXPECT_FALSE(QFile::exists(model.textStorageURL()));
+    }
+    for (int restart = 0; restart < 2; ++restart) {
+        CSVEditorViewModel model(windowID);
+        model.screenDidAppear();
+        ASSERT_TRUE(waitUntil([&] { return idle(model) && model.hasDocument(); }));
+        EXPECT_FALSE(model.isDirty()) << "restart " << restart;
+        EXPECT_EQ(model.document().cell(0, 1), QStringLiteral("2"));
+        CSVEditorViewModel::flushDraftWrites();
+    }
+    {
+        // An edit is kept as a draft, and saving makes the draft unnecessary again.
+        CSVEditorViewModel model(windowID);
+        model.screenDidAppear();
+        ASSERT_TRUE(waitUntil([&] { return idle(model) && model.hasDocument(); }));
+        model.editableDocument().rows.mutableAt(0).cells.set(0, QStringLiteral("9"));
+        model.documentDidChange();
+        CSVEditorViewModel::flushDraftWrites();
+        EXPECT_EQ(readFile(model.textStorageURL()), QByteArray("a,b\n9,2"));
+        CSVEditorViewModel restored(windowID);
+        restored.screenDidAppear();
+        ASSERT_TRUE(waitUntil([&] { return idle(restored) && restored.hasDocument(); }));
+        EXPECT_TRUE(restored.isDirty());
+        EXPECT_EQ(restored.document().cell(0, 0), QStringLiteral("9"));
+        ASSERT_TRUE(restored.writeDocument(path, false));
+        CSVEditorViewModel::flushDraftWrites();
+        EXPECT_FALSE(QFile::exists(restored.textStorageURL()));
+    }
+}
+
+TEST_F(CSVEditorViewModelTest, ADraftWithBytesThatAreNotUtf8IsKeptAndTheUserTold)
+{
+    CSVEditorViewModel model(windowID);
+    ASSERT_TRUE(writeFile(model.textStorageURL(), "name\ncaf\xe9"));
+    model.screenDidAppear();
+    ASSERT_TRUE(waitUntil([&] { return idle(model) && model.hasDocument(); }));
+    EXPECT_EQ(model.document().cell(0, 0), QStringLiteral("caf\uFFFD"));
+    ASSERT_TRUE(model.draftNotice().has_value());
+    EXPECT_TRUE(model.draftNotice()->contains(QStringLiteral("not UTF-8")));
+    EXPECT_TRUE(model.isDirty());
+}
+
+TEST_F(CSVEditorViewModelTest, AFailedDraftWriteIsShown)
+{
+    CSVEditorViewModel model(windowID);
+    // A folder where the draft should be makes every atomic write fail.
+    ASSERT_TRUE(QDir().mkpath(model.textStorageURL()));
+    model.createNewDocument();
+    ASSERT_TRUE(waitUntil([&] { return model.draftSaveError().has_value(); }));
+    EXPECT_TRUE(model.draftSaveError()->startsWith(QStringLiteral("The draft could not be saved: ")));
+    EXPECT_EQ(model.draftNotice(), model.draftSaveError());
+    ASSERT_TRUE(QDir(model.textStorageURL()).removeRecursively());
+    model.editableDocument().rows.mutableAt(0).cells.set(0, QStringLiteral("ok"));
+    model.documentDidChange();
+    ASSERT_TRUE(waitUntil([&] { return !model.draftSaveError().has_value(); }));
+    EXPECT_TRUE(readFile(model.textStorageURL()).startsWith("A,B,C,D,E\nok"));
 }
 
 TEST_F(CSVEditorViewModelTest, InvalidUtf8FailsWithTheOpenMessageAndKeepsTheRememberedFile)

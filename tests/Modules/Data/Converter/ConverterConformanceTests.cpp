@@ -145,6 +145,27 @@ TEST(ConverterConformance, HostileInputFailsCleanly)
     }
 }
 
+// Few values, but long ones: the alias budget counts bytes as well as values.
+TEST(ConverterConformance, YamlAliasesMayAddOnlyAFewMegabytes)
+{
+    const auto expanding = [](int copies) {
+        std::string text = "a: &a \"" + std::string(1000, 'x') + "\"\nb: &b [";
+        for (int i = 0; i < 100; ++i)
+            text += i ? ", *a" : "*a";
+        text += "]\nc: [";
+        for (int i = 0; i < copies; ++i)
+            text += i ? ", *b" : "*b";
+        return text + "]\n";
+    };
+    const auto decoder = ConverterFactory::makeDecoder(DataFormat::yaml);
+    // About 1 MB of expansion is an ordinary document.
+    EXPECT_TRUE(decoder->decode(expanding(10)));
+    // About 30 MB from a text of 1 KB is not.
+    const auto refused = decoder->decode(expanding(300));
+    ASSERT_FALSE(refused);
+    EXPECT_TRUE(refused.error().description.contains(QStringLiteral("aliases")));
+}
+
 TEST(ConverterConformance, ConvertTakesTheWholeQString)
 {
     auto result = ConverterFactory {DataFormat::json, DataFormat::yaml}.convert(

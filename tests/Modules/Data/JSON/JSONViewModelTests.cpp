@@ -5,6 +5,7 @@
 #include "Components/FileState/UnsavedChangesCoordinator.h"
 #include "Extensions/NotificationNames.h"
 #include "Modules/Data/JSON/JSONDocumentSession.h"
+#include "Modules/Data/JSON/JSONEditorTextLimits.h"
 #include "Modules/Data/JSON/JSONViewModel.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/UserDefaults.h"
@@ -14,9 +15,13 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using testing_support::readFile;
 using testing_support::waitUntil;
@@ -344,6 +349,97 @@ TEST_F(ViewModel, TheDraftIsRestoredAndHeldEditsStayUnsaved)
     model = make(windowID);
     model->restore();
     EXPECT_EQ(session().committedText(), QStringLiteral("[\"\uFFFD\"]"));
+}
+
+// A draft that cannot be used never stands in for its file: Save would then empty the file.
+TEST_F(ViewModel, AMissingEmptyOrUnreadableDraftOpensTheFileItself)
+{
+    const QString path = file(QStringLiteral("kept.json"));
+    ASSERT_TRUE(writeFile(path, "{\"kept\": true}"));
+    ASSERT_TRUE(model->loadFile(path));
+    draft();
+    const struct
+    {
+        const char *name;
+        std::function<void(const QString &)> damage;
+    } cases[] = {
+        {"missing", [](const QString &draftPath) { QFile::remove(draftPath); }},
+        {"empty", [](const QString &draftPath) { writeFile(draftPath, ""); }},
+        {"unreadable",
+         [](const QString &draftPath) {
+             QFile::remove(draftPath);
+             QDir().mkpath(draftPath);
+         }},
+    };
+    for (const auto &damaged : cases) {
+        SCOPED_TRACE(damaged.name);
+        const QString draftPath = model->textStorageURL();
+        model.reset();
+        JSONViewModel::drainDraftWrites();
+        damaged.damage(draftPath);
+        model = make(windowID);
+        model->restore();
+        EXPECT_EQ(session().committedText(), QStringLiteral("{\"kept\": true}"));
+        EXPECT_FALSE(session().isDirty());
+        EXPECT_EQ(model->currentFilePath(), path);
+        ASSERT_TRUE(model->restoreNotice().has_value());
+        EXPECT_TRUE(model->restoreNotice()->contains(QStringLiteral("kept.json")));
+        QDir(draftPath).removeRecursively();
+        // Saving now writes the file's own text back, never an empty one.
+        model->saveFile();
+        EXPECT_EQ(readFile(path), QByteArray("{\"kept\": true}"));
+    }
+    // With the file gone too, the window opens detached from it rather than bound to nothing.
+    const QString draftPath = model->textStorageURL();
+    model.reset();
+    JSONViewModel::drainDraftWrites();
+    QFile::remove(draftPath);
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkpath(path)); // a folder where the file was: it cannot be read
+    model = make(windowID);
+    model->restore();
+    EXPECT_FALSE(model->currentFilePath().has_value());
+    EXPECT_TRUE(model->restoreNotice().has_value());
+    EXPECT_TRUE(QFileInfo(path).isDir());
+}
+
+// The editor's idle report of a text saved meanwhile is not an edit.
+TEST_F(ViewModel, SavingBeforeTheIdleReportLeavesTheDocumentSaved)
+{
+    const QString path = file(QStringLiteral("quick.json"));
+    ASSERT_TRUE(writeFile(path, "[1]"));
+    ASSERT_TRUE(model->loadFile(path));
+    session().setEditorBridge(bridge);
+    bridge->text = QStringLiteral("[1, 2]");
+    // Typed, and saved within the quiet second: the live text is saved.
+    model->saveFile();
+    EXPECT_EQ(readFile(path), QByteArray("[1, 2]"));
+    EXPECT_FALSE(session().isDirty());
+    // The idle report arrives a second later with the same text.
+    model->commitEditorText(bridge->text);
+    EXPECT_FALSE(session().isDirty());
+    EXPECT_EQ(model->viewTitle(), QStringLiteral("quick.json"));
+    // A real edit after it still counts.
+    type(QStringLiteral("[1, 2, 3]"));
+    EXPECT_TRUE(session().isDirty());
+}
+
+TEST_F(ViewModel, TextsTheEditorCannotShowAreRefusedWithAMessage)
+{
+    const QString deep = file(QStringLiteral("deep.json"));
+    ASSERT_TRUE(writeFile(deep, QByteArray(1'000'000, '[') + QByteArray(1'000'000, ']')));
+    EXPECT_FALSE(model->loadFile(deep));
+    ASSERT_FALSE(host.alerts.isEmpty());
+    EXPECT_TRUE(host.alerts.last().contains(QStringLiteral("levels deep")))
+        << host.alerts.last().toStdString();
+
+    const QString wide = file(QStringLiteral("one-line.json"));
+    QByteArray line = "[\"" + QByteArray(JSONEditorTextLimits::maximumLineLength + 1, 'x') + "\"]";
+    ASSERT_TRUE(writeFile(wide, line));
+    line.clear();
+    EXPECT_FALSE(model->loadFile(wide));
+    EXPECT_TRUE(host.alerts.last().contains(QStringLiteral("million characters")));
+    EXPECT_EQ(session().committedText(), QString());
 }
 
 TEST_F(ViewModel, TheDemonstrationIsShownOncePerInstallation)
