@@ -2,10 +2,10 @@
 
 #include "Extensions/FileManagerStorage.h"
 #include "Modules/Generators/DataGenerator/FakeDataGenerator.h"
+#include "Platform/AtomicFile.h"
 #include "Platform/UserDefaults.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <cstdio>
 
@@ -246,11 +246,7 @@ QString DataGeneratorViewModel::loadText(const QString &path)
 std::optional<QString> DataGeneratorViewModel::writeOutputFile(const QString &path,
                                                                const QString &text)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return file.errorString();
+    if (const auto error = AtomicFile::write(path, text.toUtf8(), AtomicFile::ownerOnly()))
+        return error->description;
     return std::nullopt;
 }

@@ -1,12 +1,12 @@
 #include "Modules/Text/TextCompare/TextCompareViewModel.h"
 
 #include "Extensions/FileManagerStorage.h"
+#include "Platform/AtomicFile.h"
 #include "Platform/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QPointer>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QThreadPool>
 #include <QTimer>
@@ -44,15 +44,8 @@ std::optional<QString> readResource(const QString &path)
 
 void writeText(const QString &path, const QString &text)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        file.cancelWriting();
-        return;
-    }
-    file.commit();
+    if (const auto error = AtomicFile::write(path, text.toUtf8(), AtomicFile::ownerOnly()))
+        qWarning("%s", qPrintable(error->description));
 }
 
 } // namespace
