@@ -129,13 +129,29 @@ bool TreeSitterDocument::parseRegion(TextRange range)
     const auto end = static_cast<uint32_t>(m_buffer.byteOffset(to16));
     if (m_regionTree && m_regionStart <= start && end <= m_regionEnd)
         return true;
-    // From the start of the line when it is near: most grammars read a line's start as the
-    // start of a construct; on a long line, the region starts where it was asked.
+    // From the start of an unindented line when one is near, else of the nearest line: most
+    // grammars read such a line's start as the start of a construct (YAML ends a document
+    // that dedents past its first line). On a long line the region starts where it was asked.
     const QByteArray &bytes = m_buffer.bytes();
     const qsizetype searchFrom = std::max<qsizetype>(0, qsizetype(start) - RegionLineSearch);
-    const qsizetype lineFeed = bytes.lastIndexOf('\n', qsizetype(start) - 1);
-    if (start == 0 || lineFeed >= searchFrom)
-        start = start == 0 ? 0 : static_cast<uint32_t>(lineFeed + 1);
+    qsizetype lineStart = -1;
+    for (qsizetype at = start; at > searchFrom;) {
+        const qsizetype lineFeed = bytes.lastIndexOf('\n', at - 1);
+        const qsizetype next = lineFeed < 0 ? 0 : lineFeed + 1;
+        if (next < searchFrom)
+            break;
+        if (lineStart < 0)
+            lineStart = next;
+        if (next >= bytes.size() || (bytes[next] != ' ' && bytes[next] != '\t')) {
+            lineStart = next;
+            break;
+        }
+        if (lineFeed < 0)
+            break;
+        at = lineFeed;
+    }
+    if (lineStart >= 0)
+        start = static_cast<uint32_t>(lineStart);
     const TSRange included{m_buffer.point(start), m_buffer.point(end), start, end};
     m_regionTree.reset();
     if (!ts_parser_set_included_ranges(m_regionParser, &included, 1))
