@@ -252,15 +252,15 @@ void TreeSitterHighlighter::scheduleJob()
             const bool regions = document.buffer().byteLength() > RegionParseBytes && document.needsFullParse();
             if (regions)
                 colourRegion(before);
-            // A long parse of the whole text gives way to new edits, and colours a window the
-            // view scrolled to from that region's own parse meanwhile.
+            // Meanwhile a window the view scrolled to is coloured from that region's own parse,
+            // while no edit waits (the text being parsed is then no longer the view's).
             std::optional<TextRange> regionWindow = before.window;
             const bool parsed = document.parse([&] {
                 Result now;
                 {
                     std::lock_guard lock(shared->mutex);
-                    if (!shared->edits.empty() || shared->painted)
-                        return true;
+                    if (!shared->edits.empty() || shared->closing)
+                        return bool(shared->closing);
                     now = current();
                 }
                 if (regions && now.window && now.window != regionWindow) {
