@@ -12,7 +12,7 @@ APT_PACKAGES=(
   libsecret-1-0 # QtKeychain loads it when it runs
   qt6-qpa-plugins qt6-wayland libgl-dev
   # libraries
-  libtree-sitter-dev libcmark-gfm-dev libcmark-gfm-extensions-dev libyaml-dev libtomlplusplus-dev
+  libcmark-gfm-dev libcmark-gfm-extensions-dev libyaml-dev libtomlplusplus-dev
   libmaxminddb-dev libsqlite3-dev libmozjs-102-dev zlib1g-dev libssl-dev libicu-dev
   libgumbo-dev libpugixml-dev libtsl-ordered-map-dev librsvg2-dev libsimdjson-dev
   # tests and benchmarks

@@ -49,14 +49,6 @@ void BM_Parse(benchmark::State &state, const char *kind)
     state.SetBytesProcessed(state.iterations() * text.size());
 }
 
-void BM_NestingScan(benchmark::State &state, const char *kind)
-{
-    const QByteArray &text = input(kind);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(TreeSitterGrammars::nestsTooDeeply(syntaxOf(kind), text));
-    state.SetBytesProcessed(state.iterations() * text.size());
-}
-
 // The whole document, as a first colouring does.
 void BM_HighlightAll(benchmark::State &state, const char *kind)
 {
@@ -97,8 +89,6 @@ void BM_OffsetMap(benchmark::State &state, const char *kind)
 
 BENCHMARK_CAPTURE(BM_Parse, json, "json")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Parse, yaml, "yaml")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_NestingScan, json, "json")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_NestingScan, yaml, "yaml")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_HighlightAll, json, "json")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_HighlightAll, yaml, "yaml")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_HighlightScreen, json, "json")->Unit(benchmark::kMicrosecond);

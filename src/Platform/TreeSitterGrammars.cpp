@@ -3,14 +3,12 @@
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QSet>
 #include <QtDebug>
 
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 
 extern "C" {
@@ -142,8 +140,8 @@ TreeSitterGrammars::parse(Syntax syntax, QByteArrayView utf8, const std::vector<
     };
     if (utf8.size() > qsizetype(UINT32_MAX))
         return fail(QStringLiteral("The text is too large to colour."));
-    if (nestsTooDeeply(syntax, utf8))
-        return fail(QStringLiteral("The text nests too deeply to colour."));
+    if (syntax == Syntax::MarkdownInline && utf8.size() > InlineParseLimit)
+        return fail(parseLimitMessage());
     std::unique_ptr<TSParser, decltype(&ts_parser_delete)> parser(ts_parser_new(),
                                                                   &ts_parser_delete);
     if (!ts_parser_set_language(parser.get(), language(syntax)))
@@ -152,244 +150,70 @@ TreeSitterGrammars::parse(Syntax syntax, QByteArrayView utf8, const std::vector<
         && !ts_parser_set_included_ranges(parser.get(), includedRanges.data(),
                                           static_cast<std::uint32_t>(includedRanges.size())))
         return fail(QStringLiteral("The ranges to parse overlap or are out of order."));
-    if (timeout.count() > 0)
-        ts_parser_set_timeout_micros(parser.get(), static_cast<std::uint64_t>(timeout.count()));
-    TreePointer tree(ts_parser_parse_string(parser.get(), nullptr, utf8.data(),
-                                            static_cast<std::uint32_t>(utf8.size())));
+    TSInput input{};
+    input.payload = const_cast<QByteArrayView *>(&utf8);
+    input.encoding = TSInputEncodingUTF8;
+    input.read = [](void *payload, std::uint32_t byte, TSPoint, std::uint32_t *read) -> const char * {
+        const auto *bytes = static_cast<const QByteArrayView *>(payload);
+        const qsizetype from = std::min<qsizetype>(byte, bytes->size());
+        *read = static_cast<std::uint32_t>(bytes->size() - from);
+        return bytes->data() + from;
+    };
+    TreePointer tree(parseWithin(parser.get(), nullptr, input, timeout));
     if (!tree)
-        return fail(QStringLiteral("Parsing the text took too long."));
+        return fail(parseLimitMessage());
     if (error)
         error->clear();
     return tree;
 }
 
-// ---- nesting estimate -----------------------------------------------------------------------
-
 namespace {
 
-// Open brackets, skipping what the grammar reads as strings and comments. Openers count
-// everywhere, closers only when they match the innermost opener, so errors never lower it.
-class BracketDepth
+struct ParseLimits
 {
-public:
-    bool open(char c)
-    {
-        m_stack.push_back(c);
-        return int(m_stack.size()) > TreeSitterGrammars::NestingLimit;
-    }
-    void close(char c)
-    {
-        const char opener = c == ']' ? '[' : '{';
-        if (!m_stack.empty() && m_stack.back() == opener)
-            m_stack.pop_back();
-    }
-
-private:
-    std::vector<char> m_stack;
+    std::chrono::steady_clock::time_point deadline;
+    bool timed = false;
+    const std::atomic<std::size_t> *cancel = nullptr;
+    const std::function<bool()> *shouldStop = nullptr;
 };
 
-// Index just past a string that starts at I with QUOTE (QUOTE repeated COUNT times); a
-// single-line string also ends at a line feed. Backslashes escape when ESCAPES.
-qsizetype skipString(QByteArrayView s, qsizetype i, char quote, int count, bool escapes,
-                     bool multiLine)
+// Asked by the runtime every hundred or so parse steps.
+bool stopRequested(TSParseState *state)
 {
-    i += count;
-    while (i < s.size()) {
-        const char c = s[i];
-        if (c == '\n' && !multiLine)
-            return i;
-        if (escapes && c == '\\' && i + 1 < s.size() && (multiLine || s[i + 1] != '\n')) {
-            i += 2;
-            continue;
-        }
-        if (c == quote) {
-            int run = 1;
-            while (run < count && i + run < s.size() && s[i + run] == quote)
-                ++run;
-            if (run == count)
-                return i + count;
-        }
-        ++i;
-    }
-    return i;
-}
-
-qsizetype skipLine(QByteArrayView s, qsizetype i)
-{
-    const qsizetype end = s.indexOf('\n', i);
-    return end < 0 ? s.size() : end;
-}
-
-bool bracketsTooDeep(QByteArrayView s, TreeSitterGrammars::Syntax syntax)
-{
-    using Syntax = TreeSitterGrammars::Syntax;
-    BracketDepth depth;
-    for (qsizetype i = 0; i < s.size();) {
-        const char c = s[i];
-        if (c == '[' || c == '{') {
-            if (depth.open(c))
-                return true;
-            ++i;
-        } else if (c == ']' || c == '}') {
-            depth.close(c);
-            ++i;
-        } else if (c == '"' || c == '\'') {
-            if (syntax == Syntax::JSON) {
-                i = c == '"' ? skipString(s, i, '"', 1, true, false) : i + 1;
-            } else if (syntax == Syntax::TOML) {
-                const bool triple = s.sliced(i).startsWith(QByteArray(3, c));
-                i = skipString(s, i, c, triple ? 3 : 1, c == '"', triple);
-            } else {
-                // YAML quoted scalars may span lines; '' escapes a single quote, which the
-                // skip handles as two strings in a row.
-                i = skipString(s, i, c, 1, c == '"', true);
-            }
-        } else if (c == '#' && syntax != Syntax::JSON
-                   && (syntax == Syntax::TOML || i == 0 || s[i - 1] == ' ' || s[i - 1] == '\t'
-                       || s[i - 1] == '\n')) {
-            i = skipLine(s, i);
-        } else {
-            ++i;
-        }
-    }
-    return false;
-}
-
-bool isVoidElement(const QByteArray &name)
-{
-    static const QSet<QByteArray> names{"area", "base", "br",   "col",   "embed",  "hr",
-                                        "img",  "input", "link", "meta", "param", "source",
-                                        "track", "wbr"};
-    return names.contains(name);
-}
-
-// Open elements: a stack of tag names as the HTML scanner keeps it, roughly (an end tag pops
-// down to its match; a repeated p, li, td... closes the previous one; comments and the raw
-// text of script and style are skipped).
-bool elementsTooDeep(QByteArrayView s)
-{
-    static const QSet<QByteArray> selfClosingSiblings{"p", "li", "td", "th", "tr", "option",
-                                                      "dt", "dd"};
-    std::vector<QByteArray> open;
-    auto readName = [&s](qsizetype i) {
-        QByteArray name;
-        while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '-'
-                                || s[i] == ':' || s[i] == '_'))
-            name += char(std::tolower(static_cast<unsigned char>(s[i++])));
-        return name;
-    };
-    for (qsizetype i = 0; i < s.size();) {
-        if (s[i] != '<') {
-            ++i;
-            continue;
-        }
-        if (s.sliced(i).startsWith("<!--")) {
-            const qsizetype end = s.indexOf("-->", i + 4);
-            i = end < 0 ? s.size() : end + 3;
-            continue;
-        }
-        if (i + 1 < s.size() && s[i + 1] == '/') {
-            const QByteArray name = readName(i + 2);
-            const auto match = std::find(open.rbegin(), open.rend(), name);
-            if (!name.isEmpty() && match != open.rend())
-                open.erase(std::prev(match.base()), open.end());
-            i += 2 + name.size();
-            continue;
-        }
-        const QByteArray name = readName(i + 1);
-        if (name.isEmpty() || !std::isalpha(static_cast<unsigned char>(name[0]))) {
-            ++i;
-            continue;
-        }
-        // The end of the start tag, past quoted attribute values.
-        qsizetype j = i + 1 + name.size();
-        bool selfClosing = false;
-        while (j < s.size() && s[j] != '>') {
-            if (s[j] == '"' || s[j] == '\'') {
-                const qsizetype end = s.indexOf(s[j], j + 1);
-                j = end < 0 ? s.size() : end + 1;
-                continue;
-            }
-            selfClosing = s[j] == '/' && j + 1 < s.size() && s[j + 1] == '>';
-            ++j;
-        }
-        i = std::min(j + 1, s.size());
-        if (selfClosing || isVoidElement(name))
-            continue;
-        if (!open.empty() && open.back() == name && selfClosingSiblings.contains(name))
-            open.pop_back();
-        open.push_back(name);
-        if (int(open.size()) > TreeSitterGrammars::NestingLimit)
-            return true;
-        if (name == "script" || name == "style") {
-            const qsizetype end = s.indexOf(QByteArray("</" + name), i);
-            i = end < 0 ? s.size() : end;
-        }
-    }
-    return false;
-}
-
-// Block containers a line can sit in: the markers of its leading run (Markdown's ">", bullets
-// and numbers; YAML's "-", "?" and ":") plus one level per COLUMNS_PER_LEVEL of indentation
-// (a Markdown list item indents its content by two at least, YAML by one).
-bool blocksTooDeep(QByteArrayView s, QByteArrayView markers, qsizetype columnsPerLevel)
-{
-    for (qsizetype i = 0; i < s.size();) {
-        qsizetype levels = 0;
-        qsizetype columns = 0;
-        for (; i < s.size() && s[i] != '\n'; ++i) {
-            const char c = s[i];
-            if (c == ' ')
-                ++columns;
-            else if (c == '\t')
-                columns += 4;
-            else if (markers.contains(c))
-                ++levels;
-            else if (!std::isdigit(static_cast<unsigned char>(c)))
-                break;
-        }
-        if (levels + columns / columnsPerLevel > TreeSitterGrammars::NestingLimit)
-            return true;
-        i = skipLine(s, i) + 1;
-    }
-    return false;
-}
-
-// Inline delimiters stay open until matched, so every one counts.
-bool delimitersTooMany(QByteArrayView s)
-{
-    qsizetype count = 0;
-    for (const char c : s) {
-        if (c == '*' || c == '_' || c == '[' || c == '!' || c == '`' || c == '<' || c == '~'
-            || c == '$') {
-            if (++count > 3 * qsizetype(TreeSitterGrammars::NestingLimit))
-                return true;
-        }
-    }
-    return false;
+    const auto *limits = static_cast<const ParseLimits *>(state->payload);
+    if (limits->cancel && limits->cancel->load(std::memory_order_relaxed) != 0)
+        return true;
+    if (limits->timed && std::chrono::steady_clock::now() >= limits->deadline)
+        return true;
+    return limits->shouldStop && (*limits->shouldStop)();
 }
 
 } // namespace
 
-bool TreeSitterGrammars::nestsTooDeeply(Syntax syntax, QByteArrayView utf8)
+QString TreeSitterGrammars::parseLimitMessage()
 {
-    // Every level takes at least one byte, so short texts are always safe.
-    if (utf8.size() <= NestingLimit)
-        return false;
-    switch (syntax) {
-    case Syntax::JSON:
-    case Syntax::TOML:
-        return bracketsTooDeep(utf8, syntax);
-    case Syntax::YAML:
-        return bracketsTooDeep(utf8, syntax) || blocksTooDeep(utf8, "-?:", 1);
-    case Syntax::HTML:
-        return elementsTooDeep(utf8);
-    case Syntax::Markdown:
-        return blocksTooDeep(utf8, ">-*+.)", 2);
-    case Syntax::MarkdownInline:
-        return delimitersTooMany(utf8);
-    }
-    return true;
+    return QStringLiteral("Parsing the text took too long.");
+}
+
+TSTree *TreeSitterGrammars::parseWithin(TSParser *parser, const TSTree *oldTree, TSInput input,
+                                        std::chrono::microseconds timeout,
+                                        const std::atomic<std::size_t> *cancel,
+                                        const std::function<bool()> &shouldStop)
+{
+    ParseLimits limits;
+    limits.timed = timeout.count() > 0;
+    if (limits.timed)
+        limits.deadline = std::chrono::steady_clock::now() + timeout;
+    limits.cancel = cancel;
+    if (shouldStop)
+        limits.shouldStop = &shouldStop;
+    TSParseOptions options{};
+    options.payload = &limits;
+    options.progress_callback = stopRequested;
+    TSTree *tree = ts_parser_parse_with_options(parser, oldTree, input, options);
+    if (!tree)
+        ts_parser_reset(parser);
+    return tree;
 }
 
 // ---- predicates -----------------------------------------------------------------------------
@@ -691,7 +515,16 @@ std::vector<TreeSitterCapture> TreeSitterQuery::captures(TSNode node, QByteArray
         ts_query_cursor_new(), &ts_query_cursor_delete);
     ts_query_cursor_set_match_limit(cursor.get(), MatchLimit);
     ts_query_cursor_set_byte_range(cursor.get(), startByte, endByte);
-    ts_query_cursor_exec(cursor.get(), m_query, node);
+    // A query over a deep tree that error recovery built can take very long; past the limit
+    // the captures found so far are the answer.
+    const auto deadline = std::chrono::steady_clock::now() + QueryTimeLimit;
+    TSQueryCursorOptions options{};
+    options.payload = const_cast<std::chrono::steady_clock::time_point *>(&deadline);
+    options.progress_callback = [](TSQueryCursorState *state) {
+        return std::chrono::steady_clock::now()
+               >= *static_cast<const std::chrono::steady_clock::time_point *>(state->payload);
+    };
+    ts_query_cursor_exec_with_options(cursor.get(), m_query, node, &options);
 
     // Whole matches, not the cursor's capture stream: a predicate can only be judged once
     // every capture of its match is known.

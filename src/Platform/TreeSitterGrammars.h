@@ -7,8 +7,10 @@
 #include <QStringList>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -57,25 +59,31 @@ public:
 
     // Parses UTF-8 text from scratch (INCLUDED_RANGES limits the parse to those ranges, as for
     // the inline Markdown grammar inside block inlines). Incremental reparsing is left to
-    // callers, with the runtime's API (and the same depth check on the new text).
+    // callers, with the runtime's API and parseWithin().
     //
-    // Null, with a message in ERROR, when the text nests too deeply (see nestsTooDeeply), when
-    // parsing takes longer than TIMEOUT (error recovery on some malformed input is quadratic),
-    // or when the runtime refuses the language or the ranges. Callers show such text uncoloured.
+    // Null, with a message in ERROR, when parsing takes longer than TIMEOUT (error recovery on
+    // some malformed input is quadratic), when inline Markdown exceeds InlineParseLimit, or
+    // when the runtime refuses the language or the ranges. Callers show such text uncoloured.
     [[nodiscard]] static TreePointer parse(Syntax syntax, QByteArrayView utf8,
                                            const std::vector<TSRange> &includedRanges = {},
                                            std::chrono::microseconds timeout = DefaultParseTimeout,
                                            QString *error = nullptr);
     static constexpr std::chrono::microseconds DefaultParseTimeout = std::chrono::seconds(5);
+    // The message of a parse stopped by its time limit (or refused, below).
+    static QString parseLimitMessage();
+    // The inline Markdown grammar parses only inline content of the view's window. Its error
+    // recovery over tens of thousands of unmatched delimiters grows by gigabytes between the
+    // runtime's progress checks, so longer inline text is not parsed.
+    static constexpr qsizetype InlineParseLimit = 64 * 1024;
 
-    // Whether UTF8 may open more nested constructs than the runtime survives. The Debian
-    // runtime (0.20.7) corrupts its memory when error recovery meets a parse stack of 65535
-    // entries (65535 unclosed "[" in JSON, 30000 unclosed "{a: " in YAML, 70000 ">" in
-    // Markdown). This is a cheap scan, per grammar, that over-estimates the open nesting
-    // (strings and comments skipped, closers counted only when they match) and refuses
-    // anything beyond NestingLimit levels, which no real document comes near.
-    [[nodiscard]] static bool nestsTooDeeply(Syntax syntax, QByteArrayView utf8);
-    static constexpr int NestingLimit = 8000;
+    // Runs PARSER over INPUT (reusing OLD_TREE when given) until it is done, TIMEOUT has passed
+    // (none when zero), CANCEL, when given, holds a value other than zero, or SHOULD_STOP,
+    // asked every few hundred parse steps, answers true. Null when stopped; the parser is then
+    // reset, so the next call starts afresh.
+    [[nodiscard]] static TSTree *parseWithin(TSParser *parser, const TSTree *oldTree, TSInput input,
+                                             std::chrono::microseconds timeout,
+                                             const std::atomic<std::size_t> *cancel = nullptr,
+                                             const std::function<bool()> &shouldStop = {});
 };
 
 // One capture of a query match that passed its predicates.
@@ -95,8 +103,8 @@ struct TreeSitterCapture
     }
 };
 
-// A compiled tree-sitter query with its predicates prepared. The Debian runtime (0.20.7)
-// parses predicates but evaluates none, so this class does: #eq?, #not-eq?, #any-eq?,
+// A compiled tree-sitter query with its predicates prepared. The runtime's C API parses
+// predicates but evaluates none, so this class does: #eq?, #not-eq?, #any-eq?,
 // #any-not-eq?, #match?, #not-match?, #any-match?, #any-not-match?, #any-of? and #not-any-of?.
 // #match? searches the node text with an ICU regular expression (a find, not a whole match,
 // as tree-sitter defines it). #set! directives are kept as per-pattern properties (injection
@@ -135,6 +143,8 @@ public:
     [[nodiscard]] std::vector<TreeSitterCapture>
     captures(TSNode node, QByteArrayView utf8, std::uint32_t startByte = 0,
              std::uint32_t endByte = UINT32_MAX) const;
+    // How long one call of captures() may run; a query stopped there answers what it found.
+    static constexpr std::chrono::milliseconds QueryTimeLimit{500};
 
     [[nodiscard]] const TSQuery *handle() const { return m_query; }
     [[nodiscard]] std::uint32_t patternCount() const;

@@ -357,12 +357,11 @@ TEST(TreeSitterQuery, HostileTextStaysInsideItsBytes)
     EXPECT_TRUE(query->captures(tree.get(), QByteArrayView(source).first(3)).empty());
 }
 
-TEST(TreeSitterGrammars, DeepNestingIsParsedOrRefusedButNeverFatal)
+TEST(TreeSitterGrammars, DeepNestingIsParsedOrTimedOutButNeverFatal)
 {
     // The YAML and Markdown scanners save one entry per open level; past about 250 levels
-    // that used to overrun the runtime's state buffer. Beyond that, the runtime itself
-    // corrupts memory when error recovery meets a stack of 65535 entries, so such texts are
-    // refused before parsing.
+    // that would overrun the runtime's state buffer. Far deeper texts, most with errors to
+    // recover from, meet the runtime's own parse stack.
     auto repeat = [](const QByteArray &unit, int times) { return unit.repeated(times); };
     QByteArray yamlIndents;
     for (int i = 0; i < 600; ++i)
@@ -374,7 +373,7 @@ TEST(TreeSitterGrammars, DeepNestingIsParsedOrRefusedButNeverFatal)
     {
         Syntax syntax;
         QByteArray source;
-        bool parsed;
+        bool mustParse;
     };
     const Case cases[] = {
         {Syntax::Markdown, QByteArray(3000, '>') + " x\n", true},
@@ -382,8 +381,9 @@ TEST(TreeSitterGrammars, DeepNestingIsParsedOrRefusedButNeverFatal)
         {Syntax::YAML, yamlIndents, true},
         {Syntax::YAML, QByteArray(2000, '['), true},
         {Syntax::JSON, QByteArray(5000, '['), true},
-        {Syntax::JSON, QByteArray(100000, '['), false},
-        {Syntax::JSON, repeat(R"({"a": )", 30000), false},
+        {Syntax::JSON, QByteArray(100000, '['), true},
+        {Syntax::JSON, repeat(R"({"a": )", 70000) + "@", true},
+        {Syntax::JSON, repeat("[", 70000) + "1" + repeat("]", 70000), true},
         {Syntax::YAML, repeat("{a: ", 30000), false},
         {Syntax::YAML, repeat("- ", 70000), false},
         {Syntax::TOML, "a = " + repeat("{b = ", 30000), false},
@@ -398,18 +398,30 @@ TEST(TreeSitterGrammars, DeepNestingIsParsedOrRefusedButNeverFatal)
         QString error;
         const auto tree = TreeSitterGrammars::parse(c.syntax, c.source, {},
                                                     TreeSitterGrammars::DefaultParseTimeout, &error);
-        EXPECT_EQ(tree != nullptr, c.parsed) << error.toStdString();
+        if (c.mustParse)
+            EXPECT_TRUE(tree) << error.toStdString();
         if (tree) {
             EXPECT_LE(ts_node_end_byte(ts_tree_root_node(tree.get())), std::uint32_t(c.source.size()));
             for (const TreeSitterCapture &capture : highlight(c.syntax, c.source))
                 EXPECT_LE(capture.endByte, std::uint32_t(c.source.size()));
         } else {
-            EXPECT_EQ(error, QStringLiteral("The text nests too deeply to colour."));
+            EXPECT_EQ(error, TreeSitterGrammars::parseLimitMessage());
         }
     }
 }
 
-TEST(TreeSitterGrammars, LargeFlatDocumentsAreNotMistakenForDeepOnes)
+TEST(TreeSitterGrammars, AParseStopsAtItsTimeLimit)
+{
+    // Error recovery over thousands of unclosed YAML flow mappings is slow; a tight limit
+    // ends it with a message instead of a tree.
+    QString error;
+    const auto tree = TreeSitterGrammars::parse(Syntax::YAML, QByteArray("{a: ").repeated(30000), {},
+                                                std::chrono::milliseconds(20), &error);
+    EXPECT_FALSE(tree);
+    EXPECT_EQ(error, TreeSitterGrammars::parseLimitMessage());
+}
+
+TEST(TreeSitterGrammars, LargeFlatDocumentsParse)
 {
     const std::pair<Syntax, QByteArray> cases[] = {
         {Syntax::JSON, "[" + QByteArray(R"({"k": [1, {"s": "]]]"}]}, )").repeated(30000) + "1]"},
@@ -423,7 +435,6 @@ TEST(TreeSitterGrammars, LargeFlatDocumentsAreNotMistakenForDeepOnes)
     };
     for (const auto &[syntax, source] : cases) {
         SCOPED_TRACE(TreeSitterGrammars::name(syntax).toStdString());
-        EXPECT_FALSE(TreeSitterGrammars::nestsTooDeeply(syntax, source));
         QString error;
         EXPECT_TRUE(TreeSitterGrammars::parse(syntax, source, {},
                                               TreeSitterGrammars::DefaultParseTimeout, &error))
@@ -451,7 +462,7 @@ TEST(TreeSitterGrammars, SlowParsesStopAtTheTimeout)
     const auto tree = TreeSitterGrammars::parse(Syntax::MarkdownInline, source, {},
                                                 std::chrono::milliseconds(5), &error);
     EXPECT_EQ(tree, nullptr);
-    EXPECT_EQ(error, QStringLiteral("Parsing the text took too long."));
+    EXPECT_EQ(error, TreeSitterGrammars::parseLimitMessage());
 }
 
 TEST(Utf8OffsetMap, MapsBytesToUtf16AndBack)

@@ -248,7 +248,7 @@ BENCHMARK(BM_TypeCharacterUntilRecoloured_FastTextView)->Arg(0)->Arg(1)->Arg(2)-
 
 // --- incremental reparse ------------------------------------------------------------------
 
-// A typed character and the reparse it needs, at 1, 5 and 10 MB: the cost follows the edit,
+// A typed character and the reparse it needs, at 1, 10 and 50 MB: the cost follows the edit,
 // not the file. The counters split it into the edit (buffer and tree) and the parse.
 void BM_TypeAndReparse(benchmark::State &state)
 {
@@ -281,7 +281,7 @@ void BM_TypeAndReparse(benchmark::State &state)
     state.counters["incremental"] = parsed.lastParseWasIncremental() ? 1 : 0;
     state.SetLabel(std::string(kinds[kind]) + " " + size + " MB");
 }
-BENCHMARK(BM_TypeAndReparse)->ArgsProduct({{0, 1, 2}, {1, 5, 10}})->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_TypeAndReparse)->ArgsProduct({{0, 1, 2}, {1, 10, 50}})->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 // The colouring of one window (visible text and margin) after the reparse.
 void BM_HighlightWindow(benchmark::State &state)

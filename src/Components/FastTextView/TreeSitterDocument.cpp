@@ -31,6 +31,8 @@ TreeSitterDocument::TreeSitterDocument(TreeSitterGrammars::Syntax syntax)
     m_painted.assign(static_cast<size_t>(m_captureNames.size()), true);
     m_parser = ts_parser_new();
     ts_parser_set_language(m_parser, Grammars::language(syntax));
+    m_regionParser = ts_parser_new();
+    ts_parser_set_language(m_regionParser, Grammars::language(syntax));
     if (m_inlineQuery) {
         m_inlineParser = ts_parser_new();
         ts_parser_set_language(m_inlineParser, Grammars::language(Grammars::Syntax::MarkdownInline));
@@ -40,6 +42,7 @@ TreeSitterDocument::TreeSitterDocument(TreeSitterGrammars::Syntax syntax)
 TreeSitterDocument::~TreeSitterDocument()
 {
     ts_parser_delete(m_parser);
+    ts_parser_delete(m_regionParser);
     if (m_inlineParser)
         ts_parser_delete(m_inlineParser);
 }
@@ -53,66 +56,113 @@ void TreeSitterDocument::setPaintedCaptures(std::vector<bool> painted)
 void TreeSitterDocument::setCancellationFlag(const std::atomic<size_t> *flag)
 {
     m_cancellation = flag;
-    ts_parser_set_cancellation_flag(m_parser, reinterpret_cast<const size_t *>(flag));
-    if (m_inlineParser)
-        ts_parser_set_cancellation_flag(m_inlineParser, reinterpret_cast<const size_t *>(flag));
 }
 
 void TreeSitterDocument::setText(QStringView text)
 {
     m_buffer.setText(text);
     m_tree.reset();
+    m_regionTree.reset();
     m_needsParse = true;
     m_needsFullParse = true;
+    m_fullParseTimedOut = false;
 }
 
 void TreeSitterDocument::applyEdit(qsizetype position, qsizetype removed, QStringView inserted)
 {
     const TSInputEdit edit = m_buffer.replace(position, removed, inserted);
-    m_changedSinceNestingCheck += qsizetype(edit.old_end_byte - edit.start_byte)
-                                  + qsizetype(edit.new_end_byte - edit.start_byte);
     if (m_tree)
         ts_tree_edit(m_tree.get(), &edit);
+    m_regionTree.reset();
     m_needsParse = true;
 }
 
-bool TreeSitterDocument::parse()
+bool TreeSitterDocument::parse(const std::function<bool()> &shouldStop)
 {
     if (!m_needsParse)
         return m_tree != nullptr;
     m_lastParseIncremental = false;
-    const QByteArray &bytes = m_buffer.bytes();
-    const bool checkNesting = m_needsFullParse || !m_tree || m_changedSinceNestingCheck > NestingRecheckBytes;
-    if (checkNesting)
-        m_changedSinceNestingCheck = 0;
-    if (checkNesting && TreeSitterGrammars::nestsTooDeeply(m_syntax, bytes)) {
-        m_error = QStringLiteral("The text nests too deeply to colour.");
-        m_tree.reset();
-        m_needsParse = false;
-        m_needsFullParse = true;
-        return false;
-    }
-    ts_parser_set_timeout_micros(m_parser, static_cast<uint64_t>(std::max<qint64>(0, m_timeout.count())));
     const bool incremental = m_tree && !m_needsFullParse;
-    TSTree *parsed = ts_parser_parse(m_parser, incremental ? m_tree.get() : nullptr, m_buffer.input());
+    if (!incremental && m_fullParseTimedOut)
+        return false;
+    TSTree *parsed = TreeSitterGrammars::parseWithin(m_parser, incremental ? m_tree.get() : nullptr,
+                                                     m_buffer.input(), m_timeout, m_cancellation, shouldStop);
     if (!parsed) {
-        ts_parser_reset(m_parser);
-        const bool cancelled = m_cancellation && m_cancellation->load() != 0;
+        const bool cancelled = (m_cancellation && m_cancellation->load() != 0) || (shouldStop && shouldStop());
         m_error = cancelled ? QStringLiteral("Parsing was cancelled.")
-                            : QStringLiteral("Parsing the text took too long.");
+                            : TreeSitterGrammars::parseLimitMessage();
         if (!cancelled) {
-            // Trying again on the same text would time out again; the next edit retries.
+            // Trying again on the same text would time out again.
             m_tree.reset();
             m_needsParse = false;
             m_needsFullParse = true;
+            m_fullParseTimedOut = true;
         }
         return false;
     }
     m_tree.reset(parsed);
+    m_regionTree.reset();
     m_needsParse = false;
     m_needsFullParse = false;
+    m_fullParseTimedOut = false;
     m_lastParseIncremental = incremental;
     m_error.clear();
+    return true;
+}
+
+std::optional<TextRange> TreeSitterDocument::region() const
+{
+    if (!m_regionTree)
+        return std::nullopt;
+    const qsizetype from = m_buffer.position(m_regionStart);
+    return TextRange{from, m_buffer.position(m_regionEnd) - from};
+}
+
+bool TreeSitterDocument::parseRegion(TextRange range)
+{
+    const qsizetype length = m_buffer.length();
+    const qsizetype from16 = std::clamp<qsizetype>(range.location, 0, length);
+    const qsizetype to16 = std::clamp<qsizetype>(range.end(), from16, length);
+    if (to16 <= from16)
+        return false;
+    auto start = static_cast<uint32_t>(m_buffer.byteOffset(from16));
+    const auto end = static_cast<uint32_t>(m_buffer.byteOffset(to16));
+    if (m_regionTree && m_regionStart <= start && end <= m_regionEnd)
+        return true;
+    // From the start of an unindented line when one is near, else of the nearest line: most
+    // grammars read such a line's start as the start of a construct (YAML ends a document
+    // that dedents past its first line). On a long line the region starts where it was asked.
+    const QByteArray &bytes = m_buffer.bytes();
+    const qsizetype searchFrom = std::max<qsizetype>(0, qsizetype(start) - RegionLineSearch);
+    qsizetype lineStart = -1;
+    for (qsizetype at = start; at > searchFrom;) {
+        const qsizetype lineFeed = bytes.lastIndexOf('\n', at - 1);
+        const qsizetype next = lineFeed < 0 ? 0 : lineFeed + 1;
+        if (next < searchFrom)
+            break;
+        if (lineStart < 0)
+            lineStart = next;
+        if (next >= bytes.size() || (bytes[next] != ' ' && bytes[next] != '\t')) {
+            lineStart = next;
+            break;
+        }
+        if (lineFeed < 0)
+            break;
+        at = lineFeed;
+    }
+    if (lineStart >= 0)
+        start = static_cast<uint32_t>(lineStart);
+    const TSRange included{m_buffer.point(start), m_buffer.point(end), start, end};
+    m_regionTree.reset();
+    if (!ts_parser_set_included_ranges(m_regionParser, &included, 1))
+        return false;
+    TSTree *parsed = TreeSitterGrammars::parseWithin(m_regionParser, nullptr, m_buffer.input(),
+                                                     RegionParseTimeout, m_cancellation);
+    if (!parsed)
+        return false;
+    m_regionTree.reset(parsed);
+    m_regionStart = start;
+    m_regionEnd = end;
     return true;
 }
 
@@ -188,32 +238,30 @@ void TreeSitterDocument::collect(const TreeSitterQuery &query, const TSTree *tre
     });
 }
 
-void TreeSitterDocument::collectInline(uint32_t from, uint32_t to, std::vector<PaintedCapture> &out) const
+void TreeSitterDocument::collectInline(const TSTree *tree, uint32_t from, uint32_t to,
+                                       std::vector<PaintedCapture> &out) const
 {
-    if (!m_inlineQuery || !m_tree)
+    if (!m_inlineQuery || !tree)
         return;
     // The block grammar's inline nodes that reach into the range, in text order.
     std::vector<TSRange> ranges;
-    QByteArray inlineText;
-    forEachNodeAround(m_tree.get(), from, to, [&](TSNode node) {
+    qsizetype inlineBytes = 0;
+    forEachNodeAround(tree, from, to, [&](TSNode node) {
         if (std::strcmp(ts_node_type(node), "inline") != 0)
             return false;
         const uint32_t start = ts_node_start_byte(node);
         const uint32_t end = ts_node_end_byte(node);
         ranges.push_back({ts_node_start_point(node), ts_node_end_point(node), start, end});
-        inlineText += m_buffer.bytes().mid(start, end - start);
+        inlineBytes += end - start;
         return true;
     });
-    if (ranges.empty() || TreeSitterGrammars::nestsTooDeeply(TreeSitterGrammars::Syntax::MarkdownInline, inlineText))
+    if (ranges.empty() || inlineBytes > TreeSitterGrammars::InlineParseLimit
+        || !ts_parser_set_included_ranges(m_inlineParser, ranges.data(), static_cast<uint32_t>(ranges.size())))
         return;
-    if (!ts_parser_set_included_ranges(m_inlineParser, ranges.data(), static_cast<uint32_t>(ranges.size())))
+    const TreeSitterGrammars::TreePointer inlineTree(
+        TreeSitterGrammars::parseWithin(m_inlineParser, nullptr, m_buffer.input(), m_timeout, m_cancellation));
+    if (!inlineTree)
         return;
-    ts_parser_set_timeout_micros(m_inlineParser, static_cast<uint64_t>(std::max<qint64>(0, m_timeout.count())));
-    const TreeSitterGrammars::TreePointer inlineTree(ts_parser_parse(m_inlineParser, nullptr, m_buffer.input()));
-    if (!inlineTree) {
-        ts_parser_reset(m_inlineParser);
-        return;
-    }
     collect(*m_inlineQuery, inlineTree.get(), static_cast<int>(m_query ? m_query->captureNames().size() : 0),
             from, to, out);
 }
@@ -226,16 +274,25 @@ QList<TreeSitterDocument::Span> TreeSitterDocument::highlight(TextRange range) c
     const qsizetype to16 = std::clamp<qsizetype>(range.end(), from16, length);
     if (to16 <= from16)
         return spans;
-    if (!m_tree || !m_query) {
+    auto from = static_cast<uint32_t>(m_buffer.byteOffset(from16));
+    auto to = static_cast<uint32_t>(m_buffer.byteOffset(to16));
+    // The whole text's tree, else the region's where the range meets it.
+    const TSTree *tree = m_tree.get();
+    uint32_t paintFrom = from;
+    uint32_t paintTo = to;
+    if (!tree && m_regionTree && m_regionStart < to && from < m_regionEnd) {
+        tree = m_regionTree.get();
+        paintFrom = std::max(from, m_regionStart);
+        paintTo = std::min(to, m_regionEnd);
+    }
+    if (!tree || !m_query) {
         spans.append({{from16, to16 - from16}, -1});
         return spans;
     }
-    const auto from = static_cast<uint32_t>(m_buffer.byteOffset(from16));
-    const auto to = static_cast<uint32_t>(m_buffer.byteOffset(to16));
 
     std::vector<PaintedCapture> captures;
-    collect(*m_query, m_tree.get(), 0, from, to, captures);
-    collectInline(from, to, captures);
+    collect(*m_query, tree, 0, paintFrom, paintTo, captures);
+    collectInline(tree, paintFrom, paintTo, captures);
 
     // Paint byte by byte: in capture order, a later (nested) capture wins over the earlier
     // (enclosing) one; inline captures come last and win over the block ones.

@@ -8,6 +8,8 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -53,20 +55,32 @@ public:
     // An edit of REMOVED units at POSITION replaced by INSERTED, as the text view made it.
     void applyEdit(qsizetype position, qsizetype removed, QStringView inserted);
 
-    // Brings the tree up to date with the text. False when the text cannot be coloured: it
-    // nests too deeply for the runtime, the parse timed out, or the cancellation flag was
-    // raised (then the next call tries again).
-    bool parse();
+    // Brings the tree up to date with the text. False when the text cannot be coloured: the
+    // parse timed out, or the cancellation flag was raised or SHOULD_STOP answered true (then
+    // the next call tries again). After a whole-text parse ran out of time, later calls fail
+    // at once until setText(): every edit would run into the same limit again.
+    bool parse(const std::function<bool()> &shouldStop = {});
     [[nodiscard]] bool hasTree() const { return m_tree != nullptr; }
+    // Whether the next parse() reads the whole text afresh rather than reusing a tree.
+    [[nodiscard]] bool needsFullParse() const { return m_needsParse && (m_needsFullParse || !m_tree); }
+
+    // Parses RANGE alone (from the start of its first line, when that is near) into a stand-in
+    // tree that colours what lies inside it while no tree of the whole text exists, as when
+    // that parse takes long or ran out of time. Edits drop it. False when there is nothing to
+    // parse or the parse failed; true at once when the last region already covers RANGE.
+    bool parseRegion(TextRange range);
+    // The range the stand-in tree covers, when there is one.
+    [[nodiscard]] std::optional<TextRange> region() const;
     // The reason the last parse failed, empty after a successful one.
     [[nodiscard]] const QString &error() const { return m_error; }
     // Parses of the last parse() that reused a tree (for tests and measurements).
     [[nodiscard]] bool lastParseWasIncremental() const { return m_lastParseIncremental; }
 
-    // The nesting check scans the whole text, so edits run it again only after this many bytes
-    // have changed: every nesting level takes a byte, and the check's limit is far below the
-    // depth at which the runtime fails.
-    static constexpr qsizetype NestingRecheckBytes = 4096;
+    // How long a parse of a region may take; it covers about a screen.
+    static constexpr std::chrono::milliseconds RegionParseTimeout{250};
+    // How far back from a region's start its line's start is looked for.
+    static constexpr qsizetype RegionLineSearch = 4096;
+
     // A node spanning more than this many bytes (or the window's size, if larger) is not
     // searched whole: its children around the range are, since the runtime's query cursor
     // walks every child of a node, even those far outside the range.
@@ -96,7 +110,7 @@ private:
                  uint32_t from, uint32_t to, std::vector<PaintedCapture> &out) const;
     void collectAt(const TreeSitterQuery &query, TSNode node, int captureOffset, uint32_t from,
                    uint32_t to, std::vector<PaintedCapture> &out) const;
-    void collectInline(uint32_t from, uint32_t to, std::vector<PaintedCapture> &out) const;
+    void collectInline(const TSTree *tree, uint32_t from, uint32_t to, std::vector<PaintedCapture> &out) const;
 
     TreeSitterGrammars::Syntax m_syntax;
     bool m_laterPatternsWin = false;
@@ -109,9 +123,12 @@ private:
     TreeSitterTextBuffer m_buffer;
     TSParser *m_parser = nullptr;
     TSParser *m_inlineParser = nullptr;
-    // Bytes inserted or removed since the text's nesting was last checked.
-    qsizetype m_changedSinceNestingCheck = 0;
     TreeSitterGrammars::TreePointer m_tree;
+    TSParser *m_regionParser = nullptr;
+    TreeSitterGrammars::TreePointer m_regionTree;
+    uint32_t m_regionStart = 0; // bytes
+    uint32_t m_regionEnd = 0;
+    bool m_fullParseTimedOut = false;
     bool m_needsParse = true;
     bool m_needsFullParse = true;
     bool m_lastParseIncremental = false;

@@ -210,14 +210,36 @@ void TreeSitterHighlighter::scheduleJob()
     QPointer<TreeSitterHighlighter> self(this);
     m_queue->async([shared, self] {
         TreeSitterDocument &document = *shared->document;
+        // Colours WINDOW from a parse of that region alone and hands it over at once, while the
+        // whole text's parse is still to come (or failed).
+        auto colourRegion = [&](const Result &base) {
+            if (!base.window || !document.parseRegion(*base.window))
+                return;
+            Result early = base;
+            early.request = 0; // the request stays open until the whole parse is done
+            early.spans = document.highlight(*base.window);
+            runOnMainThread([self, early = std::move(early)] {
+                if (self)
+                    self->applyResult(early);
+            });
+        };
+        auto current = [&] {
+            Result result;
+            result.revision = shared->editsRevision;
+            result.request = shared->request;
+            result.window = shared->window;
+            return result;
+        };
         while (!shared->closing) {
             std::vector<Shared::Edit> edits;
             std::optional<std::vector<bool>> painted;
+            Result before;
             {
                 std::lock_guard lock(shared->mutex);
                 edits.swap(shared->edits);
                 painted.swap(shared->painted);
                 shared->cancel = 0;
+                before = current();
             }
             for (const Shared::Edit &edit : edits) {
                 if (edit.replacesAll)
@@ -227,7 +249,26 @@ void TreeSitterHighlighter::scheduleJob()
             }
             if (painted)
                 document.setPaintedCaptures(std::move(*painted));
-            const bool parsed = document.parse();
+            const bool regions = document.buffer().byteLength() > RegionParseBytes && document.needsFullParse();
+            if (regions)
+                colourRegion(before);
+            // Meanwhile a window the view scrolled to is coloured from that region's own parse,
+            // while no edit waits (the text being parsed is then no longer the view's).
+            std::optional<TextRange> regionWindow = before.window;
+            const bool parsed = document.parse([&] {
+                Result now;
+                {
+                    std::lock_guard lock(shared->mutex);
+                    if (!shared->edits.empty() || shared->closing)
+                        return bool(shared->closing);
+                    now = current();
+                }
+                if (regions && now.window && now.window != regionWindow) {
+                    regionWindow = now.window;
+                    colourRegion(now);
+                }
+                return false;
+            });
 
             Result result;
             {
@@ -235,14 +276,15 @@ void TreeSitterHighlighter::scheduleJob()
                 if (!shared->edits.empty() || shared->painted)
                     continue; // newer edits: colour the text they make instead
                 shared->jobQueued = false;
-                result.revision = shared->editsRevision;
-                result.request = shared->request;
-                result.window = shared->window;
+                result = current();
             }
             if (shared->closing)
                 return;
-            if (result.window)
+            if (result.window) {
+                if (!document.hasTree())
+                    document.parseRegion(*result.window);
                 result.spans = document.highlight(*result.window);
+            }
             result.incremental = parsed && document.lastParseWasIncremental();
             result.error = document.error();
             runOnMainThread([self, result = std::move(result)] {

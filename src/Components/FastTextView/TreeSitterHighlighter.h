@@ -21,7 +21,8 @@ class QTextDocument;
 // The tree-sitter highlighting of a text document: the parse and the highlight queries run on
 // a serial queue of its own ("com.brindlex.fasttextview.parsing"), which keeps its own UTF-8
 // copy of the text and its tree, both changed edit by edit, so typing costs the main thread
-// only the hand-over of the edit. The colours of the visible characters plus a margin come
+// only the hand-over of the edit. A large text is coloured in view from a parse of the window
+// alone until the whole text's parse is done (or for good, when that parse runs out of time). The colours of the visible characters plus a margin come
 // back as formats laid onto the lines' text layouts (never into the document: no undo steps,
 // no change notifications); lines whose formats already match are left alone. Until a new
 // colouring arrives (milliseconds later) the edited line keeps the formats it had.
@@ -34,6 +35,9 @@ class TreeSitterHighlighter final : public QObject
 public:
     static constexpr qsizetype windowMargin = 8000;
     static constexpr int editPauseMs = 16;
+    // Texts longer than this (in UTF-8 bytes) have the window in view coloured from a parse of
+    // that region first, before the whole text's parse, which takes seconds at this size.
+    static constexpr qsizetype RegionParseBytes = 256 * 1024;
 
     // Colours the document behind TEXT, which must outlive this object.
     TreeSitterHighlighter(TreeSitterGrammars::Syntax syntax, DocumentTextMirror *text,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 
 // Readable failures.
@@ -187,16 +188,26 @@ TEST(TreeSitterDocument, UnpaintedCapturesNeverHideAPaintedOne)
               QStringLiteral("string"));
 }
 
-TEST(TreeSitterDocument, HostileNestingIsLeftUncoloured)
+TEST(TreeSitterDocument, DeepNestingWithAnErrorIsColoured)
 {
-    const QString text = QString(70000, u'[');
+    // 70,000 unclosed objects and a stray token: error recovery over a parse stack that deep.
+    const QString text = QStringLiteral(R"({"a": )").repeated(70000) + QStringLiteral("@ 1");
     TreeSitterDocument document(Syntax::JSON);
     document.setText(text);
-    EXPECT_FALSE(document.parse());
-    EXPECT_FALSE(document.error().isEmpty());
-    const QList<Span> spans = document.highlight({0, 100});
-    ASSERT_EQ(spans.size(), 1);
-    EXPECT_EQ(spans[0].capture, -1);
+    ASSERT_TRUE(document.parse()) << document.error().toStdString();
+    // The unclosed objects are one error to the grammar: their keys are coloured as strings.
+    auto colouredAsString = [&](TextRange range) {
+        const QList<Span> spans = document.highlight(range);
+        return std::any_of(spans.begin(), spans.end(), [&](const Span &span) {
+            return span.capture >= 0 && document.captureNames().value(span.capture).startsWith(u"string");
+        });
+    };
+    EXPECT_TRUE(colouredAsString({0, 100}));
+    // An edit deep inside reparses incrementally.
+    document.applyEdit(text.size() / 2, 0, QStringLiteral(" "));
+    ASSERT_TRUE(document.parse());
+    EXPECT_TRUE(document.lastParseWasIncremental());
+    EXPECT_TRUE(colouredAsString({text.size() / 2 - 50, 100}));
 }
 
 TEST(TreeSitterDocument, ACancelledParseIsTriedAgain)
@@ -250,6 +261,67 @@ TEST(TreeSitterDocument, AWindowInsideALongListIsColoured)
         }
         EXPECT_GT(inside.size(), 3);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A long YAML list; the window asked for lies in its middle.
+QString longYaml()
+{
+    QString text;
+    for (int i = 0; i < 4000; ++i)
+        text += QStringLiteral("- name: user%1\n  count: %1\n").arg(i);
+    return text;
+}
+
+TEST(TreeSitterDocument, ARegionIsColouredWithoutTheWholeTextsTree)
+{
+    const QString text = longYaml();
+    TreeSitterDocument document(Syntax::YAML);
+    document.setText(text);
+    const qsizetype at = text.indexOf(QStringLiteral("name: user2000"));
+    // Asked from inside a line: the region starts at that line's start.
+    ASSERT_TRUE(document.parseRegion({at + 3, 400}));
+    EXPECT_FALSE(document.hasTree());
+    ASSERT_TRUE(document.region());
+    EXPECT_EQ(document.region()->location, at - 2);
+    const QList<Span> spans = document.highlight({at, 200});
+    EXPECT_EQ(captureOf(document, spans, text, QStringLiteral("name"), at), QStringLiteral("property"));
+    EXPECT_EQ(captureOf(document, spans, text, QStringLiteral("2000"), at + 20), QStringLiteral("number"));
+    // Outside the region the text stays plain; an edit drops the region.
+    const QList<Span> far = document.highlight({0, 50});
+    ASSERT_EQ(far.size(), 1);
+    EXPECT_EQ(far[0].capture, -1);
+    document.applyEdit(0, 0, QStringLiteral("# c\n"));
+    EXPECT_FALSE(document.region());
+    // The whole text's tree replaces the region's.
+    ASSERT_TRUE(document.parse());
+    EXPECT_FALSE(document.region());
+    EXPECT_EQ(captureOf(document, document.highlight({0, 50}), QStringLiteral("# c\n") + text, QStringLiteral("name")),
+              QStringLiteral("property"));
+}
+
+TEST(TreeSitterDocument, AWholeParseOutOfTimeLeavesRegionsToColour)
+{
+    const QString text = longYaml();
+    TreeSitterDocument document(Syntax::YAML);
+    document.setParseTimeout(std::chrono::microseconds(1));
+    document.setText(text);
+    EXPECT_FALSE(document.parse());
+    EXPECT_EQ(document.error(), TreeSitterGrammars::parseLimitMessage());
+    // Edits do not run into the same limit again, until a new text is given.
+    document.applyEdit(0, 0, QStringLiteral("#\n"));
+    EXPECT_FALSE(document.parse());
+    const QString edited = QStringLiteral("#\n") + text;
+    const qsizetype at = edited.indexOf(QStringLiteral("count: 3999"));
+    ASSERT_TRUE(document.parseRegion({at, 100}));
+    EXPECT_EQ(captureOf(document, document.highlight({at, 100}), edited, QStringLiteral("3999"), at),
+              QStringLiteral("number"));
+    document.setParseTimeout(TreeSitterGrammars::DefaultParseTimeout);
+    document.setText(text);
+    EXPECT_TRUE(document.parse());
 }
 
 } // namespace

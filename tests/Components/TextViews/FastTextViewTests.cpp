@@ -198,6 +198,22 @@ TEST_F(FastTextViewTest, AnEditIsReparsedIncrementallyAndRecoloured)
     EXPECT_NE(expected, QColor());
 }
 
+TEST_F(FastTextViewTest, ALargeTextIsColouredInViewBeforeItsWholeParseEnds)
+{
+    QString text;
+    for (int i = 0; text.size() < 2 * TreeSitterHighlighter::RegionParseBytes; ++i)
+        text += QStringLiteral("- name: user%1\n  count: %1\n").arg(i);
+    auto view = make(text, {QStringLiteral("yaml")});
+    const HighlightTheme theme = environment.themes->theme().toHighlightTheme(13, std::nullopt);
+    const QColor number = *TreeSitterHighlighter::captureColor(theme, QStringLiteral("number"));
+    const int firstCount = int(text.indexOf(u"count: 0")) + 7;
+    ASSERT_TRUE(waitUntil([&] { return formatAt(view->textView(), firstCount).foreground().color() == number; }, 20000));
+    // The region's colours came first, the whole tree's after them.
+    ASSERT_TRUE(waitUntil([&] { return coloured(*view); }, 20000));
+    EXPECT_GE(view->highlighter()->appliedColouringCount(), 2);
+    EXPECT_EQ(formatAt(view->textView(), firstCount).foreground().color(), number);
+}
+
 TEST_F(FastTextViewTest, TypingReachesTheToolOnTheNextTurnOnce)
 {
     auto view = make(QStringLiteral("ab"));
