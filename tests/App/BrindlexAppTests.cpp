@@ -113,7 +113,21 @@ TEST_F(AppTest, StartsIntoTheDashboardWithEveryToolInTheSidebar)
     QStringList menus;
     for (QAction *a : window->menuBar()->actions())
         menus << a->text();
-    EXPECT_EQ(menus, (QStringList {"Brindlex", "&File", "&Edit", "&View", "Workspace", "&Help"}));
+    // Laid out as Linux desktops do: no application menu; Quit ends File, Settings… ends Edit,
+    // About and the update check end Help.
+    EXPECT_EQ(menus, (QStringList {"&File", "&Edit", "&View", "Workspace", "&Help"}));
+    const auto lastItem = [](QMenu *menu) {
+        QStringList items;
+        for (QAction *a : menu->actions()) {
+            if (!a->isSeparator())
+                items << a->text();
+        }
+        return items.isEmpty() ? QString() : items.last();
+    };
+    EXPECT_EQ(lastItem(app->commands().fileMenu()), QStringLiteral("Quit"));
+    EXPECT_EQ(lastItem(app->commands().editMenu()), QStringLiteral("Settings…"));
+    EXPECT_EQ(lastItem(app->commands().helpMenu()), QStringLiteral("Check for Updates…"));
+    EXPECT_TRUE(app->commands().action(QStringLiteral("About Brindlex")));
 }
 
 TEST_F(AppTest, MenusEnableForTheToolInFrontOfTheKeyWindow)
@@ -136,7 +150,9 @@ TEST_F(AppTest, MenusEnableForTheToolInFrontOfTheKeyWindow)
                 {Module::regex, false, false},
                 {Module::textInspector, false, true},
                 {Module::httpClient, true, false},
-                {Module::svgEditor, true, true}};
+                {Module::svgEditor, true, true},
+                // Claims of its own: the converter saves its result and finds in its panes.
+                {Module::converter, true, true}};
     for (const auto &row : rows) {
         window->setSelectedModule(row.module);
         EXPECT_EQ(state(), std::make_pair(row.save, row.find)) << row.module.title().toStdString();
