@@ -75,9 +75,9 @@ ConverterView::ConverterView(const QString &windowID, const AppEnvironment *envi
     outputLayout->setContentsMargins(0, 0, 0, 0);
     m_splitter->addWidget(m_outputArea);
     layout->addWidget(m_splitter, 1);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, background.color(QPalette::Base));
-    setPalette(background);
+    // Filled with the text background by role, not a copied palette, so an appearance switch
+    // recolours it (a copied colour would stay from the appearance it was made in).
+    setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
 
     chooseOpenPath = [this] {
@@ -138,6 +138,8 @@ ConverterView::ConverterView(const QString &windowID, const AppEnvironment *envi
     FrontToolCommands &front = FrontToolCommands::shared();
     front.claim(this, ToolCommand::openFile, [this] { openFile(); });
     front.claim(this, ToolCommand::save, [this] { saveOutputFile(); });
+    // Every save of the result asks where, so Save As is the same command.
+    front.claim(this, ToolCommand::saveAs, [this] { saveOutputFile(); });
     new TextFindCommandObserver(this,
                                 [this](const TextFindCommand &command) { runFind(command); });
     connect(m_viewModel, &ConverterViewModel::inputChanged, this, [this] {
