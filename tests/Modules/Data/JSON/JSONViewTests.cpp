@@ -174,7 +174,8 @@ TEST_F(JSONViewTest, TheSidePanelSwitchesByItsPickerAndReportsFailuresInSharedVi
     EXPECT_EQ(message->titleLabel()->text(), QStringLiteral("Invalid JSON"));
     EXPECT_EQ(message->iconKind(), QStringLiteral("none"));
     EXPECT_EQ(message->content(), nullptr);
-    EXPECT_TRUE(message->isVisible());
+    // A widget added to a shown layout is shown on the next turn.
+    EXPECT_TRUE(waitUntil([message] { return message->isVisible(); }));
 
     segments[1]->click();
     JSONQueryTabView *query = view->sidebar()->queryTab();
