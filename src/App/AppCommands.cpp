@@ -2,6 +2,7 @@
 
 #include "App/MenuCommandRules.h"
 #include "App/SoftwareUpdater.h"
+#include "Components/FrontToolCommands.h"
 #include "Extensions/FocusedValues.h"
 #include "Extensions/NotificationNames.h"
 #include "Extensions/ProductInfo.h"
@@ -14,6 +15,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -25,29 +27,22 @@ void openLink(const QString &text)
         QDesktopServices::openUrl(url);
 }
 
-// Sends an editing command to whatever has the keyboard focus, when it understands it.
-void forwardToFocus(const char *slot)
-{
-    QWidget *focus = QApplication::focusWidget();
-    if (!focus)
-        return;
-    const QByteArray signature = QByteArray(slot) + "()";
-    if (focus->metaObject()->indexOfMethod(signature.constData()) >= 0)
-        QMetaObject::invokeMethod(focus, slot);
-}
-
 } // namespace
 
 AppCommands::AppCommands(Hooks hooks, SoftwareUpdater &updater, QObject *parent)
     : QObject(parent), m_hooks(std::move(hooks)), m_updater(updater)
 {
     m_updateModel = new CheckForUpdatesViewModel(updater, this);
-    buildApplicationMenu();
     buildFileMenu();
     buildEditMenu();
     buildViewMenu();
     buildHelpMenu();
     connect(&FocusedValues::shared(), &FocusedValues::valuesChanged, this, &AppCommands::refresh);
+    // A claim can change while a widget is being torn down; recompute on the next turn too.
+    connect(&FrontToolCommands::shared(), &FrontToolCommands::claimsChanged, this, [this] {
+        refresh();
+        QTimer::singleShot(0, this, &AppCommands::refresh);
+    });
     connect(&updater, &SoftwareUpdater::checkFinished, this,
             [this](const SoftwareUpdater::Result &result) { showUpdateResult(result); });
     refresh();
@@ -55,42 +50,13 @@ AppCommands::AppCommands(Hooks hooks, SoftwareUpdater &updater, QObject *parent)
 
 AppCommands::~AppCommands()
 {
-    for (QMenu *menu : {m_appMenu, m_fileMenu, m_editMenu, m_viewMenu, m_helpMenu})
+    for (QMenu *menu : {m_fileMenu, m_editMenu, m_viewMenu, m_helpMenu})
         delete menu;
-}
-
-void AppCommands::buildApplicationMenu()
-{
-    m_appMenu = new QMenu(QStringLiteral("Brindlex"));
-    m_appMenu->setObjectName(QStringLiteral("applicationMenu"));
-    m_appMenu->addAction(tr("About Brindlex"), this, [this] {
-        if (m_hooks.showAbout)
-            m_hooks.showAbout();
-    });
-    // The update item stands directly below "About Brindlex".
-    m_checkForUpdates = m_appMenu->addAction(QStringLiteral("Check for Updates…"), this,
-                                             [this] { m_updater.checkForUpdates(); });
-    m_checkForUpdates->setEnabled(m_updateModel->canCheckForUpdates());
-    connect(m_updateModel, &CheckForUpdatesViewModel::canCheckForUpdatesChanged, m_checkForUpdates,
-            &QAction::setEnabled);
-    m_appMenu->addSeparator();
-    QAction *settings = m_appMenu->addAction(tr("Settings…"), this, [this] {
-        if (m_hooks.showSettings)
-            m_hooks.showSettings();
-    });
-    settings->setShortcut(QKeySequence(QStringLiteral("Ctrl+,")));
-    settings->setMenuRole(QAction::PreferencesRole);
-    m_appMenu->addSeparator();
-    QAction *quit = m_appMenu->addAction(tr("Quit Brindlex"), this, [this] {
-        if (m_hooks.quit)
-            m_hooks.quit();
-    });
-    quit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
-    quit->setMenuRole(QAction::QuitRole);
 }
 
 void AppCommands::buildFileMenu()
 {
+    FrontToolCommands &front = FrontToolCommands::shared();
     m_fileMenu = new QMenu(tr("&File"));
     m_fileMenu->setObjectName(QStringLiteral("fileMenu"));
     // The standard new-window item; Ctrl+N belongs to "Markdown Document".
@@ -100,72 +66,99 @@ void AppCommands::buildFileMenu()
     });
     newWindow->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+N")));
 
+    // The items with a shortcut (Ctrl+N, Ctrl+O) hand their key to a tool in front that makes
+    // or opens its own documents; a click on an item always makes that item's kind.
+    const auto addDocumentItems = [&](QMenu *menu, const auto &commands, ToolCommand command) {
+        for (const MenuCommandRules::DocumentCommand &item : commands) {
+            QAction *action = menu->addAction(item.title);
+            const auto perform = [item] {
+                MenuCommandRules::performDocumentCommand(item, FocusedValues::shared(),
+                                                         NotificationCenter::defaultCenter());
+            };
+            if (item.shortcut.isEmpty()) {
+                connect(action, &QAction::triggered, this, perform);
+                continue;
+            }
+            action->setShortcut(QKeySequence(item.shortcut));
+            front.routeShortcut(action, command, perform);
+        }
+    };
     QMenu *newMenu = m_fileMenu->addMenu(tr("New"));
     newMenu->setObjectName(QStringLiteral("newMenu"));
-    for (const MenuCommandRules::DocumentCommand &command : MenuCommandRules::newCommands()) {
-        QAction *action = newMenu->addAction(command.title, this, [command] {
-            MenuCommandRules::performDocumentCommand(command, FocusedValues::shared(),
-                                                     NotificationCenter::defaultCenter());
-        });
-        if (!command.shortcut.isEmpty())
-            action->setShortcut(QKeySequence(command.shortcut));
-    }
+    addDocumentItems(newMenu, MenuCommandRules::newCommands(), ToolCommand::newDocument);
     QMenu *openMenu = m_fileMenu->addMenu(QStringLiteral("Open…"));
     openMenu->setObjectName(QStringLiteral("openMenu"));
-    for (const MenuCommandRules::DocumentCommand &command : MenuCommandRules::openCommands()) {
-        QAction *action = openMenu->addAction(command.title, this, [command] {
-            MenuCommandRules::performDocumentCommand(command, FocusedValues::shared(),
-                                                     NotificationCenter::defaultCenter());
-        });
-        if (!command.shortcut.isEmpty())
-            action->setShortcut(QKeySequence(command.shortcut));
-    }
+    addDocumentItems(openMenu, MenuCommandRules::openCommands(), ToolCommand::openFile);
+
     m_fileMenu->addSeparator();
-    m_save = m_fileMenu->addAction(tr("Save"), this, [] {
+    m_save = m_fileMenu->addAction(tr("Save"));
+    m_save->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+    front.route(m_save, ToolCommand::save, [] {
         MenuCommandRules::performSave(FocusedValues::shared(), NotificationCenter::defaultCenter());
     });
-    m_save->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
-    m_saveAs = m_fileMenu->addAction(QStringLiteral("Save As..."), this, [] {
+    m_saveAs = m_fileMenu->addAction(QStringLiteral("Save As..."));
+    m_saveAs->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+    front.route(m_saveAs, ToolCommand::saveAs, [] {
         MenuCommandRules::performSaveAs(FocusedValues::shared(),
                                         NotificationCenter::defaultCenter());
     });
-    m_saveAs->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+S")));
     m_fileMenu->addSeparator();
     QAction *close = m_fileMenu->addAction(tr("Close Window"), this, [] {
         if (QWidget *window = QApplication::activeWindow())
             window->close();
     });
     close->setShortcut(QKeySequence(QStringLiteral("Ctrl+W")));
+    m_fileMenu->addSeparator();
+    // Linux desktops keep Quit at the foot of the File menu.
+    QAction *quit = m_fileMenu->addAction(tr("Quit"), this, [this] {
+        if (m_hooks.quit)
+            m_hooks.quit();
+    });
+    quit->setObjectName(QStringLiteral("quitAction"));
+    quit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+    quit->setMenuRole(QAction::QuitRole);
 }
 
 void AppCommands::buildEditMenu()
 {
+    FrontToolCommands &front = FrontToolCommands::shared();
     m_editMenu = new QMenu(tr("&Edit"));
     m_editMenu->setObjectName(QStringLiteral("editMenu"));
     struct Standard
     {
         QString title;
+        std::optional<ToolCommand> command;
         const char *slot;
         QKeySequence::StandardKey key;
     };
     const Standard standard[] = {
-        {tr("Undo"), "undo", QKeySequence::Undo},
-        {tr("Redo"), "redo", QKeySequence::Redo},
-        {QString(), nullptr, QKeySequence::UnknownKey},
-        {tr("Cut"), "cut", QKeySequence::Cut},
-        {tr("Copy"), "copy", QKeySequence::Copy},
-        {tr("Paste"), "paste", QKeySequence::Paste},
-        {tr("Select All"), "selectAll", QKeySequence::SelectAll},
+        {tr("Undo"), std::nullopt, "undo", QKeySequence::Undo},
+        {tr("Redo"), std::nullopt, "redo", QKeySequence::Redo},
+        {QString(), std::nullopt, nullptr, QKeySequence::UnknownKey},
+        {tr("Cut"), ToolCommand::cut, nullptr, QKeySequence::Cut},
+        {tr("Copy"), ToolCommand::copy, nullptr, QKeySequence::Copy},
+        {tr("Paste"), ToolCommand::paste, nullptr, QKeySequence::Paste},
+        {tr("Select All"), ToolCommand::selectAll, nullptr, QKeySequence::SelectAll},
     };
     for (const Standard &item : standard) {
-        if (!item.slot) {
+        if (!item.slot && !item.command) {
             m_editMenu->addSeparator();
             continue;
         }
-        // Text fields take these keys themselves; the menu items serve clicks.
-        QAction *action
-            = m_editMenu->addAction(item.title, this, [slot = item.slot] { forwardToFocus(slot); });
+        // Text fields take these keys themselves; the menu items serve clicks and widgets
+        // that claim the command (the CSV grid's copy and paste).
+        QAction *action = m_editMenu->addAction(item.title);
         action->setShortcut(QKeySequence(item.key));
+        if (item.command) {
+            front.route(action, *item.command, {});
+        } else {
+            connect(action, &QAction::triggered, this, [slot = item.slot] {
+                QWidget *focus = QApplication::focusWidget();
+                const QByteArray signature = QByteArray(slot) + "()";
+                if (focus && focus->metaObject()->indexOfMethod(signature.constData()) >= 0)
+                    QMetaObject::invokeMethod(focus, slot);
+            });
+        }
     }
     m_editMenu->addSeparator();
     m_findMenu = m_editMenu->addMenu(tr("Find"));
@@ -173,19 +166,30 @@ void AppCommands::buildEditMenu()
     const struct
     {
         QString title;
+        ToolCommand command;
         const QString *notification;
         const char *key;
     } find[] = {
-        {tr("Find"), &Notifications::showFind, "Ctrl+F"},
-        {tr("Find Next"), &Notifications::findNext, "Ctrl+G"},
-        {tr("Find Previous"), &Notifications::findPrevious, "Ctrl+Shift+G"},
+        {tr("Find"), ToolCommand::find, &Notifications::showFind, "Ctrl+F"},
+        {tr("Find Next"), ToolCommand::findNext, &Notifications::findNext, "Ctrl+G"},
+        {tr("Find Previous"), ToolCommand::findPrevious, &Notifications::findPrevious,
+         "Ctrl+Shift+G"},
     };
     for (const auto &item : find) {
         const QString name = *item.notification;
-        QAction *action = m_findMenu->addAction(
-            item.title, this, [name] { NotificationCenter::defaultCenter().post(name); });
+        QAction *action = m_findMenu->addAction(item.title);
         action->setShortcut(QKeySequence(QString::fromLatin1(item.key)));
+        front.route(action, item.command,
+                    [name] { NotificationCenter::defaultCenter().post(name); });
     }
+    m_editMenu->addSeparator();
+    QAction *settings = m_editMenu->addAction(tr("Settings…"), this, [this] {
+        if (m_hooks.showSettings)
+            m_hooks.showSettings();
+    });
+    settings->setObjectName(QStringLiteral("settingsAction"));
+    settings->setShortcut(QKeySequence(QStringLiteral("Ctrl+,")));
+    settings->setMenuRole(QAction::PreferencesRole);
 }
 
 void AppCommands::buildViewMenu()
@@ -212,11 +216,22 @@ void AppCommands::buildHelpMenu()
     m_helpMenu->addSeparator();
     m_helpMenu->addAction(tr("Email Support"), this,
                           [] { openLink(ProductInfo::supportMailto()); });
+    m_helpMenu->addSeparator();
+    // About and the update check sit at the foot of Help, as Linux applications keep them.
+    m_helpMenu->addAction(tr("About Brindlex"), this, [this] {
+        if (m_hooks.showAbout)
+            m_hooks.showAbout();
+    });
+    // The update item stands directly below "About Brindlex".
+    m_checkForUpdates = m_helpMenu->addAction(QStringLiteral("Check for Updates…"), this,
+                                              [this] { m_updater.checkForUpdates(); });
+    m_checkForUpdates->setEnabled(m_updateModel->canCheckForUpdates());
+    connect(m_updateModel, &CheckForUpdatesViewModel::canCheckForUpdatesChanged, m_checkForUpdates,
+            &QAction::setEnabled);
 }
 
 void AppCommands::installInto(QMenuBar *bar)
 {
-    bar->addMenu(m_appMenu);
     bar->addMenu(m_fileMenu);
     bar->addMenu(m_editMenu);
     bar->addMenu(m_viewMenu);
@@ -238,9 +253,12 @@ void AppCommands::setWorkspaceMenu(QMenu *menu)
 void AppCommands::refresh()
 {
     const std::optional<Module> front = FocusedValues::shared().selectedModule();
-    m_save->setEnabled(MenuCommandRules::canSave(front));
-    m_saveAs->setEnabled(MenuCommandRules::canSave(front));
-    const bool find = MenuCommandRules::supportsFind(front);
+    const FrontToolCommands &claims = FrontToolCommands::shared();
+    m_save->setEnabled(MenuCommandRules::canSave(front) || claims.isClaimed(ToolCommand::save));
+    m_saveAs->setEnabled(MenuCommandRules::canSave(front)
+                         || claims.isClaimed(ToolCommand::saveAs));
+    const bool find
+        = MenuCommandRules::supportsFind(front) || claims.isClaimed(ToolCommand::find);
     m_findMenu->setEnabled(find);
     m_findMenu->menuAction()->setEnabled(find);
     // A disabled submenu must not fire its shortcuts either.
@@ -261,7 +279,7 @@ QList<QAction *> AppCommands::allActions() const
         }
     };
     for (QMenu *menu :
-         {m_appMenu, m_fileMenu, m_editMenu, m_viewMenu, m_workspaceMenu.data(), m_helpMenu})
+         {m_fileMenu, m_editMenu, m_viewMenu, m_workspaceMenu.data(), m_helpMenu})
         walk(menu);
     return result;
 }

@@ -13,10 +13,12 @@ class QAction;
 class QMenu;
 class QMenuBar;
 
-// The application's menus, built once and shown in the menu bar of every main window: the
-// application menu (About, Check for Updates…, Settings, Quit), File, Edit, View, Workspace and
-// Help. Commands never touch a window directly: they read and write the focused window's values
-// and post notifications. Each shortcut belongs to exactly one action.
+// The application's menus, built once and shown in the menu bar of every main window, laid out as
+// Linux desktops do: File (… Quit), Edit (… Settings…), View, Workspace and Help (… About, Check
+// for Updates…). Commands never touch a window directly: they read and write the focused
+// window's values and post notifications, and the document, find and clipboard items reach the
+// tool in front first when it claims them (FrontToolCommands). Each shortcut belongs to exactly
+// one action.
 class AppCommands final : public QObject
 {
     Q_OBJECT
@@ -38,7 +40,6 @@ public:
     // The Workspace menu, built by the workspaces; shown between View and Help.
     void setWorkspaceMenu(QMenu *menu);
 
-    [[nodiscard]] QMenu *applicationMenu() const { return m_appMenu; }
     [[nodiscard]] QMenu *fileMenu() const { return m_fileMenu; }
     [[nodiscard]] QMenu *editMenu() const { return m_editMenu; }
     [[nodiscard]] QMenu *findMenu() const { return m_findMenu; }
@@ -55,7 +56,6 @@ public:
     void refresh();
 
 private:
-    void buildApplicationMenu();
     void buildFileMenu();
     void buildEditMenu();
     void buildViewMenu();
@@ -65,7 +65,6 @@ private:
     Hooks m_hooks;
     SoftwareUpdater &m_updater;
     CheckForUpdatesViewModel *m_updateModel = nullptr;
-    QMenu *m_appMenu = nullptr;
     QMenu *m_fileMenu = nullptr;
     QMenu *m_editMenu = nullptr;
     QMenu *m_findMenu = nullptr;

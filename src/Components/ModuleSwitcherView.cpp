@@ -6,6 +6,7 @@
 #include "Extensions/ViewExtensions.h"
 #include "Navigation/ModuleSelection.h"
 
+#include <QCursor>
 #include <QEasingCurve>
 #include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
@@ -151,7 +152,7 @@ void ModuleSwitcherRow::paintEvent(QPaintEvent *)
 
 void ModuleSwitcherRow::enterEvent(QEnterEvent *event)
 {
-    Q_EMIT hovered(m_index);
+    Q_EMIT hovered(m_index, event->globalPosition());
     QWidget::enterEvent(event);
 }
 
@@ -263,11 +264,14 @@ void ModuleSwitcherView::rebuildRows()
     for (ModuleSwitcherRow *row : m_rows)
         delete row;
     m_rows.clear();
+    // The new rows get an enter event from the resting pointer; that is no hover.
+    m_pointerAtRebuild = QPointF(QCursor::pos());
     m_shown = filteredModules();
     for (size_t i = 0; i < m_shown.size(); ++i) {
         auto *row = new ModuleSwitcherRow(m_shown[i], static_cast<int>(i), m_rowsHost);
         row->installEventFilter(this);
-        connect(row, &ModuleSwitcherRow::hovered, this, &ModuleSwitcherView::rowHovered);
+        connect(row, &ModuleSwitcherRow::hovered, this,
+                [this](int index, QPointF position) { rowHovered(index, position); });
         connect(row, &ModuleSwitcherRow::chosen, this, [this](int index) {
             if (index >= 0 && static_cast<size_t>(index) < m_shown.size())
                 selectModule(m_shown[static_cast<size_t>(index)]);
@@ -344,8 +348,14 @@ void ModuleSwitcherView::selectModule(Module module)
     Q_EMIT dismissRequested();
 }
 
-void ModuleSwitcherView::rowHovered(int index)
+void ModuleSwitcherView::rowHovered(int index, std::optional<QPointF> globalPosition)
 {
+    if (m_pointerAtRebuild && globalPosition) {
+        if (std::abs(globalPosition->x() - m_pointerAtRebuild->x()) < 0.5
+            && std::abs(globalPosition->y() - m_pointerAtRebuild->y()) < 0.5)
+            return;
+    }
+    m_pointerAtRebuild.reset();
     if (!m_mouseSelectionEnabled)
         return;
     setSelectedIndex(index, SelectionSource::mouse);

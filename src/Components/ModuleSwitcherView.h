@@ -30,7 +30,8 @@ public:
     void setSelected(bool selected);
 
 Q_SIGNALS:
-    void hovered(int index);
+    // The pointer entered the row; GLOBAL_POSITION is where it was then.
+    void hovered(int index, QPointF globalPosition);
     void chosen(int index);
 
 protected:
@@ -77,7 +78,9 @@ public:
     void selectCurrentModule();
     // The pointer moved to POS in the result list's coordinates, or left it (nothing).
     void pointerMoved(std::optional<QPointF> pos);
-    void rowHovered(int index);
+    // A pointer that entered a row takes the highlight; one resting where it was when the rows
+    // were rebuilt under it does not (nothing for the position counts as a real move).
+    void rowHovered(int index, std::optional<QPointF> globalPosition = std::nullopt);
 
 Q_SIGNALS:
     // The switcher wants to close (the window clears its flag and deletes it).
@@ -111,4 +114,6 @@ private:
     SelectionSource m_selectionSource = SelectionSource::keyboard;
     bool m_mouseSelectionEnabled = true;
     std::optional<QPointF> m_lastMouseLocation;
+    // Where the pointer rested when the rows were last rebuilt, until it moves.
+    std::optional<QPointF> m_pointerAtRebuild;
 };

@@ -73,7 +73,8 @@ BRINDLEX_NOTIFICATION(httpLoadFromFile);
 
 #undef BRINDLEX_NOTIFICATION
 
-// The file commands a document tool answers.
+// The file commands a document tool answers. SetInput carries a link's text (any web page can
+// send one): a tool with unsaved edits asks the unsaved-changes question before it takes it.
 enum class DocumentVerb { NewDocument, OpenFile, SaveFile, SaveAsFile, LoadFromFile, SetInput };
 
 // The tool's name for VERB ("jsonSaveFile"), or nothing when the tool is not a document tool or

@@ -250,11 +250,9 @@ void ContentView::applyInitialWindowID()
 void ContentView::ensureWindowID()
 {
     if (!m_windowID.isEmpty()) {
-        qInfo().noquote() << QStringLiteral("ensureWindowID already set: ") + m_windowID;
         return;
     }
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    qInfo().noquote() << QStringLiteral("ensureWindowID setting a new ID: ") + id;
     setWindowID(id);
 }
 

@@ -52,6 +52,13 @@ double boundedSpacing(double value)
 
 } // namespace
 
+QString SettingsManager::defaultFontFamily()
+{
+    if (!hasGuiApplication())
+        return QStringLiteral("monospace");
+    return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+}
+
 SettingsManager::SettingsManager(QObject *parent) : SettingsManager(UserDefaults::standard(), parent) {}
 
 SettingsManager::SettingsManager(UserDefaults &defaults, QObject *parent)
@@ -64,7 +71,7 @@ SettingsManager::~SettingsManager() = default;
 
 void SettingsManager::readAll()
 {
-    m_editorFontFamily = m_defaults.string(kEditorFontFamily).value_or(QLatin1String(kDefaultFontFamily));
+    m_editorFontFamily = m_defaults.string(kEditorFontFamily).value_or(defaultFontFamily());
     const double size = m_defaults.doubleValue(kEditorFontSize, 0.0);
     m_editorFontSize = size == 0.0 ? kDefaultFontSize : size;
     m_vimKeybindingsEnabled = storedBool(m_defaults, kVimKeybindingsEnabled).value_or(false);
@@ -189,15 +196,12 @@ QString SettingsManager::settingsID() const
 
 QFont SettingsManager::effectiveFont() const
 {
-    qInfo().noquote() << QStringLiteral("SettingsManager effectiveFont: ") + m_editorFontFamily
-                             + QStringLiteral(", ") + formatNumber(m_editorFontSize);
     // A size from outside that no font can take falls back to the default for drawing only.
     const double size = std::isfinite(m_editorFontSize) && m_editorFontSize > 0 && m_editorFontSize < 10000
                             ? m_editorFontSize
                             : kDefaultFontSize;
     if (hasGuiApplication() && !m_editorFontFamily.isEmpty()
         && QFontDatabase::hasFamily(m_editorFontFamily)) {
-        qInfo().noquote() << QStringLiteral("CUSTOM FONT");
         QFont font(m_editorFontFamily);
         font.setPointSizeF(size);
         return font;

@@ -28,12 +28,14 @@ class SettingsManager final : public QObject
     Q_PROPERTY(QString settingsID READ settingsID NOTIFY settingsIDChanged)
 
 public:
-    static constexpr auto kDefaultFontFamily = "SF Mono";
     static constexpr double kDefaultFontSize = 13.0;
     static constexpr double kDefaultPreviewFontSize = 13.0;
     static constexpr double kDefaultLineSpacing = 1.2;
 
     // Reads every value from DEFAULTS (the standard defaults when none is given); writes nothing.
+    // The desktop's fixed-width font family (monospace without a GUI application).
+    [[nodiscard]] static QString defaultFontFamily();
+
     explicit SettingsManager(QObject *parent = nullptr);
     explicit SettingsManager(UserDefaults &defaults, QObject *parent = nullptr);
     ~SettingsManager() override;
@@ -56,7 +58,7 @@ public:
     void setUseThemeBackgroundDark(bool value);
     void setShowMetrics(bool value);
 
-    // Family, size and the two background switches joined by "-" ("SF Mono-13.0-true-true"):
+    // Family, size and the two background switches joined by "-" ("Monospace-13.0-true-true"):
     // views that must be rebuilt when the font or background choice changes key on it.
     [[nodiscard]] QString settingsID() const;
 

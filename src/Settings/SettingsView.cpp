@@ -8,6 +8,7 @@
 #include "Theme/ThemeManager.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
@@ -93,6 +94,8 @@ GeneralSettingsView::GeneralSettingsView(SettingsManager &settings, UserDefaults
         m_segments->addButton(segment, static_cast<int>(mode));
         segmentLayout->addWidget(segment);
     }
+    m_segmentsBox = segments;
+    styleSegments();
     appearanceLayout->addWidget(segments);
     appearanceLayout->addStretch();
     layout->addWidget(appearanceSection);
@@ -134,6 +137,32 @@ void GeneralSettingsView::showStoredAppearance()
     for (QAbstractButton *button : m_segments->buttons())
         button->setChecked(mode && m_segments->id(button) == static_cast<int>(*mode));
     m_segments->setExclusive(true);
+}
+
+void GeneralSettingsView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        styleSegments();
+}
+
+// The chosen segment is filled with the selection colour: the style's pressed look is too faint
+// to tell in a dark palette. Colours are written out, so each palette change restyles.
+void GeneralSettingsView::styleSegments()
+{
+    if (!m_segmentsBox)
+        return;
+    const QPalette colours = palette();
+    const QString sheet
+        = QStringLiteral("QToolButton { padding: 3px 12px; border: 1px solid %1; background: %2;"
+                         " color: %3; }"
+                         "QToolButton:checked { background: %4; color: %5; border-color: %4; }")
+              .arg(colours.color(QPalette::Mid).name(), colours.color(QPalette::Button).name(),
+                   colours.color(QPalette::ButtonText).name(),
+                   colours.color(QPalette::Highlight).name(),
+                   colours.color(QPalette::HighlightedText).name());
+    if (m_segmentsBox->styleSheet() != sheet)
+        m_segmentsBox->setStyleSheet(sheet);
 }
 
 void GeneralSettingsView::chooseAppearance(const QString &rawValue)
@@ -317,7 +346,7 @@ void EditorSettingsView::stepSize(int direction)
 
 void EditorSettingsView::resetFont()
 {
-    m_settings.setEditorFontFamily(QLatin1String(SettingsManager::kDefaultFontFamily));
+    m_settings.setEditorFontFamily(SettingsManager::defaultFontFamily());
     m_settings.setEditorFontSize(SettingsManager::kDefaultFontSize);
 }
 
@@ -361,8 +390,9 @@ SettingsView::SettingsView(ThemeManager &themes, SettingsManager &settings, User
     m_tabs = new QTabWidget(this);
     m_general = new GeneralSettingsView(settings, defaults, appearance, m_tabs);
     m_editor = new EditorSettingsView(themes, settings, defaults, m_tabs);
-    m_tabs->addTab(m_general, symbolIcon(QStringLiteral("gearshape")), QStringLiteral("General"));
-    m_tabs->addTab(m_editor, symbolIcon(QStringLiteral("doc.text")), QStringLiteral("Editor"));
+    m_tabs->addTab(m_general, QStringLiteral("General"));
+    m_tabs->addTab(m_editor, QStringLiteral("Editor"));
+    applyTabIcons();
     layout->addWidget(m_tabs, 0, Qt::AlignHCenter);
     setMinimumWidth(600);
     m_tabs->setMinimumWidth(600 - layout->contentsMargins().left() - layout->contentsMargins().right());
@@ -370,3 +400,19 @@ SettingsView::SettingsView(ThemeManager &themes, SettingsManager &settings, User
 }
 
 SettingsView::~SettingsView() = default;
+
+void SettingsView::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    // Drawn again in the new appearance's colour.
+    if (event->type() == QEvent::PaletteChange)
+        applyTabIcons();
+}
+
+void SettingsView::applyTabIcons()
+{
+    if (!m_tabs)
+        return;
+    m_tabs->setTabIcon(0, symbolIcon(QStringLiteral("gearshape")));
+    m_tabs->setTabIcon(1, symbolIcon(QStringLiteral("doc.text")));
+}

@@ -37,14 +37,19 @@ public:
     // Sets the application's appearance, then posts appAppearanceChanged.
     void applyAppearance(AppearanceMode mode);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void chooseAppearance(const QString &rawValue);
     void showStoredAppearance();
+    void styleSegments();
 
     SettingsManager &m_settings;
     UserDefaults &m_defaults;
     AppAppearance &m_appearance;
     QButtonGroup *m_segments = nullptr;
+    QWidget *m_segmentsBox = nullptr;
     QCheckBox *m_metrics = nullptr;
 };
 
@@ -125,7 +130,12 @@ public:
     [[nodiscard]] GeneralSettingsView *general() const { return m_general; }
     [[nodiscard]] EditorSettingsView *editor() const { return m_editor; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void applyTabIcons();
+
     QTabWidget *m_tabs = nullptr;
     GeneralSettingsView *m_general = nullptr;
     EditorSettingsView *m_editor = nullptr;

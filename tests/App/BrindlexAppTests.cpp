@@ -5,9 +5,19 @@
 #include "App/ServiceReviewSubmitter.h"
 #include "App/StatusBarController.h"
 #include "Components/ModuleSwitcherView.h"
+#include "Components/ViewKit/TextInputSheet.h"
 #include "Extensions/NotificationNames.h"
 #include "Extensions/ProductInfo.h"
 #include "Modules/Graphics/ColorTools/ColorPickerManager.h"
+#include "Modules/Data/CSV/CSVEditorView.h"
+#include "Modules/Data/CSV/CSVEditorViewModel.h"
+#include "Modules/Data/CSV/CSVGridView.h"
+#include "Modules/Data/CSV/CSVRowMenuTableView.h"
+#include "Modules/Data/Converter/ConverterView.h"
+#include "Modules/Data/Converter/ConverterViewModel.h"
+#include "Modules/Data/JSON/JSONDocumentSession.h"
+#include "Modules/Data/JSON/JSONView.h"
+#include "Modules/Data/JSON/JSONViewModel.h"
 #include "Navigation/ContentView.h"
 #include "Navigation/ModuleView.h"
 #include "Navigation/SceneStorage.h"
@@ -23,6 +33,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
 #include <QPointer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -113,7 +125,21 @@ TEST_F(AppTest, StartsIntoTheDashboardWithEveryToolInTheSidebar)
     QStringList menus;
     for (QAction *a : window->menuBar()->actions())
         menus << a->text();
-    EXPECT_EQ(menus, (QStringList {"Brindlex", "&File", "&Edit", "&View", "Workspace", "&Help"}));
+    // Laid out as Linux desktops do: no application menu; Quit ends File, Settings… ends Edit,
+    // About and the update check end Help.
+    EXPECT_EQ(menus, (QStringList {"&File", "&Edit", "&View", "Workspace", "&Help"}));
+    const auto lastItem = [](QMenu *menu) {
+        QStringList items;
+        for (QAction *a : menu->actions()) {
+            if (!a->isSeparator())
+                items << a->text();
+        }
+        return items.isEmpty() ? QString() : items.last();
+    };
+    EXPECT_EQ(lastItem(app->commands().fileMenu()), QStringLiteral("Quit"));
+    EXPECT_EQ(lastItem(app->commands().editMenu()), QStringLiteral("Settings…"));
+    EXPECT_EQ(lastItem(app->commands().helpMenu()), QStringLiteral("Check for Updates…"));
+    EXPECT_TRUE(app->commands().action(QStringLiteral("About Brindlex")));
 }
 
 TEST_F(AppTest, MenusEnableForTheToolInFrontOfTheKeyWindow)
@@ -136,7 +162,9 @@ TEST_F(AppTest, MenusEnableForTheToolInFrontOfTheKeyWindow)
                 {Module::regex, false, false},
                 {Module::textInspector, false, true},
                 {Module::httpClient, true, false},
-                {Module::svgEditor, true, true}};
+                {Module::svgEditor, true, true},
+                // Claims of its own: the converter saves its result and finds in its panes.
+                {Module::converter, true, true}};
     for (const auto &row : rows) {
         window->setSelectedModule(row.module);
         EXPECT_EQ(state(), std::make_pair(row.save, row.find)) << row.module.title().toStdString();
@@ -179,6 +207,150 @@ TEST_F(AppTest, NewMarkdownDocumentSwitchesThenReachesTheShownTool)
     EXPECT_FALSE(shownWhenPosted);
     ASSERT_TRUE(waitUntil([&] { return shownWhenPosted.has_value(); }));
     EXPECT_EQ(*shownWhenPosted, Module::markdown);
+}
+
+namespace {
+
+template<typename View>
+View *shownTool(ContentView *window)
+{
+    View *view = nullptr;
+    EXPECT_TRUE(waitUntil([&] {
+        view = qobject_cast<View *>(window->moduleView()->toolView());
+        return view && view->isVisible();
+    }));
+    return view;
+}
+
+void press(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+{
+    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+    QTest::keyClick(target, key, modifiers);
+    spinEventLoop(5);
+}
+
+} // namespace
+
+TEST_F(AppTest, MenuShortcutsReachTheToolInFrontOrDoTheMenusOwnWork)
+{
+    app = std::make_unique<BrindlexApp>();
+    ContentView *window = app->openMainWindow();
+    ASSERT_TRUE(activate(window));
+
+    // The JSON editor takes Ctrl+O, Ctrl+N and Ctrl+F for itself.
+    window->setSelectedModule(Module::json);
+    JSONView *json = shownTool<JSONView>(window);
+    ASSERT_TRUE(json);
+    press(window, Qt::Key_O);
+    QFileDialog *panel = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        panel = window->findChild<QFileDialog *>(QStringLiteral("jsonOpenPanel"));
+        return panel && panel->isVisible();
+    }));
+    EXPECT_EQ(window->selectedModule(), Module::json);
+    panel->reject();
+    spinEventLoop(10);
+    ASSERT_TRUE(activate(window));
+    json->viewModel()->session()->replaceCommittedText(QStringLiteral("[1]"));
+    press(window, Qt::Key_N);
+    EXPECT_EQ(window->selectedModule(), Module::json);
+    EXPECT_EQ(json->viewModel()->session()->committedText(), QString());
+    press(window, Qt::Key_F);
+    EXPECT_TRUE(json->viewModel()->isFindVisible());
+
+    // So does the CSV editor, in the same window.
+    window->setSelectedModule(Module::csvEditor);
+    CSVEditorView *csv = shownTool<CSVEditorView>(window);
+    ASSERT_TRUE(csv);
+    int openPanels = 0;
+    csv->chooseOpenPath = [&] {
+        ++openPanels;
+        return QString();
+    };
+    press(window, Qt::Key_O);
+    EXPECT_EQ(openPanels, 1);
+    EXPECT_EQ(window->selectedModule(), Module::csvEditor);
+    press(window, Qt::Key_N);
+    EXPECT_EQ(window->selectedModule(), Module::csvEditor);
+
+    // The converter saves its result with Ctrl+S and finds with Ctrl+F.
+    window->setSelectedModule(Module::converter);
+    ConverterView *converter = shownTool<ConverterView>(window);
+    ASSERT_TRUE(converter);
+    converter->viewModel()->setInput(QStringLiteral("{\"a\": 1}"));
+    ASSERT_TRUE(waitUntil([&] { return !converter->viewModel()->output().isEmpty(); }));
+    EXPECT_TRUE(app->commands().saveAction()->isEnabled());
+    int savePanels = 0;
+    converter->chooseSavePath = [&](const QString &, const QString &) {
+        ++savePanels;
+        return QString();
+    };
+    press(window, Qt::Key_S);
+    EXPECT_EQ(savePanels, 1);
+    press(window, Qt::Key_F);
+    EXPECT_TRUE(converter->findBar());
+
+    // A tool that claims nothing leaves Ctrl+N to the menu: a new Markdown document.
+    window->setSelectedModule(Module::regex);
+    spinEventLoop(10);
+    press(window, Qt::Key_N);
+    EXPECT_EQ(window->selectedModule(), Module::markdown);
+
+    // A click on File > New > Markdown Document means that item, whatever is in front.
+    window->setSelectedModule(Module::json);
+    ASSERT_TRUE(shownTool<JSONView>(window));
+    app->commands().action(QStringLiteral("Markdown Document"))->trigger();
+    EXPECT_EQ(window->selectedModule(), Module::markdown);
+}
+
+TEST_F(AppTest, TheCSVGridsClipboardRunsThroughTheEditMenuAndItsKeys)
+{
+    app = std::make_unique<BrindlexApp>();
+    ContentView *window = app->openMainWindow();
+    ASSERT_TRUE(activate(window));
+    window->setSelectedModule(Module::csvEditor);
+    CSVEditorView *csv = shownTool<CSVEditorView>(window);
+    ASSERT_TRUE(csv);
+    ASSERT_TRUE(waitUntil([&] { return csv->viewModel()->hasDocument(); }));
+    csv->viewModel()->createNewDocument();
+    spinEventLoop(10);
+    CSVGridView *grid = csv->grid();
+    grid->tableView()->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return grid->tableView()->hasFocus(); }));
+    const auto document = [&] { return csv->viewModel()->document(); };
+
+    QApplication::clipboard()->setText(QStringLiteral("p\tq"));
+    grid->selectCell(0, 0, false, false);
+    press(window, Qt::Key_V);
+    EXPECT_EQ(document().cell(0, 0), QStringLiteral("p"));
+    EXPECT_EQ(document().cell(0, 1), QStringLiteral("q"));
+
+    grid->selectCell(0, 0, false, false);
+    grid->selectCell(0, 1, true, false);
+    QApplication::clipboard()->clear();
+    press(window, Qt::Key_C);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("p\tq"));
+
+    grid->selectCell(0, 1, false, false);
+    press(window, Qt::Key_X);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("q"));
+    EXPECT_EQ(document().cell(0, 1), QString());
+
+    press(window, Qt::Key_A);
+    const auto range = grid->selection().selectedRange;
+    ASSERT_TRUE(range);
+    EXPECT_EQ(range->minRow(), 0);
+    EXPECT_EQ(range->maxRow(), document().rows.size() - 1);
+    EXPECT_EQ(range->maxColumn(), document().headers.size() - 1);
+
+    // The same through the menu items.
+    grid->selectCell(0, 0, false, false);
+    QApplication::clipboard()->clear();
+    app->commands().action(QStringLiteral("Copy"))->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("p"));
+    grid->selectCell(1, 0, false, false);
+    app->commands().action(QStringLiteral("Paste"))->trigger();
+    EXPECT_EQ(document().cell(1, 0), QStringLiteral("p"));
 }
 
 TEST_F(AppTest, EveryShortcutBelongsToOneAction)

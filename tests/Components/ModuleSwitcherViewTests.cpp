@@ -3,6 +3,9 @@
 #include "Platform/UserDefaults.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
+#include <QCursor>
+#include <QEnterEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -93,6 +96,27 @@ TEST_F(Switcher, AfterAnArrowOnlyARealPointerMoveBringsHoverBack)
     EXPECT_FALSE(view->isMouseSelectionEnabled());
     view->pointerMoved(std::nullopt); // left the list
     EXPECT_TRUE(view->isMouseSelectionEnabled());
+}
+
+TEST_F(Switcher, RowsRebuiltUnderARestingPointerDoNotTakeTheHighlight)
+{
+    QTest::keyClicks(view->searchField(), QStringLiteral("ip"));
+    ASSERT_GE(view->rows().size(), 2u);
+    EXPECT_EQ(view->rows()[0]->module(), Module::ipLookup);
+    // The new rows hear the pointer that rests where it was: no hover.
+    const QPointF resting = QPointF(QCursor::pos());
+    for (ModuleSwitcherRow *row : view->rows()) {
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), resting);
+        QApplication::sendEvent(row, &enter);
+    }
+    EXPECT_EQ(view->selectedIndex(), 0);
+    key(Qt::Key_Return);
+    EXPECT_EQ(selection.selectedModule(), Module::ipLookup);
+
+    // A pointer that really moved onto a row takes it.
+    QEnterEvent moved(QPointF(5, 5), QPointF(5, 5), resting + QPointF(0, 30));
+    QApplication::sendEvent(view->rows()[1], &moved);
+    EXPECT_EQ(view->selectedIndex(), 1);
 }
 
 TEST_F(Switcher, ClicksChooseARowOrCloseOutsideTheCard)

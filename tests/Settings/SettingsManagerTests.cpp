@@ -33,7 +33,10 @@ protected:
 TEST_F(SettingsManagerTest, DefaultsWithoutKeysAndWritesNothing)
 {
     auto settings = make();
-    EXPECT_EQ(settings->editorFontFamily(), QStringLiteral("SF Mono"));
+    // The desktop's fixed-width font, never a font of another platform.
+    EXPECT_EQ(settings->editorFontFamily(), SettingsManager::defaultFontFamily());
+    EXPECT_FALSE(SettingsManager::defaultFontFamily().isEmpty());
+    EXPECT_NE(SettingsManager::defaultFontFamily(), QStringLiteral("SF Mono"));
     EXPECT_EQ(settings->editorFontSize(), 13.0);
     EXPECT_FALSE(settings->vimKeybindingsEnabled());
     EXPECT_EQ(settings->markdownPreviewFontSize(), 13.0);
@@ -41,7 +44,8 @@ TEST_F(SettingsManagerTest, DefaultsWithoutKeysAndWritesNothing)
     EXPECT_TRUE(settings->useThemeBackgroundLight());
     EXPECT_TRUE(settings->useThemeBackgroundDark());
     EXPECT_FALSE(settings->showMetrics());
-    EXPECT_EQ(settings->settingsID(), QStringLiteral("SF Mono-13.0-true-true"));
+    EXPECT_EQ(settings->settingsID(),
+              SettingsManager::defaultFontFamily() + QStringLiteral("-13.0-true-true"));
     EXPECT_TRUE(defaults.allKeys().isEmpty());
 }
 
@@ -111,7 +115,8 @@ TEST_F(SettingsManagerTest, AssignmentsWriteAtOnceAndNotifyOnlyOnChange)
     settings->setEditorFontSize(12.5);
     EXPECT_EQ(size.count(), 1);
     EXPECT_EQ(id.count(), 1);
-    EXPECT_EQ(settings->settingsID(), QStringLiteral("SF Mono-12.5-true-true"));
+    EXPECT_EQ(settings->settingsID(),
+              SettingsManager::defaultFontFamily() + QStringLiteral("-12.5-true-true"));
 
     // Values outside the identity leave it alone.
     settings->setVimKeybindingsEnabled(true);

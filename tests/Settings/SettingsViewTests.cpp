@@ -186,7 +186,7 @@ TEST_F(SettingsViewTest, TheSizeStepperMovesByOneWithinItsBounds)
 TEST_F(SettingsViewTest, TheFontPanelAndTheResetButtonWriteFamilyAndSize)
 {
     showEditorTab();
-    EXPECT_EQ(editor()->typefaceLabel()->text(), QStringLiteral("SF Mono"));
+    EXPECT_EQ(editor()->typefaceLabel()->text(), SettingsManager::defaultFontFamily());
     editor()->changeFontButton()->click();
     QFontDialog *panel = editor()->fontPanelCoordinator()->panel();
     ASSERT_NE(panel, nullptr);
@@ -204,9 +204,10 @@ TEST_F(SettingsViewTest, TheFontPanelAndTheResetButtonWriteFamilyAndSize)
     EXPECT_EQ(editor()->sizeLabel()->text(), QStringLiteral("15"));
 
     editor()->resetFontButton()->click();
-    EXPECT_EQ(settings->editorFontFamily(), QStringLiteral("SF Mono"));
+    EXPECT_EQ(settings->editorFontFamily(), SettingsManager::defaultFontFamily());
     EXPECT_EQ(settings->editorFontSize(), 13.0);
-    EXPECT_EQ(defaults.object(QStringLiteral("editorFontFamily")), QVariant(QStringLiteral("SF Mono")));
+    EXPECT_EQ(defaults.object(QStringLiteral("editorFontFamily")),
+              QVariant(SettingsManager::defaultFontFamily()));
 }
 
 TEST_F(SettingsViewTest, TheFontPanelForgetsADestroyedSettingsManager)

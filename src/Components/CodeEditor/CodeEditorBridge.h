@@ -21,7 +21,7 @@ public:
     // The editor's live text.
     [[nodiscard]] virtual QString currentText() const = 0;
     // Replaces RANGE with REPLACEMENT, places the caret after it, scrolls it into view and
-    // re-colours. The edit cannot be undone and clears the editor's undo history. A range
+    // re-colours. The edit is one step of the editor's undo history. A range
     // outside the text is ignored. May be called from any thread: off the main thread it waits
     // until the main thread has applied it, so the caller must hold nothing the main thread
     // waits for.

@@ -203,6 +203,16 @@ TextSnapshot CodeEditorView::textSnapshot() const
 
 void CodeEditorView::setText(const QString &text, int textVersion)
 {
+    replaceText(text, textVersion, false);
+}
+
+void CodeEditorView::setTextAsEdit(const QString &text, int textVersion)
+{
+    replaceText(text, textVersion, true);
+}
+
+void CodeEditorView::replaceText(const QString &text, int textVersion, bool undoable)
+{
     const bool replace = textVersion > 0 ? textVersion != m_committedVersion : !m_committedText.equals(text);
     if (!replace)
         return;
@@ -219,7 +229,19 @@ void CodeEditorView::setText(const QString &text, int textVersion)
     caret.setPosition(0);
     caret.setKeepPositionOnInsert(true);
     m_textView->setTextCursor(caret);
-    m_textView->textMirror().replaceDocumentText(text);
+    if (undoable) {
+        // One step of the undo history, so the replacement can be taken back.
+        QTextDocument *document = m_textView->document();
+        m_textView->textMirror().replaceDocumentText(text, [document](const QString &normalized) {
+            QTextCursor all(document);
+            all.beginEditBlock();
+            all.select(QTextCursor::Document);
+            all.insertText(normalized);
+            all.endEditBlock();
+        });
+    } else {
+        m_textView->textMirror().replaceDocumentText(text);
+    }
     m_isApplyingExternalText = false;
     const qsizetype length = m_textView->textMirror().snapshot().length();
 
@@ -395,14 +417,13 @@ void CodeEditorView::applyTextEdit(TextRange range, const QString &replacement)
         return;
     const QString normalized = DocumentTextMirror::normalizedForDocument(replacement);
     m_isApplyingBridgeEdit = true;
-    // Turning undo off clears the history: no older step may later be applied to a text it no
-    // longer matches, and this edit makes no step of its own.
-    document->setUndoRedoEnabled(false);
+    // One undo step, so a value written from outside the editor can be taken back.
     QTextCursor cursor(document);
+    cursor.beginEditBlock();
     cursor.setPosition(static_cast<int>(range.location));
     cursor.setPosition(static_cast<int>(range.end()), QTextCursor::KeepAnchor);
     cursor.insertText(normalized);
-    document->setUndoRedoEnabled(true);
+    cursor.endEditBlock();
     m_isApplyingBridgeEdit = false;
 
     m_textView->setSelectedRange({range.location + normalized.size(), 0});

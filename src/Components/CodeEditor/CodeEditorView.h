@@ -63,6 +63,8 @@ public:
     ~CodeEditorView() override;
 
     void setText(const QString &text, int textVersion = 0);
+    // The same, as one step the user can undo (a formatting or repair of the whole text).
+    void setTextAsEdit(const QString &text, int textVersion);
     // The live text.
     [[nodiscard]] QString text() const;
     [[nodiscard]] TextSnapshot textSnapshot() const;
@@ -108,6 +110,7 @@ protected:
 private:
     class Bridge;
 
+    void replaceText(const QString &text, int textVersion, bool undoable);
     void textDidChange();
     void scheduleIdleTextChange();
     bool shouldInsertText(const QString &text, TextRange range);

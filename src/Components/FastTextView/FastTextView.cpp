@@ -119,8 +119,6 @@ FastTextView::FastTextView(const QString &text, const Options &options, ThemeMan
     m_textView->setReadOnly(!options.isEditable);
 
     const QFont font = effectiveFont();
-    qInfo().noquote() << QStringLiteral("FastTextView.makeNSView: Setting font to %1 size %2")
-                             .arg(font.family(), SettingsManager::formatNumber(font.pointSizeF()));
     m_textView->setFont(font);
     if (const auto grammar = grammarForSyntax(m_syntax)) {
         m_highlighter = new TreeSitterHighlighter(*grammar, m_mirror, this);
@@ -133,8 +131,6 @@ FastTextView::FastTextView(const QString &text, const Options &options, ThemeMan
                         visibleMayChange();
                 });
     }
-    qInfo().noquote() << QStringLiteral("FastTextView.makeNSView: Re-setting font after plugins to %1 size %2")
-                             .arg(font.family(), SettingsManager::formatNumber(font.pointSizeF()));
     m_textView->setFont(font);
     applyAppearance(true);
 
@@ -149,7 +145,6 @@ FastTextView::FastTextView(const QString &text, const Options &options, ThemeMan
 
 FastTextView::~FastTextView()
 {
-    qInfo().noquote() << QStringLiteral("FastTextView: dismantleNSView called - cleaning up");
     // The highlighter reads the mirror; it goes first.
     delete m_highlighter;
     m_highlighter = nullptr;

@@ -86,19 +86,14 @@ QList<Link> links(const QString &text)
 
 bool handleClick(const QVariant &link, NotificationCenter &center)
 {
-    qInfo().noquote() << QStringLiteral("FastTextView: clickedOnLink called with link: ") + link.toString();
     if (link.typeId() != QMetaType::QString) {
-        qInfo().noquote() << QStringLiteral("FastTextView: Link is not a string");
         return false;
     }
     const QString text = link.toString();
     const QStringList parts = text.split(u':');
     if (parts.size() != 2) {
-        qInfo().noquote() << QStringLiteral("FastTextView: Invalid link format: ") + text;
         return false;
     }
-    qInfo().noquote() << QStringLiteral("FastTextView: Clicked on JWT field '%1' with value '%2'")
-                             .arg(parts[0], parts[1]);
     center.post(Notifications::selectModule, QVariant::fromValue(Module(Module::timeInspector)));
     center.postAfter(0.1, Notifications::setTimeInspectorInput, parts[1]);
     return true;

@@ -1,8 +1,9 @@
 #include "Components/FindBar/FindBar.h"
 
+#include "Components/PaletteIcons.h"
 #include "Extensions/SystemColors.h"
-#include "Platform/IconProvider.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,15 +13,44 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace {
+
+// Calls APPLY now and whenever WIDGET's palette changes; the palette it sets itself ends the
+// round, since an unchanged palette sends no change.
+class PaletteFollower final : public QObject
+{
+public:
+    PaletteFollower(QWidget *widget, std::function<void()> apply)
+        : QObject(widget), m_apply(std::move(apply))
+    {
+        m_apply();
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::PaletteChange && !m_applying) {
+            m_applying = true;
+            m_apply();
+            m_applying = false;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_apply;
+    bool m_applying = false;
+};
+
+} // namespace
+
 FindBarBase::FindBarBase(std::optional<TextFindCommand> command, int revision, int clearRevision,
                          double height, QWidget *parent)
     : QFrame(parent), m_command(command), m_revision(revision), m_clearRevision(clearRevision)
 {
     setFixedHeight(int(height));
     setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, SystemColors::controlBackground(palette));
-    setPalette(palette);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -39,16 +69,22 @@ FindBarBase::FindBarBase(std::optional<TextFindCommand> command, int revision, i
     QFont caption = m_counter->font();
     caption.setPointSizeF(std::max(8.0, caption.pointSizeF() - 2));
     m_counter->setFont(caption);
-    QPalette counterPalette = m_counter->palette();
-    counterPalette.setColor(QPalette::WindowText, SystemColors::secondaryLabel(counterPalette));
-    m_counter->setPalette(counterPalette);
+    // The bar's own colours come from the appearance in force, again after every switch.
+    new PaletteFollower(this, [this] {
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::Window, SystemColors::controlBackground(palette));
+        setPalette(palette);
+        QPalette counterPalette = palette;
+        counterPalette.setColor(QPalette::WindowText, SystemColors::secondaryLabel(palette));
+        m_counter->setPalette(counterPalette);
+    });
     m_counter->setMinimumWidth(72);
     m_counter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(m_counter);
 
     auto makeButton = [this](const QString &icon, const QString &help) {
         auto *button = new QToolButton(this);
-        button->setIcon(IconProvider::shared().icon(icon, IconProvider::appearanceOf(this->palette())));
+        PaletteIcons::follow(button, icon, QPalette::WindowText);
         button->setToolTip(help);
         button->setAutoRaise(true);
         button->setFixedWidth(20);

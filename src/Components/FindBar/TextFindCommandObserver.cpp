@@ -1,5 +1,6 @@
 #include "Components/FindBar/TextFindCommandObserver.h"
 
+#include "Components/FrontToolCommands.h"
 #include "Extensions/NotificationNames.h"
 #include "Platform/NotificationCenter.h"
 
@@ -9,6 +10,13 @@ TextFindCommandObserver::TextFindCommandObserver(QWidget *toolView,
                                                  std::function<void(const TextFindCommand &)> onCommand)
     : QObject(toolView), m_toolView(toolView), m_onCommand(std::move(onCommand))
 {
+    // The menu's find items reach this tool directly while it is in front; the notifications
+    // still serve whoever posts them.
+    FrontToolCommands &front = FrontToolCommands::shared();
+    front.claim(toolView, ToolCommand::find, [this] { deliver(TextFindAction::focus); });
+    front.claim(toolView, ToolCommand::findNext, [this] { deliver(TextFindAction::next); });
+    front.claim(toolView, ToolCommand::findPrevious,
+                [this] { deliver(TextFindAction::previous); });
     NotificationCenter &center = NotificationCenter::defaultCenter();
     center.addObserver(Notifications::showFind, this, [this](const auto &) { deliver(TextFindAction::focus); });
     center.addObserver(Notifications::findNext, this, [this](const auto &) { deliver(TextFindAction::next); });
@@ -19,6 +27,11 @@ TextFindCommandObserver::TextFindCommandObserver(QWidget *toolView,
 TextFindCommandObserver::~TextFindCommandObserver()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
+    if (m_toolView) {
+        for (ToolCommand command :
+             {ToolCommand::find, ToolCommand::findNext, ToolCommand::findPrevious})
+            FrontToolCommands::shared().release(m_toolView, command);
+    }
 }
 
 bool TextFindCommandObserver::isInFront() const

@@ -9,10 +9,10 @@
 
 class QWidget;
 
-// Turns the Edit menu's find commands (the notifications showFind, findNext and findPrevious on
-// the default centre) into TextFindCommand values for one tool, only while the tool's view is
-// on screen in the active window: the menu holds the shortcuts, the tool in front acts. Lives
-// as long as the tool's view.
+// Turns the Edit menu's find commands (claimed for the tool's view through FrontToolCommands, and
+// the notifications showFind, findNext and findPrevious on the default centre) into
+// TextFindCommand values for one tool, only while the tool's view is on screen in the active
+// window: the menu holds the shortcuts, the tool in front acts. Lives as long as the tool's view.
 class TextFindCommandObserver final : public QObject
 {
     Q_OBJECT

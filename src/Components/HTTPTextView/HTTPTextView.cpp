@@ -7,6 +7,7 @@
 #include "Components/TextPatterns/TextLayoutFormats.h"
 #include "Components/TextPatterns/TextLines.h"
 #include "Platform/UserDefaults.h"
+#include "Settings/SettingsManager.h"
 #include "Theme/AppAppearance.h"
 #include "Theme/Theme.h"
 #include "Theme/ThemeManager.h"
@@ -166,8 +167,6 @@ HTTPTextView::~HTTPTextView()
 const Theme &HTTPTextView::theme() const
 {
     const Theme &current = m_themeManager ? m_themeManager->theme() : Theme::light();
-    qInfo().noquote() << QStringLiteral("LOADING THEME HTTP TEXT VIEW: ") + current.name
-                             + QStringLiteral(" (") + current.type.value_or(QStringLiteral("untyped")) + u')';
     return current;
 }
 
@@ -192,7 +191,7 @@ QColor HTTPTextView::foregroundColor() const
 
 QFont HTTPTextView::effectiveFont() const
 {
-    const QString family = m_defaults->string(keyFontFamily()).value_or(QStringLiteral("SF Mono"));
+    const QString family = m_defaults->string(keyFontFamily()).value_or(SettingsManager::defaultFontFamily());
     const double size = m_defaults->doubleValue(keyFontSize(), 13.0);
     const double usable = size > 0 && size < 1000 ? size : 13.0;
     if (!family.isEmpty() && QFontDatabase::hasFamily(family)) {
@@ -210,7 +209,7 @@ void HTTPTextView::refresh()
 {
     const QString themeName = theme().name;
     const bool background = useThemeBackground();
-    const QString family = m_defaults->string(keyFontFamily()).value_or(QStringLiteral("SF Mono"));
+    const QString family = m_defaults->string(keyFontFamily()).value_or(SettingsManager::defaultFontFamily());
     const double size = m_defaults->doubleValue(keyFontSize(), 13.0);
     const bool themeChanged = !m_previousThemeName || *m_previousThemeName != themeName;
     const bool backgroundChanged = !m_previousUseThemeBackground || *m_previousUseThemeBackground != background;

@@ -7,6 +7,7 @@
 #include "Components/TextPatterns/TextLayoutFormats.h"
 #include "Components/TextPatterns/TextLines.h"
 #include "Platform/UserDefaults.h"
+#include "Settings/SettingsManager.h"
 #include "Theme/AppAppearance.h"
 #include "Theme/Theme.h"
 #include "Theme/ThemeManager.h"
@@ -74,7 +75,7 @@ MarkdownTextView::MarkdownTextView(const QString &text, const Options &options, 
     // The appearance as it is now counts as applied.
     m_previousThemeName = theme().name;
     m_previousUseThemeBackground = useThemeBackground();
-    m_previousFontFamily = m_defaults->string(keyFontFamily).value_or(QStringLiteral("SF Mono"));
+    m_previousFontFamily = m_defaults->string(keyFontFamily).value_or(SettingsManager::defaultFontFamily());
     m_previousFontSize = m_defaults->doubleValue(keyFontSize, 13.0);
 
     if (m_themeManager)
@@ -109,7 +110,7 @@ QColor MarkdownTextView::foregroundColor() const
 
 QFont MarkdownTextView::baseFont() const
 {
-    const QString family = m_defaults->string(keyFontFamily).value_or(QStringLiteral("SF Mono"));
+    const QString family = m_defaults->string(keyFontFamily).value_or(SettingsManager::defaultFontFamily());
     double size = m_defaults->doubleValue(keyFontSize, 13.0);
     if (!(size > 0 && size < 1000))
         size = 13.0;
@@ -188,7 +189,7 @@ void MarkdownTextView::refresh()
 {
     const QString themeName = theme().name;
     const bool background = useThemeBackground();
-    const QString family = m_defaults->string(keyFontFamily).value_or(QStringLiteral("SF Mono"));
+    const QString family = m_defaults->string(keyFontFamily).value_or(SettingsManager::defaultFontFamily());
     const double size = m_defaults->doubleValue(keyFontSize, 13.0);
     const bool changed = !m_previousThemeName || *m_previousThemeName != themeName || !m_previousUseThemeBackground
                          || *m_previousUseThemeBackground != background || !m_previousFontFamily

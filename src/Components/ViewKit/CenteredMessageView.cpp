@@ -4,6 +4,7 @@
 #include "Platform/IconProvider.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QIcon>
 #include <QLabel>
 #include <QPainter>
@@ -38,6 +39,7 @@ CenteredMessageView::CenteredMessageView(const QString &title, const std::option
 {
     auto *stack = new QVBoxLayout(this);
     stack->setSpacing(12);
+    stack->setContentsMargins(16, 16, 16, 16);
     stack->addStretch(1);
     const qreal ratio = qApp->devicePixelRatio();
     if (systemIcon && !systemIcon->isEmpty()) {
@@ -63,14 +65,32 @@ CenteredMessageView::CenteredMessageView(const QString &title, const std::option
     QFont title2 = m_title->font();
     title2.setPointSizeF(title2.pointSizeF() + 4);
     m_title->setFont(title2);
-    QPalette secondary = m_title->palette();
-    secondary.setColor(QPalette::WindowText, SystemColors::secondaryLabel(secondary));
-    m_title->setPalette(secondary);
-    stack->addWidget(m_title, 0, Qt::AlignHCenter);
+    applyTitleColor();
+    // The full width, centred inside: a wrapping label held at its own size hint shows only
+    // part of a long or multi-line message.
+    m_title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    stack->addWidget(m_title);
     if (m_content) {
         m_content->setParent(this);
         stack->addWidget(m_content, 0, Qt::AlignHCenter);
     }
     stack->addStretch(1);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+void CenteredMessageView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The secondary text colour of the new appearance.
+    if (event->type() == QEvent::PaletteChange)
+        applyTitleColor();
+}
+
+void CenteredMessageView::applyTitleColor()
+{
+    if (!m_title)
+        return;
+    QPalette secondary = palette();
+    secondary.setColor(QPalette::WindowText, SystemColors::secondaryLabel(palette()));
+    m_title->setPalette(secondary);
 }

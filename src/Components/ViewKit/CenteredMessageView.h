@@ -29,7 +29,12 @@ public:
     // The image silhouette: IMAGE's shape filled with COLOR, at SIZE.
     [[nodiscard]] static QPixmap silhouette(const QString &resourcePath, const QColor &color, QSize size, qreal ratio);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void applyTitleColor();
+
     QLabel *m_icon = nullptr;
     QLabel *m_title = nullptr;
     QWidget *m_content = nullptr;

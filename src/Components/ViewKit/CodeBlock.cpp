@@ -1,6 +1,6 @@
 #include "Components/ViewKit/CodeBlock.h"
 
-#include "Platform/IconProvider.h"
+#include "Components/PaletteIcons.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -28,7 +28,7 @@ CodeBlock::CodeBlock(const QString &code, QWidget *parent) : QWidget(parent), m_
     m_label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     row->addWidget(m_label, 1, Qt::AlignTop);
     m_copy = new QToolButton(this);
-    m_copy->setIcon(IconProvider::shared().icon(QStringLiteral("doc.on.doc"), IconProvider::appearanceOf(palette())));
+    PaletteIcons::follow(m_copy, QStringLiteral("doc.on.doc"), QPalette::WindowText);
     m_copy->setAutoRaise(true);
     m_copy->setFocusPolicy(Qt::NoFocus);
     m_copy->setToolTip(QStringLiteral("Copy to clipboard"));

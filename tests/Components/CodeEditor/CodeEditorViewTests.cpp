@@ -125,7 +125,7 @@ TEST_F(CodeEditorViewTest, ShiftReturnBreaksTheLineToo)
     EXPECT_EQ(editor->text(), u"a\nb"_qs);
 }
 
-TEST_F(CodeEditorViewTest, BridgeEditsReplaceAndCannotBeUndone)
+TEST_F(CodeEditorViewTest, BridgeEditsReplaceAsOneUndoStep)
 {
     std::shared_ptr<CodeEditorBridge> bridge;
     int textChanges = 0;
@@ -145,8 +145,30 @@ TEST_F(CodeEditorViewTest, BridgeEditsReplaceAndCannotBeUndone)
     bridge->applyTextEdit({10, 5}, u"XYZ"_qs);
     EXPECT_EQ(bridge->currentText(), QString(10, u'b') + u"XYZ"_qs + QString(5, u'b') + u'q');
     EXPECT_EQ(caret(), 13);
-    EXPECT_FALSE(view()->document()->isUndoAvailable());
     EXPECT_EQ(textChanges, 0);
+    // A value written from outside (the JSON inspector) is taken back by one undo, and the
+    // typing before it by the next.
+    ASSERT_TRUE(view()->document()->isUndoAvailable());
+    view()->undo();
+    EXPECT_EQ(bridge->currentText(), QString(20, u'b') + u'q');
+    view()->undo();
+    EXPECT_EQ(bridge->currentText(), QString(20, u'b'));
+}
+
+TEST_F(CodeEditorViewTest, AReplacementAsAnEditIsOneUndoStep)
+{
+    editor->setText(u"[1,2]"_qs, 1);
+    EXPECT_FALSE(view()->document()->isUndoAvailable());
+    editor->setTextAsEdit(u"[\n  1,\n  2\n]"_qs, 2);
+    EXPECT_EQ(editor->text(), u"[\n  1,\n  2\n]"_qs);
+    ASSERT_TRUE(view()->document()->isUndoAvailable());
+    view()->undo();
+    EXPECT_EQ(editor->text(), u"[1,2]"_qs);
+    view()->redo();
+    EXPECT_EQ(editor->text(), u"[\n  1,\n  2\n]"_qs);
+    // A plain replacement (a file loaded) starts a fresh history.
+    editor->setText(u"{}"_qs, 3);
+    EXPECT_FALSE(view()->document()->isUndoAvailable());
 }
 
 TEST_F(CodeEditorViewTest, BridgeEditsFromAnotherThreadWaitForTheMainThread)

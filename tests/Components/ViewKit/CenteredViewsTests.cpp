@@ -89,3 +89,21 @@ TEST(CenteredLoadingViewTest, ShowsIndicatorTitleAndActionsTwelveApart)
 }
 
 } // namespace
+
+TEST(CenteredMessageViewTest, ALongOrMultiLineMessageWrapsAndShowsWhole)
+{
+    const QString message = QStringLiteral(
+        "Line 1: the converter could not read the input because a value is missing here\n"
+        "Line 2: expected a value\nLine 3: at the end of the document");
+    CenteredMessageView view(message, QStringLiteral("exclamationmark.triangle"), std::nullopt,
+                             QColor(Qt::white));
+    view.resize(320, 400);
+    view.show();
+    QApplication::processEvents();
+    QLabel *title = view.titleLabel();
+    EXPECT_LE(title->geometry().right(), view.width());
+    EXPECT_GE(title->geometry().left(), 0);
+    // Every line is inside the label: its height holds what the text needs at its width.
+    EXPECT_GE(title->height(), title->heightForWidth(title->width()));
+    EXPECT_GE(title->height(), 3 * title->fontMetrics().lineSpacing());
+}

@@ -73,7 +73,8 @@ void CSVCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         tint.setAlphaF(0.12f);
         painter->fillRect(option.rect, tint);
     }
-    const QString text = index.data(Qt::DisplayRole).toString();
+    // The open field shows the value being edited; the old text under it would garble it.
+    const QString text = isEditing(row, column) ? QString() : index.data(Qt::DisplayRole).toString();
     if (!text.isEmpty()) {
         const QFont font = cellFont();
         painter->setFont(font);
@@ -94,11 +95,14 @@ QWidget *CSVCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
     field->columnIndex = index.column() - 1;
     field->setFont(cellFont());
     field->installEventFilter(const_cast<CSVCellDelegate *>(this));
+    const std::pair<qint64, qint64> cell {field->rowIndex, field->columnIndex};
+    m_openFields.insert(cell);
     connect(field, &QLineEdit::textEdited, this, [this, field] {
         if (fieldEdited)
             fieldEdited(field);
     });
-    connect(field, &QObject::destroyed, this, [this, field] {
+    connect(field, &QObject::destroyed, this, [this, field, cell] {
+        m_openFields.remove(cell);
         if (fieldClosed)
             fieldClosed(field);
     });

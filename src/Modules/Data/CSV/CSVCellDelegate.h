@@ -2,7 +2,10 @@
 
 #include <QStyledItemDelegate>
 
+#include <QSet>
+
 #include <functional>
+#include <utility>
 
 class CSVEditingTextField;
 
@@ -34,6 +37,12 @@ public:
     void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
                               const QModelIndex &index) const override;
 
+    // Whether a field is open over the cell at ROW, COLUMN.
+    [[nodiscard]] bool isEditing(qint64 row, qint64 column) const
+    {
+        return m_openFields.contains({row, column});
+    }
+
     // The row-action column's width: 32 points, or wider when the row numbers need it.
     [[nodiscard]] static int gutterWidth(qint64 rows);
 
@@ -48,4 +57,7 @@ protected:
 private:
     [[nodiscard]] static QFont cellFont();
     [[nodiscard]] static QFont gutterFont();
+
+    // The cells with an open field (row, column); their text is the field's to show.
+    mutable QSet<std::pair<qint64, qint64>> m_openFields;
 };

@@ -6,6 +6,8 @@
 #include "Components/FileState/UnsavedChangesCoordinator.h"
 #include "Components/FileState/UnsavedChangesPrompt.h"
 #include "Components/FindBar/TextFindCommandObserver.h"
+#include "Components/FrontToolCommands.h"
+#include "Components/PaletteIcons.h"
 #include "Components/ShellIcons.h"
 #include "Components/ViewKit/CenteredMessageView.h"
 #include "Components/ViewKit/StatusBannerView.h"
@@ -138,6 +140,14 @@ CSVEditorView::CSVEditorView(const QString &windowID, QWidget *parent)
             path += QStringLiteral(".csv");
         return path;
     };
+    // The File menu's keys and the Save items reach the editor in front.
+    FrontToolCommands &front = FrontToolCommands::shared();
+    front.claim(this, ToolCommand::newDocument, [this] { startNewDocument(); });
+    front.claim(this, ToolCommand::openFile, [this] { openFile(); });
+    front.claim(this, ToolCommand::save, [this] { saveFile(); });
+    front.claim(this, ToolCommand::saveAs, [this] {
+        QTimer::singleShot(0, this, [this] { saveAsFile(); });
+    });
     // The application's File and Edit menus reach every CSV editor on screen.
     auto &center = NotificationCenter::defaultCenter();
     center.addObserver(Notifications::csvOpenFile, this, [this](const auto &) {
@@ -191,30 +201,31 @@ void CSVEditorView::buildToolbar(QWidget *bar)
     auto *toolbar = new QToolBar(bar);
     toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     toolbar->setIconSize(QSize(16, 16));
-    const QColor iconColor = palette().color(QPalette::WindowText);
-    auto *newAction
-        = toolbar->addAction(shellIcon(QStringLiteral("icons8-file"), iconColor),
-                             QStringLiteral("New"), this, &CSVEditorView::startNewDocument);
+    auto *newAction = toolbar->addAction(QIcon(), QStringLiteral("New"), this,
+                                         &CSVEditorView::startNewDocument);
+    PaletteIcons::follow(newAction, QStringLiteral("icons8-file"), toolbar);
     newAction->setToolTip(QStringLiteral("Create a new CSV document."));
     auto *openButton = new QToolButton(toolbar);
     openButton->setText(QStringLiteral("Open"));
-    openButton->setIcon(shellIcon(QStringLiteral("icons8-folder"), iconColor));
+    PaletteIcons::follow(openButton, QStringLiteral("icons8-folder"), QPalette::WindowText);
     openButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     openButton->setPopupMode(QToolButton::InstantPopup);
     openButton->setToolTip(QStringLiteral("Open CSV file."));
     m_openMenu = new QMenu(openButton);
     openButton->setMenu(m_openMenu);
     toolbar->addWidget(openButton);
-    m_saveAction = toolbar->addAction(shellIcon(QStringLiteral("icons8-save"), iconColor),
-                                      QStringLiteral("Save"), this, [this] { saveFile(); });
+    m_saveAction
+        = toolbar->addAction(QIcon(), QStringLiteral("Save"), this, [this] { saveFile(); });
+    PaletteIcons::follow(m_saveAction, QStringLiteral("icons8-save"), toolbar);
     m_saveAction->setToolTip(QStringLiteral("Save CSV file. (Ctrl+S)"));
     toolbar->addSeparator();
-    m_findAction = toolbar->addAction(shellIcon(QStringLiteral("magnifyingglass"), iconColor),
-                                      QStringLiteral("Find"), this, &CSVEditorView::toggleFind);
+    m_findAction
+        = toolbar->addAction(QIcon(), QStringLiteral("Find"), this, &CSVEditorView::toggleFind);
+    PaletteIcons::follow(m_findAction, QStringLiteral("magnifyingglass"), toolbar);
     m_findAction->setToolTip(QStringLiteral("Find in CSV. (Ctrl+F)"));
     toolbar->addSeparator();
     m_delimiterButton = new QToolButton(toolbar);
-    m_delimiterButton->setIcon(shellIcon(QStringLiteral("tablecells"), iconColor));
+    PaletteIcons::follow(m_delimiterButton, QStringLiteral("tablecells"), QPalette::WindowText);
     m_delimiterButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_delimiterButton->setPopupMode(QToolButton::InstantPopup);
     m_delimiterButton->setToolTip(
@@ -355,7 +366,7 @@ void CSVEditorView::commitPendingEditing()
 
 void CSVEditorView::requestDiscarding(const std::function<void()> &action)
 {
-    m_viewModel->unsavedChanges()->request(m_viewModel->isDirty(), action);
+    m_viewModel->unsavedChanges()->request(!m_viewModel->hasNothingToLose(), action);
 }
 
 void CSVEditorView::startNewDocument()

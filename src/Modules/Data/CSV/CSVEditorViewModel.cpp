@@ -421,6 +421,28 @@ CSVDocument CSVEditorViewModel::newDocument()
     return document;
 }
 
+bool CSVEditorViewModel::hasNothingToLose() const
+{
+    if (!m_isDirty)
+        return true;
+    // A new document nobody has touched: five lettered columns of ten empty rows, no file.
+    if (!m_document || currentFilePath() || m_preview)
+        return false;
+    static const CSVDocument fresh = newDocument();
+    const CSVDocument &document = *m_document;
+    if (document.delimiter != fresh.delimiter || document.headers != fresh.headers
+        || document.rows.size() != fresh.rows.size())
+        return false;
+    for (qsizetype r = 0; r < document.rows.size(); ++r) {
+        const CSVCells &cells = document.rows.at(r).cells;
+        for (qsizetype c = 0; c < cells.size(); ++c) {
+            if (!cells.at(c).isEmpty())
+                return false;
+        }
+    }
+    return true;
+}
+
 void CSVEditorViewModel::createNewDocument()
 {
     cancelActiveLoading();

@@ -67,6 +67,9 @@ public:
     }
     [[nodiscard]] const std::optional<QString> &draftSaveError() const { return m_draftSaveError; }
     [[nodiscard]] bool isDirty() const { return m_isDirty; }
+    // Whether replacing the document loses nothing: it is clean, or it is a new document
+    // nobody has edited (dirty, so its title keeps the unsaved mark, yet empty).
+    [[nodiscard]] bool hasNothingToLose() const;
     void setDirty(bool dirty);
     [[nodiscard]] bool isLoading() const { return m_isLoading; }
     [[nodiscard]] bool showLoadingIndicator() const { return m_showLoadingIndicator; }

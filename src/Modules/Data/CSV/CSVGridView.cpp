@@ -1,5 +1,6 @@
 #include "Modules/Data/CSV/CSVGridView.h"
 
+#include "Components/FrontToolCommands.h"
 #include "Modules/Data/CSV/CSVCellDelegate.h"
 #include "Modules/Data/CSV/CSVColumnMenuHeaderView.h"
 #include "Modules/Data/CSV/CSVEditingTextField.h"
@@ -39,6 +40,24 @@ CSVGridView::CSVGridView(CSVEditorViewModel *viewModel, QWidget *parent)
     layout->addWidget(m_table);
 
     QPointer<CSVGridView> self(this);
+    // The Edit menu holds the clipboard keys; with the grid focused they reach the grid.
+    FrontToolCommands &front = FrontToolCommands::shared();
+    front.claim(m_table, ToolCommand::copy, [self] {
+        if (self)
+            self->copySelectedCells();
+    });
+    front.claim(m_table, ToolCommand::cut, [self] {
+        if (self)
+            self->cutSelectedCells();
+    });
+    front.claim(m_table, ToolCommand::paste, [self] {
+        if (self)
+            self->pasteIntoSelectedCell();
+    });
+    front.claim(m_table, ToolCommand::selectAll, [self] {
+        if (self)
+            self->selectAllCells();
+    });
     m_table->dataRowCountProvider
         = [self] { return self ? int(self->m_model->dataRowCount()) : 0; };
     m_table->menuProvider = [self](int row) { return self ? self->contextMenu(row) : nullptr; };
@@ -330,15 +349,12 @@ bool CSVGridView::handleKeyDown(QKeyEvent *event)
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     if (modifiers & Qt::ControlModifier) {
         switch (event->key()) {
-        case Qt::Key_A: {
-            if (!m_selection.selectAll(rowCount(), columnCount()))
-                return false;
-            showSelectionChange();
-            scrollCellToVisible(0, 0);
-            return true;
-        }
+        case Qt::Key_A:
+            return selectAllCells();
         case Qt::Key_C:
             return copySelectedCells();
+        case Qt::Key_X:
+            return cutSelectedCells();
         case Qt::Key_V:
             return pasteIntoSelectedCell();
         default:
@@ -519,6 +535,23 @@ bool CSVGridView::copySelectedCells()
         return false;
     QApplication::clipboard()->setText(
         CSVRangeEdits::copyText(document, *m_selection.selectedRange));
+    return true;
+}
+
+bool CSVGridView::cutSelectedCells()
+{
+    if (!copySelectedCells())
+        return false;
+    clearSelectedRange();
+    return true;
+}
+
+bool CSVGridView::selectAllCells()
+{
+    if (!isEditable() || !m_selection.selectAll(rowCount(), columnCount()))
+        return false;
+    showSelectionChange();
+    scrollCellToVisible(0, 0);
     return true;
 }
 

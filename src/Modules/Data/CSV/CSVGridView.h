@@ -58,6 +58,9 @@ public:
     void beginEditingCell(qint64 row, qint64 column);
     bool handleKeyDown(QKeyEvent *event);
     bool copySelectedCells();
+    // Copies the selected range, then clears it.
+    bool cutSelectedCells();
+    bool selectAllCells();
     bool pasteIntoSelectedCell();
     bool clearSelectedRange();
     void insertRow(qint64 position, bool beginEditing);

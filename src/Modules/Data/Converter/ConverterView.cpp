@@ -1,6 +1,10 @@
 #include "Modules/Data/Converter/ConverterView.h"
 
 #include "Components/FastTextView/FastTextView.h"
+#include "Components/FindBar/TextFindBar.h"
+#include "Components/FindBar/TextFindCommandObserver.h"
+#include "Components/FrontToolCommands.h"
+#include "Components/PaletteIcons.h"
 #include "Components/ShellIcons.h"
 #include "Components/ViewKit/CenteredMessageView.h"
 #include "Extensions/SystemColors.h"
@@ -20,6 +24,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -37,26 +42,26 @@ ConverterView::ConverterView(const QString &windowID, const AppEnvironment *envi
     auto *toolbar = new QToolBar(this);
     toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     toolbar->setIconSize(QSize(16, 16));
-    const QColor iconColor = palette().color(QPalette::WindowText);
     auto *openButton = new QToolButton(toolbar);
     openButton->setText(QStringLiteral("Open"));
-    openButton->setIcon(shellIcon(QStringLiteral("icons8-folder"), iconColor));
+    PaletteIcons::follow(openButton, QStringLiteral("icons8-folder"), QPalette::WindowText);
     openButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     openButton->setPopupMode(QToolButton::InstantPopup);
     openButton->setToolTip(QStringLiteral("Open a file for conversion."));
     m_openMenu = new QMenu(openButton);
     openButton->setMenu(m_openMenu);
     toolbar->addWidget(openButton);
-    m_saveAction = toolbar->addAction(shellIcon(QStringLiteral("icons8-save"), iconColor),
-                                      QStringLiteral("Save"), this, &ConverterView::saveOutputFile);
+    m_saveAction = toolbar->addAction(QIcon(), QStringLiteral("Save"), this,
+                                      &ConverterView::saveOutputFile);
+    PaletteIcons::follow(m_saveAction, QStringLiteral("icons8-save"), toolbar);
     m_saveAction->setToolTip(QStringLiteral("Save the converted output to a file."));
     toolbar->addSeparator();
     m_inputPicker = makePicker(QStringLiteral("Input Format"),
                                QStringLiteral("Select the format of the input data."));
     toolbar->addWidget(m_inputPicker);
-    auto *swap
-        = toolbar->addAction(shellIcon(QStringLiteral("icons8-data-transfer"), iconColor),
-                             QStringLiteral("Swap"), this, [this] { m_viewModel->swapFormats(); });
+    auto *swap = toolbar->addAction(QIcon(), QStringLiteral("Swap"), this,
+                                    [this] { m_viewModel->swapFormats(); });
+    PaletteIcons::follow(swap, QStringLiteral("icons8-data-transfer"), toolbar);
     swap->setToolTip(QStringLiteral("Swap input and output formats."));
     m_outputPicker = makePicker(QStringLiteral("Output Format"),
                                 QStringLiteral("Select the format to convert to."));
@@ -70,9 +75,9 @@ ConverterView::ConverterView(const QString &windowID, const AppEnvironment *envi
     outputLayout->setContentsMargins(0, 0, 0, 0);
     m_splitter->addWidget(m_outputArea);
     layout->addWidget(m_splitter, 1);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, background.color(QPalette::Base));
-    setPalette(background);
+    // Filled with the text background by role, not a copied palette, so an appearance switch
+    // recolours it (a copied colour would stay from the appearance it was made in).
+    setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
 
     chooseOpenPath = [this] {
@@ -127,6 +132,85 @@ ConverterView::ConverterView(const QString &windowID, const AppEnvironment *envi
     refreshPanes();
     rebuildOpenMenu();
     refreshResult();
+
+    // The menu's Open and Save keys reach the converter in front; Find searches the pane that
+    // has the focus (the result when neither has).
+    FrontToolCommands &front = FrontToolCommands::shared();
+    front.claim(this, ToolCommand::openFile, [this] { openFile(); });
+    front.claim(this, ToolCommand::save, [this] { saveOutputFile(); });
+    // Every save of the result asks where, so Save As is the same command.
+    front.claim(this, ToolCommand::saveAs, [this] { saveOutputFile(); });
+    new TextFindCommandObserver(this,
+                                [this](const TextFindCommand &command) { runFind(command); });
+    connect(m_viewModel, &ConverterViewModel::inputChanged, this, [this] {
+        ++m_findRevision;
+        if (m_findBar)
+            m_findBar->setRevision(m_findRevision);
+    });
+    connect(m_viewModel, &ConverterViewModel::resultChanged, this, [this] {
+        ++m_findRevision;
+        if (m_findBar)
+            m_findBar->setRevision(m_findRevision);
+    });
+}
+
+void ConverterView::runFind(const TextFindCommand &command)
+{
+    if (!m_findBar) {
+        m_findsInput = m_input && m_input->textView()->hasFocus();
+        TextFindBar::TextInputs inputs;
+        inputs.revision = m_findRevision;
+        inputs.command = command;
+        QPointer<ConverterView> self(this);
+        inputs.sourceText = [self] {
+            if (!self)
+                return QString();
+            return self->m_findsInput ? self->m_viewModel->input() : self->m_viewModel->output();
+        };
+        inputs.onSelect = [self](const std::optional<TextRange> &range) {
+            if (self)
+                self->showFindMatch(range);
+        };
+        inputs.onClose = [self] {
+            if (self)
+                QTimer::singleShot(0, self, &ConverterView::closeFind);
+        };
+        m_findBar = new TextFindBar(std::move(inputs), this);
+        static_cast<QVBoxLayout *>(layout())->insertWidget(1, m_findBar);
+        return;
+    }
+    m_findBar->setCommand(command);
+}
+
+void ConverterView::closeFind()
+{
+    delete m_findBar;
+    m_findBar = nullptr;
+    showFindMatch(std::nullopt);
+}
+
+void ConverterView::showFindMatch(const std::optional<TextRange> &range)
+{
+    FastTextView *pane = m_findsInput ? m_input : m_output;
+    FastTextView *other = m_findsInput ? m_output : m_input;
+    if (other)
+        other->setHighlightedRanges({});
+    if (!pane)
+        return;
+    if (!range) {
+        pane->setHighlightedRanges({});
+        return;
+    }
+    QColor selection = palette().color(QPalette::Highlight);
+    selection.setAlphaF(0.45);
+    QList<HighlightedRange> marks;
+    marks.append({*range, selection});
+    pane->setHighlightedRanges(marks);
+    const QString text = m_findsInput ? m_viewModel->input() : m_viewModel->output();
+    const QStringView before = QStringView(text).left(range->location);
+    const int line = int(before.count(u'\n')) + 1;
+    const int column = int(range->location - (before.lastIndexOf(u'\n') + 1)) + 1;
+    pane->setJumpRequest(TextJumpRequest {QUuid::createUuid(), line, column});
 }
 
 QComboBox *ConverterView::makePicker(const QString &label, const QString &tooltip)

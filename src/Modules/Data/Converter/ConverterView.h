@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Components/FindBar/TextFindCommand.h"
+#include "Components/TextViews/TextRange.h"
 #include "Modules/Data/Converter/DataFormat.h"
 
 #include <QWidget>
@@ -13,6 +15,7 @@ class QComboBox;
 class QMenu;
 class QSplitter;
 class QAction;
+class TextFindBar;
 struct AppEnvironment;
 
 // The converter tool of one window: the input pane and the read-only result side by side under
@@ -45,12 +48,17 @@ public:
 
     void openFile();
     void saveOutputFile();
+    // The find bar over the panes, while Find has shown it.
+    [[nodiscard]] TextFindBar *findBar() const { return m_findBar; }
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
     void rebuildOpenMenu();
+    void runFind(const TextFindCommand &command);
+    void closeFind();
+    void showFindMatch(const std::optional<TextRange> &range);
     void refreshResult();
     void refreshPanes();
     [[nodiscard]] FastTextView *makePane(DataFormat format, bool isEditable, const QString &text);
@@ -72,4 +80,7 @@ private:
     QAction *m_saveAction = nullptr;
     QComboBox *m_inputPicker;
     QComboBox *m_outputPicker;
+    TextFindBar *m_findBar = nullptr;
+    bool m_findsInput = false;
+    int m_findRevision = 0;
 };

@@ -5,6 +5,7 @@
 #include "Platform/UserDefaults.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -206,7 +207,7 @@ std::optional<QString> ConverterViewModel::loadFile(const QString &path,
         bookmark = bookmarkData;
     if (!bytes) {
         const QString line = QStringLiteral("Failed to read file: ") + problem;
-        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+        qWarning().noquote() << line;
         return QStringLiteral("The file \u201c%1\u201d could not be read: %2")
             .arg(QFileInfo(path).fileName(), problem);
     }
@@ -264,7 +265,7 @@ std::optional<QString> ConverterViewModel::saveOutput(const QString &path) const
         return std::nullopt;
     const QString problem = error->reason;
     const QString line = QStringLiteral("Failed to save file: ") + problem;
-    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    qWarning().noquote() << line;
     return QStringLiteral("The converted output could not be saved to \u201c%1\u201d: %2")
         .arg(QFileInfo(path).fileName(), problem);
 }

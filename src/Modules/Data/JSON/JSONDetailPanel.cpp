@@ -1,6 +1,6 @@
 #include "Modules/Data/JSON/JSONDetailPanel.h"
 
-#include "Platform/IconProvider.h"
+#include "Components/PaletteIcons.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -89,7 +89,7 @@ JSONInspectorPanel::JSONInspectorPanel(const JSONInspectorEntry &entry, JSONInsp
     auto *close = new QToolButton(header);
     close->setObjectName(QStringLiteral("inspectorClose"));
     close->setAutoRaise(true);
-    close->setIcon(IconProvider::shared().icon(QStringLiteral("xmark"), palette().color(QPalette::PlaceholderText)));
+    PaletteIcons::follow(close, QStringLiteral("xmark"), QPalette::PlaceholderText);
     connect(close, &QToolButton::clicked, this, [this] {
         if (m_onClose)
             m_onClose();
@@ -128,7 +128,7 @@ JSONInspectorPanel::JSONInspectorPanel(const JSONInspectorEntry &entry, JSONInsp
     copyPath->setObjectName(QStringLiteral("copyPath"));
     copyPath->setAutoRaise(true);
     copyPath->setToolTip(QStringLiteral("Copy path."));
-    copyPath->setIcon(IconProvider::shared().icon(QStringLiteral("doc.on.doc"), palette().color(QPalette::Text)));
+    PaletteIcons::follow(copyPath, QStringLiteral("doc.on.doc"), QPalette::Text);
     copyPath->setIconSize(QSize(12, 12));
     connect(copyPath, &QToolButton::clicked, this, &JSONInspectorPanel::copyPathToClipboard);
     pathLayout->addWidget(copyPath);

@@ -15,7 +15,7 @@ void JSONDocumentSession::replaceCommittedText(const QString &text)
 void JSONDocumentSession::replaceCommittedTextAsEdit(const QString &text)
 {
     const bool dirty = m_isDirty || text != currentTextSnapshot();
-    replace(text, dirty);
+    replace(text, dirty, true);
 }
 
 void JSONDocumentSession::restoreCommittedText(const QString &text, bool dirty)
@@ -23,9 +23,10 @@ void JSONDocumentSession::restoreCommittedText(const QString &text, bool dirty)
     replace(text, dirty);
 }
 
-void JSONDocumentSession::replace(const QString &text, bool dirty)
+void JSONDocumentSession::replace(const QString &text, bool dirty, bool isEdit)
 {
     m_committedText = text;
+    m_lastReplacementIsEdit = isEdit;
     Q_EMIT documentVersionChanged(++m_documentVersion);
     Q_EMIT snapshotVersionChanged(++m_snapshotVersion);
     Q_EMIT editVersionChanged(++m_editVersion);

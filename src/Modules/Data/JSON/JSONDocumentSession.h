@@ -31,6 +31,9 @@ public:
     [[nodiscard]] qint64 snapshotVersion() const { return m_snapshotVersion; }
     [[nodiscard]] qint64 editVersion() const { return m_editVersion; }
     [[nodiscard]] bool isDirty() const { return m_isDirty; }
+    // Whether the latest whole-text replacement was the tool's own edit of the document
+    // (formatting, repair), which the editor takes as one undoable step.
+    [[nodiscard]] bool lastReplacementIsEdit() const { return m_lastReplacementIsEdit; }
 
     // The live editor's handle, held weakly; empty once the editor has gone.
     [[nodiscard]] std::shared_ptr<CodeEditorBridge> editorBridge() const { return m_editorBridge.lock(); }
@@ -62,7 +65,7 @@ Q_SIGNALS:
     void isDirtyChanged(bool isDirty);
 
 private:
-    void replace(const QString &text, bool dirty);
+    void replace(const QString &text, bool dirty, bool isEdit = false);
     void setDirty(bool dirty);
 
     QString m_committedText;
@@ -70,5 +73,6 @@ private:
     qint64 m_snapshotVersion = 0;
     qint64 m_editVersion = 0;
     bool m_isDirty = false;
+    bool m_lastReplacementIsEdit = false;
     std::weak_ptr<CodeEditorBridge> m_editorBridge;
 };

@@ -43,7 +43,11 @@ void JSONEditorView::documentVersionChanged()
     if (!m_session)
         return;
     // Several replacements before the editor updates still mean one reload of the latest text.
-    m_editor->setText(m_session->committedText(), ++m_textVersion);
+    // The tool's own edits of the text (formatting, repair) can be undone.
+    if (m_session->lastReplacementIsEdit())
+        m_editor->setTextAsEdit(m_session->committedText(), ++m_textVersion);
+    else
+        m_editor->setText(m_session->committedText(), ++m_textVersion);
 }
 
 void JSONEditorView::setShowLineNumbers(bool show)

@@ -1,10 +1,10 @@
 #include "Modules/Data/JSON/JSONQueryTabView.h"
 
 #include "Components/FastTextView/FastTextView.h"
+#include "Components/PaletteIcons.h"
 #include "Components/ViewKit/CenteredLoadingView.h"
 #include "Components/ViewKit/StatusBannerView.h"
 #include "Modules/Data/JSON/JSONQueryHelpView.h"
-#include "Platform/IconProvider.h"
 #include "Platform/UserDefaults.h"
 #include "Settings/SettingsManager.h"
 #include "Theme/ThemeManager.h"
@@ -26,7 +26,7 @@ QToolButton *toolButton(const QString &symbol, const QString &tip, QWidget *pare
 {
     auto *button = new QToolButton(parent);
     button->setAutoRaise(true);
-    button->setIcon(IconProvider::shared().icon(symbol, IconProvider::appearanceOf(parent->palette())));
+    PaletteIcons::follow(button, symbol, QPalette::WindowText);
     button->setToolTip(tip);
     return button;
 }

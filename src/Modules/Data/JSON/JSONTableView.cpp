@@ -55,16 +55,22 @@ public:
         x += glyphSize + spacing;
 
         const QFontMetrics metrics(m_view->rowFont());
-        // The type signature on the right, in the tertiary label colour.
+        int keyWidth = 0;
+        for (const auto &part : row.key)
+            keyWidth += metrics.horizontalAdvance(part.text);
+        // The type signature on the right, in the tertiary label colour; a key too long for
+        // the row pushes it along rather than being drawn over it.
         const int typeWidth = metrics.horizontalAdvance(row.typeSignature);
-        const int typeLeft = rect.right() - margin - typeWidth;
+        const int keyEnd = x + keyWidth + (row.key.isEmpty() ? 0 : spacing);
+        const int typeLeft = std::max(rect.right() - margin - typeWidth, keyEnd + spacing);
         QColor tertiary = option.palette.color(QPalette::Text);
         tertiary.setAlphaF(0.35);
         painter->setPen(tertiary);
-        painter->drawText(QRect(typeLeft, rect.top(), typeWidth, rect.height()), Qt::AlignVCenter | Qt::AlignRight,
-                          row.typeSignature);
+        painter->drawText(QRect(typeLeft, rect.top(), typeWidth + 1, rect.height()),
+                          Qt::AlignVCenter | Qt::AlignRight, row.typeSignature);
 
-        // Keys are never cut; the value takes what is left and is shortened in the middle.
+        // Keys are never cut; the value takes what is left and is shortened in the middle only
+        // when it does not fit.
         for (const auto &part : row.key) {
             painter->setPen(part.color);
             const int width = metrics.horizontalAdvance(part.text);
@@ -76,8 +82,13 @@ public:
         const int available = typeLeft - spacing - x;
         if (available > 0 && !row.value.isEmpty() && row.valueColor.alpha() > 0) {
             painter->setPen(row.valueColor);
-            const QString value = metrics.elidedText(row.value, Qt::ElideMiddle, available);
-            painter->drawText(QRect(x, rect.top(), available, rect.height()), Qt::AlignVCenter, value);
+            const int valueWidth = metrics.horizontalAdvance(row.value);
+            const QString value = valueWidth <= available
+                ? row.value
+                : metrics.elidedText(row.value, Qt::ElideMiddle, available);
+            // One pixel of slack: a text exactly as wide as its box is not cut.
+            painter->drawText(QRect(x, rect.top(), available + 1, rect.height()), Qt::AlignVCenter,
+                              value);
         }
         painter->restore();
     }
@@ -116,7 +127,6 @@ JSONTableView::JSONTableView(QWidget *parent) : QListView(parent)
 
 JSONTableView::~JSONTableView()
 {
-    qInfo().noquote() << QStringLiteral("JSONTableView: dismantleNSView called - cleaning up");
 }
 
 void JSONTableView::setLook(const QString &fontFamily, double fontSize, const QColor &background)

@@ -6,12 +6,17 @@
 
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QThreadPool>
 
 #include <charconv>
 #include <cmath>
 
 namespace {
+
+// Parse failures while the user types are routine; shown only when this category is enabled.
+Q_LOGGING_CATEGORY(lcJSONTree, "brindlex.json.tree", QtWarningMsg)
+
 
 bool isBlank(const QString &text)
 {
@@ -254,7 +259,7 @@ void JSONTreeTabModel::parseJSON(const QString &text)
             const auto offset = parseFailureOffset(description);
             const QString context = offset ? makeParseFailureContext(text, *offset)
                                            : QStringLiteral("offset unavailable");
-            qInfo().noquote() << QStringLiteral("JSONTreeTabView.parseJSON failed requestID=%1 "
+            qCDebug(lcJSONTree).noquote() << QStringLiteral("JSONTreeTabView.parseJSON failed requestID=%1 "
                                                 "length=%2 revision=%3 error=%4 context=%5")
                                      .arg(requestID)
                                      .arg(text.size())

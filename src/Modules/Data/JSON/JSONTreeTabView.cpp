@@ -84,7 +84,7 @@ QString JSONTreeTabView::tableConfigurationID() const
     const QString themeName = m_themeManager ? m_themeManager->theme().name : Theme::light().name;
     const double size = m_settingsManager ? m_settingsManager->editorFontSize() : SettingsManager::kDefaultFontSize;
     const QString family = m_settingsManager ? m_settingsManager->editorFontFamily()
-                                             : QString::fromLatin1(SettingsManager::kDefaultFontFamily);
+                                             : SettingsManager::defaultFontFamily();
     const QString settingsID = m_settingsManager ? m_settingsManager->settingsID() : QString();
     return themeName + u'|' + settingsID + u'|' + SettingsManager::formatNumber(size) + u'|' + family;
 }

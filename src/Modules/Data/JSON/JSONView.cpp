@@ -2,6 +2,8 @@
 
 #include "Components/CodeEditor/CodeEditorThemeAppearance.h"
 #include "Components/CodeEditor/CodeEditorView.h"
+#include "Components/FrontToolCommands.h"
+#include "Components/PaletteIcons.h"
 #include "Components/FileState/ExternalSaveConflictPrompt.h"
 #include "Components/FileState/PromptDialog.h"
 #include "Components/FileState/UnsavedChangesPrompt.h"
@@ -13,7 +15,6 @@
 #include "Modules/Data/JSON/JSONSidebarView.h"
 #include "Navigation/AppEnvironment.h"
 #include "Navigation/ToolViewRegistry.h"
-#include "Platform/IconProvider.h"
 #include "Settings/SettingsManager.h"
 #include "Theme/ThemeManager.h"
 
@@ -64,6 +65,7 @@ JSONView::JSONView(QString windowID, const AppEnvironment *environment, QWidget 
             completion(false);
     });
     confirmExternalSaveConflict(this, m_model->saveConflict());
+    claimMenuCommands();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -121,6 +123,22 @@ JSONView::~JSONView()
     m_editor = nullptr;
 }
 
+void JSONView::claimMenuCommands()
+{
+    FrontToolCommands &front = FrontToolCommands::shared();
+    JSONViewModel *model = m_model;
+    front.claim(this, ToolCommand::newDocument, [model] { model->startNewDocument(); });
+    front.claim(this, ToolCommand::openFile, [model] { model->openFile(); });
+    front.claim(this, ToolCommand::save, [model] { model->saveFile(); });
+    front.claim(this, ToolCommand::saveAs, [model] {
+        // After the menu's key event has finished, so the dialog does not run inside it.
+        QTimer::singleShot(0, model, [model] { model->saveAsFile(); });
+    });
+    front.claim(this, ToolCommand::find, [model] { model->openFind(); });
+    front.claim(this, ToolCommand::findNext, [model] { model->findNext(); });
+    front.claim(this, ToolCommand::findPrevious, [model] { model->findPrevious(); });
+}
+
 void JSONView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -142,18 +160,23 @@ void JSONView::buildToolbar()
     m_toolbar->setObjectName(QStringLiteral("jsonToolbar"));
     m_toolbar->setIconSize(QSize(18, 18));
     m_toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    const auto icon = [this](const QString &name) {
-        return IconProvider::shared().icon(name, IconProvider::appearanceOf(palette()));
+    // Icons follow the toolbar's palette, so a theme switch redraws them at once.
+    const auto follow = [this](QAction *action, const QString &name) {
+        PaletteIcons::follow(action, name, m_toolbar);
+    };
+    const auto followButton = [](QToolButton *button, const QString &name) {
+        PaletteIcons::follow(button, name, QPalette::WindowText);
     };
 
-    QAction *newDocument = m_toolbar->addAction(icon(QStringLiteral("icons8-file")), QStringLiteral("New"));
+    QAction *newDocument = m_toolbar->addAction(QStringLiteral("New"));
+    follow(newDocument, QStringLiteral("icons8-file"));
     newDocument->setObjectName(QStringLiteral("jsonNew"));
     newDocument->setToolTip(tooltip(QStringLiteral("Create a new JSON document."), QStringLiteral("Ctrl+N")));
     connect(newDocument, &QAction::triggered, m_model, &JSONViewModel::startNewDocument);
 
     auto *open = new QToolButton(m_toolbar);
     open->setObjectName(QStringLiteral("jsonOpen"));
-    open->setIcon(icon(QStringLiteral("icons8-folder")));
+    followButton(open, QStringLiteral("icons8-folder"));
     open->setText(QStringLiteral("Open"));
     open->setToolTip(QStringLiteral("Open an existing JSON file."));
     open->setPopupMode(QToolButton::InstantPopup);
@@ -163,7 +186,8 @@ void JSONView::buildToolbar()
     m_toolbar->addWidget(open);
     rebuildOpenMenu();
 
-    QAction *save = m_toolbar->addAction(icon(QStringLiteral("icons8-save")), QStringLiteral("Save"));
+    QAction *save = m_toolbar->addAction(QStringLiteral("Save"));
+    follow(save, QStringLiteral("icons8-save"));
     save->setObjectName(QStringLiteral("jsonSave"));
     save->setToolTip(tooltip(QStringLiteral("Save changes to the current file."), QStringLiteral("Ctrl+S")));
     connect(save, &QAction::triggered, this, [this] { m_model->saveFile(); });
@@ -171,7 +195,7 @@ void JSONView::buildToolbar()
 
     auto *copy = new QToolButton(m_toolbar);
     copy->setObjectName(QStringLiteral("jsonCopy"));
-    copy->setIcon(icon(QStringLiteral("icons8-copy")));
+    followButton(copy, QStringLiteral("icons8-copy"));
     copy->setText(QStringLiteral("Copy"));
     copy->setToolTip(QStringLiteral("Copy JSON in various formats."));
     copy->setPopupMode(QToolButton::InstantPopup);
@@ -184,7 +208,8 @@ void JSONView::buildToolbar()
     copy->setMenu(copyMenu);
     m_toolbar->addWidget(copy);
 
-    QAction *find = m_toolbar->addAction(icon(QStringLiteral("magnifyingglass")), QStringLiteral("Find"));
+    QAction *find = m_toolbar->addAction(QStringLiteral("Find"));
+    follow(find, QStringLiteral("magnifyingglass"));
     find->setObjectName(QStringLiteral("jsonFind"));
     find->setToolTip(tooltip(QStringLiteral("Find in JSON."), QStringLiteral("Ctrl+F")));
     connect(find, &QAction::triggered, m_model, &JSONViewModel::showFind);
@@ -192,7 +217,7 @@ void JSONView::buildToolbar()
 
     auto *format = new QToolButton(m_toolbar);
     format->setObjectName(QStringLiteral("jsonFormat"));
-    format->setIcon(icon(QStringLiteral("text.alignleft")));
+    followButton(format, QStringLiteral("text.alignleft"));
     format->setText(QStringLiteral("Format"));
     format->setToolTip(QStringLiteral("Format JSON in different styles."));
     format->setPopupMode(QToolButton::InstantPopup);
@@ -206,7 +231,7 @@ void JSONView::buildToolbar()
 
     auto *settings = new QToolButton(m_toolbar);
     settings->setObjectName(QStringLiteral("jsonEditorSettings"));
-    settings->setIcon(icon(QStringLiteral("slider.horizontal.3")));
+    followButton(settings, QStringLiteral("slider.horizontal.3"));
     settings->setText(QStringLiteral("Editor Settings"));
     settings->setToolTip(QStringLiteral("Configure editor display options."));
     settings->setPopupMode(QToolButton::InstantPopup);

@@ -61,6 +61,7 @@ protected:
 
 private:
     void buildToolbar();
+    void claimMenuCommands();
     void rebuildOpenMenu();
     void rebuildEditor();
     void updateFindBar();

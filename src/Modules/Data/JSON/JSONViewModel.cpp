@@ -17,6 +17,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -58,11 +59,10 @@ bool isBlank(const QString &text)
     return true;
 }
 
+// Failures the user is also shown go to the log, never to standard output.
 void printLine(const QString &line)
 {
-    std::fputs(line.toUtf8().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    qWarning().noquote() << line;
 }
 
 struct ReadOutcome
@@ -379,6 +379,12 @@ void JSONViewModel::restore()
 
 void JSONViewModel::requestDiscardingChanges(std::function<void()> action)
 {
+    // Typing the editor has not handed over yet (it reports after a quiet second) is an edit.
+    if (m_session->editorBridge()) {
+        const QString live = m_session->currentTextSnapshot();
+        if (live != m_session->committedText())
+            commitEditorText(live);
+    }
     m_unsavedChanges->request(m_session->isDirty(), std::move(action));
 }
 
@@ -841,8 +847,12 @@ void JSONViewModel::observeNotifications()
         requestDiscardingChanges([this, path] { loadFile(path); });
     });
     center.addObserver(Notifications::jsonSetInput, this, [this, onScreen](const Note &note) {
-        if (onScreen() && note.object.typeId() == QMetaType::QString)
-            setInput(note.object.toString());
+        // A link's text replaces the document only after the unsaved-changes question (any web
+        // page can send such a link).
+        if (onScreen() && note.object.typeId() == QMetaType::QString) {
+            const QString text = note.object.toString();
+            requestDiscardingChanges([this, text] { setInput(text); });
+        }
     });
     center.addObserver(Notifications::jsonNewDocument, this, [this, onScreen](const Note &) {
         if (onScreen())

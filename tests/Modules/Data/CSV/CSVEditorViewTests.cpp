@@ -3,6 +3,7 @@
 #include "Components/FileState/PromptDialog.h"
 #include "Components/ViewKit/CenteredMessageView.h"
 #include "Components/ViewKit/TextInputSheet.h"
+#include "Modules/Data/CSV/CSVCellDelegate.h"
 #include "Modules/Data/CSV/CSVColumnMenuHeaderView.h"
 #include "Modules/Data/CSV/CSVEditingTextField.h"
 #include "Modules/Data/CSV/CSVEditorView.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -167,6 +169,33 @@ TEST_F(CSVEditorViewTest, TypingEditsAndReturnCommitsEscapeCancels)
             && field()->hasFocus();
     }));
     EXPECT_EQ(model().document().cell(0, 0), QStringLiteral("first"));
+}
+
+TEST_F(CSVEditorViewTest, TheCellUnderAnOpenFieldShowsOnlyTheFieldsText)
+{
+    open("a,b\nMMMMMMMM,2");
+    click(0, 0);
+    QTest::keyClicks(table(), QStringLiteral("i"));
+    ASSERT_TRUE(waitUntil([&] { return field() && field()->hasFocus(); }));
+    const auto *delegate = qobject_cast<CSVCellDelegate *>(table()->itemDelegate());
+    ASSERT_TRUE(delegate);
+    EXPECT_TRUE(delegate->isEditing(0, 0));
+    QApplication::processEvents();
+    // Right of the field's one character, where the old text ran, nothing is drawn.
+    const QRect cell = table()->visualRect(table()->model()->index(0, 1));
+    const QImage image = table()->viewport()->grab(cell).toImage();
+    const QColor base = table()->palette().color(QPalette::Base);
+    int inked = 0;
+    for (int y = 3; y < image.height() - 3; ++y) {
+        for (int x = image.width() / 3; x < image.width() - 4; ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.lightness() - base.lightness()) > 60)
+                ++inked;
+        }
+    }
+    EXPECT_EQ(inked, 0) << "the old cell text shows through the field";
+    QTest::keyClick(field(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !delegate->isEditing(0, 0); }));
 }
 
 TEST_F(CSVEditorViewTest, CopyPasteAndDelete)
@@ -383,6 +412,31 @@ TEST_F(CSVEditorViewTest, SavingAsksAboutOutsideChangesAndUnsavedWork)
     view->saveFile([&](bool ok) { saved = ok; });
     EXPECT_TRUE(saved.value_or(false));
     EXPECT_EQ(model().currentFilePath(), files.filePath("new.csv"));
+}
+
+TEST_F(CSVEditorViewTest, ANewDocumentNobodyEditedIsReplacedWithoutTheQuestion)
+{
+    open("a,b\n1,2");
+    writeFile(files.filePath("next.csv"), "x,y\n3,4");
+    model().createNewDocument();
+    EXPECT_TRUE(view->viewTitle().endsWith(QStringLiteral(" \u2022"))) << "the title keeps its mark";
+    EXPECT_TRUE(model().hasNothingToLose());
+    view->loadFileAskingFirst(files.filePath("next.csv"));
+    ASSERT_TRUE(waitUntil([&] {
+        return model().currentFilePath() == files.filePath("next.csv") && !model().isLoading();
+    }));
+    EXPECT_FALSE(view->findChild<PromptDialog *>() && view->findChild<PromptDialog *>()->isVisible());
+
+    // Once a cell of the new document holds something, the question comes back.
+    model().createNewDocument();
+    click(0, 0);
+    QTest::keyClicks(table(), QStringLiteral("k"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(model().document().cell(0, 0), QStringLiteral("k"));
+    EXPECT_FALSE(model().hasNothingToLose());
+    view->loadFileAskingFirst(files.filePath("next.csv"));
+    answer(QStringLiteral("Save Changes?"), QStringLiteral("Cancel"));
+    EXPECT_EQ(model().document().cell(0, 0), QStringLiteral("k"));
 }
 
 TEST_F(CSVEditorViewTest, AFailedLoadShowsTheMessageInPlaceOfGridAndFind)

@@ -138,3 +138,34 @@ TEST(ConverterView, ReadAndSaveFailuresAreShown)
 }
 
 } // namespace
+
+namespace {
+
+QStringList s_messages;
+
+void keepMessage(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtDebugMsg || type == QtInfoMsg)
+        s_messages << message;
+}
+
+} // namespace
+
+TEST(ConverterView, ItsTextPanesPrintNoDebugLines)
+{
+    s_messages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(&keepMessage);
+    {
+        UserDefaults::standard().setBool(QStringLiteral("converter.didLoadDemo"), true);
+        auto view = std::make_unique<ConverterView>(newWindowID(), nullptr);
+        view->resize(800, 400);
+        view->show();
+        view->viewModel()->setInput(QStringLiteral("{\"name\": \"brindlex\", \"other\": 1}"));
+        ASSERT_TRUE(waitUntil([&] { return !view->outputPane()->text().isEmpty(); }));
+        // A new output format makes the result pane anew: one pane dropped, one made.
+        view->viewModel()->setOutputFormat(DataFormat::xml);
+        spinEventLoop(5);
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(s_messages, QStringList()) << "the text panes print nothing while made and dropped";
+}

@@ -298,12 +298,32 @@ TEST_F(ViewModel, TheUnsavedChangesQuestionGuardsReplacements)
     EXPECT_FALSE(model->currentFilePath());
     EXPECT_EQ(draft(), QString());
 
-    // A link's input never asks.
+    // A link's input (any web page can send one) asks before it replaces unsaved edits...
     type(QStringLiteral("[2]"));
     NotificationCenter::defaultCenter().post(Notifications::jsonSetInput, QStringLiteral("{\"link\": 1}"));
-    EXPECT_FALSE(question.hasPendingAction());
+    ASSERT_TRUE(question.hasPendingAction());
+    EXPECT_EQ(session().committedText(), QStringLiteral("[2]"));
+    question.cancel();
+    EXPECT_EQ(session().committedText(), QStringLiteral("[2]"));
+    NotificationCenter::defaultCenter().post(Notifications::jsonSetInput, QStringLiteral("{\"link\": 1}"));
+    ASSERT_TRUE(question.hasPendingAction());
+    question.discardChanges();
     EXPECT_EQ(session().committedText(), QStringLiteral("{\"link\": 1}"));
     EXPECT_FALSE(session().isDirty());
+    bridge->text.clear(); // the real editor follows the new text
+    // ...and asks nothing when there is nothing to lose.
+    NotificationCenter::defaultCenter().post(Notifications::jsonSetInput, QStringLiteral("[3]"));
+    EXPECT_FALSE(question.hasPendingAction());
+    EXPECT_EQ(session().committedText(), QStringLiteral("[3]"));
+    // Typing the editor has not reported yet counts as unsaved.
+    bridge->text = QStringLiteral("[3, 4]");
+    NotificationCenter::defaultCenter().post(Notifications::jsonSetInput, QStringLiteral("[5]"));
+    ASSERT_TRUE(question.hasPendingAction());
+    question.cancel();
+    EXPECT_EQ(session().committedText(), QStringLiteral("[3, 4]"));
+    model->startNewDocument();
+    question.discardChanges();
+    bridge->text.clear(); // the real editor follows the new document
 
     // A clean document is replaced without the question.
     host.openPanelResults = {file(QStringLiteral("q.json"))};

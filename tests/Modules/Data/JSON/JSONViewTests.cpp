@@ -1,5 +1,6 @@
 // The JSON tool's widgets under the offscreen platform: the root view's wiring from a loaded
 // file through validation, the outline and its inspector, to the query tab and the title.
+#include "Components/CodeEditor/CodeEditorTextView.h"
 #include "Components/CodeEditor/CodeEditorView.h"
 #include "Components/FileState/PromptDialog.h"
 #include "Components/ViewKit/CenteredMessageView.h"
@@ -173,7 +174,8 @@ TEST_F(JSONViewTest, TheSidePanelSwitchesByItsPickerAndReportsFailuresInSharedVi
     EXPECT_EQ(message->titleLabel()->text(), QStringLiteral("Invalid JSON"));
     EXPECT_EQ(message->iconKind(), QStringLiteral("none"));
     EXPECT_EQ(message->content(), nullptr);
-    EXPECT_TRUE(message->isVisible());
+    // A widget added to a shown layout is shown on the next turn.
+    EXPECT_TRUE(waitUntil([message] { return message->isVisible(); }));
 
     segments[1]->click();
     JSONQueryTabView *query = view->sidebar()->queryTab();
@@ -202,6 +204,85 @@ TEST_F(JSONViewTest, HidingTheToolsPanelKeepsItsSettings)
     view->viewModel()->setShowToolsPanel(true);
     ASSERT_TRUE(view->sidebar());
     EXPECT_EQ(view->sidebar()->shownTab(), JSONSidebarTab::query);
+}
+
+TEST_F(JSONViewTest, FormattingRepairAndInspectorEditsAreEachOneUndoStep)
+{
+    using Format = JSONViewModel::FormatCommand;
+    const struct
+    {
+        const char *name;
+        QString before;
+        std::function<void(JSONView &)> act;
+        QString after;
+    } cases[] = {
+        {"pretty", QStringLiteral("{\"a\":[1,2]}"),
+         [](JSONView &v) { v.viewModel()->format(Format::pretty); }, QString()},
+        {"minify", QStringLiteral("{ \"a\" : [ 1 ] }"),
+         [](JSONView &v) { v.viewModel()->format(Format::minify); }, QStringLiteral("{\"a\":[1]}")},
+        {"smart", QStringLiteral("{\"a\":1}"),
+         [](JSONView &v) { v.viewModel()->format(Format::smart); }, QString()},
+        {"repair", QStringLiteral("{\"a\": 1"), [](JSONView &v) { v.viewModel()->repairJSON(); },
+         QStringLiteral("{\"a\": 1}")},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        session().replaceCommittedText(row.before);
+        ASSERT_EQ(editorText(), row.before);
+        row.act(*view);
+        const QString after = editorText();
+        EXPECT_NE(after, row.before);
+        if (!row.after.isEmpty()) {
+            EXPECT_EQ(after, row.after);
+        }
+        QPlainTextEdit *text = view->editor()->codeEditor()->textView();
+        ASSERT_TRUE(text->document()->isUndoAvailable());
+        text->undo();
+        EXPECT_EQ(editorText(), row.before) << "one undo takes the whole replacement back";
+        text->redo();
+        EXPECT_EQ(editorText(), after);
+    }
+
+    // A value saved from the inspector.
+    session().replaceCommittedText(QStringLiteral("{\"s\": \"old\"}"));
+    JSONTreeTabView *tree = view->sidebar()->treeTab();
+    ASSERT_TRUE(waitUntil([tree] {
+        return tree->table()->tableModel()->rowCount() == 2
+            && tree->table()->tableModel()->presentation(1).value == QStringLiteral("\"old\"");
+    }));
+    tree->table()->setCurrentIndex(tree->table()->tableModel()->index(1));
+    ASSERT_TRUE(waitUntil([tree] {
+        return tree->inspector() != nullptr
+            && tree->inspector()->model()->entry().path == QStringLiteral("$.s");
+    }));
+    tree->inspector()->stringEditor()->setPlainText(QStringLiteral("new"));
+    tree->inspector()->saveButton()->click();
+    EXPECT_EQ(editorText(), QStringLiteral("{\"s\": \"new\"}"));
+    view->editor()->codeEditor()->textView()->undo();
+    EXPECT_EQ(editorText(), QStringLiteral("{\"s\": \"old\"}"));
+}
+
+TEST_F(JSONViewTest, ALinkAsksBeforeItReplacesTypedText)
+{
+    session().replaceCommittedText(QStringLiteral("[1]"));
+    // Typed a moment ago: the editor has not handed the text over yet.
+    view->editor()->codeEditor()->bridge()->applyTextEdit({1, 1}, QStringLiteral("7"));
+    NotificationCenter::defaultCenter().post(Notifications::jsonSetInput, QStringLiteral("[\"link\"]"));
+    PromptDialog *prompt = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        prompt = view->findChild<PromptDialog *>();
+        return prompt && prompt->isVisible();
+    }));
+    EXPECT_EQ(prompt->title(), QStringLiteral("Save Changes?"));
+    EXPECT_EQ(editorText(), QStringLiteral("[7]"));
+    QPushButton *discard = nullptr;
+    for (QPushButton *button : prompt->buttons()) {
+        if (button->text() == QStringLiteral("Discard Changes"))
+            discard = button;
+    }
+    ASSERT_TRUE(discard);
+    discard->click();
+    EXPECT_EQ(editorText(), QStringLiteral("[\"link\"]"));
 }
 
 TEST_F(JSONViewTest, SavingOverAnOutsideChangeAsksAndOverwrites)
