@@ -1,6 +1,7 @@
 #include "Modules/Data/HexViewer/HexViewerView.h"
 
 #include "Components/FileState/DropAreaView.h"
+#include "Components/FrontToolCommands.h"
 #include "Components/ShellIcons.h"
 #include "Modules/Data/HexViewer/HexDumpView.h"
 #include "Modules/Data/HexViewer/HexViewerModel.h"
@@ -35,6 +36,7 @@ HexViewerView::HexViewerView(const AppEnvironment *environment, QWidget *parent)
                          .arg(QKeySequence(QKeySequence::Open).toString(QKeySequence::NativeText)));
     connect(open, &QToolButton::clicked, this, &HexViewerView::openFile);
     toolbar->addWidget(open);
+    FrontToolCommands::shared().claim(this, ToolCommand::openFile, [this] { openFile(); });
     layout->addWidget(toolbar);
 
     m_stack = new QStackedWidget(this);

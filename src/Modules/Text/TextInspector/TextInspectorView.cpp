@@ -2,6 +2,7 @@
 
 #include "Components/FastTextView/FastTextView.h"
 #include "Components/FindBar/TextFindBar.h"
+#include "Components/FrontToolCommands.h"
 #include "Modules/Text/TextInspector/TokenizerSettingsSheet.h"
 #include "Navigation/AppEnvironment.h"
 #include "Navigation/ToolViewRegistry.h"
@@ -67,6 +68,8 @@ TextInspectorView::TextInspectorView(const QString &windowID, const AppEnvironme
     connect(m_openMenu, &QMenu::aboutToShow, this, &TextInspectorView::rebuildOpenMenu);
     open->setMenu(m_openMenu);
     toolbar->addWidget(open);
+    FrontToolCommands::shared().claim(this, ToolCommand::openFile,
+                                      [this] { m_model->openFile(); });
     toolbar->addSeparator();
     // Ctrl+F belongs to the Edit menu, which reaches this tool; the button names it only.
     QAction *find = toolbar->addAction(icon("magnifyingglass"), QStringLiteral("Find"), m_model,
