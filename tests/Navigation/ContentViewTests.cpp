@@ -57,15 +57,15 @@ TEST_F(ContentViewTest, OpensOnTheDashboardWithAFreshIdentifier)
 TEST_F(ContentViewTest, TheTitleFollowsTheToolAndAPlaceholderTellsWhatTheToolIs)
 {
     ContentView *window = openWindow();
-    window->setSelectedModule(Module::cronInspector);
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Cron Inspector"));
+    window->setSelectedModule(Module::whois);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Whois"));
     QWidget *view = window->moduleView()->toolView();
     ASSERT_TRUE(view);
     EXPECT_EQ(view->objectName(), QStringLiteral("placeholderToolView"));
     EXPECT_EQ(view->findChild<QLabel *>(QStringLiteral("placeholderTitle"))->text(),
-              QStringLiteral("Cron Inspector"));
+              QStringLiteral("Whois"));
     EXPECT_EQ(view->findChild<QLabel *>(QStringLiteral("placeholderDescription"))->text(),
-              Module(Module::cronInspector).description());
+              Module(Module::whois).description());
     window->setSelectedModule(Module::dashboard);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Brindlex"));
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #ifdef BRINDLEX_TEST_GUI
+#include "Platform/WebPreview.h"
+
 #include <QApplication>
 using TestApplication = QApplication;
 #else
@@ -21,6 +23,8 @@ int main(int argc, char **argv)
 #ifdef BRINDLEX_TEST_GUI
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Any tool on screen may start a web preview, which cannot start as root with its sandbox.
+    WebPreview::prepareApplication();
 #endif
     // Fixed locale and zone, so formatting tests mean the same everywhere.
     qputenv("TZ", "UTC");
