@@ -26,6 +26,9 @@ icu::UnicodeString toICU(const QString &text)
 std::pair<int32_t, int32_t> split(const QTimeZone::OffsetData &data)
 {
     const int total = data.offsetFromUtc;
+    // Data for a time the zone has no entry for carries no offset at all.
+    if (total == std::numeric_limits<int>::min())
+        return {0, 0};
     int standard = data.standardTimeOffset;
     if (standard == std::numeric_limits<int>::min() || standard > total)
         standard = total;
