@@ -1,9 +1,9 @@
 // The cron inspector's next-run search and the time inspector's input, rows and city search.
 // bench/Modules/Data/time-cron-beside.sh runs them beside systemd-analyze, croniter and sqlite3.
-#include "Modules/Data/CronInspector/CronInspector.h"
-#include "Modules/Data/TimeInspector/CityDatabase.h"
-#include "Modules/Data/TimeInspector/TimeInputParser.h"
-#include "Modules/Data/TimeInspector/TimeInspectorViewModel.h"
+#include "Modules/Data/Cron/CronAnalysis.h"
+#include "Modules/Data/TimeZones/CityDatabase.h"
+#include "Modules/Data/TimeZones/TimeInputParser.h"
+#include "Modules/Data/TimeZones/TimeZonesViewModel.h"
 #include "Platform/TimeContext.h"
 
 #include <QTemporaryDir>

@@ -6,7 +6,7 @@
 #include "Components/TextPatterns/ICURegularExpression.h"
 #include "Modules/Text/Regex/RegexReplacementTemplate.h"
 #include "Modules/Text/TextCompare/TextCompareDiff.h"
-#include "Modules/Text/TextInspector/TextStatistics.h"
+#include "Modules/Text/TextAnalysis/TextStatistics.h"
 
 #include <QElapsedTimer>
 #include <QFile>

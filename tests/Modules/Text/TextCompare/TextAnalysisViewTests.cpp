@@ -1,8 +1,8 @@
-#include "Modules/Text/Regex/RegexInspectorView.h"
+#include "Modules/Text/Regex/RegexCheatSheetView.h"
 #include "Modules/Text/Regex/RegexView.h"
 #include "Modules/Text/TextCompare/DiffResultView.h"
 #include "Modules/Text/TextCompare/TextCompareView.h"
-#include "Modules/Text/TextInspector/TextInspectorView.h"
+#include "Modules/Text/TextAnalysis/TextAnalysisView.h"
 #include "Platform/UserDefaults.h"
 
 #include "support/TestSupport.h"
