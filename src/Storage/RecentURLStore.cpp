@@ -268,3 +268,12 @@ void RecentURLStore::save(const QList<RecentURLItem> &items) const
                                     .arg(m_storageFileName, error->reason);
     }
 }
+
+QString RecentURLStore::menuTitle(const RecentURLItem &item, const QList<RecentURLItem> &items)
+{
+    for (const RecentURLItem &other : items)
+        if (other.id != item.id && other.name == item.name)
+            return item.name + QStringLiteral(" (")
+                + QFileInfo(QFileInfo(item.path).path()).fileName() + QLatin1Char(')');
+    return item.name;
+}

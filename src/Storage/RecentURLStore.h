@@ -60,6 +60,11 @@ public:
     // Deletes the list file; failures are ignored.
     void clear() const;
 
+    // ITEM's title in an Open Recent menu over ITEMS: its name, followed by its folder's name
+    // when another entry has the same name.
+    [[nodiscard]] static QString menuTitle(const RecentURLItem &item,
+                                           const QList<RecentURLItem> &items);
+
     // The stand-in for a security-scoped bookmark: the item's absolute path. Nothing when there
     // is no item at the path.
     [[nodiscard]] static std::optional<QByteArray> makeBookmark(const QString &path);

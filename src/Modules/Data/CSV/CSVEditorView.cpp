@@ -8,6 +8,7 @@
 #include "Components/FindBar/TextFindCommandObserver.h"
 #include "Components/FrontToolCommands.h"
 #include "Components/PaletteIcons.h"
+#include "Components/RecentFilesMenu.h"
 #include "Components/ShellIcons.h"
 #include "Components/ViewKit/CenteredMessageView.h"
 #include "Components/ViewKit/StatusBannerView.h"
@@ -253,15 +254,9 @@ void CSVEditorView::buildToolbar(QWidget *bar)
 
 void CSVEditorView::rebuildOpenMenu()
 {
-    m_openMenu->clear();
-    m_openMenu->addAction(QStringLiteral("Open File\u2026"), this, &CSVEditorView::openFile);
-    const auto &recent = m_viewModel->recentFiles();
-    if (recent.isEmpty())
-        return;
-    m_openMenu->addSeparator();
-    m_openMenu->addSection(QStringLiteral("Recent Files"));
-    for (const RecentURLItem &item : recent) {
-        m_openMenu->addAction(m_viewModel->recentFileTitle(item), this, [this, item] {
+    RecentFilesMenu::fill(
+        m_openMenu, m_viewModel->recentFiles(), [this] { openFile(); },
+        [this](const RecentURLItem &item) {
             commitPendingEditing();
             requestDiscarding([this, item] {
                 if (const auto path = m_viewModel->resolveRecentFile(item)) {
@@ -272,11 +267,8 @@ void CSVEditorView::rebuildOpenMenu()
                 if (!chosen.isEmpty())
                     m_viewModel->loadFile(chosen);
             });
-        });
-    }
-    m_openMenu->addSeparator();
-    m_openMenu->addAction(QStringLiteral("Clear Recent Files"), this,
-                          [this] { m_viewModel->clearRecentFiles(); });
+        },
+        [this] { m_viewModel->clearRecentFiles(); });
 }
 
 QString CSVEditorView::viewTitle() const

@@ -611,11 +611,7 @@ QString CSVEditorViewModel::proposedSaveName() const
 
 QString CSVEditorViewModel::recentFileTitle(const RecentURLItem &item) const
 {
-    for (const RecentURLItem &other : m_recentFiles)
-        if (other.id != item.id && other.name == item.name)
-            return item.name + QStringLiteral(" (")
-                + QFileInfo(QFileInfo(item.path).path()).fileName() + QLatin1Char(')');
-    return item.name;
+    return RecentURLStore::menuTitle(item, m_recentFiles);
 }
 
 std::optional<QString> CSVEditorViewModel::resolveRecentFile(const RecentURLItem &item)

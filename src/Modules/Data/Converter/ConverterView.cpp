@@ -4,6 +4,7 @@
 #include "Components/FindBar/TextFindBar.h"
 #include "Components/FindBar/TextFindCommandObserver.h"
 #include "Components/FrontToolCommands.h"
+#include "Components/RecentFilesMenu.h"
 #include "Components/PaletteIcons.h"
 #include "Components/ShellIcons.h"
 #include "Components/ViewKit/CenteredMessageView.h"
@@ -331,25 +332,17 @@ void ConverterView::showEvent(QShowEvent *event)
 
 void ConverterView::rebuildOpenMenu()
 {
-    m_openMenu->clear();
-    m_openMenu->addAction(QStringLiteral("Open File\u2026"), this, &ConverterView::openFile);
-    const auto &recent = m_viewModel->recentFiles();
-    if (recent.isEmpty())
-        return;
-    m_openMenu->addSeparator();
-    m_openMenu->addSection(QStringLiteral("Recent Files"));
-    for (const RecentURLItem &item : recent)
-        m_openMenu->addAction(m_viewModel->recentFileTitle(item), this, [this, item] {
+    RecentFilesMenu::fill(
+        m_openMenu, m_viewModel->recentFiles(), [this] { openFile(); },
+        [this](const RecentURLItem &item) {
             if (const auto path = m_viewModel->resolveRecentFile(item)) {
                 if (const auto problem = m_viewModel->loadFile(*path, item.bookmarkData, item.id))
                     showProblem(*problem);
                 return;
             }
             openFile();
-        });
-    m_openMenu->addSeparator();
-    m_openMenu->addAction(QStringLiteral("Clear Recent Files"), this,
-                          [this] { m_viewModel->clearRecentFiles(); });
+        },
+        [this] { m_viewModel->clearRecentFiles(); });
 }
 
 void ConverterView::openFile()

@@ -3,6 +3,7 @@
 #include "Components/CodeEditor/CodeEditorThemeAppearance.h"
 #include "Components/CodeEditor/CodeEditorView.h"
 #include "Components/FrontToolCommands.h"
+#include "Components/RecentFilesMenu.h"
 #include "Components/PaletteIcons.h"
 #include "Components/FileState/ExternalSaveConflictPrompt.h"
 #include "Components/FileState/PromptDialog.h"
@@ -252,17 +253,10 @@ void JSONView::buildToolbar()
 
 void JSONView::rebuildOpenMenu()
 {
-    m_openMenu->clear();
-    m_openMenu->addAction(QStringLiteral("Open File\u2026"), m_model, &JSONViewModel::openFile);
-    const QList<RecentURLItem> recent = m_model->recentFiles();
-    if (recent.isEmpty())
-        return;
-    m_openMenu->addSeparator();
-    m_openMenu->addSection(QStringLiteral("Recent Files"));
-    for (const RecentURLItem &item : recent)
-        m_openMenu->addAction(m_model->recentFileTitle(item), this, [this, item] { m_model->openRecentFile(item); });
-    m_openMenu->addSeparator();
-    m_openMenu->addAction(QStringLiteral("Clear Recent Files"), m_model, &JSONViewModel::clearRecentFiles);
+    RecentFilesMenu::fill(
+        m_openMenu, m_model->recentFiles(), [this] { m_model->openFile(); },
+        [this](const RecentURLItem &item) { m_model->openRecentFile(item); },
+        [this] { m_model->clearRecentFiles(); });
 }
 
 CodeEditorAppearance JSONView::editorAppearance() const

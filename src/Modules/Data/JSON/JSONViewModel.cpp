@@ -536,12 +536,7 @@ void JSONViewModel::openRecentFileWithoutConfirmation(const RecentURLItem &item)
 
 QString JSONViewModel::recentFileTitle(const RecentURLItem &item) const
 {
-    const bool shared = std::any_of(m_recentFiles.cbegin(), m_recentFiles.cend(), [&](const RecentURLItem &other) {
-        return other.id != item.id && other.name == item.name;
-    });
-    if (!shared)
-        return item.name;
-    return item.name + QStringLiteral(" (") + QFileInfo(QFileInfo(item.path).path()).fileName() + u')';
+    return RecentURLStore::menuTitle(item, m_recentFiles);
 }
 
 void JSONViewModel::clearRecentFiles()

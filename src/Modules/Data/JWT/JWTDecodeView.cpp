@@ -3,11 +3,8 @@
 #include "Components/CodeEditor/CodeEditorView.h"
 #include "Components/CodeEditor/SyntaxHighlighter.h"
 #include "Components/FastTextView/FastTextView.h"
-#include "Components/ViewKit/CenteredLoadingView.h"
-#include "Components/ViewKit/CenteredMessageView.h"
 #include "Components/ViewKit/OverlayMessage.h"
 #include "Components/ViewKit/StatusBannerView.h"
-#include "Extensions/SystemColors.h"
 #include "Modules/Data/JWT/JWTDecodeViewModel.h"
 #include "Modules/Data/JWT/JWTPanes.h"
 #include "Navigation/AppEnvironment.h"
@@ -17,10 +14,8 @@
 #include <QLabel>
 #include <QShowEvent>
 #include <QSplitter>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
-using JWTService::KeyInput;
 
 JWTDecodeView::JWTDecodeView(const QString &windowID, const AppEnvironment *environment,
                              std::shared_ptr<JWTCredentialStore> store, QWidget *parent)
@@ -42,20 +37,11 @@ JWTDecodeView::JWTDecodeView(const QString &windowID, const AppEnvironment *envi
     m_token->setOnTextChange([this](const QString &text) { m_model->setToken(text); });
     left->addWidget(new JWTTitledPane(QStringLiteral("Token"), m_token));
 
-    m_keyStack = new QStackedWidget;
-    m_secret = makeJWTEditor(plain, false, themes, settings, m_keyStack);
+    m_secret = makeJWTEditor(plain, false, themes, settings);
     m_secret->setOnTextChange([this](const QString &text) { m_model->setSecret(text); });
-    m_publicKey = makeJWTEditor(plain, false, themes, settings, m_keyStack);
+    m_publicKey = makeJWTEditor(plain, false, themes, settings);
     m_publicKey->setOnTextChange([this](const QString &text) { m_model->setPublicKey(text); });
-    m_keyMessageHolder = new QWidget(m_keyStack);
-    auto *holderLayout = new QVBoxLayout(m_keyMessageHolder);
-    holderLayout->setContentsMargins(0, 0, 0, 0);
-    m_loading = new CenteredLoadingView(QStringLiteral("Reading the keychain\u2026"), nullptr, m_keyStack);
-    m_keyStack->addWidget(m_secret);
-    m_keyStack->addWidget(m_publicKey);
-    m_keyStack->addWidget(m_keyMessageHolder);
-    m_keyStack->addWidget(m_loading);
-    m_keyPane = new JWTTitledPane(m_model->keyInputTitle(), m_keyStack);
+    m_keyPane = new JWTKeyPane(m_secret, m_publicKey);
     left->addWidget(m_keyPane);
 
     FastTextView::Options json;
@@ -134,23 +120,8 @@ void JWTDecodeView::refreshCredentials()
 
 void JWTDecodeView::refreshKeyPane()
 {
-    m_keyPane->setTitle(m_model->keyInputTitle());
-    const KeyInput kind = m_model->keyInput();
-    if (kind == KeyInput::none) {
-        const QString message = m_model->keyInputMessage();
-        if (!m_keyMessage || m_keyMessage->titleLabel()->text() != message) {
-            delete m_keyMessage;
-            m_keyMessage = new CenteredMessageView(message, std::nullopt, std::nullopt,
-                                                   SystemColors::controlBackground(palette()), nullptr,
-                                                   m_keyMessageHolder);
-            m_keyMessageHolder->layout()->addWidget(m_keyMessage);
-        }
-        m_keyStack->setCurrentWidget(m_keyMessageHolder);
-    } else if (m_model->isLoadingCredentials()) {
-        m_keyStack->setCurrentWidget(m_loading);
-    } else {
-        m_keyStack->setCurrentWidget(kind == KeyInput::secret ? m_secret : m_publicKey);
-    }
+    m_keyPane->present(m_model->keyInputTitle(), m_model->keyInput(), m_model->keyInputMessage(),
+                       m_model->isLoadingCredentials());
 }
 
 void JWTDecodeView::refreshResult()
@@ -170,7 +141,7 @@ void JWTDecodeView::refreshResult()
 
 QWidget *JWTDecodeView::currentKeyContent() const
 {
-    return m_keyStack->currentWidget();
+    return m_keyPane->currentContent();
 }
 
 QString JWTDecodeView::keyTitle() const
@@ -180,8 +151,7 @@ QString JWTDecodeView::keyTitle() const
 
 QString JWTDecodeView::keyMessage() const
 {
-    return m_keyStack->currentWidget() == m_keyMessageHolder && m_keyMessage ? m_keyMessage->titleLabel()->text()
-                                                                            : QString();
+    return m_keyPane->message();
 }
 
 QString JWTDecodeView::headerMessage() const

@@ -4,14 +4,13 @@
 
 #include <memory>
 
-class CenteredMessageView;
 class CodeEditorView;
 class FastTextView;
 class JWTCredentialStore;
 class JWTDecodeViewModel;
+class JWTKeyPane;
 class JWTTitledPane;
 class OverlayMessagePane;
-class QStackedWidget;
 class StatusBannerView;
 struct AppEnvironment;
 
@@ -52,11 +51,7 @@ private:
     CodeEditorView *m_token;
     CodeEditorView *m_secret;
     CodeEditorView *m_publicKey;
-    QStackedWidget *m_keyStack;
-    CenteredMessageView *m_keyMessage = nullptr;
-    QWidget *m_keyMessageHolder;
-    QWidget *m_loading;
-    JWTTitledPane *m_keyPane;
+    JWTKeyPane *m_keyPane;
     OverlayMessagePane *m_headerArea;
     OverlayMessagePane *m_payloadArea;
     FastTextView *m_header;

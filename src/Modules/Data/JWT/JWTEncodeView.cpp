@@ -3,11 +3,8 @@
 #include "Components/CodeEditor/CodeEditorView.h"
 #include "Components/CodeEditor/JSONSyntaxHighlighter.h"
 #include "Components/FastTextView/FastTextView.h"
-#include "Components/ViewKit/CenteredLoadingView.h"
-#include "Components/ViewKit/CenteredMessageView.h"
 #include "Components/ViewKit/OverlayMessage.h"
 #include "Components/ViewKit/StatusBannerView.h"
-#include "Extensions/SystemColors.h"
 #include "Modules/Data/JWT/JWTEncodeViewModel.h"
 #include "Modules/Data/JWT/JWTPanes.h"
 #include "Navigation/AppEnvironment.h"
@@ -20,10 +17,8 @@
 #include <QLabel>
 #include <QShowEvent>
 #include <QSplitter>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
-using JWTService::KeyInput;
 
 JWTEncodeView::JWTEncodeView(const QString &windowID, const AppEnvironment *environment,
                              std::shared_ptr<JWTCredentialStore> store, QWidget *parent)
@@ -63,20 +58,11 @@ JWTEncodeView::JWTEncodeView(const QString &windowID, const AppEnvironment *envi
             m_payload->setHighlighter(jsonHighlighter());
         });
 
-    m_keyStack = new QStackedWidget;
-    m_secret = makeJWTEditor(plain, false, themes, settings, m_keyStack);
+    m_secret = makeJWTEditor(plain, false, themes, settings);
     m_secret->setOnTextChange([this](const QString &text) { m_model->setSecret(text); });
-    m_privateKey = makeJWTEditor(plain, false, themes, settings, m_keyStack);
+    m_privateKey = makeJWTEditor(plain, false, themes, settings);
     m_privateKey->setOnTextChange([this](const QString &text) { m_model->setPrivateKey(text); });
-    m_keyMessageHolder = new QWidget(m_keyStack);
-    auto *holderLayout = new QVBoxLayout(m_keyMessageHolder);
-    holderLayout->setContentsMargins(0, 0, 0, 0);
-    m_loading = new CenteredLoadingView(QStringLiteral("Reading the keychain\u2026"), nullptr, m_keyStack);
-    m_keyStack->addWidget(m_secret);
-    m_keyStack->addWidget(m_privateKey);
-    m_keyStack->addWidget(m_keyMessageHolder);
-    m_keyStack->addWidget(m_loading);
-    m_keyPane = new JWTTitledPane(m_model->keyInputTitle(), m_keyStack);
+    m_keyPane = new JWTKeyPane(m_secret, m_privateKey);
     m_secretBanner = new StatusBannerView(StatusBannerType::warning, QString(), themes, settings);
     m_keyPane->addBelow(m_secretBanner);
     left->addWidget(m_keyPane);
@@ -139,23 +125,8 @@ void JWTEncodeView::refreshInputs()
 
 void JWTEncodeView::refreshKeyPane()
 {
-    m_keyPane->setTitle(m_model->keyInputTitle());
-    const KeyInput kind = m_model->keyInput();
-    if (kind == KeyInput::none) {
-        const QString message = m_model->keyInputMessage();
-        if (!m_keyMessage || m_keyMessage->titleLabel()->text() != message) {
-            delete m_keyMessage;
-            m_keyMessage = new CenteredMessageView(message, std::nullopt, std::nullopt,
-                                                   SystemColors::controlBackground(palette()), nullptr,
-                                                   m_keyMessageHolder);
-            m_keyMessageHolder->layout()->addWidget(m_keyMessage);
-        }
-        m_keyStack->setCurrentWidget(m_keyMessageHolder);
-    } else if (m_model->isLoadingCredentials()) {
-        m_keyStack->setCurrentWidget(m_loading);
-    } else {
-        m_keyStack->setCurrentWidget(kind == KeyInput::secret ? m_secret : m_privateKey);
-    }
+    m_keyPane->present(m_model->keyInputTitle(), m_model->keyInput(), m_model->keyInputMessage(),
+                       m_model->isLoadingCredentials());
 }
 
 void JWTEncodeView::refreshResult()
@@ -177,7 +148,7 @@ void JWTEncodeView::refreshResult()
 
 QWidget *JWTEncodeView::currentKeyContent() const
 {
-    return m_keyStack->currentWidget();
+    return m_keyPane->currentContent();
 }
 
 QString JWTEncodeView::keyTitle() const
@@ -187,8 +158,7 @@ QString JWTEncodeView::keyTitle() const
 
 QString JWTEncodeView::keyMessage() const
 {
-    return m_keyStack->currentWidget() == m_keyMessageHolder && m_keyMessage ? m_keyMessage->titleLabel()->text()
-                                                                            : QString();
+    return m_keyPane->message();
 }
 
 QString JWTEncodeView::tokenMessage() const

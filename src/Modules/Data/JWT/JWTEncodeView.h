@@ -4,14 +4,13 @@
 
 #include <memory>
 
-class CenteredMessageView;
 class CodeEditorView;
 class FastTextView;
 class JWTCredentialStore;
 class JWTEncodeViewModel;
+class JWTKeyPane;
 class JWTTitledPane;
 class OverlayMessagePane;
-class QStackedWidget;
 class StatusBannerView;
 struct AppEnvironment;
 
@@ -53,11 +52,7 @@ private:
     CodeEditorView *m_payload;
     CodeEditorView *m_secret;
     CodeEditorView *m_privateKey;
-    QStackedWidget *m_keyStack;
-    CenteredMessageView *m_keyMessage = nullptr;
-    QWidget *m_keyMessageHolder;
-    QWidget *m_loading;
-    JWTTitledPane *m_keyPane;
+    JWTKeyPane *m_keyPane;
     OverlayMessagePane *m_tokenArea;
     FastTextView *m_token;
     StatusBannerView *m_headerBanner;

@@ -2,6 +2,8 @@
 
 #include "Components/CodeEditor/CodeEditorThemeAppearance.h"
 #include "Components/CodeEditor/CodeEditorView.h"
+#include "Components/ViewKit/CenteredLoadingView.h"
+#include "Components/ViewKit/CenteredMessageView.h"
 #include "Extensions/SystemColors.h"
 #include "Settings/SettingsManager.h"
 #include "Theme/Theme.h"
@@ -10,6 +12,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 JWTTitledPane::JWTTitledPane(const QString &title, QWidget *content, QWidget *parent)
@@ -31,6 +34,68 @@ JWTTitledPane::JWTTitledPane(const QString &title, QWidget *content, QWidget *pa
     m_layout->addWidget(line);
     content->setParent(this);
     m_layout->addWidget(content, 1);
+}
+
+JWTKeyPane::JWTKeyPane(CodeEditorView *secretEditor, CodeEditorView *keyEditor, QWidget *parent)
+    : QWidget(parent),
+      m_secretEditor(secretEditor),
+      m_keyEditor(keyEditor),
+      m_stack(new QStackedWidget),
+      m_messageHolder(new QWidget(m_stack)),
+      m_loading(new CenteredLoadingView(QStringLiteral("Reading the keychain\u2026"), nullptr, m_stack))
+{
+    auto *holderLayout = new QVBoxLayout(m_messageHolder);
+    holderLayout->setContentsMargins(0, 0, 0, 0);
+    m_stack->addWidget(secretEditor);
+    m_stack->addWidget(keyEditor);
+    m_stack->addWidget(m_messageHolder);
+    m_stack->addWidget(m_loading);
+    m_pane = new JWTTitledPane(QString(), m_stack, this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_pane);
+}
+
+void JWTKeyPane::present(const QString &title, JWTService::KeyInput kind, const QString &message,
+                         bool loading)
+{
+    m_pane->setTitle(title);
+    if (kind == JWTService::KeyInput::none) {
+        if (!m_message || m_message->titleLabel()->text() != message) {
+            delete m_message;
+            m_message = new CenteredMessageView(message, std::nullopt, std::nullopt,
+                                                SystemColors::controlBackground(palette()), nullptr,
+                                                m_messageHolder);
+            m_messageHolder->layout()->addWidget(m_message);
+        }
+        m_stack->setCurrentWidget(m_messageHolder);
+    } else if (loading) {
+        m_stack->setCurrentWidget(m_loading);
+    } else {
+        m_stack->setCurrentWidget(kind == JWTService::KeyInput::secret ? m_secretEditor
+                                                                        : m_keyEditor);
+    }
+}
+
+void JWTKeyPane::addBelow(QWidget *widget)
+{
+    m_pane->addBelow(widget);
+}
+
+QWidget *JWTKeyPane::currentContent() const
+{
+    return m_stack->currentWidget();
+}
+
+QString JWTKeyPane::title() const
+{
+    return m_pane->title();
+}
+
+QString JWTKeyPane::message() const
+{
+    return m_stack->currentWidget() == m_messageHolder && m_message ? m_message->titleLabel()->text()
+                                                                    : QString();
 }
 
 void JWTTitledPane::setTitle(const QString &title)

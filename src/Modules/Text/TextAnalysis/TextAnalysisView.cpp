@@ -3,6 +3,7 @@
 #include "Components/FastTextView/FastTextView.h"
 #include "Components/FindBar/TextFindBar.h"
 #include "Components/FrontToolCommands.h"
+#include "Components/RecentFilesMenu.h"
 #include "Modules/Text/TextAnalysis/TokenizerSettingsSheet.h"
 #include "Navigation/AppEnvironment.h"
 #include "Navigation/ToolViewRegistry.h"
@@ -364,18 +365,11 @@ void TextInspectorView::refreshFind()
 
 void TextInspectorView::rebuildOpenMenu()
 {
-    m_openMenu->clear();
     // Ctrl+O belongs to the File menu, which reaches the tool in front.
-    m_openMenu->addAction(QStringLiteral("Open File\u2026"), m_model, &TextInspectorViewModel::openFile);
-    const QList<RecentURLItem> recent = m_model->recentFiles();
-    if (recent.isEmpty())
-        return;
-    m_openMenu->addSeparator();
-    m_openMenu->addSection(QStringLiteral("Recent Files"));
-    for (const RecentURLItem &item : recent)
-        m_openMenu->addAction(m_model->recentFileTitle(item), this, [this, item] { m_model->openRecentFile(item); });
-    m_openMenu->addSeparator();
-    m_openMenu->addAction(QStringLiteral("Clear Recent Files"), m_model, &TextInspectorViewModel::clearRecentFiles);
+    RecentFilesMenu::fill(
+        m_openMenu, m_model->recentFiles(), [this] { m_model->openFile(); },
+        [this](const RecentURLItem &item) { m_model->openRecentFile(item); },
+        [this] { m_model->clearRecentFiles(); });
 }
 
 bool TextInspectorView::hasKeyWindow() const

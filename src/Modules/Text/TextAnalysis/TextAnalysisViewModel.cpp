@@ -238,11 +238,7 @@ void TextInspectorViewModel::openRecentFile(const RecentURLItem &item)
 
 QString TextInspectorViewModel::recentFileTitle(const RecentURLItem &item) const
 {
-    for (const RecentURLItem &other : m_recentFiles)
-        if (other.id != item.id && other.name == item.name)
-            return item.name + QStringLiteral(" (") + QFileInfo(QFileInfo(item.path).path()).fileName()
-                + u')';
-    return item.name;
+    return RecentURLStore::menuTitle(item, m_recentFiles);
 }
 
 void TextInspectorViewModel::clearRecentFiles()
