@@ -22,3 +22,4 @@ for _ in range(count):
         "address": fake.street_address() + " " + fake.secondary_address(),
     })
 text = json.dumps(rows, indent=2)
+sys.stdout.write(text)

@@ -1,12 +1,12 @@
 #!/bin/sh
 # The hasher beside openssl dgst, coreutils sha256sum and rhash on one large file (2 GB: 32
-# copies of gen-data's 64 MB text, since gen-data builds a file in memory), each side run three
-# times, best run kept. INPUT names another file.
+# copies of gen-data's 64 MB text, since gen-data builds a file in memory), each side a whole
+# process, alternated, median of three (bench/beside.py). INPUT names another file.
 #   bench/Modules/Generators/hasher-beside.sh [BUILD_DIR]
 set -eu
 repo=$(cd "$(dirname "$0")/../../.." && pwd)
 build=${1:-$repo/build}
-bin=$build/bench/Modules/Generators/generators_bench
+run=$build/bench/Modules/Generators/generators_run
 cache=${BRINDLEX_BENCH_CACHE:-${TMPDIR:-/tmp}/brindlex-bench-data}
 input=${INPUT:-$cache/hash-2048.bin}
 if [ ! -f "$input" ]; then
@@ -15,10 +15,10 @@ if [ ! -f "$input" ]; then
     [ -f "$piece" ] || "$repo/../shared/bench/gen-data" text 64 "$piece"
     for _ in $(seq 32); do cat "$piece"; done > "$input.partial" && mv "$input.partial" "$input"
 fi
-beside() { "$repo/bench/beside.py" "$bin" "$1" --anchor "$2" --input "$input" --runs 3; }
-beside 'BM_HashFileMD5/' 'openssl dgst -md5 {input}'
-beside 'BM_HashFileSHA1/' 'openssl dgst -sha1 {input}'
-beside 'BM_HashFileSHA256/' 'openssl dgst -sha256 {input}'
-beside 'BM_HashFileSHA512/' 'openssl dgst -sha512 {input}'
-beside 'BM_HashFileSHA256/' 'sha256sum {input}'
-beside 'BM_HashFileAllFive/' 'rhash --md5 --sha1 --sha256 --sha512 --crc32 {input}'
+beside() { "$repo/bench/beside.py" --ours "$run hash $1" --anchor "$2" --input "$input" --runs 3; }
+beside MD5 'openssl dgst -md5 {input}'
+beside SHA1 'openssl dgst -sha1 {input}'
+beside SHA256 'openssl dgst -sha256 {input}'
+beside SHA512 'openssl dgst -sha512 {input}'
+beside SHA256 'sha256sum {input}'
+beside MD5,SHA1,SHA256,SHA512,CRC32 'rhash --md5 --sha1 --sha256 --sha512 --crc32 {input}'
