@@ -158,18 +158,19 @@ bool URLComponents::isValidScheme(QStringView scheme)
 
 std::optional<QString> URLComponents::percentDecoded(QStringView text)
 {
-    if (!text.contains(u'%'))
+    const qsizetype first = text.indexOf(u'%');
+    if (first < 0)
         return text.toString();
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    qsizetype i = 0;
+    QByteArray bytes = text.left(first).toUtf8();
+    bytes.reserve(bytes.size() + (text.size() - first) * 3);
+    qsizetype i = first;
     while (i < text.size()) {
         if (text[i] == u'%') {
             const int high = i + 1 < text.size() ? hexValue(text[i + 1].unicode()) : -1;
             const int low = i + 2 < text.size() ? hexValue(text[i + 2].unicode()) : -1;
             if (high < 0 || low < 0)
                 return std::nullopt;
-            bytes.append(char(high * 16 + low));
+            bytes.append(char(high << 4 | low));
             i += 3;
             continue;
         }

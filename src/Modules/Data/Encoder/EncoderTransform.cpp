@@ -1,6 +1,7 @@
 #include "Modules/Data/Encoder/EncoderTransform.h"
 
 #include "Extensions/Base64.h"
+#include "Platform/URLComponents.h"
 
 #include <QByteArray>
 #include <QStringDecoder>
@@ -51,17 +52,6 @@ struct QueryAllowed
     }
 };
 constexpr QueryAllowed kQueryAllowed;
-
-int hexValue(char16_t c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 } // namespace
 
@@ -160,33 +150,6 @@ std::optional<QString> urlEncode(const QString &text)
     return out;
 }
 
-std::optional<QString> urlDecode(const QString &text)
-{
-    const qsizetype first = text.indexOf(u'%');
-    if (first < 0)
-        return text;
-    QByteArray bytes = QStringView(text).left(first).toUtf8();
-    bytes.reserve(bytes.size() + (text.size() - first) * 3);
-    qsizetype i = first;
-    const qsizetype size = text.size();
-    while (i < size) {
-        if (text[i] == u'%') {
-            const int high = i + 1 < size ? hexValue(text[i + 1].unicode()) : -1;
-            const int low = i + 2 < size ? hexValue(text[i + 2].unicode()) : -1;
-            if (high < 0 || low < 0)
-                return std::nullopt;
-            bytes.append(char(high << 4 | low));
-            i += 3;
-            continue;
-        }
-        qsizetype next = text.indexOf(u'%', i);
-        if (next < 0)
-            next = size;
-        bytes.append(QStringView(text).mid(i, next - i).toUtf8());
-        i = next;
-    }
-    return strictUtf8(bytes);
-}
 
 QString htmlEncode(const QString &text)
 {
@@ -283,7 +246,7 @@ EncoderTransformResult transform(const QString &input, EncoderFormat format, Enc
     case EncoderFormat::url:
         return mode == EncoderMode::encode
                    ? fromOptional(urlEncode(input), EncoderTransformError::encodingFailed)
-                   : fromOptional(urlDecode(input), EncoderTransformError::decodingFailed);
+                   : fromOptional(URLComponents::percentDecoded(input), EncoderTransformError::decodingFailed);
     case EncoderFormat::html: break;
     }
     return {mode == EncoderMode::encode ? htmlEncode(input) : htmlDecode(input), std::nullopt};
