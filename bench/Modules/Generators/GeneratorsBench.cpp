@@ -4,6 +4,7 @@
 #include "Modules/Generators/DataGenerator/DataGeneration.h"
 #include "Modules/Generators/DataGenerator/FakeDataGenerator.h"
 #include "Modules/Generators/Hasher/HasherTypes.h"
+#include "RecordFields.h"
 
 #include "support/BenchInput.h"
 
@@ -135,19 +136,7 @@ void BM_HashFileCancel(benchmark::State &state)
 // number, date, full address.
 void BM_Generate1000Records8Types(benchmark::State &state)
 {
-    using namespace FieldSettings;
-    const double now = 757382400;
-    const QList<Field> fields{
-        {QUuid::createUuid(), QStringLiteral("id"), FieldType::uuid, None{}},
-        {QUuid::createUuid(), QStringLiteral("name"), FieldType::name, Name{}},
-        {QUuid::createUuid(), QStringLiteral("email"), FieldType::email, None{}},
-        {QUuid::createUuid(), QStringLiteral("active"), FieldType::boolean, None{}},
-        {QUuid::createUuid(), QStringLiteral("site"), FieldType::url, None{}},
-        {QUuid::createUuid(), QStringLiteral("age"), FieldType::number, Number{18, 90}},
-        {QUuid::createUuid(), QStringLiteral("joined"), FieldType::date,
-         Date{DateRange{now, now + 365 * 86400.0}, false}},
-        {QUuid::createUuid(), QStringLiteral("address"), FieldType::location, Location{}},
-    };
+    const QList<Field> fields = bench_support::eightKindsOfField();
     const bool csv = state.range(0) == 1;
     for (auto _ : state) {
         // A generator per run, as the screen makes one per press of Generate.

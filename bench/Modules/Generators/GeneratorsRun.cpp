@@ -7,10 +7,10 @@
 #include "Modules/Generators/DataGenerator/DataGeneration.h"
 #include "Modules/Generators/DataGenerator/FakeDataGenerator.h"
 #include "Modules/Generators/Hasher/HasherTypes.h"
+#include "RecordFields.h"
 #include "support/WholeProcess.h"
 
 #include <QCoreApplication>
-#include <QUuid>
 
 #include <cstdio>
 #include <string_view>
@@ -42,19 +42,7 @@ int hash(const char *labels, const char *path)
 
 int records(int count)
 {
-    using namespace FieldSettings;
-    const double now = 757382400;
-    const QList<Field> fields{
-        {QUuid::createUuid(), QStringLiteral("id"), FieldType::uuid, None{}},
-        {QUuid::createUuid(), QStringLiteral("name"), FieldType::name, Name{}},
-        {QUuid::createUuid(), QStringLiteral("email"), FieldType::email, None{}},
-        {QUuid::createUuid(), QStringLiteral("active"), FieldType::boolean, None{}},
-        {QUuid::createUuid(), QStringLiteral("site"), FieldType::url, None{}},
-        {QUuid::createUuid(), QStringLiteral("age"), FieldType::number, Number{18, 90}},
-        {QUuid::createUuid(), QStringLiteral("joined"), FieldType::date,
-         Date{DateRange{now, now + 365 * 86400.0}, false}},
-        {QUuid::createUuid(), QStringLiteral("address"), FieldType::location, Location{}},
-    };
+    const QList<Field> fields = bench_support::eightKindsOfField();
     FakeDataGenerator generator;
     const QByteArray out
         = DataGeneration::renderJSON(DataGeneration::generateRows(fields, count, generator)).toUtf8();
