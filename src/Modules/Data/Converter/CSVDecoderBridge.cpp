@@ -105,30 +105,21 @@ void CSVDecoderBridge::forEachRecord(std::string_view text,
     std::size_t i = 0;
     while (i < size) {
         if (inQuotes) {
-            // Copy the run up to the next quote or carriage return at once.
-            std::size_t run = i;
-            while (run < size && text[run] != '"' && text[run] != '\r')
-                ++run;
+            // Everything up to the next quote, line breaks included, is the field's own bytes:
+            // a quoted CR LF or CR stays as written.
+            const std::size_t quote = text.find('"', i);
+            const std::size_t run = quote == std::string_view::npos ? size : quote;
             field.append(text.substr(i, run - i));
             i = run;
             if (i >= size) {
                 protectedEnd = field.size();
                 break;
             }
-            if (text[i] == '"') {
-                if (i + 1 < size && text[i + 1] == '"') {
-                    field += '"';
-                    i += 2;
-                } else {
-                    inQuotes = false;
-                    ++i;
-                }
-            } else if (i + 1 < size && text[i + 1] == '\n') {
-                // A quoted line break is kept as a line feed.
-                field += '\n';
+            if (i + 1 < size && text[i + 1] == '"') {
+                field += '"';
                 i += 2;
             } else {
-                field += '\r';
+                inQuotes = false;
                 ++i;
             }
             protectedEnd = field.size();

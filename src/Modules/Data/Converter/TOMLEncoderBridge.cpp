@@ -1,6 +1,6 @@
 #include "Modules/Data/Converter/TOMLEncoderBridge.h"
 
-#include "Modules/Data/Converter/JSONEncoderBridge.h"
+#include "Modules/Data/Converter/DataValue.h"
 
 #include <cstdio>
 
@@ -41,8 +41,7 @@ std::string basicString(std::string_view text)
     return out;
 }
 
-// A compact one-line text of an object, for arrays that hold one.
-void printed(const DataValue &value, std::string &out);
+void inlineValue(const DataValue &value, std::string &out);
 
 std::string scalarValue(const DataValue &value)
 {
@@ -64,55 +63,14 @@ std::string scalarValue(const DataValue &value)
     case DataValue::Kind::Object:
     case DataValue::Kind::Array: {
         std::string text;
-        printed(value, text);
-        return TOMLEncoderBridge::escape(text);
+        inlineValue(value, text);
+        return text;
     }
     }
     return {};
 }
 
-void printed(const DataValue &value, std::string &out)
-{
-    if (value.isObject()) {
-        out += '{';
-        bool first = true;
-        for (const auto &[key, item] : value.object()) {
-            if (!first)
-                out += ", ";
-            first = false;
-            out += '"';
-            JSONEncoderBridge::escape(key, out);
-            out += "\": ";
-            printed(item, out);
-        }
-        out += '}';
-    } else if (value.isArray()) {
-        out += '[';
-        bool first = true;
-        for (const auto &item : value.array()) {
-            if (!first)
-                out += ", ";
-            first = false;
-            printed(item, out);
-        }
-        out += ']';
-    } else if (value.kind() == DataValue::Kind::String) {
-        out += '"';
-        JSONEncoderBridge::escape(value.string(), out);
-        out += '"';
-    } else if (value.kind() == DataValue::Kind::Null) {
-        out += "null";
-    } else if (value.kind() == DataValue::Kind::Date || value.kind() == DataValue::Kind::Binary) {
-        out += '"';
-        out += value.kind() == DataValue::Kind::Date ? DataText::dateText(value.date())
-                                                     : DataText::byteCountText(value.binary());
-        out += '"';
-    } else {
-        out += scalarValue(value);
-    }
-}
-
-// An array and the arrays inside it as TOML arrays; other items by scalarValue.
+// An array as a one-line TOML array; objects inside it are inline tables.
 void arrayValue(const DataArray &array, std::string &out)
 {
     out += '[';
@@ -121,22 +79,70 @@ void arrayValue(const DataArray &array, std::string &out)
         if (!first)
             out += ", ";
         first = false;
-        if (item.isArray())
-            arrayValue(item.array(), out);
-        else
-            out += scalarValue(item);
+        inlineValue(item, out);
     }
     out += ']';
+}
+
+// An object as a one-line inline table: { a = 1, b = { c = 'x' } }.
+void inlineTable(const DataObject &object, std::string &out)
+{
+    if (object.empty()) {
+        out += "{}";
+        return;
+    }
+    out += "{ ";
+    bool first = true;
+    for (const auto &[name, item] : object) {
+        if (!first)
+            out += ", ";
+        first = false;
+        out += TOMLEncoderBridge::key(name);
+        out += " = ";
+        inlineValue(item, out);
+    }
+    out += " }";
+}
+
+void inlineValue(const DataValue &value, std::string &out)
+{
+    if (value.isObject())
+        inlineTable(value.object(), out);
+    else if (value.isArray())
+        arrayValue(value.array(), out);
+    else
+        out += scalarValue(value);
+}
+
+// A non-empty array that holds only objects: written as an array of tables, [[path]].
+bool isTableArray(const DataValue &value)
+{
+    if (!value.isArray() || value.array().empty())
+        return false;
+    for (const auto &item : value.array())
+        if (!item.isObject())
+            return false;
+    return true;
 }
 
 void renderTable(const DataObject &object, const std::string &parentPath, std::string &out)
 {
     std::string sections;
     for (const auto &[name, value] : object) {
-        if (value.isObject()) {
+        const bool tableArray = isTableArray(value);
+        if (value.isObject() || tableArray) {
             const std::string path = parentPath.empty()
                 ? TOMLEncoderBridge::key(name)
                 : parentPath + '.' + TOMLEncoderBridge::key(name);
+            if (tableArray) {
+                for (const auto &item : value.array()) {
+                    sections += "\n[[";
+                    sections += path;
+                    sections += "]]\n";
+                    renderTable(item.object(), path, sections);
+                }
+                continue;
+            }
             sections += "\n[";
             sections += path;
             sections += "]\n";
@@ -145,11 +151,7 @@ void renderTable(const DataObject &object, const std::string &parentPath, std::s
         }
         out += TOMLEncoderBridge::key(name);
         out += " = ";
-        if (value.isArray()) {
-            arrayValue(value.array(), out);
-        } else {
-            out += scalarValue(value);
-        }
+        inlineValue(value, out);
         out += '\n';
     }
     out += sections;

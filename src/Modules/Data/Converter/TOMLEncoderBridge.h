@@ -4,8 +4,10 @@
 
 // Renders an object as TOML: a table's plain entries first as key = value lines, its
 // sub-objects after them as [dotted.path] sections. Strings are literal ('...') when they can
-// be, basic ("...") otherwise; keys that are not bare keys are written as quoted keys. Arrays
-// are one line; their nested objects and arrays become strings of their printed form.
+// be, basic ("...") otherwise; keys that are not bare keys are written as quoted keys. An array
+// that holds only objects is an array of tables, one [[path]] section per object, among the
+// sub-tables in the tree's order; other arrays are one line, with objects inside them written
+// as inline tables ({ a = 1 }).
 class TOMLEncoderBridge final : public DataEncoder
 {
 public:

@@ -74,6 +74,27 @@ TEST(ConverterConformance, TomlRoundTripKeepsOrderAndTypes)
     EXPECT_EQ(back.value(), toml);
 }
 
+// Objects inside arrays are TOML tables, so their values and types come back through TOML.
+TEST(ConverterConformance, TomlRoundTripKeepsObjectsInsideArrays)
+{
+    const std::string cases[] = {
+        R"({"package":{"name":"brindlex"},"dependencies":[{"name":"a","features":["x"]},{"name":"b","optional":true,"source":{"git":"u","rev":[1,2]}}]})",
+        R"({"mixed":[1,{"k":"v","n":2.5},"s",[{"deep":{"e":{}}}]],"grid":[[{"a":1},{"b":[]}],[]]})",
+        R"({"t":[{"line":"one\r\ntwo","quote\"s":"it's","":"empty key","list":[{"x":false}]}]})",
+    };
+    for (const std::string &json : cases) {
+        auto toml = ConverterFactory {DataFormat::json, DataFormat::toml}.convertUtf8(json);
+        ASSERT_TRUE(toml) << toml.error().description.toStdString() << "\n" << json;
+        auto back = ConverterFactory {DataFormat::toml, DataFormat::json}.convertUtf8(toml.value());
+        ASSERT_TRUE(back) << back.error().description.toStdString() << "\n" << toml.value();
+        auto direct = ConverterFactory {DataFormat::json, DataFormat::json}.convertUtf8(json);
+        EXPECT_EQ(back.value(), direct.value()) << toml.value();
+        auto again = ConverterFactory {DataFormat::toml, DataFormat::toml}.convertUtf8(toml.value());
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again.value(), toml.value());
+    }
+}
+
 TEST(ConverterConformance, XmlRoundTripOfAttributesTextAndRepeats)
 {
     const std::string xml

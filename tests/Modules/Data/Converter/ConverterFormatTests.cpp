@@ -175,7 +175,22 @@ const Case kCases[] = {
      R"({"t":{"x":1},"v":true,"f":3.0,"i":3,"s":"it's","l":"plain"})",
      "v = true\nf = 3.0\ni = 3\ns = \"it's\"\nl = 'plain'\n\n[t]\nx = 1\n"},
     {"JsonArraysToToml", F::json, F::toml, R"({"a":[1,"x",{"k":1},[2]],"e":{}})",
-     "a = [1, 'x', '{\"k\": 1}', [2]]\n\n[e]\n"},
+     "a = [1, 'x', { k = 1 }, [2]]\n\n[e]\n"},
+    {"JsonArrayOfObjectsToArrayOfTables", F::json, F::toml,
+     R"({"name":"x","deps":[{"n":"a","v":1},{"n":"b","opt":{"x":true},"tags":[{"t":1}]}],"z":2})",
+     "name = 'x'\nz = 2\n\n[[deps]]\nn = 'a'\nv = 1\n\n[[deps]]\nn = "
+     "'b'\n\n[deps.opt]\nx = true\n\n[[deps.tags]]\nt = 1\n"},
+    {"JsonObjectsInMixedOrNestedArraysAreInlineTables", F::json, F::toml,
+     R"({"m":[{},1,{"a b":null,"in":{"k":[{"q":"it's"}]}}],"n":[[{"x":1}]],"e":[]})",
+     "m = [{}, 1, { \"a b\" = '<null>', in = { k = [{ q = \"it's\" }] } }]\nn = [[{ x = 1 "
+     "}]]\ne = []\n"},
+    {"TomlArrayOfTablesComesBack", F::toml, F::toml,
+     "name = 'x'\n\n[[bin]]\nname = 'a'\npath = 'src/a.rs'\n\n[[bin]]\nname = "
+     "'b'\n\n[bin.meta]\nk = 1\n",
+     "name = 'x'\n\n[[bin]]\nname = 'a'\npath = 'src/a.rs'\n\n[[bin]]\nname = "
+     "'b'\n\n[bin.meta]\nk = 1\n"},
+    {"TomlInlineTablesComeBack", F::toml, F::toml, "p = { x = 1, y = [{ z = 'w' }, 2] }\n",
+     "\n[p]\nx = 1\ny = [{ z = 'w' }, 2]\n"},
     {"JsonNestedArraysToToml", F::json, F::toml, R"({"m":[[1,2],[],[["x"],[true,2.5]]]})",
      "m = [[1, 2], [], [['x'], [true, 2.5]]]\n"},
     {"TomlNestedArraysComeBack", F::toml, F::toml, "m = [[1, 2], ['a', [3]]]\n",
@@ -199,7 +214,12 @@ const Case kCases[] = {
     {"CsvQuotedFieldsFollowRfc4180", F::csv, F::json,
      "a,b\n\"x, y\",\"she said \"\"hi\"\"\"\n\"line\r\nbreak\", \" padded \"\n",
      "[\n  {\n    \"a\": \"x, y\",\n    \"b\": \"she said \\\"hi\\\"\"\n  },\n  {\n    \"a\": "
-     "\"line\\nbreak\",\n    \"b\": \" padded \"\n  }\n]"},
+     "\"line\\r\\nbreak\",\n    \"b\": \" padded \"\n  }\n]"},
+    {"CsvQuotedLineBreaksKeepTheirBytes", F::csv, F::json,
+     "a,b,c\r\n\"x\r\ny\",\"p\rq\",\"l\nm\"\r\n",
+     "[\n  {\n    \"a\": \"x\\r\\ny\",\n    \"b\": \"p\\rq\",\n    \"c\": \"l\\nm\"\n  }\n]"},
+    {"CsvQuotedLineBreaksRoundTrip", F::csv, F::csv, "a,b,c\n\"x\r\ny\",\"p\rq\",\"l\nm\"\n",
+     "a,b,c\n\"x\r\ny\",\"p\rq\",\"l\nm\"\n"},
     {"CsvEmptyHeaderName", F::csv, F::json, ",b\n1,2\n",
      "[\n  {\n    \"\": \"1\",\n    \"b\": \"2\"\n  }\n]"},
     {"JsonToCsvUnionOfFlatKeys", F::json, F::csv,
