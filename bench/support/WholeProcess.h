@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,6 +49,52 @@ inline bool readWholeFile(const char *path, FileBytes &bytes)
     ::close(fd);
     return true;
 }
+
+// A file's bytes mapped read-only: the page cache's own pages, neither copied nor zeroed.
+class MappedFile
+{
+public:
+    MappedFile() = default;
+    MappedFile(const MappedFile &) = delete;
+    MappedFile &operator=(const MappedFile &) = delete;
+    ~MappedFile()
+    {
+        if (m_data)
+            ::munmap(m_data, m_size);
+    }
+    // False (with a message on standard error) when PATH cannot be mapped.
+    bool map(const char *path)
+    {
+        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        struct stat info {};
+        if (fd < 0 || ::fstat(fd, &info) != 0) {
+            std::perror(path);
+            if (fd >= 0)
+                ::close(fd);
+            return false;
+        }
+        m_size = std::size_t(info.st_size);
+        if (m_size > 0) {
+            void *data = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+            if (data == MAP_FAILED) {
+                std::perror(path);
+                ::close(fd);
+                return false;
+            }
+            m_data = data;
+        }
+        ::close(fd);
+        return true;
+    }
+    [[nodiscard]] std::string_view view() const
+    {
+        return {static_cast<const char *>(m_data), m_size};
+    }
+
+private:
+    void *m_data = nullptr;
+    std::size_t m_size = 0;
+};
 
 // Writes BYTES to standard output; false when the write fails.
 inline bool writeOutput(std::string_view bytes)

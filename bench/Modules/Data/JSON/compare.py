@@ -9,8 +9,10 @@ bench/support/BenchInput.h and bench/beside.py share ($BRINDLEX_BENCH_CACHE, def
 <temp>/brindlex-bench-data), made on first use.
 
 Every figure is a whole process, from start to exit, reading the file and writing its output to
-/dev/null, as bench/beside.py measures: our side is json_editor_run (the editor's own code:
-the file decoded into the document's text, the operation, the result encoded and written),
+/dev/null, as bench/beside.py measures: our side is json_editor_run (the editor's own code: for
+pretty and minify, the Format and Minify of a text that came from a file, laid out from the
+file's UTF-8 bytes; for the others, the file decoded into the document's text, the operation,
+the result encoded and written),
 simdjson's is simdjson_run (load and DOM parse), jq's is jq itself. For each size the programs
 run in turn, round after round (A B C ... A B C ...), after a warm-up round; each figure is the
 median of its runs, with the fastest and slowest beside it.
@@ -19,6 +21,7 @@ median of its runs, with the fastest and slowest beside it.
   pretty  json_editor_run pretty beside  jq .
   smart   json_editor_run smart  beside  jq .
   minify  json_editor_run minify beside  jq -c .
+  pretty-text, minify-text  the same formatters on a typed or pasted text (UTF-16), beside jq
 """
 import argparse
 import sys
@@ -49,11 +52,13 @@ def main():
         "pretty": [ours, "pretty"],
         "smart": [ours, "smart"],
         "jq .": ["jq", "."],
+        "pretty-text": [ours, "pretty-text"],
         "minify": [ours, "minify"],
+        "minify-text": [ours, "minify-text"],
         "jq -c .": ["jq", "-c", "."],
     }
     pairs = [("tree", "simdjson"), ("tree", "jq empty"), ("pretty", "jq ."), ("smart", "jq ."),
-             ("minify", "jq -c .")]
+             ("pretty-text", "jq ."), ("minify", "jq -c ."), ("minify-text", "jq -c .")]
     for size in (int(s) for s in args.sizes.split(",")):
         path = beside.input_file(f"json:{size}")
         names = list(sides)
@@ -61,7 +66,7 @@ def main():
         by_name = dict(zip(names, times))
         print(f"{size} MB ({path}), {args.runs} runs each, alternated")
         for name in names:
-            print(f"  {name:<9} {beside.describe(by_name[name])}")
+            print(f"  {name:<11} {beside.describe(by_name[name])}")
         for ours_name, anchor_name in pairs:
             ratio = beside.summary(by_name[anchor_name])[0] / beside.summary(by_name[ours_name])[0]
             print(f"  {anchor_name} / {ours_name} = {ratio:.2f}")

@@ -6,6 +6,7 @@
 #include "Components/FileState/UnsavedChangesCoordinator.h"
 #include "Extensions/FileManagerStorage.h"
 #include "Extensions/NotificationNames.h"
+#include "Extensions/JSONUtf8Layout.h"
 #include "Extensions/StringExtensions.h"
 #include "Modules/Data/JSON/JSONDocumentSession.h"
 #include "Modules/Data/JSON/JSONEditorTextLimits.h"
@@ -69,6 +70,7 @@ struct ReadOutcome
 {
     std::optional<QString> text;
     QString error;
+    QByteArray bytes;
 };
 
 // A document file as strict UTF-8; a file that is not UTF-8 is refused, not altered.
@@ -88,16 +90,27 @@ ReadOutcome readDocument(const QString &path)
     std::optional<QString> text = StringExtensions::decodeUtf8(bytes);
     if (!text)
         return {std::nullopt, QStringLiteral("The file is not valid UTF-8 text.")};
-    return {std::move(*text), {}};
+    return {std::move(*text), {}, bytes};
 }
 
-// Writes TEXT as UTF-8 to PATH atomically; the error's description on failure.
+// Writes UTF8 to PATH atomically; the error's description on failure.
+std::optional<QString> writeAtomically(const QString &path, const QByteArray &utf8,
+                                       const AtomicFile::Options &options = {})
+{
+    if (const auto error = AtomicFile::write(path, utf8, options))
+        return error->reason;
+    return std::nullopt;
+}
+
 std::optional<QString> writeAtomically(const QString &path, const QString &text,
                                        const AtomicFile::Options &options = {})
 {
-    if (const auto error = AtomicFile::write(path, text.toUtf8(), options))
-        return error->reason;
-    return std::nullopt;
+    return writeAtomically(path, text.toUtf8(), options);
+}
+
+bool sameText(const QString &a, const QString &b)
+{
+    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
 }
 
 // A window's draft: its text (invalid UTF-8 replaced), or why there is none to use.
@@ -161,6 +174,13 @@ JSONViewModel::JSONViewModel(QString windowID, JSONDocumentHost *host, UserDefau
             &JSONViewModel::scheduleValidation);
     connect(m_session, &JSONDocumentSession::isDirtyChanged, this, &JSONViewModel::changed);
     connect(m_session, &JSONDocumentSession::documentVersionChanged, this, &JSONViewModel::changed);
+    // Bytes of a text that is no longer the document's are let go at once.
+    connect(m_session, &JSONDocumentSession::documentVersionChanged, this, [this] {
+        if (!m_utf8Bytes.isNull() && !sameText(m_session->committedText(), m_utf8Text)) {
+            m_utf8Text.clear();
+            m_utf8Bytes.clear();
+        }
+    });
     observeNotifications();
 }
 
@@ -430,7 +450,10 @@ bool JSONViewModel::loadFile(const QString &path, const std::optional<QByteArray
         bookmark = bookmarkData;
     m_restoreNotice.reset();
     m_session->replaceCommittedText(*read.text);
-    saveText(*read.text, textStorageURL());
+    // The text's UTF-8 is the file's bytes after a byte-order mark.
+    const QByteArray utf8 = read.bytes.startsWith("\xEF\xBB\xBF") ? read.bytes.mid(3) : read.bytes;
+    rememberUtf8(*read.text, utf8);
+    saveText(utf8, textStorageURL());
     setCurrentFilePath(cleanPath);
     startMonitoringFile(cleanPath);
     m_externalFileMonitor->acknowledgeCurrentVersion();
@@ -577,6 +600,12 @@ QString JSONViewModel::textStorageURL() const
 }
 
 void JSONViewModel::saveText(const QString &text, const QString &path)
+{
+    if (!path.isEmpty())
+        saveText(text.toUtf8(), path);
+}
+
+void JSONViewModel::saveText(const QByteArray &text, const QString &path)
 {
     if (path.isEmpty())
         return;
@@ -734,10 +763,21 @@ void JSONViewModel::repairJSON()
     replaceWithToolText(repaired.value());
 }
 
-void JSONViewModel::replaceWithToolText(const QString &text)
+void JSONViewModel::replaceWithToolText(const QString &text, const std::optional<QByteArray> &utf8)
 {
     m_session->replaceCommittedTextAsEdit(text);
-    saveText(text, textStorageURL());
+    if (utf8) {
+        rememberUtf8(text, *utf8);
+        saveText(*utf8, textStorageURL());
+    } else {
+        saveText(text, textStorageURL());
+    }
+}
+
+void JSONViewModel::rememberUtf8(const QString &text, const QByteArray &utf8)
+{
+    m_utf8Text = text;
+    m_utf8Bytes = utf8;
 }
 
 // Copy, format and find ----------------------------------------------------------------------
@@ -751,6 +791,23 @@ void JSONViewModel::copyJSON(JSONCopyMode mode)
 void JSONViewModel::format(FormatCommand command)
 {
     const QString text = m_session->currentTextSnapshot();
+    // The byte layout drops a leading byte-order mark as a file's decoding does; a text that
+    // starts with U+FEFF keeps it, so it takes the UTF-16 path.
+    static const QByteArray byteOrderMark("\xEF\xBB\xBF");
+    if (command != FormatCommand::smart && !m_utf8Bytes.isNull()
+        && !m_utf8Bytes.startsWith(byteOrderMark) && sameText(text, m_utf8Text)) {
+        // The text's own UTF-8 is at hand: laid out as bytes, the same result without the
+        // UTF-16 round trip.
+        const std::optional<QByteArray> laidOut = command == FormatCommand::pretty
+            ? JSONUtf8Layout::formatted(m_utf8Bytes)
+            : JSONUtf8Layout::minified(m_utf8Bytes);
+        if (laidOut && !laidOut->startsWith(byteOrderMark)) {
+            if (std::optional<QString> result = StringExtensions::decodeUtf8(*laidOut)) {
+                replaceWithToolText(*result, *laidOut);
+                return;
+            }
+        }
+    }
     switch (command) {
     case FormatCommand::pretty: replaceWithToolText(StringExtensions::formattedJSON(text)); break;
     case FormatCommand::smart: replaceWithToolText(JSONFormatting::smartFormatJSON(text)); break;

@@ -117,6 +117,7 @@ public:
     [[nodiscard]] QString textStorageURL() const;
     // Queues a write of TEXT to PATH on the draft queue; the outcome arrives as draftSaveError.
     void saveText(const QString &text, const QString &path);
+    void saveText(const QByteArray &utf8, const QString &path);
     // The file's text, invalid UTF-8 replaced; empty when it cannot be read.
     [[nodiscard]] static QString loadText(const QString &path);
     // Waits until every draft write queued so far has finished (tests, quitting).
@@ -175,7 +176,8 @@ private:
     void observeNotifications();
     void scheduleValidation();
     void receiveRepairCheck(const QUuid &checkID, bool repairable, const std::optional<QString> &message);
-    void replaceWithToolText(const QString &text);
+    void replaceWithToolText(const QString &text, const std::optional<QByteArray> &utf8 = std::nullopt);
+    void rememberUtf8(const QString &text, const QByteArray &utf8);
     void reportFailure(const QString &title, const QString &line, const QString &description);
     [[nodiscard]] static SerialQueue &textStorageSaveQueue();
 
@@ -200,6 +202,10 @@ private:
     std::optional<QString> m_draftSaveError;
     std::optional<QString> m_restoreNotice;
     quint64 m_draftWriteGeneration = 0;
+    // The committed text's UTF-8 while it is at hand (read from its file, or a format's result),
+    // so Format and Minify lay out the bytes instead of the UTF-16 text.
+    QString m_utf8Text;
+    QByteArray m_utf8Bytes;
 
     bool m_isFindVisible = false;
     std::optional<TextRange> m_currentFindMatch;

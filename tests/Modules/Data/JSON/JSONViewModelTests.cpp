@@ -4,6 +4,8 @@
 #include "Components/FileState/ExternalSaveConflictCoordinator.h"
 #include "Components/FileState/UnsavedChangesCoordinator.h"
 #include "Extensions/NotificationNames.h"
+#include "Extensions/StringExtensions.h"
+#include "Modules/Data/JSON/JSONFormatting.h"
 #include "Modules/Data/JSON/JSONDocumentSession.h"
 #include "Modules/Data/JSON/JSONEditorTextLimits.h"
 #include "Modules/Data/JSON/JSONViewModel.h"
@@ -191,6 +193,40 @@ TEST_F(ViewModel, RepairAndFormattingNeverMarkEditsAsSaved)
     model->repairJSON();
     EXPECT_EQ(session().committedText(), QStringLiteral("{\"a\": 1}"));
     EXPECT_TRUE(session().isDirty());
+}
+
+// A text read from its file is laid out from the file's bytes; the result is the text
+// formatters' own, whatever the file holds, and later edits take the text's path.
+TEST_F(ViewModel, FormatOfAFilesTextGivesTheTextFormattersResult)
+{
+    using StringExtensions::formattedJSON;
+    const QByteArray files[] = {
+        "{\"a\":[1,2],\"s\":\"\xD0\xB4 \\\" \xF0\x9F\x99\x82\"}",
+        "\xEF\xBB\xBF{\"bom\": \xC2\xA0 true}",
+        "\xEF\xBB\xBF\xEF\xBB\xBF [1]", // the second mark is the text's own U+FEFF
+        "  \xEF\xBB\xBF[\"x\"]",
+    };
+    for (const QByteArray &bytes : files) {
+        ASSERT_TRUE(writeFile(file(QStringLiteral("u.json")), bytes));
+        ASSERT_TRUE(model->loadFile(file(QStringLiteral("u.json"))));
+        session().setEditorBridge(bridge);
+        const QString original = session().committedText();
+        bridge->text = original;
+        model->format(JSONViewModel::FormatCommand::pretty);
+        const QString pretty = formattedJSON(original);
+        ASSERT_EQ(session().committedText(), pretty) << bytes.toHex().toStdString();
+        // The draft's bytes (a text's own leading U+FEFF included) are the text's UTF-8.
+        draft();
+        EXPECT_EQ(readFile(model->textStorageURL()), pretty.toUtf8());
+        bridge->text = session().committedText();
+        model->format(JSONViewModel::FormatCommand::minify);
+        EXPECT_EQ(session().committedText(), JSONFormatting::minifyJSON(pretty));
+        draft();
+        EXPECT_EQ(readFile(model->textStorageURL()), session().committedText().toUtf8());
+    }
+    type(QStringLiteral("{\"typed\":\u00a0[true]}"));
+    model->format(JSONViewModel::FormatCommand::pretty);
+    EXPECT_EQ(session().committedText(), formattedJSON(QStringLiteral("{\"typed\":\u00a0[true]}")));
 }
 
 TEST_F(ViewModel, ARepairThatFailsShowsTheAlertAndKeepsTheText)

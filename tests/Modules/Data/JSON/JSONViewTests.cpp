@@ -23,8 +23,11 @@
 #include "support/TestSupport.h"
 
 #include <QAbstractButton>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -32,6 +35,9 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
 
 using testing_support::waitUntil;
 
@@ -323,4 +329,145 @@ TEST(JSONTableViewTest, TheChevronFlipsANodeWithoutMovingTheSelection)
     EXPECT_EQ(table.tableModel()->flattenedNode(table.currentIndex().row()).id, 4);
     QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.disclosureRect(1).center());
     EXPECT_EQ(table.tableModel()->rowCount(), 5);
+}
+
+namespace {
+
+// A paint device that keeps the texts drawn on it, with where each was drawn, and ignores the
+// rest: what a row of the outline shows, read back from its own painting.
+class TextRecordingEngine final : public QPaintEngine
+{
+public:
+    struct Drawn
+    {
+        QString text;
+        QPointF at;
+    };
+    std::vector<Drawn> texts;
+
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &) override {}
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
+    void drawTiledPixmap(const QRectF &, const QPixmap &, const QPointF &) override {}
+    void drawRects(const QRectF *, int) override {}
+    void drawRects(const QRect *, int) override {}
+    void drawLines(const QLineF *, int) override {}
+    void drawLines(const QLine *, int) override {}
+    void drawPath(const QPainterPath &) override {}
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+    void drawPolygon(const QPoint *, int, PolygonDrawMode) override {}
+    void drawEllipse(const QRectF &) override {}
+    void drawTextItem(const QPointF &p, const QTextItem &item) override
+    {
+        texts.push_back({item.text(), painter()->combinedTransform().map(p)});
+    }
+    Type type() const override { return QPaintEngine::User; }
+};
+
+class TextRecordingDevice final : public QPaintDevice
+{
+public:
+    explicit TextRecordingDevice(QSize size) : m_size(size) {}
+    TextRecordingEngine engine;
+    QPaintEngine *paintEngine() const override { return const_cast<TextRecordingEngine *>(&engine); }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth: return m_size.width();
+        case PdmHeight: return m_size.height();
+        case PdmDepth: return 32;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 96;
+        default: return QPaintDevice::metric(metric);
+        }
+    }
+
+private:
+    QSize m_size;
+};
+
+// Each painted row's texts, left to right, by row.
+std::vector<std::vector<TextRecordingEngine::Drawn>> paintedRows(JSONTableView &table)
+{
+    TextRecordingDevice device(table.viewport()->size());
+    table.viewport()->render(&device);
+    std::map<int, std::vector<TextRecordingEngine::Drawn>> rows;
+    const int height = table.sizeHintForRow(0);
+    for (const auto &drawn : device.engine.texts)
+        rows[int(drawn.at.y()) / height].push_back(drawn);
+    std::vector<std::vector<TextRecordingEngine::Drawn>> ordered;
+    for (auto &[row, texts] : rows) {
+        std::sort(texts.begin(), texts.end(), [](const auto &a, const auto &b) { return a.at.x() < b.at.x(); });
+        ordered.push_back(texts);
+    }
+    return ordered;
+}
+
+QStringList textsOf(const std::vector<TextRecordingEngine::Drawn> &row)
+{
+    QStringList texts;
+    for (const auto &drawn : row)
+        texts << drawn.text;
+    return texts;
+}
+
+} // namespace
+
+TEST(JSONTableViewTest, RowsShowKeysValuesAndTypesWholeWhenTheyFit)
+{
+    const QString longKey = QStringLiteral("a_key_long_enough_to_reach_well_past_the_type_column_of_its_row");
+    const QString longValue = QString(300, u'v');
+    const QString text = QStringLiteral(R"({"name": "brindlex", "n": -1.5e3, "ok": true, "none": null, )")
+        + QStringLiteral(R"("list": [1, "x"], "empty": {}, ")") + longKey + QStringLiteral(R"(": 7, "long": ")")
+        + longValue + QStringLiteral("\"}");
+    JSONTableView table;
+    table.resize(520, 400);
+    table.show();
+    const auto parsed = JSONTreeSourceParser::parse(text);
+    ASSERT_TRUE(parsed);
+    table.tableModel()->update(parsed.value(), 1, {}, QString(), JSONTheme{});
+    ASSERT_EQ(table.tableModel()->rowCount(), 11);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+
+    const auto rows = paintedRows(table);
+    ASSERT_EQ(rows.size(), 11u);
+    const QStringList expected[] = {
+        {QStringLiteral("$"), QStringLiteral("object {8}")},
+        {QStringLiteral("name"), QStringLiteral(": "), QStringLiteral("\"brindlex\""), QStringLiteral("string")},
+        {QStringLiteral("n"), QStringLiteral(": "), QStringLiteral("-1.5e3"), QStringLiteral("number")},
+        {QStringLiteral("ok"), QStringLiteral(": "), QStringLiteral("true"), QStringLiteral("boolean")},
+        {QStringLiteral("none"), QStringLiteral(": "), QStringLiteral("null"), QStringLiteral("null")},
+        {QStringLiteral("list"), QStringLiteral("array [2]")},
+        {QStringLiteral("["), QStringLiteral("0"), QStringLiteral("]"), QStringLiteral("1"), QStringLiteral("number")},
+        {QStringLiteral("["), QStringLiteral("1"), QStringLiteral("]"), QStringLiteral("\"x\""), QStringLiteral("string")},
+        {QStringLiteral("empty"), QStringLiteral(": "), QStringLiteral("object {0}")},
+    };
+    for (std::size_t i = 0; i < std::size(expected); ++i)
+        EXPECT_EQ(textsOf(rows[i]), expected[i]) << "row " << i;
+
+    // A key too long for the row is drawn whole and pushes the type past its end.
+    const auto &keyRow = rows[9];
+    ASSERT_GE(keyRow.size(), 3u);
+    EXPECT_EQ(keyRow[0].text, longKey);
+    const QFontMetricsF metrics(table.rowFont());
+    EXPECT_GE(keyRow.back().at.x(), keyRow[0].at.x() + metrics.horizontalAdvance(longKey));
+    EXPECT_EQ(keyRow.back().text, QStringLiteral("number"));
+
+    // A value too long for what is left is shortened in the middle, and stays before the type.
+    const auto &valueRow = rows[10];
+    ASSERT_EQ(valueRow.size(), 4u);
+    EXPECT_EQ(valueRow[0].text, QStringLiteral("long"));
+    EXPECT_TRUE(valueRow[2].text.contains(u'\u2026')) << valueRow[2].text.toStdString();
+    EXPECT_TRUE(valueRow[2].text.startsWith(QStringLiteral("\"vvv")));
+    EXPECT_TRUE(valueRow[2].text.endsWith(QStringLiteral("vvv\"")));
+    EXPECT_LE(valueRow[2].at.x() + metrics.horizontalAdvance(valueRow[2].text), valueRow[3].at.x());
+    EXPECT_EQ(valueRow[3].text, QStringLiteral("string"));
 }
