@@ -25,6 +25,7 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -92,6 +93,17 @@ JSONView::JSONView(QString windowID, const AppEnvironment *environment, QWidget 
                                settingsManagerOf(environment), m_leftPane);
     m_draftBanner->hide();
     m_leftLayout->addWidget(m_draftBanner);
+    auto *busy = new QProgressBar;
+    busy->setObjectName(QStringLiteral("jsonLoadingProgress"));
+    busy->setRange(0, 0);
+    busy->setTextVisible(false);
+    busy->setFixedWidth(120);
+    m_loadingBanner = new StatusBannerView(StatusBannerType::info, QString(), {busy},
+                                           themeManagerOf(environment),
+                                           settingsManagerOf(environment), m_leftPane);
+    m_loadingBanner->setObjectName(QStringLiteral("jsonLoadingBanner"));
+    m_loadingBanner->hide();
+    m_leftLayout->addWidget(m_loadingBanner);
     m_splitter->addWidget(m_leftPane);
     m_splitter->setStretchFactor(0, 2);
     layout->addWidget(m_splitter, 1);
@@ -362,6 +374,9 @@ void JSONView::refresh()
     m_draftBanner->setVisible(draftMessage.has_value());
     if (draftMessage)
         m_draftBanner->setMessage(*draftMessage);
+    m_loadingBanner->setVisible(m_model->isLoading());
+    if (const auto &loading = m_model->loadingMessage())
+        m_loadingBanner->setMessage(*loading);
 }
 
 void JSONView::updateFindBar()

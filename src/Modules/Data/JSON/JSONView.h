@@ -41,6 +41,8 @@ public:
     [[nodiscard]] StatusBannerView *errorBanner() const { return m_errorBanner; }
     [[nodiscard]] JSONBannerButton *errorBannerButton() const { return m_errorBannerButton; }
     [[nodiscard]] StatusBannerView *draftBanner() const { return m_draftBanner; }
+    // Shown while a file is read in the background.
+    [[nodiscard]] StatusBannerView *loadingBanner() const { return m_loadingBanner; }
     [[nodiscard]] TextFindBar *findBar() const { return m_findBar; }
     [[nodiscard]] QToolBar *toolbar() const { return m_toolbar; }
     [[nodiscard]] QMenu *openMenu() const { return m_openMenu; }
@@ -88,6 +90,7 @@ private:
     StatusBannerView *m_errorBanner = nullptr;
     JSONBannerButton *m_errorBannerButton = nullptr;
     StatusBannerView *m_draftBanner = nullptr;
+    StatusBannerView *m_loadingBanner = nullptr;
     JSONSidebarView *m_sidebar = nullptr;
     bool m_restored = false;
 };

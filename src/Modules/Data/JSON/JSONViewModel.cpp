@@ -339,6 +339,49 @@ QString JSONViewModel::viewTitle() const
 
 // Restore ------------------------------------------------------------------------------------
 
+struct JSONViewModel::RestoreRead
+{
+    QString text;
+    bool dirty = false;
+    // The file could be read neither as the draft nor as itself: the window forgets it.
+    bool fileGone = false;
+    std::optional<QString> notice;
+};
+
+// Pure: any thread.
+JSONViewModel::RestoreRead JSONViewModel::readForRestore(const QString &draftPath,
+                                                         const std::optional<QString> &path)
+{
+    RestoreRead result;
+    DraftRead draft = readDraft(draftPath);
+    // A draft that its file does not hold is a set of unsaved edits: it is restored dirty so that
+    // it is not discarded without the question. A draft that cannot be used never stands in for
+    // the file (saving it would empty the file): the file's own text is opened instead.
+    result.text = draft.text.value_or(QString());
+    if (path) {
+        const ReadOutcome file = readDocument(*path);
+        const QString name = QFileInfo(*path).fileName();
+        if (draft.text) {
+            result.dirty = !file.text || *file.text != result.text;
+        } else if (file.text) {
+            result.text = *file.text;
+            // An empty draft of an empty file is no loss worth a word.
+            if (!result.text.isEmpty() || !draft.problem.endsWith(QStringLiteral("empty")))
+                result.notice = QStringLiteral("The window’s draft was not used (%1); “%2” was "
+                                               "opened as it is saved.")
+                                    .arg(draft.problem, name);
+        } else {
+            result.fileGone = true;
+            result.notice = QStringLiteral("“%1” could not be opened again (%2), and the window’s "
+                                           "draft was not used (%3).")
+                                .arg(name, file.error, draft.problem);
+        }
+    } else if (!draft.text && !draft.problem.startsWith(QStringLiteral("it is "))) {
+        result.notice = QStringLiteral("The window’s draft was not used (%1).").arg(draft.problem);
+    }
+    return result;
+}
+
 void JSONViewModel::restore()
 {
     m_recentFiles = m_recentFilesStore.load();
@@ -351,38 +394,42 @@ void JSONViewModel::restore()
     const auto path = currentFilePath();
     if (path)
         startMonitoringFile(*path);
-    DraftRead draft = readDraft(textStorageURL());
-    // A draft that its file does not hold is a set of unsaved edits: it is restored dirty so that
-    // it is not discarded without the question. A draft that cannot be used never stands in for
-    // the file (saving it would empty the file): the file's own text is opened instead.
-    bool dirty = false;
-    QString text = draft.text.value_or(QString());
-    if (path) {
-        const ReadOutcome file = readDocument(*path);
-        const QString name = QFileInfo(*path).fileName();
-        if (draft.text) {
-            dirty = !file.text || *file.text != text;
-        } else if (file.text) {
-            text = *file.text;
-            // An empty draft of an empty file is no loss worth a word.
-            if (!text.isEmpty() || !draft.problem.endsWith(QStringLiteral("empty")))
-                m_restoreNotice = QStringLiteral("The window’s draft was not used (%1); “%2” was "
-                                                 "opened as it is saved.")
-                                      .arg(draft.problem, name);
-        } else {
-            m_externalFileMonitor->stopMonitoring();
-            setCurrentFilePath(std::nullopt);
-            m_restoreNotice = QStringLiteral("“%1” could not be opened again (%2), and the window’s "
-                                             "draft was not used (%3).")
-                                  .arg(name, file.error, draft.problem);
-        }
-    } else if (!draft.text && !draft.problem.startsWith(QStringLiteral("it is "))) {
-        m_restoreNotice = QStringLiteral("The window’s draft was not used (%1).").arg(draft.problem);
+    const QString draftPath = textStorageURL();
+    const qint64 size = QFileInfo(draftPath).size() + (path ? QFileInfo(*path).size() : 0);
+    const quint64 generation = beginDocumentChange();
+    if (size < backgroundReadSize) {
+        applyRestore(readForRestore(draftPath, path));
+        return;
     }
+    startLoading(path ? QStringLiteral("Opening “%1”…").arg(QFileInfo(*path).fileName())
+                      : QStringLiteral("Opening the window’s draft…"));
+    const qint64 editVersion = m_session->editVersion();
+    QPointer<JSONViewModel> self(this);
+    QThreadPool::globalInstance()->start([self, generation, editVersion, draftPath, path] {
+        auto read = std::make_shared<RestoreRead>(readForRestore(draftPath, path));
+        runOnMainThread([self, generation, editVersion, read] {
+            if (self)
+                self->finishBackgroundRead(generation, editVersion,
+                                           [self, read] { self->applyRestore(std::move(*read)); });
+        });
+    });
+}
+
+void JSONViewModel::applyRestore(RestoreRead read)
+{
+    if (read.fileGone) {
+        m_externalFileMonitor->stopMonitoring();
+        setCurrentFilePath(std::nullopt);
+    }
+    m_restoreNotice = std::move(read.notice);
     if (m_restoreNotice)
         qWarning().noquote() << *m_restoreNotice;
-    m_session->restoreCommittedText(text, dirty);
+    m_session->restoreCommittedText(read.text, read.dirty);
+    finishRestore();
+}
 
+void JSONViewModel::finishRestore()
+{
     if (!didLoadDemo() && m_session->committedText().isEmpty()) {
         const QString demo = QFile::exists(kDemoResource) ? loadText(kDemoResource) : QString();
         if (!demo.isEmpty()) {
@@ -395,9 +442,45 @@ void JSONViewModel::restore()
     Q_EMIT changed();
 }
 
-// Files --------------------------------------------------------------------------------------
+// Background reads ---------------------------------------------------------------------------
 
-void JSONViewModel::requestDiscardingChanges(std::function<void()> action)
+quint64 JSONViewModel::beginDocumentChange()
+{
+    if (m_loadingMessage) {
+        m_loadingMessage.reset();
+        Q_EMIT changed();
+    }
+    return ++m_documentGeneration;
+}
+
+void JSONViewModel::startLoading(const QString &message)
+{
+    m_loadingMessage = message;
+    Q_EMIT changed();
+}
+
+void JSONViewModel::finishBackgroundRead(quint64 generation, qint64 editVersionAtStart,
+                                         std::function<void()> apply)
+{
+    // A newer document (or another read) has taken over: this result is stale.
+    if (generation != m_documentGeneration)
+        return;
+    m_loadingMessage.reset();
+    commitPendingEditorText();
+    if (m_session->editVersion() == editVersionAtStart) {
+        apply();
+        return;
+    }
+    // The document was edited while the file was read: those edits are not dropped unasked.
+    QPointer<JSONViewModel> self(this);
+    Q_EMIT changed();
+    m_unsavedChanges->request(m_session->isDirty(), [self, generation, apply = std::move(apply)] {
+        if (self && generation == self->m_documentGeneration)
+            apply();
+    });
+}
+
+void JSONViewModel::commitPendingEditorText()
 {
     // Typing the editor has not handed over yet (it reports after a quiet second) is an edit.
     if (m_session->editorBridge()) {
@@ -405,6 +488,13 @@ void JSONViewModel::requestDiscardingChanges(std::function<void()> action)
         if (live != m_session->committedText())
             commitEditorText(live);
     }
+}
+
+// Files --------------------------------------------------------------------------------------
+
+void JSONViewModel::requestDiscardingChanges(std::function<void()> action)
+{
+    commitPendingEditorText();
     m_unsavedChanges->request(m_session->isDirty(), std::move(action));
 }
 
@@ -435,24 +525,51 @@ bool JSONViewModel::loadFile(const QString &path, const std::optional<QByteArray
                              const std::optional<QUuid> &replacing)
 {
     const QString cleanPath = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    std::optional<QByteArray> bookmark;
-    const ReadOutcome read = RecentURLStore::withSecurityScopedAccess(cleanPath, [&] {
-        ReadOutcome outcome = readDocument(cleanPath);
-        if (outcome.text)
-            bookmark = RecentURLStore::makeBookmark(cleanPath);
-        return outcome;
+    const quint64 generation = beginDocumentChange();
+    const auto read = [cleanPath] {
+        return RecentURLStore::withSecurityScopedAccess(cleanPath, [&] { return readDocument(cleanPath); });
+    };
+    if (QFileInfo(cleanPath).size() < backgroundReadSize)
+    {
+        ReadOutcome outcome = read();
+        return applyLoadedFile(cleanPath, std::move(outcome.text), std::move(outcome.bytes), outcome.error,
+                               bookmarkData, replacing);
+    }
+
+    startLoading(QStringLiteral("Opening “%1”…").arg(QFileInfo(cleanPath).fileName()));
+    const qint64 editVersion = m_session->editVersion();
+    QPointer<JSONViewModel> self(this);
+    QThreadPool::globalInstance()->start([=] {
+        auto outcome = std::make_shared<ReadOutcome>(read());
+        runOnMainThread([=] {
+            if (self)
+                self->finishBackgroundRead(generation, editVersion, [=] {
+                    self->applyLoadedFile(cleanPath, std::move(outcome->text), std::move(outcome->bytes),
+                                          outcome->error, bookmarkData, replacing);
+                });
+        });
     });
-    if (!read.text) {
-        reportFailure(QStringLiteral("Could Not Open File"), QStringLiteral("Failed to read file: "), read.error);
+    return true;
+}
+
+bool JSONViewModel::applyLoadedFile(const QString &cleanPath, std::optional<QString> text,
+                                    QByteArray bytes, const QString &error, const std::optional<QByteArray> &bookmarkData,
+                                    const std::optional<QUuid> &replacing)
+{
+    if (!text) {
+        reportFailure(QStringLiteral("Could Not Open File"), QStringLiteral("Failed to read file: "), error);
+        Q_EMIT changed();
         return false;
     }
+    std::optional<QByteArray> bookmark = RecentURLStore::withSecurityScopedAccess(
+        cleanPath, [&] { return RecentURLStore::makeBookmark(cleanPath); });
     if (!bookmark)
         bookmark = bookmarkData;
     m_restoreNotice.reset();
-    m_session->replaceCommittedText(*read.text);
+    m_session->replaceCommittedText(*text);
     // The text's UTF-8 is the file's bytes after a byte-order mark.
-    const QByteArray utf8 = read.bytes.startsWith("\xEF\xBB\xBF") ? read.bytes.mid(3) : read.bytes;
-    rememberUtf8(*read.text, utf8);
+    const QByteArray utf8 = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+    rememberUtf8(*text, utf8);
     saveText(utf8, textStorageURL());
     setCurrentFilePath(cleanPath);
     startMonitoringFile(cleanPath);
@@ -576,6 +693,7 @@ void JSONViewModel::startNewDocument()
 
 void JSONViewModel::createNewDocument()
 {
+    beginDocumentChange();
     m_externalFileMonitor->stopMonitoring();
     setCurrentFilePath(std::nullopt);
     m_restoreNotice.reset();
@@ -586,6 +704,7 @@ void JSONViewModel::createNewDocument()
 
 void JSONViewModel::setInput(const QString &text)
 {
+    beginDocumentChange();
     m_externalFileMonitor->stopMonitoring();
     setCurrentFilePath(std::nullopt);
     m_session->replaceCommittedText(text);

@@ -54,6 +54,9 @@ public:
     static constexpr int validationDelayMs = 350;
     // Largest file the tool opens.
     static constexpr qint64 maximumFileSize = qint64(512) << 20;
+    // Files (and restored drafts) from this size on are read, decoded and checked on the thread
+    // pool while the window goes on; smaller ones are read at once.
+    static constexpr qint64 backgroundReadSize = qint64(1) << 20;
 
     enum class FormatCommand { pretty, smart, minify };
 
@@ -96,7 +99,10 @@ public:
     // Documents and files.
     void openFile();
     void presentOpenPanel();
-    // Reads PATH into the document; false when it could not be read (nothing changes then).
+    // Reads PATH into the document; false when it could not be read (nothing changes then). A
+    // file of backgroundReadSize or more is read in the background: the answer is then true,
+    // the document stays as it is until the text is ready, and a failure is reported when the
+    // read ends. Any later load, new document or link text drops a read still running.
     bool loadFile(const QString &path, const std::optional<QByteArray> &bookmarkData = std::nullopt,
                   const std::optional<QUuid> &replacing = std::nullopt);
     void saveFile(std::function<void(bool)> completion = {});
@@ -124,6 +130,9 @@ public:
     static void drainDraftWrites();
     // The last draft write's failure, if it failed.
     [[nodiscard]] const std::optional<QString> &draftSaveError() const { return m_draftSaveError; }
+    // While a file or the window's draft is read in the background: what the view shows meanwhile.
+    [[nodiscard]] const std::optional<QString> &loadingMessage() const { return m_loadingMessage; }
+    [[nodiscard]] bool isLoading() const { return m_loadingMessage.has_value(); }
     // What restore could not bring back (a draft that could not be used, a file gone), until
     // another document replaces it.
     [[nodiscard]] const std::optional<QString> &restoreNotice() const { return m_restoreNotice; }
@@ -178,6 +187,22 @@ private:
     void receiveRepairCheck(const QUuid &checkID, bool repairable, const std::optional<QString> &message);
     void replaceWithToolText(const QString &text, const std::optional<QByteArray> &utf8 = std::nullopt);
     void rememberUtf8(const QString &text, const QByteArray &utf8);
+    struct RestoreRead;
+    [[nodiscard]] static RestoreRead readForRestore(const QString &draftPath,
+                                                    const std::optional<QString> &filePath);
+    void applyRestore(RestoreRead read);
+    void finishRestore();
+    // A new document is coming: reads still running are dropped. The generation of the new one.
+    quint64 beginDocumentChange();
+    void startLoading(const QString &message);
+    // Hands APPLY the main thread's turn once a background read for GENERATION has ended, asking
+    // the unsaved-changes question again when the document was edited during the read.
+    void finishBackgroundRead(quint64 generation, qint64 editVersionAtStart, std::function<void()> apply);
+    void commitPendingEditorText();
+    bool applyLoadedFile(const QString &cleanPath, std::optional<QString> text, QByteArray bytes,
+                         const QString &error,
+                         const std::optional<QByteArray> &bookmarkData,
+                         const std::optional<QUuid> &replacing);
     void reportFailure(const QString &title, const QString &line, const QString &description);
     [[nodiscard]] static SerialQueue &textStorageSaveQueue();
 
@@ -206,6 +231,8 @@ private:
     // so Format and Minify lay out the bytes instead of the UTF-16 text.
     QString m_utf8Text;
     QByteArray m_utf8Bytes;
+    quint64 m_documentGeneration = 0;
+    std::optional<QString> m_loadingMessage;
 
     bool m_isFindVisible = false;
     std::optional<TextRange> m_currentFindMatch;

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -70,6 +71,26 @@ protected:
     void validated()
     {
         model->validateCommittedText();
+    }
+    // Starts loading PATH and waits until the read has ended; whether it raised no alert.
+    bool loadAndWait(const QString &path)
+    {
+        const qsizetype alerts = host.alerts.size();
+        if (!model->loadFile(path))
+            return false;
+        EXPECT_TRUE(waitUntil([this] { return !model->isLoading(); }, 30000));
+        return host.alerts.size() == alerts;
+    }
+    // A JSON array of at least SIZE bytes, one record a line.
+    static QByteArray largeJSON(qint64 size, char tag)
+    {
+        QByteArray record = "  {\"tag\": \"" + QByteArray(1, tag) + "\", \"payload\": \"" + QByteArray(100, 'x') + "\"},\n";
+        QByteArray text = "[\n";
+        text.reserve(size + record.size() * 2);
+        while (text.size() < size)
+            text += record;
+        text += "  {}\n]\n";
+        return text;
     }
 };
 
@@ -484,7 +505,7 @@ TEST_F(ViewModel, TextsTheEditorCannotShowAreRefusedWithAMessage)
 {
     const QString deep = file(QStringLiteral("deep.json"));
     ASSERT_TRUE(writeFile(deep, QByteArray(1'000'000, '[') + QByteArray(1'000'000, ']')));
-    EXPECT_FALSE(model->loadFile(deep));
+    EXPECT_FALSE(loadAndWait(deep));
     ASSERT_FALSE(host.alerts.isEmpty());
     EXPECT_TRUE(host.alerts.last().contains(QStringLiteral("levels deep")))
         << host.alerts.last().toStdString();
@@ -493,7 +514,7 @@ TEST_F(ViewModel, TextsTheEditorCannotShowAreRefusedWithAMessage)
     QByteArray line = "[\"" + QByteArray(JSONEditorTextLimits::maximumLineLength + 1, 'x') + "\"]";
     ASSERT_TRUE(writeFile(wide, line));
     line.clear();
-    EXPECT_FALSE(model->loadFile(wide));
+    EXPECT_FALSE(loadAndWait(wide));
     EXPECT_TRUE(host.alerts.last().contains(QStringLiteral("million characters")));
     EXPECT_EQ(session().committedText(), QString());
 }
@@ -616,4 +637,119 @@ TEST_F(ViewModel, PanelSettingsAreKeptPerWindow)
     EXPECT_TRUE(other->showToolsPanel());
     EXPECT_EQ(model->query(JSONQueryEngine::jmesPath), QStringLiteral("a.b"));
     EXPECT_EQ(other->viewTitle(), QStringLiteral("JSON Editor (Untitled Draft)"));
+}
+
+TEST_F(ViewModel, ALargeFileIsReadInTheBackgroundWhileThePreviousDocumentStays)
+{
+    ASSERT_TRUE(writeFile(file(QStringLiteral("small.json")), "[0]"));
+    ASSERT_TRUE(model->loadFile(file(QStringLiteral("small.json"))));
+    EXPECT_FALSE(model->isLoading());
+
+    const QByteArray big = largeJSON(JSONViewModel::backgroundReadSize * 3, 'a');
+    ASSERT_TRUE(writeFile(file(QStringLiteral("big.json")), big));
+    ASSERT_TRUE(model->loadFile(file(QStringLiteral("big.json"))));
+    // Until the text is ready the old document is the window's, file and all.
+    ASSERT_TRUE(model->isLoading());
+    EXPECT_EQ(model->loadingMessage(), QStringLiteral("Opening “big.json”…"));
+    EXPECT_EQ(session().committedText(), QStringLiteral("[0]"));
+    EXPECT_EQ(model->currentFilePath(), file(QStringLiteral("small.json")));
+
+    ASSERT_TRUE(waitUntil([this] { return !model->isLoading(); }, 30000));
+    EXPECT_EQ(session().committedText(), QString::fromUtf8(big));
+    EXPECT_FALSE(session().isDirty());
+    EXPECT_EQ(model->currentFilePath(), file(QStringLiteral("big.json")));
+    EXPECT_EQ(model->recentFiles().front().name, QStringLiteral("big.json"));
+    EXPECT_TRUE(host.alerts.isEmpty());
+}
+
+TEST_F(ViewModel, AReadOvertakenByALaterDocumentIsDropped)
+{
+    const QByteArray first = largeJSON(JSONViewModel::backgroundReadSize * 2, 'a');
+    const QByteArray second = largeJSON(JSONViewModel::backgroundReadSize * 2, 'b');
+    ASSERT_TRUE(writeFile(file(QStringLiteral("first.json")), first));
+    ASSERT_TRUE(writeFile(file(QStringLiteral("second.json")), second));
+    ASSERT_TRUE(writeFile(file(QStringLiteral("small.json")), "[1]"));
+
+    struct Case
+    {
+        const char *name;
+        std::function<void()> overtake;
+        QString expectedText;
+        std::optional<QString> expectedFile;
+    };
+    const std::vector<Case> cases = {
+        {"a second large file", [this] { model->loadFile(file(QStringLiteral("second.json"))); },
+         QString::fromUtf8(second), file(QStringLiteral("second.json"))},
+        {"a small file read at once", [this] { model->loadFile(file(QStringLiteral("small.json"))); },
+         QStringLiteral("[1]"), file(QStringLiteral("small.json"))},
+        {"a new document", [this] { model->createNewDocument(); }, QString(), std::nullopt},
+        {"a link's text", [this] { model->setInput(QStringLiteral("{\"link\": true}")); },
+         QStringLiteral("{\"link\": true}"), std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        model->createNewDocument();
+        ASSERT_TRUE(model->loadFile(file(QStringLiteral("first.json"))));
+        ASSERT_TRUE(model->isLoading());
+        c.overtake();
+        ASSERT_TRUE(waitUntil([this] { return !model->isLoading(); }, 30000));
+        // Give the first read every chance to arrive late.
+        QThreadPool::globalInstance()->waitForDone();
+        testing_support::spinEventLoop(50);
+        EXPECT_EQ(session().committedText(), c.expectedText);
+        EXPECT_EQ(model->currentFilePath(), c.expectedFile);
+        EXPECT_TRUE(host.alerts.isEmpty());
+    }
+}
+
+TEST_F(ViewModel, EditsMadeWhileAFileIsReadAreNotDroppedUnasked)
+{
+    UnsavedChangesCoordinator &question = *model->unsavedChanges();
+    ASSERT_TRUE(writeFile(file(QStringLiteral("small.json")), "[0]"));
+    ASSERT_TRUE(model->loadFile(file(QStringLiteral("small.json"))));
+    const QByteArray big = largeJSON(JSONViewModel::backgroundReadSize * 2, 'a');
+    ASSERT_TRUE(writeFile(file(QStringLiteral("big.json")), big));
+
+    // Discarding them lets the file in.
+    ASSERT_TRUE(model->loadFile(file(QStringLiteral("big.json"))));
+    type(QStringLiteral("[1]"));
+    ASSERT_TRUE(waitUntil([&] { return question.hasPendingAction(); }, 30000));
+    EXPECT_FALSE(model->isLoading());
+    EXPECT_EQ(session().committedText(), QStringLiteral("[1]"));
+    question.discardChanges();
+    EXPECT_EQ(session().committedText(), QString::fromUtf8(big));
+    EXPECT_EQ(model->currentFilePath(), file(QStringLiteral("big.json")));
+
+    // Cancelling keeps them and the file they belong to.
+    ASSERT_TRUE(model->loadFile(file(QStringLiteral("small.json"))));
+    ASSERT_TRUE(model->loadFile(file(QStringLiteral("big.json"))));
+    type(QStringLiteral("[2]"));
+    ASSERT_TRUE(waitUntil([&] { return question.hasPendingAction(); }, 30000));
+    question.cancel();
+    EXPECT_EQ(session().committedText(), QStringLiteral("[2]"));
+    EXPECT_TRUE(session().isDirty());
+    EXPECT_EQ(model->currentFilePath(), file(QStringLiteral("small.json")));
+}
+
+TEST_F(ViewModel, ALargeDraftIsRestoredInTheBackground)
+{
+    const QByteArray big = largeJSON(JSONViewModel::backgroundReadSize * 2, 'a');
+    ASSERT_TRUE(writeFile(file(QStringLiteral("big.json")), big));
+    const QString path = file(QStringLiteral("big.json"));
+    ASSERT_TRUE(loadAndWait(path));
+    const QString edited = QString::fromUtf8(big).replace(QStringLiteral("\"a\""), QStringLiteral("\"b\""));
+    model->saveText(edited, model->textStorageURL());
+    JSONViewModel::drainDraftWrites();
+    defaults.setBool(QStringLiteral("json.didLoadDemo"), true);
+
+    model = make(windowID);
+    model->restore();
+    ASSERT_TRUE(model->isLoading());
+    EXPECT_EQ(session().committedText(), QString());
+    ASSERT_TRUE(waitUntil([this] { return !model->isLoading(); }, 30000));
+    EXPECT_EQ(session().committedText(), edited);
+    // The draft holds edits its file does not have.
+    EXPECT_TRUE(session().isDirty());
+    EXPECT_EQ(model->currentFilePath(), path);
+    EXPECT_FALSE(model->restoreNotice());
 }

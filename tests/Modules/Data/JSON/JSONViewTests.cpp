@@ -471,3 +471,27 @@ TEST(JSONTableViewTest, RowsShowKeysValuesAndTypesWholeWhenTheyFit)
     EXPECT_LE(valueRow[2].at.x() + metrics.horizontalAdvance(valueRow[2].text), valueRow[3].at.x());
     EXPECT_EQ(valueRow[3].text, QStringLiteral("string"));
 }
+
+TEST_F(JSONViewTest, ALargeFileOpensBehindALoadingBannerWhileTheOldTextStaysEditable)
+{
+    ASSERT_TRUE(view->viewModel()->loadFile(writeDocument("[\"old\"]")));
+    QByteArray big = "[\n";
+    while (big.size() < JSONViewModel::backgroundReadSize * 2)
+        big += "  {\"name\": \"" + QByteArray(80, 'n') + "\"},\n";
+    big += "  {}\n]\n";
+    const QString path = QString::fromUtf8(qgetenv("XDG_DATA_HOME")) + QStringLiteral("/big.json");
+    ASSERT_TRUE(testing_support::writeFile(path, big));
+
+    NotificationCenter::defaultCenter().post(Notifications::jsonLoadFromFile, QUrl::fromLocalFile(path));
+    ASSERT_TRUE(view->viewModel()->isLoading());
+    EXPECT_TRUE(view->loadingBanner()->isVisible());
+    EXPECT_EQ(view->loadingBanner()->messageLabel()->text(), QStringLiteral("Opening “big.json”…"));
+    // The old document is still the editor's, and still takes typing.
+    EXPECT_EQ(editorText(), QStringLiteral("[\"old\"]"));
+    EXPECT_FALSE(view->editor()->codeEditor()->textView()->isReadOnly());
+
+    ASSERT_TRUE(waitUntil([this] { return !view->viewModel()->isLoading(); }, 30000));
+    EXPECT_FALSE(view->loadingBanner()->isVisible());
+    EXPECT_EQ(editorText(), QString::fromUtf8(big));
+    EXPECT_EQ(view->windowTitle(), QStringLiteral("big.json"));
+}

@@ -1,0 +1,217 @@
+// Opens one file in a real window and prints what the user feels, as one JSON line:
+//   json_editor_open_run ours|bare FILE [KEYS]
+// "ours" is the JSON editor's own Open (its view model and view); "bare" reads and decodes the
+// file on the main thread and hands it to a bare QPlainTextEdit, as a plain editor would.
+// Figures: open_ms (from the open to the end of the first paint showing the text),
+// longest_block_ms (the longest the main loop went without turning meanwhile, sampled by a 1 ms
+// timer), typing_p99_ms / typing_max_ms (a key press after the first character until its repaint has
+// finished, KEYS presses, 40 unless given, stopping after 20 s), rss_mb (resident memory after
+// the open, beside file_mb). One side per process, so memory figures are the side's own.
+#include "Modules/Data/JSON/JSONDocumentSession.h"
+#include "Modules/Data/JSON/JSONEditorView.h"
+#include "Modules/Data/JSON/JSONView.h"
+#include "Modules/Data/JSON/JSONViewModel.h"
+#include "Components/CodeEditor/CodeEditorView.h"
+#include "Components/CodeEditor/CodeEditorTextView.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+double residentMB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// Turns of the main loop, sampled by a 1 ms timer: the longest gap between two of them.
+class LoopWatch final : public QObject
+{
+public:
+    LoopWatch()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
+    }
+    void start()
+    {
+        m_longest = 0;
+        m_clock.start();
+        m_last = 0;
+        m_timer.start();
+    }
+    double stop()
+    {
+        tick();
+        m_timer.stop();
+        return m_longest;
+    }
+
+private:
+    void tick()
+    {
+        const double now = double(m_clock.nsecsElapsed()) / 1e6;
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+    }
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    double m_last = 0;
+    double m_longest = 0;
+};
+
+// Records the end of the first paint of VIEWPORT once ARMED says the text is in.
+class PaintProbe final : public QObject
+{
+public:
+    PaintProbe(QWidget *viewport, std::function<bool()> armed) : m_armed(std::move(armed))
+    {
+        viewport->installEventFilter(this);
+    }
+    bool painted = false;
+    QElapsedTimer clock;
+    double paintedAtMs = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint || painted || m_inside || !m_armed())
+            return false;
+        m_inside = true;
+        QCoreApplication::sendEvent(watched, event);
+        m_inside = false;
+        painted = true;
+        paintedAtMs = double(clock.nsecsElapsed()) / 1e6;
+        return true;
+    }
+
+private:
+    std::function<bool()> m_armed;
+    bool m_inside = false;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // The JSON tool records recent files and settings: they go to a folder of this run.
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
+    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
+    QApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    if (arguments.size() < 3) {
+        std::fprintf(stderr, "usage: json_editor_open_run ours|bare FILE [KEYS]\n");
+        return 2;
+    }
+    const bool ours = arguments.at(1) == u"ours";
+    const QString path = QFileInfo(arguments.at(2)).absoluteFilePath();
+    const int keys = arguments.size() > 3 ? arguments.at(3).toInt() : 40;
+
+    QWidget *window = nullptr;
+    QPlainTextEdit *textView = nullptr;
+    JSONView *jsonView = nullptr;
+    if (ours) {
+        jsonView = new JSONView(QString(), nullptr);
+        textView = jsonView->findChild<CodeEditorView *>()->textView();
+        window = jsonView;
+    } else {
+        textView = new QPlainTextEdit;
+        window = textView;
+    }
+    window->resize(1200, 800);
+    window->show();
+    // The empty window is up and painted before the clock starts.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 300)
+        app.processEvents(QEventLoop::AllEvents, 50);
+
+    const double rssBefore = residentMB();
+    PaintProbe probe(textView->viewport(), [textView] { return textView->document()->characterCount() > 1; });
+    LoopWatch watch;
+    watch.start();
+    probe.clock.start();
+    if (ours) {
+        jsonView->viewModel()->loadFile(path);
+    } else {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            textView->setPlainText(QString::fromUtf8(file.readAll()));
+    }
+    QElapsedTimer limit;
+    limit.start();
+    // The JSON editor refuses what it cannot show (a line over its limit) with an alert.
+    const auto refused = [&] {
+        return ours && !jsonView->viewModel()->isLoading()
+               && jsonView->viewModel()->session()->committedText().isEmpty();
+    };
+    while (!probe.painted && !refused() && limit.elapsed() < 600'000)
+        app.processEvents(QEventLoop::AllEvents, 5);
+    if (refused()) {
+        std::printf("{\"side\": \"ours\", \"file_mb\": %.1f, \"refused\": true, \"refused_after_ms\": %.0f, "
+                    "\"longest_block_ms\": %.0f}\n",
+                    double(QFileInfo(path).size()) / (1 << 20), double(probe.clock.nsecsElapsed()) / 1e6,
+                    watch.stop());
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+    const double longest = watch.stop();
+    const double rssAfter = residentMB();
+
+    // Typing after the text's first character, each key until its repaint is done.
+    textView->setFocus();
+    QTextCursor caret = textView->textCursor();
+    caret.setPosition(1);
+    textView->setTextCursor(caret);
+    std::vector<double> costs;
+    QElapsedTimer typing;
+    typing.start();
+    for (int i = 0; i < keys && typing.elapsed() < 20'000; ++i) {
+        QElapsedTimer one;
+        one.start();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QCoreApplication::sendEvent(textView, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QCoreApplication::sendEvent(textView, &release);
+        app.processEvents();
+        textView->viewport()->repaint();
+        costs.push_back(double(one.nsecsElapsed()) / 1e6);
+    }
+    std::sort(costs.begin(), costs.end());
+    const auto percentile = [&costs](double p) {
+        if (costs.empty())
+            return 0.0;
+        return costs[std::min(costs.size() - 1, std::size_t(p * double(costs.size() - 1) + 0.5))];
+    };
+
+    std::printf("{\"side\": \"%s\", \"file_mb\": %.1f, \"open_ms\": %.0f, \"longest_block_ms\": %.0f, "
+                "\"typing_keys\": %zu, \"typing_p50_ms\": %.1f, \"typing_p99_ms\": %.1f, "
+                "\"typing_max_ms\": %.1f, \"rss_mb\": %.0f, \"rss_growth_mb\": %.0f}\n",
+                ours ? "ours" : "bare", double(QFileInfo(path).size()) / (1 << 20),
+                probe.painted ? probe.paintedAtMs : -1.0, longest, costs.size(), percentile(0.5),
+                percentile(0.99), costs.empty() ? 0.0 : costs.back(), rssAfter, rssAfter - rssBefore);
+    std::fflush(stdout);
+    // Quitting without tearing down a 100 MB document keeps the run short.
+    std::_Exit(0);
+}
