@@ -4,6 +4,7 @@
 #include "Components/CodeEditor/CodeEditorThemeAppearance.h"
 #include "Components/CodeEditor/CodeEditorView.h"
 #include "Components/FileState/ExternalSaveConflictPrompt.h"
+#include "Components/FileState/PromptDialog.h"
 #include "Components/FileState/UnsavedChangesPrompt.h"
 #include "Components/FindBar/TextFindBar.h"
 #include "Components/FrontToolCommands.h"
