@@ -58,13 +58,12 @@ void HTMLPreviewView::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ParentChange)
         watchWindow();
-    if (event->type() == QEvent::PaletteChange)
-        applyBackground();
 }
 
 void HTMLPreviewView::applyBackground()
 {
-    // Where the page paints nothing (and while it is hidden) the text background shows.
+    // Where the page paints nothing (and while it is hidden) the text background shows; the
+    // role follows palette changes by itself.
     setBackgroundRole(QPalette::Base);
 }
 
