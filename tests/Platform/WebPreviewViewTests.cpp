@@ -320,7 +320,7 @@ TEST_F(WebPreviewViewTest, ServesTheDocumentsFolderAsResourcesOnly)
 TEST_F(WebPreviewViewTest, ServesDocumentsBeyondTheDirectLoadLimit)
 {
     const QString big = QStringLiteral("<title>x</title><p>") + QString(3 * 1024 * 1024, u'a')
-        + QStringLiteral("</p><script>document.title = 'big ' + document.body.textContent.length;</script>");
+        + QStringLiteral("</p><script>document.title = 'big ' + document.querySelector('p').textContent.length;</script>");
     EXPECT_FALSE(WebPreviewView::fitsInPreview(big));
     EXPECT_EQ(servedTitle(view, big, QString(), {QStringLiteral("big 3145728")}), QStringLiteral("big 3145728"));
     // Without a folder only the document itself is served.

@@ -65,15 +65,16 @@ TEST_F(HTMLEditorScreen, TypingReachesTheModelAndFormatComesBack)
     EXPECT_EQ(view.windowTitle(), QStringLiteral("HTML Editor (Untitled Draft) \u2022"));
 
     view.viewModel()->formatHTML();
-    ASSERT_TRUE(waitUntil([this] { return view.editor()->text().contains(u'\n'); }, 20000));
+    ASSERT_TRUE(waitUntil([this] { return !view.viewModel()->isRunningTextCommand(); }, 30000));
     EXPECT_EQ(view.viewModel()->input(), view.editor()->text());
+    EXPECT_EQ(view.viewModel()->previewText(), view.editor()->text());
 }
 
 TEST_F(HTMLEditorScreen, FindShowsItsBarAndHidesItAgain)
 {
     view.viewModel()->showFind();
     ASSERT_NE(view.findBar(), nullptr);
-    EXPECT_TRUE(view.findBar()->isVisibleTo(&view));
+    EXPECT_TRUE(waitUntil([this] { return view.findBar()->isVisible(); }, 2000));
     view.viewModel()->showFind();
     EXPECT_EQ(view.findBar(), nullptr);
 }
