@@ -58,7 +58,13 @@ QStringView trimWhitespace(QStringView text)
 
 void appendIndent(QString &out, int depth)
 {
-    out.append(QString(qsizetype(depth) * HTMLFormatter::indentWidth, u' '));
+    static const QString spaces(256, u' ');
+    qsizetype count = qsizetype(depth) * HTMLFormatter::indentWidth;
+    while (count > 0) {
+        const qsizetype chunk = std::min(count, spaces.size());
+        out.append(QStringView(spaces).first(chunk));
+        count -= chunk;
+    }
 }
 
 const std::array<QLatin1StringView, 4> kRawTags {QLatin1StringView("script"), QLatin1StringView("style"),
@@ -107,7 +113,9 @@ private:
     {
         const qsizetype n = m_text.size();
         // Raw-content blocks.
-        for (std::size_t k = 0; k < kRawTags.size(); ++k) {
+        const char16_t first = p + 1 < n ? (m_text[p + 1].unicode() | 0x20) : 0;
+        const bool mayBeRaw = first == u's' || first == u'p' || first == u't';
+        for (std::size_t k = 0; mayBeRaw && k < kRawTags.size(); ++k) {
             const QLatin1StringView name = kRawTags[k];
             const qsizetype nameEnd = p + 1 + name.size();
             if (nameEnd > n || m_text.mid(p + 1, name.size()).compare(name, Qt::CaseInsensitive) != 0)
@@ -165,9 +173,37 @@ void forEachToken(QStringView text, Visit &&visit)
     Tokenizer(text).run(std::forward<Visit>(visit));
 }
 
-bool isRawName(QStringView name)
+// The tag name as written (see tagName), without copying.
+QStringView tagNameView(QStringView token)
 {
-    return std::any_of(kRawTags.begin(), kRawTags.end(), [name](QLatin1StringView raw) { return name == raw; });
+    const qsizetype start = token.startsWith(u"</") ? 2 : 1;
+    qsizetype end = start;
+    while (end < token.size()) {
+        const QChar ch = token[end];
+        if (isWhitespace(ch) || ch == u'>' || ch == u'/')
+            break;
+        ++end;
+    }
+    if (end <= start)
+        return {};
+    return token.mid(start, end - start);
+}
+
+const std::array<QLatin1StringView, 14> kVoidTags {
+    QLatin1StringView("area"),  QLatin1StringView("base"),  QLatin1StringView("br"),    QLatin1StringView("col"),
+    QLatin1StringView("embed"), QLatin1StringView("hr"),    QLatin1StringView("img"),   QLatin1StringView("input"),
+    QLatin1StringView("link"),  QLatin1StringView("meta"),  QLatin1StringView("param"), QLatin1StringView("source"),
+    QLatin1StringView("track"), QLatin1StringView("wbr")};
+
+template<std::size_t N>
+bool isOneOf(QStringView name, const std::array<QLatin1StringView, N> &names)
+{
+    // Lower-casing can change the length only outside ASCII, where no listed name lies.
+    for (const QLatin1StringView candidate : names) {
+        if (candidate.size() == name.size() && name.compare(candidate, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 // The lower-cased tag name without allocating when it is already lower case.
@@ -259,16 +295,18 @@ bool isOpeningTag(QStringView token)
     if (!token.startsWith(u'<') || token.startsWith(u"</") || token.startsWith(u"<!") || token.startsWith(u"<?")
         || token.endsWith(u"/>"))
         return false;
-    const QString name = lowerTagName(token);
-    return !name.isEmpty() && !voidTags().contains(name);
+    const QStringView name = tagNameView(token);
+    if (name.isEmpty())
+        return false;
+    return !isOneOf(name, kVoidTags);
 }
 
 bool isRawContentBlock(QStringView token)
 {
     if (!token.startsWith(u'<'))
         return false;
-    const QString name = lowerTagName(token);
-    return !name.isEmpty() && isRawName(name);
+    const QStringView name = tagNameView(token);
+    return !name.isEmpty() && isOneOf(name, kRawTags);
 }
 
 std::optional<RawContentBlock> rawContentBlock(QStringView token)
@@ -326,6 +364,13 @@ QString minifyRawContentBlock(QStringView token)
 
 QString minifyMarkup(QStringView token)
 {
+    if (!token.startsWith(u"<!--") && token.indexOf(u'<', 1) < 0) {
+        // A plain tag: only the whitespace rule can apply.
+        QString out;
+        out.reserve(token.size());
+        collapseWhitespaceRuns(token, out);
+        return out;
+    }
     // 1. Comments on one line, except conditional ones.
     QString withoutComments;
     QStringView current = token;
@@ -390,14 +435,33 @@ QString minifyMarkup(QStringView token)
 
 QString format(const QString &text)
 {
+    // Written through a raw buffer: a page yields hundreds of thousands of short lines, and
+    // three appends a line cost more than the formatting itself.
     QString out;
-    out.reserve(text.size() + text.size() / 4);
+    out.resize(text.size() * 2 + 64);
+    QChar *base = out.data();
+    qsizetype used = 0;
+    const auto room = [&](qsizetype extra) {
+        if (used + extra > out.size()) {
+            out.resize(std::max(out.size() * 2, used + extra));
+            base = out.data();
+        }
+    };
+    const auto write = [&](QStringView piece) {
+        room(piece.size());
+        std::copy(piece.begin(), piece.end(), base + used);
+        used += piece.size();
+    };
     int depth = 0;
     bool first = true;
-    const auto newLine = [&] {
+    const auto newLine = [&](int indent) {
+        const qsizetype spaces = qsizetype(indent) * indentWidth;
+        room(spaces + 1);
         if (!first)
-            out.append(u'\n');
+            base[used++] = u'\n';
         first = false;
+        std::fill_n(base + used, spaces, QChar(u' '));
+        used += spaces;
     };
     forEachToken(text, [&](QStringView token) {
         const QStringView t = trimWhitespace(token);
@@ -405,19 +469,19 @@ QString format(const QString &text)
             return;
         if (t.startsWith(u'<') && isRawContentBlock(t)) {
             for (const QString &line : formatRawContentBlock(t, depth)) {
-                newLine();
-                out.append(line);
+                newLine(0);
+                write(line);
             }
             return;
         }
         if (isClosingTag(t))
             depth = std::max(0, depth - 1);
-        newLine();
-        appendIndent(out, depth);
-        out.append(t);
+        newLine(depth);
+        write(t);
         if (isOpeningTag(t))
             ++depth;
     });
+    out.truncate(used);
     return out;
 }
 
@@ -432,6 +496,10 @@ QString minify(const QString &text)
         }
         if (!token.startsWith(u'<')) {
             // A text run: only the whitespace rule can apply.
+            collapseWhitespaceRuns(token, out);
+            return;
+        }
+        if (!token.startsWith(u"<!--") && token.indexOf(u'<', 1) < 0) {
             collapseWhitespaceRuns(token, out);
             return;
         }
