@@ -319,10 +319,10 @@ TEST_F(WebPreviewViewTest, ServesTheDocumentsFolderAsResourcesOnly)
 
 TEST_F(WebPreviewViewTest, ServesDocumentsBeyondTheDirectLoadLimit)
 {
-    const QString big = QStringLiteral("<title>x</title><p>") + QStringLiteral("word ").repeated(600000)
+    const QString big = QStringLiteral("<title>x</title><p>") + QString(400000, QChar(0xE9))
         + QStringLiteral("</p><script>document.title = 'big ' + document.querySelector('p').textContent.length;</script>");
     EXPECT_FALSE(WebPreviewView::fitsInPreview(big));
-    EXPECT_EQ(servedTitle(view, big, QString(), {QStringLiteral("big 3000000")}), QStringLiteral("big 3000000"));
+    EXPECT_EQ(servedTitle(view, big, QString(), {QStringLiteral("big 400000")}), QStringLiteral("big 400000"));
     // Without a folder only the document itself is served.
     EXPECT_EQ(servedTitle(view,
                           QStringLiteral("<img src=\"index2.html\" onerror=\"document.title='none'\" "
