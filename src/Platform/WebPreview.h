@@ -40,6 +40,18 @@ public:
     // Hands URL to the external opener when a browser or mail client should open it.
     virtual bool openExternally(const QUrl &url) = 0;
 
+    // Shows HTML as a page the preview serves itself, so no size limit applies. Its relative
+    // references resolve inside FOLDER (an empty folder serves nothing else), whose files the
+    // page may use as resources (images, style sheets, scripts, frames) but never read through
+    // script requests (XHR, fetch); nothing outside the folder is reachable. DOCUMENT_NAME is
+    // the page's own file name. Each call loads the page afresh.
+    virtual void setServedHtml(const QString &html, const QString &folder, const QString &documentName)
+    {
+        Q_UNUSED(folder)
+        Q_UNUSED(documentName)
+        setHtml(html);
+    }
+
 protected:
     explicit WebPreview(QWidget *parent) : QWidget(parent) { }
 };

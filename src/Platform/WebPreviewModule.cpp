@@ -31,6 +31,10 @@ public:
         m_view->setExternalOpener(std::move(opener));
     }
     bool openExternally(const QUrl &url) override { return m_view->openExternally(url); }
+    void setServedHtml(const QString &html, const QString &folder, const QString &documentName) override
+    {
+        m_view->setServedHtml(html, folder, documentName);
+    }
 
 private:
     WebPreviewView *m_view;

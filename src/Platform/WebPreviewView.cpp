@@ -13,6 +13,18 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QMutex>
 
 // Keeps the page on the content it was given: user link clicks go to the view's external
 // opener, everything else that would leave the document is refused.
@@ -81,6 +93,110 @@ private:
 
 namespace {
 
+constexpr auto kServedScheme = "brindlex-preview";
+constexpr auto kServedHost = "document";
+
+// The served scheme must be known before the engine starts; the first view does it.
+bool registerServedScheme()
+{
+    static const bool registered = [] {
+        QWebEngineUrlScheme scheme(kServedScheme);
+        scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+        scheme.setDefaultPort(QWebEngineUrlScheme::PortUnspecified);
+        QWebEngineUrlScheme::registerScheme(scheme);
+        return true;
+    }();
+    return registered;
+}
+
+// Script requests (XHR, fetch, from pages or workers) never reach local files: neither the
+// served folder nor file: addresses.
+class LocalScriptRequestBlocker final : public QWebEngineUrlRequestInterceptor
+{
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override
+    {
+        const QString scheme = info.requestUrl().scheme().toLower();
+        const bool local = scheme == QLatin1StringView(kServedScheme) || scheme == u"file";
+        if (local && info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeXhr)
+            info.block(true);
+    }
+};
+
+} // namespace
+
+// Serves the shown document at its own name and the files of its folder beside it; nothing
+// outside that folder, and only plain reads.
+class WebPreviewDocumentHandler final : public QWebEngineUrlSchemeHandler
+{
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+
+    void setDocument(const QString &html, const QString &folder, const QString &documentName)
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_html = html.toUtf8();
+        m_folder = folder.isEmpty() ? QString() : QFileInfo(folder).canonicalFilePath();
+        m_documentName = documentName;
+    }
+
+    void requestStarted(QWebEngineUrlRequestJob *job) override
+    {
+        if (job->requestMethod() != "GET" || job->requestUrl().host() != QLatin1StringView(kServedHost)) {
+            job->fail(QWebEngineUrlRequestJob::RequestDenied);
+            return;
+        }
+        const QString path = job->requestUrl().path(QUrl::FullyDecoded);
+        QByteArray body;
+        QByteArray mime;
+        {
+            const QMutexLocker lock(&m_mutex);
+            if (path == u'/' + m_documentName) {
+                body = m_html;
+                mime = "text/html;charset=utf-8";
+            } else {
+                const std::optional<QString> file = resolve(path);
+                if (!file) {
+                    job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+                    return;
+                }
+                QFile reader(*file);
+                if (!reader.open(QIODevice::ReadOnly)) {
+                    job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+                    return;
+                }
+                body = reader.readAll();
+                mime = QMimeDatabase().mimeTypeForFile(*file, QMimeDatabase::MatchExtension).name().toUtf8();
+            }
+        }
+        auto *buffer = new QBuffer(job);
+        buffer->setData(body);
+        buffer->open(QIODevice::ReadOnly);
+        job->reply(mime, buffer);
+    }
+
+private:
+    // PATH inside the folder, links resolved, as an existing file; nothing otherwise.
+    [[nodiscard]] std::optional<QString> resolve(const QString &path) const
+    {
+        if (m_folder.isEmpty() || path.contains(QChar(0)))
+            return std::nullopt;
+        const QString candidate = QFileInfo(m_folder + QDir::cleanPath(u'/' + path)).canonicalFilePath();
+        if (candidate.isEmpty() || !candidate.startsWith(m_folder + u'/') || !QFileInfo(candidate).isFile())
+            return std::nullopt;
+        return candidate;
+    }
+
+    QMutex m_mutex;
+    QByteArray m_html;
+    QString m_folder;
+    QString m_documentName;
+};
+
+namespace {
+
 void applyNarrowSettings(QWebEngineSettings *settings)
 {
     using S = QWebEngineSettings;
@@ -118,7 +234,7 @@ void applyNarrowSettings(QWebEngineSettings *settings)
 } // namespace
 
 WebPreviewView::WebPreviewView(QWidget *parent)
-    : QWebEngineView((WebPreview::prepareEngine(), parent)), m_opener([](const QUrl &url) { QDesktopServices::openUrl(url); })
+    : QWebEngineView((WebPreview::prepareEngine(), registerServedScheme(), parent)), m_opener([](const QUrl &url) { QDesktopServices::openUrl(url); })
 {
     // A profile without a storage name is off the record: cookies, cache and storage stay in
     // memory; the cookie filter keeps even those out.
@@ -207,6 +323,30 @@ bool WebPreviewView::openExternally(const QUrl &url)
     if (m_opener)
         m_opener(url);
     return true;
+}
+
+QByteArray WebPreviewView::servedScheme()
+{
+    return kServedScheme;
+}
+
+void WebPreviewView::setServedHtml(const QString &html, const QString &folder, const QString &documentName)
+{
+    if (!m_documentHandler) {
+        m_documentHandler = new WebPreviewDocumentHandler(this);
+        m_profile->installUrlSchemeHandler(kServedScheme, m_documentHandler);
+        m_profile->setUrlRequestInterceptor(new LocalScriptRequestBlocker(m_profile));
+    }
+    const QString name = documentName.isEmpty() || documentName.contains(u'/') ? QStringLiteral("untitled.html")
+                                                                               : documentName;
+    m_documentHandler->setDocument(html, folder, name);
+    QUrl url;
+    url.setScheme(QString::fromLatin1(kServedScheme));
+    url.setHost(QString::fromLatin1(kServedHost));
+    url.setPath(u'/' + name);
+    // A new address each time, so the page is fetched (and its scripts run) afresh.
+    url.setQuery(QStringLiteral("v=%1").arg(++m_servedGeneration));
+    m_page->load(url);
 }
 
 bool WebPreviewView::fitsInPreview(const QString &html)

@@ -7,6 +7,7 @@
 
 class QWebEngineProfile;
 class WebPreviewPage;
+class WebPreviewDocumentHandler;
 
 // The web view of the HTML, Markdown and SVG previews, kept as narrow as a preview allows: its
 // own off-the-record profile (no cookies, no disk cache, no local storage), JavaScript off until
@@ -55,6 +56,13 @@ public:
     // Whether setHtml() can show HTML as it is.
     [[nodiscard]] static bool fitsInPreview(const QString &html);
 
+    // Shows HTML from the preview's own scheme, of any size: relative references resolve in
+    // FOLDER (none when empty), whose files serve as the page's resources but never answer
+    // script requests (XHR, fetch); nothing outside it can be reached. Each call reloads.
+    void setServedHtml(const QString &html, const QString &folder, const QString &documentName);
+    // The scheme of served pages ("brindlex-preview").
+    [[nodiscard]] static QByteArray servedScheme();
+
 protected:
     // Copy, copy link and select all only: no history, reload, save or view-source entries.
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -62,5 +70,7 @@ protected:
 private:
     QWebEngineProfile *m_profile = nullptr;
     WebPreviewPage *m_page = nullptr;
+    WebPreviewDocumentHandler *m_documentHandler = nullptr;
+    quint64 m_servedGeneration = 0;
     ExternalOpener m_opener;
 };

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -257,4 +259,85 @@ TEST_F(WebPreviewViewTest, ShowsANoticeForContentBeyondTheEngineLimit)
     ASSERT_TRUE(finished.wait(20000));
     EXPECT_TRUE(finished.takeFirst().at(0).toBool());
     EXPECT_NE(view.title(), u"big");
+}
+
+namespace {
+
+// Shows HTML served from FOLDER with scripts on and waits until the page's title is settled on
+// one of its final values.
+QString servedTitle(WebPreviewView &view, const QString &html, const QString &folder, const QStringList &finals)
+{
+    view.setJavaScriptEnabled(true);
+    view.setServedHtml(html, folder, QStringLiteral("index.html"));
+    waitUntil([&] { return finals.contains(view.title()); }, 20000);
+    return view.title();
+}
+
+} // namespace
+
+TEST_F(WebPreviewViewTest, ServesTheDocumentsFolderAsResourcesOnly)
+{
+    QTemporaryDir root;
+    const QString site = root.filePath(QStringLiteral("site"));
+    ASSERT_TRUE(QDir().mkpath(site + QStringLiteral("/img")));
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(site + QStringLiteral("/img/pic.png")));
+    ASSERT_TRUE(writeFile(site + QStringLiteral("/data.txt"), "local data"));
+    ASSERT_TRUE(writeFile(root.filePath(QStringLiteral("secret.txt")), "secret"));
+    image.save(root.filePath(QStringLiteral("outside.png")));
+
+    // A relative image loads, and the page's script runs.
+    EXPECT_EQ(servedTitle(view,
+                          QStringLiteral("<title>start</title><img src=\"img/pic.png\" "
+                                         "onload=\"document.title='image ' + this.naturalWidth\" "
+                                         "onerror=\"document.title='no image'\">"),
+                          site, {QStringLiteral("image 4"), QStringLiteral("no image")}),
+              QStringLiteral("image 4"));
+    // Nothing above the folder is reachable, even with "..".
+    EXPECT_EQ(servedTitle(view,
+                          QStringLiteral("<img src=\"../outside.png\" onload=\"document.title='loaded'\" "
+                                         "onerror=\"document.title='refused'\">"),
+                          site, {QStringLiteral("loaded"), QStringLiteral("refused")}),
+              QStringLiteral("refused"));
+    // Script requests reach no local file: not the folder's, not a file: address.
+    const QString fetching = QStringLiteral(
+        "<script>fetch(%1).then(r => r.text()).then(t => document.title = 'read ' + t,"
+        " () => document.title = 'blocked');</script>");
+    const QStringList outcomes {QStringLiteral("blocked"), QStringLiteral("read local data"),
+                                QStringLiteral("read secret")};
+    EXPECT_EQ(servedTitle(view, fetching.arg(QStringLiteral("'data.txt'")), site, outcomes), QStringLiteral("blocked"));
+    EXPECT_EQ(servedTitle(view, fetching.arg(u'\'' + QUrl::fromLocalFile(root.filePath(QStringLiteral("secret.txt"))).toString() + u'\''),
+                          site, outcomes),
+              QStringLiteral("blocked"));
+    const QString xhr = QStringLiteral(
+        "<script>var x = new XMLHttpRequest(); x.onload = () => document.title = 'read ' + x.responseText;"
+        " x.onerror = () => document.title = 'blocked'; try { x.open('GET', 'data.txt'); x.send(); }"
+        " catch (e) { document.title = 'blocked'; }</script>");
+    EXPECT_EQ(servedTitle(view, xhr, site, outcomes), QStringLiteral("blocked"));
+}
+
+TEST_F(WebPreviewViewTest, ServesDocumentsBeyondTheDirectLoadLimit)
+{
+    const QString big = QStringLiteral("<title>x</title><p>") + QString(400000, QChar(0xE9))
+        + QStringLiteral("</p><script>document.title = 'big ' + document.querySelector('p').textContent.length;</script>");
+    EXPECT_FALSE(WebPreviewView::fitsInPreview(big));
+    EXPECT_EQ(servedTitle(view, big, QString(), {QStringLiteral("big 400000")}), QStringLiteral("big 400000"));
+    // Without a folder only the document itself is served.
+    EXPECT_EQ(servedTitle(view,
+                          QStringLiteral("<img src=\"index2.html\" onerror=\"document.title='none'\" "
+                                         "onload=\"document.title='some'\">"),
+                          QString(), {QStringLiteral("none"), QStringLiteral("some")}),
+              QStringLiteral("none"));
+}
+
+TEST_F(WebPreviewViewTest, ServedPagesSendFollowedLinksToTheBrowser)
+{
+    view.setJavaScriptEnabled(true);
+    QSignalSpy finished(&view, &QWebEngineView::loadFinished);
+    view.setServedHtml(pageWithLink(QStringLiteral("https://example.org/next")), QString(), QStringLiteral("a.html"));
+    ASSERT_TRUE(finished.wait(20000));
+    ASSERT_TRUE(clickUntilOpened(QPoint(100, 100)));
+    EXPECT_EQ(opened.first(), QUrl(QStringLiteral("https://example.org/next")));
+    EXPECT_EQ(view.url().scheme(), QString::fromLatin1(WebPreviewView::servedScheme()));
 }

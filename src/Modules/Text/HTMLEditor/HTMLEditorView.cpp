@@ -1,0 +1,465 @@
+#include "Modules/Text/HTMLEditor/HTMLEditorView.h"
+
+#include "Components/CodeEditor/CodeEditorTextView.h"
+#include "Components/CodeEditor/CodeEditorThemeAppearance.h"
+#include "Components/CodeEditor/CodeEditorView.h"
+#include "Components/FileState/ExternalSaveConflictPrompt.h"
+#include "Components/FileState/PromptDialog.h"
+#include "Components/FileState/UnsavedChangesPrompt.h"
+#include "Components/FindBar/TextFindBar.h"
+#include "Components/FrontToolCommands.h"
+#include "Components/HTMLSyntax/HTMLSyntaxHighlighter.h"
+#include "Components/PaletteIcons.h"
+#include "Components/RecentFilesMenu.h"
+#include "Modules/Text/HTMLEditor/HTMLPreviewView.h"
+#include "Navigation/AppEnvironment.h"
+#include "Navigation/ToolViewRegistry.h"
+#include "Settings/SettingsManager.h"
+#include "Theme/ThemeManager.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+ThemeManager *themeManagerOf(const AppEnvironment *environment)
+{
+    return environment ? environment->themeManager : nullptr;
+}
+
+SettingsManager *settingsManagerOf(const AppEnvironment *environment)
+{
+    return environment ? environment->settingsManager : nullptr;
+}
+
+const Theme &currentTheme(const AppEnvironment *environment)
+{
+    const ThemeManager *themes = themeManagerOf(environment);
+    return themes ? themes->theme() : Theme::light();
+}
+
+// The toolbar repeats key equivalents the menus hold; it shows them in its tooltips only.
+QString tooltip(const QString &help, const QString &keys = {})
+{
+    return keys.isEmpty() ? help : help + QStringLiteral(" (") + keys + u')';
+}
+
+} // namespace
+
+HTMLEditorView::HTMLEditorView(QString windowID, const AppEnvironment *environment, QWidget *parent)
+    : QWidget(parent), m_environment(environment)
+{
+    setObjectName(QStringLiteral("htmlEditorView"));
+    m_model = new HTMLEditorViewModel(std::move(windowID), this, this);
+    QPointer<HTMLEditorViewModel> model(m_model);
+    confirmUnsavedChanges(this, m_model->unsavedChanges(), [model](std::function<void(bool)> completion) {
+        if (model)
+            model->saveFile(std::move(completion));
+        else
+            completion(false);
+    });
+    confirmExternalSaveConflict(this, m_model->saveConflict());
+    claimMenuCommands();
+
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    buildToolbar();
+    m_layout->addWidget(m_toolbar);
+    rebuildSplit();
+
+    m_previewTimer.setSingleShot(true);
+    m_previewTimer.setInterval(0);
+    connect(&m_previewTimer, &QTimer::timeout, this, &HTMLEditorView::updatePreview);
+
+    connect(m_model, &HTMLEditorViewModel::changed, this, &HTMLEditorView::refresh);
+    connect(m_model, &HTMLEditorViewModel::previewTextChanged, this, &HTMLEditorView::schedulePreview);
+    connect(m_model, &HTMLEditorViewModel::editorTextReplaced, this, [this] {
+        if (m_editor)
+            m_editor->setText(m_model->input(), m_model->editorTextVersion());
+    });
+    connect(m_model, &HTMLEditorViewModel::findCommandIssued, this, [this] {
+        if (m_findBar)
+            m_findBar->setCommand(m_model->findCommand());
+    });
+    if (ThemeManager *themes = themeManagerOf(environment))
+        connect(themes, &ThemeManager::themeChanged, this, &HTMLEditorView::themeOrSettingsChanged);
+    if (SettingsManager *settings = settingsManagerOf(environment)) {
+        connect(settings, &SettingsManager::settingsIDChanged, this, &HTMLEditorView::themeOrSettingsChanged);
+        connect(settings, &SettingsManager::vimKeybindingsEnabledChanged, this,
+                &HTMLEditorView::themeOrSettingsChanged);
+    }
+    refresh();
+}
+
+HTMLEditorView::~HTMLEditorView()
+{
+    // The editor reports to the model; it goes first.
+    delete m_splitter;
+    m_splitter = nullptr;
+    m_editor = nullptr;
+}
+
+void HTMLEditorView::claimMenuCommands()
+{
+    FrontToolCommands &front = FrontToolCommands::shared();
+    HTMLEditorViewModel *model = m_model;
+    front.claim(this, ToolCommand::newDocument, [model] { model->startNewDocument(); });
+    front.claim(this, ToolCommand::openFile, [model] { model->openFile(); });
+    front.claim(this, ToolCommand::save, [model] { model->saveFile(); });
+    front.claim(this, ToolCommand::saveAs, [model] {
+        // After the menu's key event has finished, so the dialog does not run inside it.
+        QTimer::singleShot(0, model, [model] { model->saveAsFile(); });
+    });
+    front.claim(this, ToolCommand::find, [model] { model->openFind(); });
+    front.claim(this, ToolCommand::findNext, [model] { model->findNext(); });
+    front.claim(this, ToolCommand::findPrevious, [model] { model->findPrevious(); });
+}
+
+void HTMLEditorView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_appeared) {
+        m_appeared = true;
+        m_model->appear();
+    }
+}
+
+void HTMLEditorView::buildToolbar()
+{
+    m_toolbar = new QToolBar(this);
+    m_toolbar->setObjectName(QStringLiteral("htmlToolbar"));
+    m_toolbar->setIconSize(QSize(18, 18));
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    const auto follow = [this](QAction *action, const QString &name) {
+        PaletteIcons::follow(action, name, m_toolbar);
+    };
+    const auto followButton = [](QToolButton *button, const QString &name) {
+        PaletteIcons::follow(button, name, QPalette::WindowText);
+    };
+    const auto menuButton = [this, followButton](const char *name, const QString &icon, const QString &text,
+                                                 const QString &help) {
+        auto *button = new QToolButton(m_toolbar);
+        button->setObjectName(QLatin1StringView(name));
+        followButton(button, icon);
+        button->setText(text);
+        button->setToolTip(help);
+        button->setPopupMode(QToolButton::InstantPopup);
+        auto *menu = new QMenu(button);
+        button->setMenu(menu);
+        m_toolbar->addWidget(button);
+        return menu;
+    };
+
+    QAction *newDocument = m_toolbar->addAction(QStringLiteral("New"));
+    follow(newDocument, QStringLiteral("icons8-file"));
+    newDocument->setObjectName(QStringLiteral("htmlNew"));
+    newDocument->setToolTip(tooltip(QStringLiteral("Create a new HTML document."), QStringLiteral("Ctrl+N")));
+    connect(newDocument, &QAction::triggered, m_model, &HTMLEditorViewModel::startNewDocument);
+
+    m_openMenu = menuButton("htmlOpen", QStringLiteral("icons8-folder"), QStringLiteral("Open"),
+                            QStringLiteral("Open an existing HTML file."));
+    connect(m_openMenu, &QMenu::aboutToShow, this, &HTMLEditorView::rebuildOpenMenu);
+    rebuildOpenMenu();
+
+    QAction *save = m_toolbar->addAction(QStringLiteral("Save"));
+    follow(save, QStringLiteral("icons8-save"));
+    save->setObjectName(QStringLiteral("htmlSave"));
+    save->setToolTip(tooltip(QStringLiteral("Save changes to the current file."), QStringLiteral("Ctrl+S")));
+    connect(save, &QAction::triggered, this, [this] { m_model->saveFile(); });
+    m_toolbar->addSeparator();
+
+    QAction *find = m_toolbar->addAction(QStringLiteral("Find"));
+    follow(find, QStringLiteral("magnifyingglass"));
+    find->setObjectName(QStringLiteral("htmlFind"));
+    find->setToolTip(tooltip(QStringLiteral("Find in HTML."), QStringLiteral("Ctrl+F")));
+    connect(find, &QAction::triggered, m_model, &HTMLEditorViewModel::showFind);
+    m_toolbar->addSeparator();
+
+    QMenu *format = menuButton("htmlFormat", QStringLiteral("text.alignleft"), QStringLiteral("Format"),
+                               QStringLiteral("Format HTML."));
+    format->addAction(QStringLiteral("Format"), m_model, &HTMLEditorViewModel::formatHTML);
+    format->addAction(QStringLiteral("Minify"), m_model, &HTMLEditorViewModel::minifyHTML);
+    m_toolbar->addSeparator();
+
+    QMenu *settings = menuButton("htmlEditorSettings", QStringLiteral("slider.horizontal.3"),
+                                 QStringLiteral("Editor Settings"),
+                                 QStringLiteral("Configure editor display options."));
+    m_previewAction = settings->addAction(QStringLiteral("Preview Panel"));
+    m_previewAction->setCheckable(true);
+    connect(m_previewAction, &QAction::toggled, m_model, &HTMLEditorViewModel::setShowPreview);
+    settings->addSeparator();
+    m_lineNumbersAction = settings->addAction(QStringLiteral("Line Numbers"));
+    m_lineNumbersAction->setCheckable(true);
+    connect(m_lineNumbersAction, &QAction::toggled, m_model, &HTMLEditorViewModel::setShowLineNumbers);
+    m_wordWrapAction = settings->addAction(QStringLiteral("Word Wrap"));
+    m_wordWrapAction->setCheckable(true);
+    connect(m_wordWrapAction, &QAction::toggled, m_model, &HTMLEditorViewModel::setWordWrap);
+}
+
+void HTMLEditorView::rebuildOpenMenu()
+{
+    RecentFilesMenu::fill(
+        m_openMenu, m_model->recentFiles(), [this] { m_model->openFile(); },
+        [this](const RecentURLItem &item) { m_model->openRecentFile(item); },
+        [this] { m_model->clearRecentFiles(); });
+}
+
+void HTMLEditorView::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("Open HTML File..."), QKeySequence(QStringLiteral("Ctrl+O")), m_model,
+                   &HTMLEditorViewModel::openFile);
+    menu.addAction(QStringLiteral("Save"), QKeySequence(QStringLiteral("Ctrl+S")), this,
+                   [this] { m_model->saveFile(); });
+    menu.addAction(QStringLiteral("Save As..."), QKeySequence(QStringLiteral("Ctrl+Shift+S")), this,
+                   [this] { m_model->saveAsFile(); });
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("New Document"), m_model, &HTMLEditorViewModel::startNewDocument);
+    menu.addAction(QStringLiteral("Find"), QKeySequence(QStringLiteral("Ctrl+F")), m_model,
+                   &HTMLEditorViewModel::showFind);
+    menu.exec(event->globalPos());
+}
+
+CodeEditorAppearance HTMLEditorView::editorAppearance() const
+{
+    return codeEditorAppearance(currentTheme(m_environment), settingsManagerOf(m_environment));
+}
+
+void HTMLEditorView::rebuildSplit()
+{
+    // The split and everything in it are built anew when the preview switch changes; the
+    // editor takes the stored text, which already holds every edit.
+    delete m_splitter;
+    m_editor = nullptr;
+    m_findBar = nullptr;
+    m_preview = nullptr;
+    m_splitShowsPreview = m_model->showPreview();
+
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setObjectName(QStringLiteral("htmlSplit"));
+    m_splitter->setChildrenCollapsible(false);
+    m_leftPane = new QWidget(m_splitter);
+    m_leftPane->setMinimumWidth(280);
+    m_leftLayout = new QVBoxLayout(m_leftPane);
+    m_leftLayout->setContentsMargins(0, 0, 0, 0);
+    m_leftLayout->setSpacing(0);
+
+    m_editor = new CodeEditorView(std::make_shared<const HTMLSyntaxHighlighter>(currentTheme(m_environment)),
+                                  m_leftPane);
+    m_editor->setObjectName(QStringLiteral("htmlCodeEditor"));
+    m_editor->setAppearance(editorAppearance());
+    const SettingsManager *settings = settingsManagerOf(m_environment);
+    m_editor->setVimKeybindingsEnabled(settings && settings->vimKeybindingsEnabled());
+    m_editor->setEditable(true);
+    m_editor->setAutoIndentOnNewline(true);
+    m_editor->setShowLineNumbers(m_model->showLineNumbers());
+    m_editor->setWordWrap(m_model->wordWrap());
+    m_editor->setText(m_model->input(), m_model->editorTextVersion());
+    QPointer<HTMLEditorViewModel> model(m_model);
+    m_editor->setOnTextChange([model](const QString &text) {
+        if (model)
+            model->editorTextChanged(text);
+    });
+    m_editor->setOnIdleTextChange([model](const QString &text) {
+        if (model)
+            model->editorBecameIdle(text);
+    });
+    QPointer<CodeEditorView> editor(m_editor);
+    m_model->setLiveTextSource([editor, model]() -> QString {
+        if (editor)
+            return editor->text();
+        return model ? model->previewText() : QString();
+    });
+    m_leftLayout->addWidget(m_editor, 1);
+    m_splitter->addWidget(m_leftPane);
+
+    if (m_splitShowsPreview) {
+        m_preview = new HTMLPreviewView(m_splitter);
+        m_preview->setMinimumWidth(280);
+        m_splitter->addWidget(m_preview);
+        m_splitter->setStretchFactor(0, 1);
+        m_splitter->setStretchFactor(1, 1);
+        const int total = std::max(width(), 1000);
+        m_splitter->setSizes({total / 2, total / 2});
+        schedulePreview();
+    }
+    m_layout->addWidget(m_splitter, 1);
+    updateFindBar();
+}
+
+void HTMLEditorView::themeOrSettingsChanged()
+{
+    if (!m_editor)
+        return;
+    m_editor->setHighlighter(std::make_shared<const HTMLSyntaxHighlighter>(currentTheme(m_environment)));
+    m_editor->setAppearance(editorAppearance());
+    const SettingsManager *settings = settingsManagerOf(m_environment);
+    m_editor->setVimKeybindingsEnabled(settings && settings->vimKeybindingsEnabled());
+}
+
+void HTMLEditorView::refresh()
+{
+    setWindowTitle(m_model->viewTitle());
+    {
+        const QSignalBlocker a(m_previewAction), b(m_lineNumbersAction), c(m_wordWrapAction);
+        m_previewAction->setChecked(m_model->showPreview());
+        m_lineNumbersAction->setChecked(m_model->showLineNumbers());
+        m_wordWrapAction->setChecked(m_model->wordWrap());
+    }
+    if (m_model->showPreview() != m_splitShowsPreview)
+        rebuildSplit();
+    if (m_editor) {
+        m_editor->setShowLineNumbers(m_model->showLineNumbers());
+        m_editor->setWordWrap(m_model->wordWrap());
+        QList<HighlightedRange> marks;
+        if (const auto match = m_model->currentFindHighlight()) {
+            QColor selection = palette().color(QPalette::Highlight);
+            selection.setAlphaF(0.45);
+            marks.append({*match, selection});
+        }
+        m_editor->setHighlightedRanges(marks);
+        m_editor->setJumpRequest(m_model->findJumpRequest());
+    }
+    updateFindBar();
+}
+
+void HTMLEditorView::updateFindBar()
+{
+    // The bar exists while it is shown, so a bar shown again starts empty.
+    if (!m_model->isFindVisible()) {
+        delete m_findBar;
+        m_findBar = nullptr;
+        return;
+    }
+    if (!m_findBar) {
+        TextFindBar::TextInputs inputs;
+        inputs.revision = m_model->inputRevision();
+        inputs.command = m_model->findCommand();
+        QPointer<HTMLEditorViewModel> model(m_model);
+        inputs.sourceText = [model] { return model ? model->currentEditorText() : QString(); };
+        inputs.onSelect = [model](const std::optional<TextRange> &range) {
+            if (model)
+                model->selectFindMatch(range);
+        };
+        inputs.onClose = [model] {
+            if (model)
+                QTimer::singleShot(0, model, &HTMLEditorViewModel::closeFind);
+        };
+        m_findBar = new TextFindBar(std::move(inputs), m_leftPane);
+        m_leftLayout->insertWidget(0, m_findBar);
+        return;
+    }
+    m_findBar->setRevision(m_model->inputRevision());
+}
+
+void HTMLEditorView::schedulePreview()
+{
+    if (m_preview)
+        m_previewTimer.start();
+}
+
+void HTMLEditorView::updatePreview()
+{
+    if (!m_preview)
+        return;
+    const std::optional<QString> path = m_model->currentFilePath();
+    m_preview->setDocument(m_model->previewText(), m_model->previewBaseFolder().value_or(QString()),
+                           path ? QFileInfo(*path).fileName() : QString());
+}
+
+// HTMLEditorHost -------------------------------------------------------------------------------
+
+QWidget *HTMLEditorView::dialogParent() const
+{
+    QWidget *active = QApplication::activeWindow();
+    return active ? active : window();
+}
+
+bool HTMLEditorView::hasKeyWindow() const
+{
+    // Without a window manager no window is ever active; the view's own window then serves.
+    return QApplication::activeWindow() != nullptr || window()->isVisible();
+}
+
+bool HTMLEditorView::isKeyWindow() const
+{
+    if (window()->isActiveWindow())
+        return true;
+    return QApplication::activeWindow() == nullptr && window()->isVisible();
+}
+
+bool HTMLEditorView::isOnScreen() const
+{
+    return isVisible();
+}
+
+namespace {
+
+QFileDialog *makeFileDialog(QWidget *parent, const QString &title, const char *name,
+                            std::function<void(std::optional<QString>)> completion)
+{
+    auto *dialog = new QFileDialog(parent, title);
+    dialog->setObjectName(QLatin1StringView(name));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    auto shared = std::make_shared<std::function<void(std::optional<QString>)>>(std::move(completion));
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [shared](const QString &path) {
+        if (auto done = std::exchange(*shared, nullptr))
+            done(path);
+    });
+    QObject::connect(dialog, &QDialog::finished, dialog, [shared](int) {
+        if (auto done = std::exchange(*shared, nullptr))
+            done(std::nullopt);
+    });
+    return dialog;
+}
+
+} // namespace
+
+void HTMLEditorView::presentOpenPanel(std::function<void(std::optional<QString>)> completion)
+{
+    QFileDialog *dialog = makeFileDialog(dialogParent(), QStringLiteral("Open HTML File"), "htmlOpenPanel",
+                                         std::move(completion));
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilters({QStringLiteral("HTML files (*.html *.htm)")});
+    dialog->open();
+}
+
+void HTMLEditorView::presentSavePanel(const QString &proposedName,
+                                      std::function<void(std::optional<QString>)> completion)
+{
+    QFileDialog *dialog = makeFileDialog(dialogParent(), QStringLiteral("Save HTML File"), "htmlSavePanel",
+                                         std::move(completion));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilters({QStringLiteral("HTML files (*.html)")});
+    dialog->setDefaultSuffix(QStringLiteral("html"));
+    dialog->selectFile(proposedName);
+    dialog->open();
+}
+
+void HTMLEditorView::showAlert(const QString &title, const QString &message)
+{
+    auto *box = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Ok, dialogParent());
+    box->setTextFormat(Qt::PlainText);
+    box->setInformativeText(message);
+    box->setObjectName(QStringLiteral("htmlAlert"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->open();
+}
+
+BRINDLEX_REGISTER_TOOL_VIEW(Module::htmlEditor, [](const ToolViewArguments &arguments, QWidget *parent) -> QWidget * {
+    return new HTMLEditorView(arguments.windowID, arguments.environment, parent);
+})
