@@ -3,6 +3,11 @@
 #include "Platform/WebPreviewView.h"
 
 #include <QVBoxLayout>
+#include <QWebEngineView>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+
+#include <algorithm>
 
 namespace {
 
@@ -15,6 +20,9 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(m_view);
         setFocusProxy(m_view);
+        connect(m_view->page(), &QWebEnginePage::scrollPositionChanged, this,
+                &WebPreview::scrollPositionChanged);
+        connect(m_view, &QWebEngineView::loadFinished, this, &WebPreview::loadFinished);
     }
 
     bool setHtml(const QString &html, const QUrl &baseUrl) override
@@ -31,6 +39,23 @@ public:
         m_view->setExternalOpener(std::move(opener));
     }
     bool openExternally(const QUrl &url) override { return m_view->openExternally(url); }
+
+    void runApplicationScript(const QString &script, std::function<void(const QVariant &)> done) override
+    {
+        if (done)
+            m_view->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, std::move(done));
+        else
+            m_view->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld);
+    }
+
+    [[nodiscard]] std::optional<double> scrollProgress() const override
+    {
+        const QWebEnginePage *page = m_view->page();
+        const double range = page->contentsSize().height() - m_view->height();
+        if (range <= 0.5)
+            return std::nullopt;
+        return std::clamp(page->scrollPosition().y() / range, 0.0, 1.0);
+    }
 
 private:
     WebPreviewView *m_view;

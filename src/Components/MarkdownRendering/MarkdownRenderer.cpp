@@ -106,7 +106,7 @@ QString renderBody(const QString &markdown, QStringList *headingAnchors)
     return out;
 }
 
-QString renderPage(const QString &markdown, const PageStyle &style, const QString &prefixHTML)
+QString styleSheet(const PageStyle &style)
 {
     const QString text = style.isDark ? QStringLiteral("#e6e6e6") : QStringLiteral("#1f2328");
     const QString background = style.isDark ? QStringLiteral("#1e1e1e") : QStringLiteral("#ffffff");
@@ -130,9 +130,18 @@ QString renderPage(const QString &markdown, const PageStyle &style, const QStrin
                                  style.tableBackground.isEmpty() ? QString()
                                                                  : QStringLiteral("background:") + style.tableBackground + u';',
                                  style.tableBorder, muted);
-    return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>") + css
-        + QStringLiteral("</style></head><body>") + prefixHTML + renderBody(markdown)
-        + QStringLiteral("</body></html>");
+    return css + style.overrideCSS;
+}
+
+QString renderPage(const QString &markdown, const PageStyle &style, const QString &prefixHTML)
+{
+    return pageShell(style, prefixHTML + renderBody(markdown));
+}
+
+QString pageShell(const PageStyle &style, const QString &bodyHTML)
+{
+    return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>") + styleSheet(style)
+        + QStringLiteral("</style></head><body>") + bodyHTML + QStringLiteral("</body></html>");
 }
 
 } // namespace MarkdownRenderer
