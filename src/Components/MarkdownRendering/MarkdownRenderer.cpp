@@ -124,7 +124,9 @@ QString styleSheet(const PageStyle &style)
         "table{border-collapse:collapse;margin:0 0 %6px 0;%7}"
         "th,td{border:1px solid %8;padding:4px 8px;text-align:left;vertical-align:top;}"
         "th{font-weight:600;} ul,ol{padding-left:1.6em;} li input{margin-right:0.4em;}"
-        "del{color:%9;} .muted{color:%9;}")
+        "del{color:%9;} .muted{color:%9;}"
+        "blockquote{margin:0 0 1em 0;padding:0 1em;border-left:0.25em solid rgba(128,128,128,0.4);color:%9;}"
+        "hr{border:0;border-top:1px solid rgba(128,128,128,0.35);margin:1.5em 0;}")
                             .arg(background, text, QString::number(style.fontSize), link, codeBackground,
                                  QString::number(style.tableBottomPadding),
                                  style.tableBackground.isEmpty() ? QString()

@@ -28,6 +28,8 @@ QWidget *makeStepper(QWidget *parent, const QString &name, std::function<void(in
         button->setArrowType(direction > 0 ? Qt::UpArrow : Qt::DownArrow);
         button->setFixedSize(18, 11);
         button->setAutoRepeat(true);
+        // Tab goes from field to field; the arrows stay a mouse control, as a stepper is.
+        button->setFocusPolicy(Qt::NoFocus);
         button->setAccessibleName(name + (direction > 0 ? QStringLiteral(" up") : QStringLiteral(" down")));
         button->setObjectName(QStringLiteral("%1Step%2").arg(name.simplified().remove(u' '),
                                                              direction > 0 ? QStringLiteral("Up") : QStringLiteral("Down")));
