@@ -3,6 +3,8 @@
 #include "Components/MarkdownRendering/MarkdownRenderer.h"
 #include "Platform/SerialQueue.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPointer>
 #include <QThreadPool>
 #include <QTimer>
@@ -10,6 +12,13 @@
 MarkdownRenderQueue::MarkdownRenderQueue(QObject *parent) : QObject(parent) { }
 
 MarkdownRenderQueue::~MarkdownRenderQueue() = default;
+
+QString MarkdownRenderQueue::scriptLiteral(const QString &text)
+{
+    const QByteArray json = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    // "[...]" without its brackets.
+    return QString::fromUtf8(json.mid(1, json.size() - 2));
+}
 
 void MarkdownRenderQueue::request(const QString &markdown)
 {
@@ -30,17 +39,18 @@ void MarkdownRenderQueue::startNext()
     m_running = true;
     ++m_renderCount;
     QPointer<MarkdownRenderQueue> self(this);
-    QThreadPool::globalInstance()->start([self, markdown = std::move(m_pending)] {
+    QThreadPool::globalInstance()->start([self, markdown = std::move(m_pending), quote = m_quotesForScript] {
         QString body = MarkdownRenderer::renderBody(markdown);
-        runOnMainThread([self, body = std::move(body)] {
+        QString literal = quote ? scriptLiteral(body) : QString();
+        runOnMainThread([self, body = std::move(body), literal = std::move(literal)] {
             if (self)
-                self->finished(body);
+                self->finished(body, literal);
         });
     });
     m_pending.clear();
 }
 
-void MarkdownRenderQueue::finished(const QString &bodyHTML)
+void MarkdownRenderQueue::finished(const QString &bodyHTML, const QString &scriptLiteral)
 {
     m_running = false;
     // A newer text waits: it goes next, and this result still shows meanwhile.
@@ -48,5 +58,5 @@ void MarkdownRenderQueue::finished(const QString &bodyHTML)
         m_scheduled = true;
         QTimer::singleShot(0, this, &MarkdownRenderQueue::startNext);
     }
-    Q_EMIT rendered(bodyHTML);
+    Q_EMIT rendered(bodyHTML, scriptLiteral);
 }

@@ -17,20 +17,27 @@ public:
     ~MarkdownRenderQueue() override;
 
     void request(const QString &markdown);
+    // Also hands each body over as a JavaScript string literal, made on the worker too, so a
+    // page update costs the main thread no pass over a large body.
+    void setQuotesForScript(bool quotes) { m_quotesForScript = quotes; }
+    // TEXT as a JavaScript string literal.
+    [[nodiscard]] static QString scriptLiteral(const QString &text);
     // Renders started so far.
     [[nodiscard]] int renderCount() const { return m_renderCount; }
     [[nodiscard]] bool isIdle() const { return !m_running && !m_scheduled; }
 
 Q_SIGNALS:
-    void rendered(const QString &bodyHTML);
+    // SCRIPT_LITERAL is empty unless setQuotesForScript(true).
+    void rendered(const QString &bodyHTML, const QString &scriptLiteral);
 
 private:
     void startNext();
-    void finished(const QString &bodyHTML);
+    void finished(const QString &bodyHTML, const QString &scriptLiteral);
 
     QString m_pending;
     bool m_hasPending = false;
     bool m_scheduled = false;
     bool m_running = false;
+    bool m_quotesForScript = false;
     int m_renderCount = 0;
 };

@@ -3,9 +3,9 @@
 #include <cmark-gfm-core-extensions.h>
 #include <cmark-gfm.h>
 
-#include <QRegularExpression>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -82,25 +82,36 @@ QString renderBody(const QString &markdown, QStringList *headingAnchors)
     // Raw HTML is left out (the safe default), so every heading tag below is one of ours, in
     // document order.
     char *html = cmark_render_html(document, CMARK_OPT_DEFAULT, cmark_parser_get_syntax_extensions(parser));
-    QString body = QString::fromUtf8(html);
-    std::free(html);
     cmark_node_free(document);
     cmark_parser_free(parser);
 
-    static const QRegularExpression headingTag(QStringLiteral("<h([1-6])>"));
-    QString out;
-    out.reserve(body.size() + anchors.size() * 24);
-    qsizetype copied = 0;
+    // The identities go in while the page is still UTF-8 bytes: one pass, no second copy.
+    const std::size_t length = std::strlen(html);
+    QByteArray tagged;
+    tagged.reserve(qsizetype(length) + anchors.size() * 24);
+    const char *cursor = html;
+    const char *copied = html;
+    const char *const end = html + length;
     qsizetype index = 0;
-    for (auto it = headingTag.globalMatch(body); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        out += QStringView(body).mid(copied, match.capturedStart() - copied);
-        const QString anchor = index < anchors.size() ? anchors[index++] : QString();
-        out += QStringLiteral("<h") + match.captured(1) + QStringLiteral(" id=\"") + escaped(anchor)
-            + QStringLiteral("\">");
-        copied = match.capturedEnd();
+    while (cursor < end) {
+        const char *open = static_cast<const char *>(std::memchr(cursor, '<', std::size_t(end - cursor)));
+        if (!open)
+            break;
+        cursor = open + 1;
+        if (end - open >= 4 && open[1] == 'h' && open[2] >= '1' && open[2] <= '6' && open[3] == '>') {
+            tagged.append(copied, open - copied);
+            const QString anchor = index < anchors.size() ? anchors[index++] : QString();
+            tagged.append("<h", 2);
+            tagged.append(open[2]);
+            tagged.append(" id=\"", 5);
+            tagged.append(escaped(anchor).toUtf8());
+            tagged.append("\">", 2);
+            copied = cursor = open + 4;
+        }
     }
-    out += QStringView(body).mid(copied);
+    tagged.append(copied, end - copied);
+    std::free(html);
+    QString out = QString::fromUtf8(tagged);
     if (headingAnchors)
         *headingAnchors = anchors;
     return out;

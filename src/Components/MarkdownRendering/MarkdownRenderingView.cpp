@@ -4,8 +4,6 @@
 #include "Platform/WebPreview.h"
 
 #include <QDesktopServices>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -17,9 +15,7 @@ namespace {
 // TEXT as a JavaScript string literal.
 QString scriptString(const QString &text)
 {
-    const QByteArray json = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    // "[...]" without its brackets.
-    return QString::fromUtf8(json.mid(1, json.size() - 2));
+    return MarkdownRenderQueue::scriptLiteral(text);
 }
 
 } // namespace
@@ -89,6 +85,7 @@ void MarkdownRenderingView::setLiveMarkdown(const QString &markdown, const Markd
 {
     if (!m_queue) {
         m_queue = new MarkdownRenderQueue(this);
+        m_queue->setQuotesForScript(m_preview != nullptr);
         connect(m_queue, &MarkdownRenderQueue::rendered, this, &MarkdownRenderingView::showLiveBody);
     }
     const bool styleChanged = MarkdownRenderer::styleSheet(style) != MarkdownRenderer::styleSheet(m_liveStyle)
@@ -99,13 +96,14 @@ void MarkdownRenderingView::setLiveMarkdown(const QString &markdown, const Markd
     m_queue->request(markdown);
 }
 
-void MarkdownRenderingView::showLiveBody(const QString &body)
+void MarkdownRenderingView::showLiveBody(const QString &body, const QString &bodyLiteral)
 {
     if (body == m_liveBody && !m_bodyDirty) {
         Q_EMIT liveUpdateShown();
         return;
     }
     m_liveBody = body;
+    m_liveBodyLiteral = bodyLiteral;
     m_bodyDirty = true;
     pushLiveState();
 }
@@ -141,7 +139,9 @@ void MarkdownRenderingView::pushLiveState()
         m_shownCSS = css;
     }
     if (m_bodyDirty) {
-        script += QStringLiteral("document.body.innerHTML=") + scriptString(m_liveBody) + QStringLiteral(";");
+        script += QStringLiteral("document.body.innerHTML=")
+                  + (m_liveBodyLiteral.isEmpty() ? scriptString(m_liveBody) : m_liveBodyLiteral)
+                  + QStringLiteral(";");
         m_bodyDirty = false;
     }
     // Reading the height lays the page out, so the answer comes once the update is on screen.

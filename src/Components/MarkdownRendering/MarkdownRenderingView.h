@@ -60,7 +60,7 @@ Q_SIGNALS:
 private:
     class Bridge;
 
-    void showLiveBody(const QString &body);
+    void showLiveBody(const QString &body, const QString &bodyLiteral);
     void pushLiveState();
     void pageScrolled();
 
@@ -74,6 +74,7 @@ private:
     // Live state: what the page should show, and what it has been given.
     MarkdownRenderer::PageStyle m_liveStyle;
     QString m_liveBody;
+    QString m_liveBodyLiteral;
     QString m_shownCSS;
     bool m_shellLoaded = false;
     bool m_shellLoading = false;
