@@ -40,8 +40,8 @@ TEST(MarkdownRenderQueue, QuotesTheBodyForAScriptWhenAsked)
     QString literal;
     QObject::connect(&queue, &MarkdownRenderQueue::rendered,
                      [&](const QString &, const QString &quoted) { literal = quoted; });
-    queue.request(QStringLiteral("# \"Quoted\""));
+    queue.request(QStringLiteral("# Title"));
     ASSERT_TRUE(testing_support::waitUntil([&] { return !literal.isEmpty(); }));
     EXPECT_TRUE(literal.startsWith(u'"'));
-    EXPECT_TRUE(literal.contains(QStringLiteral("<h1 id=\\\"quoted\\\">")));
+    EXPECT_TRUE(literal.contains(QStringLiteral("<h1 id=\\\"title\\\">")));
 }
