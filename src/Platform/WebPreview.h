@@ -4,7 +4,10 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <QVariant>
+
 #include <functional>
+#include <optional>
 
 // The web preview as the tools see it (HTML, Markdown and SVG previews). The web engine behind
 // it is heavy, so it lives in a library of its own that is loaded the first time a preview is
@@ -51,6 +54,20 @@ public:
         Q_UNUSED(documentName)
         setHtml(html);
     }
+
+    // Runs SCRIPT of ours in a world of its own, apart from the page's scripts (it runs with
+    // them off); DONE, when given, receives its result on the main thread.
+    virtual void runApplicationScript(const QString &script,
+                                      std::function<void(const QVariant &)> done = {}) = 0;
+    // The vertical scroll position as a fraction of the scrollable height (0 top, 1 bottom);
+    // nothing when the page does not scroll.
+    [[nodiscard]] virtual std::optional<double> scrollProgress() const = 0;
+
+Q_SIGNALS:
+    // The page scrolled, whoever scrolled it.
+    void scrollPositionChanged();
+    // A page given with setHtml() finished loading.
+    void loadFinished(bool ok);
 
 protected:
     explicit WebPreview(QWidget *parent) : QWidget(parent) { }

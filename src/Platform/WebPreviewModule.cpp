@@ -3,6 +3,11 @@
 #include "Platform/WebPreviewView.h"
 
 #include <QVBoxLayout>
+#include <QWebEngineView>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+
+#include <algorithm>
 
 namespace {
 
@@ -15,6 +20,9 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(m_view);
         setFocusProxy(m_view);
+        connect(m_view->page(), &QWebEnginePage::scrollPositionChanged, this,
+                &WebPreview::scrollPositionChanged);
+        connect(m_view, &QWebEngineView::loadFinished, this, &WebPreview::loadFinished);
     }
 
     bool setHtml(const QString &html, const QUrl &baseUrl) override
@@ -34,6 +42,23 @@ public:
     void setServedHtml(const QString &html, const QString &folder, const QString &documentName) override
     {
         m_view->setServedHtml(html, folder, documentName);
+    }
+
+    void runApplicationScript(const QString &script, std::function<void(const QVariant &)> done) override
+    {
+        if (done)
+            m_view->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, std::move(done));
+        else
+            m_view->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld);
+    }
+
+    [[nodiscard]] std::optional<double> scrollProgress() const override
+    {
+        const QWebEnginePage *page = m_view->page();
+        const double range = page->contentsSize().height() - m_view->height();
+        if (range <= 0.5)
+            return std::nullopt;
+        return std::clamp(page->scrollPosition().y() / range, 0.0, 1.0);
     }
 
 private:

@@ -3,9 +3,9 @@
 #include <cmark-gfm-core-extensions.h>
 #include <cmark-gfm.h>
 
-#include <QRegularExpression>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -82,31 +82,42 @@ QString renderBody(const QString &markdown, QStringList *headingAnchors)
     // Raw HTML is left out (the safe default), so every heading tag below is one of ours, in
     // document order.
     char *html = cmark_render_html(document, CMARK_OPT_DEFAULT, cmark_parser_get_syntax_extensions(parser));
-    QString body = QString::fromUtf8(html);
-    std::free(html);
     cmark_node_free(document);
     cmark_parser_free(parser);
 
-    static const QRegularExpression headingTag(QStringLiteral("<h([1-6])>"));
-    QString out;
-    out.reserve(body.size() + anchors.size() * 24);
-    qsizetype copied = 0;
+    // The identities go in while the page is still UTF-8 bytes: one pass, no second copy.
+    const std::size_t length = std::strlen(html);
+    QByteArray tagged;
+    tagged.reserve(qsizetype(length) + anchors.size() * 24);
+    const char *cursor = html;
+    const char *copied = html;
+    const char *const end = html + length;
     qsizetype index = 0;
-    for (auto it = headingTag.globalMatch(body); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        out += QStringView(body).mid(copied, match.capturedStart() - copied);
-        const QString anchor = index < anchors.size() ? anchors[index++] : QString();
-        out += QStringLiteral("<h") + match.captured(1) + QStringLiteral(" id=\"") + escaped(anchor)
-            + QStringLiteral("\">");
-        copied = match.capturedEnd();
+    while (cursor < end) {
+        const char *open = static_cast<const char *>(std::memchr(cursor, '<', std::size_t(end - cursor)));
+        if (!open)
+            break;
+        cursor = open + 1;
+        if (end - open >= 4 && open[1] == 'h' && open[2] >= '1' && open[2] <= '6' && open[3] == '>') {
+            tagged.append(copied, open - copied);
+            const QString anchor = index < anchors.size() ? anchors[index++] : QString();
+            tagged.append("<h", 2);
+            tagged.append(open[2]);
+            tagged.append(" id=\"", 5);
+            tagged.append(escaped(anchor).toUtf8());
+            tagged.append("\">", 2);
+            copied = cursor = open + 4;
+        }
     }
-    out += QStringView(body).mid(copied);
+    tagged.append(copied, end - copied);
+    std::free(html);
+    QString out = QString::fromUtf8(tagged);
     if (headingAnchors)
         *headingAnchors = anchors;
     return out;
 }
 
-QString renderPage(const QString &markdown, const PageStyle &style, const QString &prefixHTML)
+QString styleSheet(const PageStyle &style)
 {
     const QString text = style.isDark ? QStringLiteral("#e6e6e6") : QStringLiteral("#1f2328");
     const QString background = style.isDark ? QStringLiteral("#1e1e1e") : QStringLiteral("#ffffff");
@@ -124,15 +135,26 @@ QString renderPage(const QString &markdown, const PageStyle &style, const QStrin
         "table{border-collapse:collapse;margin:0 0 %6px 0;%7}"
         "th,td{border:1px solid %8;padding:4px 8px;text-align:left;vertical-align:top;}"
         "th{font-weight:600;} ul,ol{padding-left:1.6em;} li input{margin-right:0.4em;}"
-        "del{color:%9;} .muted{color:%9;}")
+        "del{color:%9;} .muted{color:%9;}"
+        "blockquote{margin:0 0 1em 0;padding:0 1em;border-left:0.25em solid rgba(128,128,128,0.4);color:%9;}"
+        "hr{border:0;border-top:1px solid rgba(128,128,128,0.35);margin:1.5em 0;}")
                             .arg(background, text, QString::number(style.fontSize), link, codeBackground,
                                  QString::number(style.tableBottomPadding),
                                  style.tableBackground.isEmpty() ? QString()
                                                                  : QStringLiteral("background:") + style.tableBackground + u';',
                                  style.tableBorder, muted);
-    return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>") + css
-        + QStringLiteral("</style></head><body>") + prefixHTML + renderBody(markdown)
-        + QStringLiteral("</body></html>");
+    return css + style.overrideCSS;
+}
+
+QString renderPage(const QString &markdown, const PageStyle &style, const QString &prefixHTML)
+{
+    return pageShell(style, prefixHTML + renderBody(markdown));
+}
+
+QString pageShell(const PageStyle &style, const QString &bodyHTML)
+{
+    return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>") + styleSheet(style)
+        + QStringLiteral("</style></head><body>") + bodyHTML + QStringLiteral("</body></html>");
 }
 
 } // namespace MarkdownRenderer

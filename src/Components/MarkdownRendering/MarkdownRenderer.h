@@ -25,10 +25,17 @@ struct PageStyle
     QString tableBorder = QStringLiteral("rgba(128, 128, 128, 0.2)");
     QString tableBackground; // empty: none
     double tableBottomPadding = 16;
+    // Rules laid over the basic theme (a tool's own text and block styles); empty: none.
+    QString overrideCSS;
 };
+
+// The page's style sheet: the basic theme, then STYLE's overrides.
+[[nodiscard]] QString styleSheet(const PageStyle &style);
 
 // A whole page: the style sheet, then PREFIX_HTML (the caller's own markup), then the body.
 [[nodiscard]] QString renderPage(const QString &markdown, const PageStyle &style,
                                  const QString &prefixHTML = {});
+// A page of STYLE around BODY_HTML, already rendered.
+[[nodiscard]] QString pageShell(const PageStyle &style, const QString &bodyHTML);
 
 } // namespace MarkdownRenderer

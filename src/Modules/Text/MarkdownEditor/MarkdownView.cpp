@@ -1,0 +1,545 @@
+#include "Modules/Text/MarkdownEditor/MarkdownView.h"
+
+#include "Components/CodeEditor/CodeEditorThemeAppearance.h"
+#include "Components/CodeEditor/CodeEditorView.h"
+#include "Components/FileState/ExternalSaveConflictPrompt.h"
+#include "Components/FileState/PromptDialog.h"
+#include "Components/FileState/UnsavedChangesPrompt.h"
+#include "Components/FindBar/TextFindBar.h"
+#include "Components/FrontToolCommands.h"
+#include "Components/MarkdownRendering/MarkdownRenderingView.h"
+#include "Components/PaletteIcons.h"
+#include "Components/RecentFilesMenu.h"
+#include "Modules/Text/MarkdownEditor/MarkdownPreviewSettingsView.h"
+#include "Modules/Text/MarkdownEditor/MarkdownPreviewTheme.h"
+#include "Modules/Text/MarkdownEditor/MarkdownSyntaxHighlighter.h"
+#include "Navigation/AppEnvironment.h"
+#include "Navigation/ToolViewRegistry.h"
+#include "Settings/SettingsManager.h"
+#include "Theme/AppAppearance.h"
+#include "Theme/ThemeManager.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QSplitter>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+ThemeManager *themeManagerOf(const AppEnvironment *environment)
+{
+    return environment ? environment->themeManager : nullptr;
+}
+
+SettingsManager *settingsManagerOf(const AppEnvironment *environment)
+{
+    return environment ? environment->settingsManager : nullptr;
+}
+
+QString tooltip(const QString &help, const QString &keys = {})
+{
+    return keys.isEmpty() ? help : help + QStringLiteral(" (") + keys + u')';
+}
+
+} // namespace
+
+MarkdownView::MarkdownView(QString windowID, const AppEnvironment *environment, QWidget *parent)
+    : QWidget(parent), m_environment(environment)
+{
+    setObjectName(QStringLiteral("markdownView"));
+    m_model = new MarkdownViewModel(std::move(windowID), this, this);
+    QPointer<MarkdownViewModel> model(m_model);
+    confirmUnsavedChanges(this, m_model->unsavedChanges(), [model](std::function<void(bool)> completion) {
+        if (model)
+            model->saveFile(std::move(completion));
+        else
+            completion(false);
+    });
+    confirmExternalSaveConflict(this, m_model->saveConflict());
+    claimMenuCommands();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    buildToolbar();
+    layout->addWidget(m_toolbar);
+
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setObjectName(QStringLiteral("markdownSplit"));
+    m_splitter->setChildrenCollapsible(false);
+    m_leftPane = new QWidget(m_splitter);
+    m_leftLayout = new QVBoxLayout(m_leftPane);
+    m_leftLayout->setContentsMargins(0, 0, 0, 0);
+    m_leftLayout->setSpacing(0);
+
+    m_editor = new CodeEditorView(nullptr, m_leftPane);
+    m_editor->setObjectName(QStringLiteral("markdownEditor"));
+    m_editor->setEditable(true);
+    m_editor->setAutoIndentOnNewline(false);
+    m_editor->setText(m_model->input(), m_model->editorTextVersion());
+    m_editor->setOnTextChange([model](const QString &text) {
+        if (model)
+            model->editorTextChanged(text);
+    });
+    m_editor->setOnBridgeReady([model](std::shared_ptr<CodeEditorBridge> bridge) {
+        if (model)
+            model->setEditorBridge(bridge);
+    });
+    m_editor->setOnScrollProgressChange([model](double progress) {
+        if (model)
+            model->editorScrolled(progress);
+    });
+    m_editor->installEventFilter(this);
+    m_leftLayout->addWidget(m_editor, 1);
+
+    m_pill = new QPushButton(m_editor);
+    m_pill->setObjectName(QStringLiteral("markdownModifiedPill"));
+    m_pill->setFlat(true);
+    m_pill->setCursor(Qt::PointingHandCursor);
+    m_pill->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
+    m_pill->setToolTip(QStringLiteral("Reload the file from disk (Ctrl+R)."));
+    m_pill->setText(QStringLiteral("File modified outside Brindlex   Reload Ctrl+R"));
+    m_pill->hide();
+    connect(m_pill, &QPushButton::clicked, m_model, &MarkdownViewModel::requestReload);
+
+    m_splitter->addWidget(m_leftPane);
+    m_previewPane = new QWidget(m_splitter);
+    m_previewPane->setObjectName(QStringLiteral("markdownPreviewPane"));
+    m_previewPane->setAutoFillBackground(true);
+    m_previewPane->setBackgroundRole(QPalette::Base);
+    auto *previewLayout = new QVBoxLayout(m_previewPane);
+    previewLayout->setContentsMargins(0, 0, 0, 0);
+    m_preview = new MarkdownRenderingView(m_previewPane);
+    m_preview->setObjectName(QStringLiteral("markdownPreview"));
+    m_preview->setOnScrollProgressChange([model](double progress) {
+        if (model)
+            model->previewScrolled(progress);
+    });
+    m_model->setPreviewScrollBridge(m_preview->scrollBridge());
+    previewLayout->addWidget(m_preview);
+    m_splitter->addWidget(m_previewPane);
+    m_splitter->setStretchFactor(0, 1);
+    m_splitter->setStretchFactor(1, 1);
+    layout->addWidget(m_splitter, 1);
+
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, &MarkdownView::showContextMenu);
+
+    // Window resizing has no begin or end here: the preview steps aside while the size changes
+    // and comes back after a quiet moment, so the web page is not laid out at every step.
+    m_resizeQuiet.setSingleShot(true);
+    m_resizeQuiet.setInterval(resizeQuietMs);
+    connect(&m_resizeQuiet, &QTimer::timeout, this, [this] {
+        m_isResizing = false;
+        m_preview->setVisible(true);
+    });
+
+    connect(m_model, &MarkdownViewModel::changed, this, &MarkdownView::refresh);
+    connect(m_model, &MarkdownViewModel::editorTextVersionChanged, this, [this](int version) {
+        m_editor->setText(m_model->input(), version);
+    });
+    connect(m_model, &MarkdownViewModel::inputRevisionChanged, this, [this](int revision) {
+        if (m_findBar)
+            m_findBar->setRevision(revision);
+        renderPreview();
+    });
+    connect(m_model, &MarkdownViewModel::findCommandIssued, this, &MarkdownView::updateFindBar);
+    if (ThemeManager *themes = themeManagerOf(environment))
+        connect(themes, &ThemeManager::themeChanged, this, &MarkdownView::applyAppearance);
+    connect(&AppAppearance::shared(), &AppAppearance::effectiveAppearanceChanged, this,
+            &MarkdownView::applyAppearance);
+    if (SettingsManager *settings = settingsManagerOf(environment)) {
+        connect(settings, &SettingsManager::settingsIDChanged, this, &MarkdownView::applyAppearance);
+        connect(settings, &SettingsManager::vimKeybindingsEnabledChanged, this, &MarkdownView::applyAppearance);
+        connect(settings, &SettingsManager::markdownPreviewFontSizeChanged, this, &MarkdownView::renderPreview);
+        connect(settings, &SettingsManager::markdownPreviewLineSpacingChanged, this, &MarkdownView::renderPreview);
+    }
+    applyAppearance();
+    refresh();
+}
+
+MarkdownView::~MarkdownView()
+{
+    // The editor goes first, while the model it reports to still exists.
+    delete m_editor;
+    m_editor = nullptr;
+}
+
+void MarkdownView::claimMenuCommands()
+{
+    FrontToolCommands &front = FrontToolCommands::shared();
+    MarkdownViewModel *model = m_model;
+    front.claim(this, ToolCommand::newDocument, [model] { model->startNewDocument(); });
+    front.claim(this, ToolCommand::openFile, [model] { model->openFile(); });
+    front.claim(this, ToolCommand::save, [model] { model->saveFile(); });
+    front.claim(this, ToolCommand::saveAs, [model] {
+        // After the menu's key event has finished, so the dialog does not run inside it.
+        QTimer::singleShot(0, model, [model] { model->saveAsFile(); });
+    });
+    front.claim(this, ToolCommand::find, [model] { model->openFind(); });
+    front.claim(this, ToolCommand::findNext, [model] { model->findNext(); });
+    front.claim(this, ToolCommand::findPrevious, [model] { model->findPrevious(); });
+}
+
+void MarkdownView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_model->appear();
+    if (!m_appeared) {
+        m_appeared = true;
+        const int total = std::max(width(), 900);
+        m_splitter->setSizes({total / 2, total - total / 2});
+    }
+}
+
+void MarkdownView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_appeared || !event->oldSize().isValid() || event->oldSize() == event->size())
+        return;
+    if (m_model->showPreview()) {
+        m_isResizing = true;
+        m_preview->setVisible(false);
+        m_resizeQuiet.start();
+    }
+}
+
+bool MarkdownView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_editor && event->type() == QEvent::Resize)
+        placePill();
+    return QWidget::eventFilter(watched, event);
+}
+
+void MarkdownView::buildToolbar()
+{
+    m_toolbar = new QToolBar(this);
+    m_toolbar->setObjectName(QStringLiteral("markdownToolbar"));
+    m_toolbar->setIconSize(QSize(18, 18));
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    const auto follow = [this](QAction *action, const QString &name) {
+        PaletteIcons::follow(action, name, m_toolbar);
+    };
+    const auto followButton = [](QToolButton *button, const QString &name) {
+        PaletteIcons::follow(button, name, QPalette::WindowText);
+    };
+
+    QAction *newDocument = m_toolbar->addAction(QStringLiteral("New"));
+    follow(newDocument, QStringLiteral("icons8-file"));
+    newDocument->setObjectName(QStringLiteral("markdownNew"));
+    newDocument->setToolTip(tooltip(QStringLiteral("Create a new Markdown document."), QStringLiteral("Ctrl+N")));
+    connect(newDocument, &QAction::triggered, m_model, &MarkdownViewModel::startNewDocument);
+
+    auto *open = new QToolButton(m_toolbar);
+    open->setObjectName(QStringLiteral("markdownOpen"));
+    followButton(open, QStringLiteral("icons8-folder"));
+    open->setText(QStringLiteral("Open"));
+    open->setToolTip(QStringLiteral("Open an existing Markdown file."));
+    open->setPopupMode(QToolButton::InstantPopup);
+    m_openMenu = new QMenu(open);
+    connect(m_openMenu, &QMenu::aboutToShow, this, &MarkdownView::rebuildOpenMenu);
+    open->setMenu(m_openMenu);
+    m_toolbar->addWidget(open);
+    rebuildOpenMenu();
+
+    QAction *save = m_toolbar->addAction(QStringLiteral("Save"));
+    follow(save, QStringLiteral("icons8-save"));
+    save->setObjectName(QStringLiteral("markdownSave"));
+    save->setToolTip(tooltip(QStringLiteral("Save changes to the current file."), QStringLiteral("Ctrl+S")));
+    connect(save, &QAction::triggered, this, [this] { m_model->saveFile(); });
+    m_toolbar->addSeparator();
+
+    QAction *find = m_toolbar->addAction(QStringLiteral("Find"));
+    follow(find, QStringLiteral("magnifyingglass"));
+    find->setObjectName(QStringLiteral("markdownFind"));
+    find->setToolTip(tooltip(QStringLiteral("Find in Markdown."), QStringLiteral("Ctrl+F")));
+    connect(find, &QAction::triggered, m_model, &MarkdownViewModel::showFind);
+    m_toolbar->addSeparator();
+
+    auto *settings = new QToolButton(m_toolbar);
+    settings->setObjectName(QStringLiteral("markdownEditorSettings"));
+    followButton(settings, QStringLiteral("slider.horizontal.3"));
+    settings->setText(QStringLiteral("Editor Settings"));
+    settings->setToolTip(QStringLiteral("Configure editor display options."));
+    settings->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(settings);
+    m_previewAction = menu->addAction(QStringLiteral("Preview Panel"));
+    m_previewAction->setCheckable(true);
+    connect(m_previewAction, &QAction::toggled, m_model, &MarkdownViewModel::setShowPreview);
+    m_syncAction = menu->addAction(QStringLiteral("Synchronized Scrolling"));
+    m_syncAction->setCheckable(true);
+    connect(m_syncAction, &QAction::toggled, m_model, &MarkdownViewModel::setSynchronizeScrolling);
+    QAction *previewSettings = menu->addAction(QStringLiteral("Preview Settings…"));
+    connect(previewSettings, &QAction::triggered, this, &MarkdownView::presentPreviewSettings);
+    menu->addSeparator();
+    m_lineNumbersAction = menu->addAction(QStringLiteral("Line Numbers"));
+    m_lineNumbersAction->setCheckable(true);
+    connect(m_lineNumbersAction, &QAction::toggled, m_model, &MarkdownViewModel::setShowLineNumbers);
+    m_wordWrapAction = menu->addAction(QStringLiteral("Word Wrap"));
+    m_wordWrapAction->setCheckable(true);
+    connect(m_wordWrapAction, &QAction::toggled, m_model, &MarkdownViewModel::setWordWrap);
+    settings->setMenu(menu);
+    m_toolbar->addWidget(settings);
+}
+
+void MarkdownView::rebuildOpenMenu()
+{
+    RecentFilesMenu::fill(
+        m_openMenu, m_model->recentFiles(), [this] { m_model->openFile(); },
+        [this](const RecentURLItem &item) { m_model->openRecentFile(item); },
+        [this] { m_model->clearRecentFiles(); });
+}
+
+void MarkdownView::showContextMenu(const QPoint &position)
+{
+    QMenu menu(this);
+    QAction *open = menu.addAction(QStringLiteral("Open Markdown File..."), m_model, &MarkdownViewModel::openFile);
+    open->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
+    QAction *save = menu.addAction(QStringLiteral("Save"), this, [this] { m_model->saveFile(); });
+    save->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+    QAction *saveAs = menu.addAction(QStringLiteral("Save As..."), this, [this] {
+        QTimer::singleShot(0, m_model, [model = QPointer<MarkdownViewModel>(m_model)] {
+            if (model)
+                model->saveAsFile();
+        });
+    });
+    saveAs->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("New Document"), m_model, &MarkdownViewModel::startNewDocument);
+    menu.exec(mapToGlobal(position));
+}
+
+void MarkdownView::presentPreviewSettings()
+{
+    auto *sheet = new MarkdownPreviewSettingsView(settingsManagerOf(m_environment), dialogParent());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->open();
+}
+
+bool MarkdownView::isDarkAppearance() const
+{
+    return AppAppearance::shared().isDark();
+}
+
+CodeEditorAppearance MarkdownView::editorAppearance() const
+{
+    const ThemeManager *themes = themeManagerOf(m_environment);
+    return codeEditorAppearance(themes ? themes->theme() : Theme::light(), settingsManagerOf(m_environment));
+}
+
+void MarkdownView::applyAppearance()
+{
+    const ThemeManager *themes = themeManagerOf(m_environment);
+    const Theme &theme = themes ? themes->theme() : Theme::light();
+    const CodeEditorAppearance appearance = editorAppearance();
+    m_editor->setAppearance(appearance);
+    m_editor->setHighlighter(std::make_shared<MarkdownSyntaxHighlighter>(theme, appearance.font, true));
+    if (const SettingsManager *settings = settingsManagerOf(m_environment))
+        m_editor->setVimKeybindingsEnabled(settings->vimKeybindingsEnabled());
+
+    const bool dark = isDarkAppearance();
+    const QString background = dark ? QStringLiteral("rgb(107, 64, 20)") : QStringLiteral("rgb(255, 209, 122)");
+    const QString text = dark ? QStringLiteral("#f5e6d3") : QStringLiteral("#3b2a10");
+    m_pill->setStyleSheet(QStringLiteral("QPushButton#markdownModifiedPill{background:%1;color:%2;border:none;"
+                                         "border-radius:12px;padding:5px 11px;font-size:12px;font-weight:600;}")
+                              .arg(background, text));
+    m_pill->adjustSize();
+    placePill();
+    renderPreview();
+}
+
+void MarkdownView::placePill()
+{
+    if (!m_pill || !m_editor)
+        return;
+    m_pill->adjustSize();
+    m_pill->move(std::max(0, (m_editor->width() - m_pill->width()) / 2), 8);
+    m_pill->raise();
+}
+
+void MarkdownView::renderPreview()
+{
+    if (!m_model->showPreview())
+        return;
+    const SettingsManager *settings = settingsManagerOf(m_environment);
+    const double fontSize = settings ? settings->markdownPreviewFontSize() : 13.0;
+    const double lineSpacing = settings ? settings->markdownPreviewLineSpacing() : 1.2;
+    m_preview->setLiveMarkdown(m_model->previewMarkdown(),
+                               MarkdownPreviewTheme::make(fontSize, lineSpacing, isDarkAppearance()));
+}
+
+void MarkdownView::updatePreview()
+{
+    const bool show = m_model->showPreview();
+    if (show != m_previewPane->isVisibleTo(this)) {
+        m_previewPane->setVisible(show);
+        if (show)
+            renderPreview();
+    }
+}
+
+void MarkdownView::refresh()
+{
+    setWindowTitle(m_model->viewTitle());
+    {
+        const QSignalBlocker a(m_previewAction), b(m_syncAction), c(m_lineNumbersAction), d(m_wordWrapAction);
+        m_previewAction->setChecked(m_model->showPreview());
+        m_syncAction->setChecked(m_model->synchronizeScrolling());
+        m_syncAction->setEnabled(m_model->showPreview());
+        m_lineNumbersAction->setChecked(m_model->showLineNumbers());
+        m_wordWrapAction->setChecked(m_model->wordWrap());
+    }
+    m_editor->setShowLineNumbers(m_model->showLineNumbers());
+    m_editor->setWordWrap(m_model->wordWrap());
+    QList<HighlightedRange> marks;
+    if (const auto match = m_model->currentFindHighlight()) {
+        QColor selection = palette().color(QPalette::Highlight);
+        selection.setAlphaF(0.45);
+        marks.append({*match, selection});
+    }
+    m_editor->setHighlightedRanges(marks);
+    m_editor->setJumpRequest(m_model->findJumpRequest());
+    m_pill->setVisible(m_model->wasModifiedExternally());
+    placePill();
+    updatePreview();
+    updateFindBar();
+
+    QPointer<MarkdownViewModel> model(m_model);
+    PromptDialog::follow(m_reloadPrompt, m_model->isReloadConfirmationPresented(), [this, model] {
+        auto *dialog = new PromptDialog(dialogParent(), QStringLiteral("Reload Modified File?"),
+                                        QStringLiteral("Reloading will discard your unsaved changes in Brindlex."),
+                                        {{QStringLiteral("Cancel"), PromptDialog::Role::Cancel},
+                                         {QStringLiteral("Reload"), PromptDialog::Role::Destructive}});
+        dialog->setObjectName(QStringLiteral("markdownReloadPrompt"));
+        connect(dialog, &PromptDialog::answered, this, [model](int index) {
+            if (!model)
+                return;
+            if (index == 1)
+                model->confirmReload();
+            else
+                model->cancelReload();
+        });
+        return dialog;
+    });
+}
+
+void MarkdownView::updateFindBar()
+{
+    if (!m_model->isFindVisible()) {
+        delete m_findBar;
+        m_findBar = nullptr;
+        return;
+    }
+    if (!m_findBar) {
+        TextFindBar::TextInputs inputs;
+        inputs.revision = m_model->inputRevision();
+        inputs.command = m_model->findCommand();
+        QPointer<MarkdownViewModel> model(m_model);
+        inputs.sourceText = [model] { return model ? model->currentEditorText() : QString(); };
+        inputs.onSelect = [model](const std::optional<TextRange> &range) {
+            if (model)
+                model->selectFindMatch(range);
+        };
+        inputs.onClose = [model] {
+            if (model)
+                QTimer::singleShot(0, model, &MarkdownViewModel::closeFind);
+        };
+        m_findBar = new TextFindBar(std::move(inputs), m_leftPane);
+        m_leftLayout->insertWidget(0, m_findBar);
+        return;
+    }
+    m_findBar->setCommand(m_model->findCommand());
+    m_findBar->setRevision(m_model->inputRevision());
+}
+
+// MarkdownDocumentHost -------------------------------------------------------------------------
+
+QWidget *MarkdownView::dialogParent() const
+{
+    QWidget *active = QApplication::activeWindow();
+    return active ? active : window();
+}
+
+bool MarkdownView::hasKeyWindow() const
+{
+    return QApplication::activeWindow() != nullptr || window()->isVisible();
+}
+
+bool MarkdownView::isKeyWindow() const
+{
+    if (window()->isActiveWindow())
+        return true;
+    return QApplication::activeWindow() == nullptr && window()->isVisible();
+}
+
+bool MarkdownView::isOnScreen() const
+{
+    return isVisible();
+}
+
+void MarkdownView::presentOpenPanel(std::function<void(std::optional<QString>)> completion)
+{
+    auto *dialog = new QFileDialog(dialogParent(), QStringLiteral("Open Markdown File"));
+    dialog->setObjectName(QStringLiteral("markdownOpenPanel"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilters({QStringLiteral("Markdown files (*.md *.markdown)")});
+    auto shared = std::make_shared<std::function<void(std::optional<QString>)>>(std::move(completion));
+    connect(dialog, &QFileDialog::fileSelected, this, [shared](const QString &path) {
+        if (auto done = std::exchange(*shared, nullptr))
+            done(path);
+    });
+    connect(dialog, &QDialog::finished, this, [shared](int) {
+        if (auto done = std::exchange(*shared, nullptr))
+            done(std::nullopt);
+    });
+    dialog->open();
+}
+
+void MarkdownView::presentSavePanel(const QString &proposedName, std::function<void(std::optional<QString>)> completion)
+{
+    auto *dialog = new QFileDialog(dialogParent(), QStringLiteral("Save Markdown File"));
+    dialog->setObjectName(QStringLiteral("markdownSavePanel"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->selectFile(proposedName);
+    auto shared = std::make_shared<std::function<void(std::optional<QString>)>>(std::move(completion));
+    connect(dialog, &QFileDialog::fileSelected, this, [shared](const QString &path) {
+        if (auto done = std::exchange(*shared, nullptr))
+            done(path);
+    });
+    connect(dialog, &QDialog::finished, this, [shared](int) {
+        if (auto done = std::exchange(*shared, nullptr))
+            done(std::nullopt);
+    });
+    dialog->open();
+}
+
+void MarkdownView::showAlert(const QString &title, const QString &message)
+{
+    auto *box = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Ok, dialogParent());
+    box->setTextFormat(Qt::PlainText);
+    box->setInformativeText(message);
+    box->setObjectName(QStringLiteral("markdownAlert"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->open();
+}
+
+BRINDLEX_REGISTER_TOOL_VIEW(Module::markdown, [](const ToolViewArguments &arguments, QWidget *parent) -> QWidget * {
+    return new MarkdownView(arguments.windowID, arguments.environment, parent);
+})
