@@ -315,3 +315,34 @@ TEST(DNSInspectorView, RoutesRequestsToTheHalfThatRunsThem)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DNSInspectorView, SwitchingHalvesKeepsTheNameAndBringsTheResultBack)
+{
+    LoopbackDNSServer server;
+    server.addRecord({"example.test", 1, 300, LoopbackDNSServer::a("192.0.2.1")});
+    DNSLookupView::setDefaultResolverFactory([&server] {
+        return std::make_shared<DNSServiceResolver>(
+            5, QList<DNSServiceResolver::Server> {{QStringLiteral("127.0.0.1"), server.port()}});
+    });
+    DNSInspectorView view(newWindowID());
+    view.show();
+    auto *lookup = qobject_cast<DNSLookupView *>(view.currentHalf());
+    ASSERT_NE(lookup, nullptr);
+    QTest::keyClicks(lookup->nameField(), "example.test");
+    lookup->performLookup();
+    ASSERT_TRUE(waitUntil([&] { return lookup->resultState() == "records"; }));
+
+    view.setMode(DNSInspectorMode::propagation);
+    EXPECT_EQ(view.hostname()->value(), "example.test");
+    view.setMode(DNSInspectorMode::lookup);
+    lookup = qobject_cast<DNSLookupView *>(view.currentHalf());
+    ASSERT_NE(lookup, nullptr);
+    EXPECT_EQ(lookup->nameField()->text(), "example.test");
+    EXPECT_EQ(lookup->resultState(), "records");
+    EXPECT_EQ(lookup->model()->records().size(), 1);
+    DNSLookupView::setDefaultResolverFactory(nullptr);
+}
+
+} // namespace
