@@ -49,6 +49,11 @@ struct ParseCase
     QString expected;
 };
 
+void PrintTo(const ParseCase &c, std::ostream *os)
+{
+    *os << c.what;
+}
+
 class DNSRDataParserTest : public testing::TestWithParam<ParseCase>
 {
 };

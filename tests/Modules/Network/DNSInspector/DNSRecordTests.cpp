@@ -120,6 +120,19 @@ struct NormalizeCase
     const char *expected; // "<invalid>" for a rejection
 };
 
+// A readable, stable text for the test list: the input with unprintable bytes escaped.
+void PrintTo(const NormalizeCase &c, std::ostream *os)
+{
+    for (const char *p = c.input; *p; ++p) {
+        const unsigned char ch = static_cast<unsigned char>(*p);
+        if (ch >= 0x21 && ch < 0x7f)
+            *os << *p;
+        else
+            *os << "\\x" << std::hex << int(ch) << std::dec;
+    }
+    *os << " as " << DNSQueryScope(c.scope).rawValue().toStdString();
+}
+
 class DNSInputNormalizerTest : public testing::TestWithParam<NormalizeCase>
 {
 };
