@@ -21,7 +21,7 @@ APT_PACKAGES=(
   xdotool # drives the application under Xvfb in the road checks
   # outside programs the benchmarks run beside ours
   hyperfine xxd bsdextrautils rhash python3-fake-factory python3-croniter systemd wdiff cmark-gfm
-  sqlite3
+  sqlite3 curl
   # word lists
   diceware
   # programs the tools drive
