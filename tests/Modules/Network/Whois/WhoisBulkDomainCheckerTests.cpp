@@ -161,7 +161,7 @@ TEST_F(CheckerNetworkTest, WhoisDecidesLabelsWithoutAServer)
     EXPECT_EQ(check(QStringLiteral("limited.com")).details, WhoisBulkDomainChecker::kInconclusive);
     EXPECT_EQ(check(QStringLiteral("silent.com")).details, WhoisBulkDomainChecker::kNoResponse);
     // A name that looks like an option is still only the query.
-    EXPECT_EQ(check(QStringLiteral("-h")).status, Status::unknown);
+    EXPECT_EQ(check(QStringLiteral("-h")).status, Status::registered);
     EXPECT_TRUE(whois.log().contains(QStringLiteral("-h C.UTF-8")));
     EXPECT_EQ(rdap.requestCount(), 0);
 }

@@ -26,7 +26,7 @@ using testing_support::LoopbackHttpServer;
 
 namespace {
 
-const char *kStoredRDAP = R"({"ldhName": "Example.COM", "status": ["active", "client hold"],
+const char *kStoredRDAP = R"json({"ldhName": "Example.COM", "status": ["active", "client hold"],
   "events": [{"eventAction": "registration", "eventDate": "1995-08-14T04:00:00Z"},
              {"eventAction": "expiration", "eventDate": "2030-08-13T04:00:00Z"}],
   "nameservers": [{"ldhName": "A.IANA-SERVERS.NET"}, {"objectClassName": "nameserver"}],
@@ -39,7 +39,7 @@ const char *kStoredRDAP = R"({"ldhName": "Example.COM", "status": ["active", "cl
                {"href": "javascript:alert(1)", "rel": "related"},
                {"href": "None", "rel": "x"}],
      "entities": [{"roles": ["abuse"], "vcardArray": ["vcard", [["tel", {}, "uri", "tel:+1.555"], ["email", {}, "text", "abuse@registrar.example"]]]}]},
-    {"roles": ["registrant"], "handle": "X"}]})";
+    {"roles": ["registrant"], "handle": "X"}]})json";
 
 class WhoisViewTest : public ::testing::Test
 {
