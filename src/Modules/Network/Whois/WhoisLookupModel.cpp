@@ -10,8 +10,14 @@
 
 WhoisLookupModel::WhoisLookupModel(ModelContainer *store, RDAPService::AddressPolicy policy,
                                    QObject *parent)
+    : WhoisLookupModel(StoreProvider([store] { return store; }), policy, parent)
+{
+}
+
+WhoisLookupModel::WhoisLookupModel(StoreProvider store, RDAPService::AddressPolicy policy,
+                                   QObject *parent)
     : QObject(parent),
-      m_store(store),
+      m_store(std::move(store)),
       m_rdap(std::make_unique<RDAPService>(policy)),
       m_timeLimit(WhoisProgram::kTimeLimit),
       m_runs(new QObject(this))
@@ -125,15 +131,16 @@ void WhoisLookupModel::endLookup(quint64 generation, const QString &query)
 
 void WhoisLookupModel::store(const QString &query, const QString &text, bool insertOnFetchFailure)
 {
-    if (!m_store)
+    ModelContainer *store = m_store ? m_store() : nullptr;
+    if (!store)
         return;
-    auto found = m_store->fetchWhoisEntries(query);
+    auto found = store->fetchWhoisEntries(query);
     if (found && !found.value().empty()) {
         WhoisEntry entry = found.value().front();
         entry.response = text;
         entry.refreshed = QDateTime::currentDateTimeUtc();
         entry.accessed = QDateTime::currentDateTimeUtc();
-        if (!m_store->update(entry))
+        if (!store->update(entry))
             qWarning().noquote() << QStringLiteral("Could not store the WHOIS lookup.");
         return;
     }
@@ -146,7 +153,7 @@ void WhoisLookupModel::store(const QString &query, const QString &text, bool ins
     entry.refreshed = QDateTime::currentDateTimeUtc();
     entry.accessed = QDateTime::currentDateTimeUtc();
     entry.isBookmarked = false;
-    if (!m_store->insert(entry))
+    if (!store->insert(entry))
         qWarning().noquote() << QStringLiteral("Could not store the WHOIS lookup.");
 }
 
@@ -161,9 +168,10 @@ WhoisLookupModel::Shown WhoisLookupModel::interpretStored(const QString &respons
 
 void WhoisLookupModel::restoreLastLookup()
 {
-    if (!m_store)
+    ModelContainer *store = m_store ? m_store() : nullptr;
+    if (!store)
         return;
-    auto entries = m_store->fetchWhoisEntries();
+    auto entries = store->fetchWhoisEntries();
     if (!entries || entries.value().empty())
         return;
     const WhoisEntry &last = entries.value().front();

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -26,7 +27,14 @@ class WhoisLookupModel final : public QObject
     Q_OBJECT
 
 public:
-    // STORE may be null (the application runs without its store): nothing is kept then.
+    // Where the object store is found when a lookup needs it: the application opens its store
+    // after the first window is drawn, so a view built at launch asks again later. A null store
+    // (the application runs without one) keeps nothing.
+    using StoreProvider = std::function<ModelContainer *()>;
+
+    explicit WhoisLookupModel(StoreProvider store,
+                              RDAPService::AddressPolicy policy = RDAPService::AddressPolicy::httpsOnly,
+                              QObject *parent = nullptr);
     explicit WhoisLookupModel(ModelContainer *store,
                               RDAPService::AddressPolicy policy = RDAPService::AddressPolicy::httpsOnly,
                               QObject *parent = nullptr);
@@ -74,7 +82,7 @@ private:
     // Stores TEXT under QUERY; a failed fetch inserts when INSERTONFETCHFAILURE.
     void store(const QString &query, const QString &text, bool insertOnFetchFailure);
 
-    ModelContainer *m_store;
+    StoreProvider m_store;
     std::unique_ptr<RDAPService> m_rdap;
     QString m_search;
     std::optional<RDAPResponse> m_rdapResponse;

@@ -38,8 +38,25 @@ QFrame *separator(QWidget *parent)
 
 WhoisView::WhoisView(const QString &windowID, ModelContainer *store,
                      RDAPService::AddressPolicy policy, QWidget *parent)
-    : QWidget(parent), m_model(new WhoisViewModel(windowID, store, policy, this))
+    : WhoisView(new WhoisViewModel(windowID, store, policy), parent)
 {
+}
+
+WhoisView::WhoisView(const QString &windowID, const AppEnvironment *environment,
+                     RDAPService::AddressPolicy policy, QWidget *parent)
+    : WhoisView(new WhoisViewModel(
+                    windowID,
+                    [environment]() -> ModelContainer * {
+                        return environment ? environment->modelContainer : nullptr;
+                    },
+                    policy),
+                parent)
+{
+}
+
+WhoisView::WhoisView(WhoisViewModel *model, QWidget *parent) : QWidget(parent), m_model(model)
+{
+    m_model->setParent(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -231,14 +248,12 @@ void WhoisView::hideEvent(QHideEvent *event)
 
 BRINDLEX_REGISTER_TOOL_VIEW(Module::whois,
                             [](const ToolViewArguments &arguments, QWidget *parent) -> QWidget * {
-                                ModelContainer *store = arguments.environment
-                                    ? arguments.environment->modelContainer
-                                    : nullptr;
                                 // Plain http to loopback only for end-to-end checks against
                                 // local servers; never any other host.
                                 const auto policy
                                     = qEnvironmentVariableIsSet("BRINDLEX_RDAP_ALLOW_LOOPBACK_HTTP")
                                     ? RDAPService::AddressPolicy::httpsOrLoopbackHTTP
                                     : RDAPService::AddressPolicy::httpsOnly;
-                                return new WhoisView(arguments.windowID, store, policy, parent);
+                                return new WhoisView(arguments.windowID, arguments.environment, policy,
+                                                     parent);
                             })

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class CenteredMessageView;
+struct AppEnvironment;
 class ModelContainer;
 class QLineEdit;
 class QPlainTextEdit;
@@ -25,6 +26,9 @@ public:
     WhoisView(const QString &windowID, ModelContainer *store,
               RDAPService::AddressPolicy policy = RDAPService::AddressPolicy::httpsOnly,
               QWidget *parent = nullptr);
+    // The store as the application's environment holds it when a lookup needs it.
+    WhoisView(const QString &windowID, const AppEnvironment *environment,
+              RDAPService::AddressPolicy policy, QWidget *parent = nullptr);
     ~WhoisView() override;
 
     [[nodiscard]] WhoisViewModel *viewModel() const { return m_model; }
@@ -42,6 +46,7 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    WhoisView(WhoisViewModel *model, QWidget *parent);
     QWidget *buildLookupPanel();
     void refreshLookup();
     void refreshPanel();

@@ -19,9 +19,16 @@ WhoisPanel fromRawValue(const QString &raw)
 
 WhoisViewModel::WhoisViewModel(const QString &windowID, ModelContainer *store,
                                RDAPService::AddressPolicy policy, QObject *parent)
+    : WhoisViewModel(windowID, WhoisLookupModel::StoreProvider([store] { return store; }), policy,
+                     parent)
+{
+}
+
+WhoisViewModel::WhoisViewModel(const QString &windowID, WhoisLookupModel::StoreProvider store,
+                               RDAPService::AddressPolicy policy, QObject *parent)
     : QObject(parent),
       m_windowID(windowID),
-      m_lookup(new WhoisLookupModel(store, policy, this)),
+      m_lookup(new WhoisLookupModel(std::move(store), policy, this)),
       m_bulk(new WhoisBulkCheckModel(policy, this))
 {
     // A run that ended or was stopped is saved.

@@ -27,6 +27,9 @@ class WhoisViewModel final : public QObject
     Q_OBJECT
 
 public:
+    WhoisViewModel(const QString &windowID, WhoisLookupModel::StoreProvider store,
+                   RDAPService::AddressPolicy policy = RDAPService::AddressPolicy::httpsOnly,
+                   QObject *parent = nullptr);
     WhoisViewModel(const QString &windowID, ModelContainer *store,
                    RDAPService::AddressPolicy policy = RDAPService::AddressPolicy::httpsOnly,
                    QObject *parent = nullptr);
