@@ -5,11 +5,23 @@
 #include <QSet>
 #include <QTextBoundaryFinder>
 
+#include <array>
+
 namespace {
 
-bool isSeparator(QChar c)
+constexpr std::array<bool, 128> kASCIISeparators = [] {
+    std::array<bool, 128> table {};
+    for (char c : {' ', '\t', '\n', '\v', '\f', '\r', ',', ';'})
+        table[size_t(c)] = true;
+    return table;
+}();
+
+inline bool isSeparator(QChar c)
 {
-    return c.isSpace() || c == QLatin1Char(',') || c == QLatin1Char(';');
+    const char16_t u = c.unicode();
+    if (u < 0x80) [[likely]]
+        return kASCIISeparators[u];
+    return c.isSpace();
 }
 
 bool isAscii(QStringView text)
@@ -20,26 +32,33 @@ bool isAscii(QStringView text)
     return true;
 }
 
-// User-perceived characters; for ASCII that is the length.
-qsizetype characterCount(QStringView text)
+// Whether TEXT has more than LIMIT user-perceived characters. Their count is never above the
+// number of UTF-16 units, so only long non-ASCII texts are counted.
+bool longerThan(QStringView text, qsizetype limit)
 {
-    if (isAscii(text))
-        return text.size();
+    if (text.size() <= limit || isAscii(text))
+        return text.size() > limit;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.toString());
     qsizetype count = 0;
     while (finder.toNextBoundary() != -1)
         ++count;
-    return count;
+    return count > limit;
 }
 
 bool validLabel(QStringView label)
 {
-    if (label.isEmpty() || characterCount(label) > 63)
+    if (label.isEmpty() || longerThan(label, 63))
         return false;
     if (label.front() == QLatin1Char('-') || label.back() == QLatin1Char('-'))
         return false;
     for (qsizetype i = 0; i < label.size(); ++i) {
         char32_t c = label[i].unicode();
+        if (c < 0x80) {
+            if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+                  || c == '-'))
+                return false;
+            continue;
+        }
         if (label[i].isHighSurrogate() && i + 1 < label.size() && label[i + 1].isLowSurrogate()) {
             c = QChar::surrogateToUcs4(label[i], label[i + 1]);
             ++i;
@@ -57,32 +76,32 @@ bool validLabel(QStringView label)
 
 } // namespace
 
-namespace WhoisBulkDomainParser {
+namespace {
 
-QString normalize(const QString &entry)
+// The normalised form of an already trimmed entry, in one new string.
+QString normalizedEntry(QStringView trimmed)
 {
-    const QString trimmed = entry.trimmed();
-    QString candidate;
-    bool fromURL = false;
-    // Only a text with a scheme (so with ":") can be a URL with a host.
-    if (trimmed.contains(QLatin1Char(':'))) {
+    QStringView candidate;
+    QString host;
+    // Only a text with a scheme followed by "//" can be a URL with a host.
+    const qsizetype colon = trimmed.indexOf(QLatin1Char(':'));
+    if (colon > 0 && trimmed.mid(colon + 1).startsWith(QLatin1String("//"))) {
         if (const auto url = URLComponents::fromString(trimmed)) {
             if (url->scheme() && url->host()) {
-                candidate = *url->host();
-                fromURL = true;
+                host = *url->host();
+                candidate = host;
             }
         }
     }
-    if (!fromURL) {
-        const QStringView view(trimmed);
-        qsizetype start = 0;
-        while (start < view.size() && view[start] == QLatin1Char('/'))
-            ++start;
-        if (start == view.size()) {
+    if (candidate.isNull()) {
+        qsizetype begin = 0;
+        while (begin < trimmed.size() && trimmed[begin] == QLatin1Char('/'))
+            ++begin;
+        if (begin == trimmed.size()) {
             candidate = trimmed;
         } else {
-            const qsizetype slash = view.indexOf(QLatin1Char('/'), start);
-            candidate = view.mid(start, slash < 0 ? -1 : slash - start).toString();
+            const qsizetype slash = trimmed.indexOf(QLatin1Char('/'), begin);
+            candidate = trimmed.mid(begin, slash < 0 ? -1 : slash - begin);
         }
     }
     qsizetype begin = 0;
@@ -91,17 +110,37 @@ QString normalize(const QString &entry)
         ++begin;
     while (end > begin && candidate[end - 1] == QLatin1Char('.'))
         --end;
-    return candidate.mid(begin, end - begin).toLower();
+    candidate = candidate.mid(begin, end - begin);
+    // Most lists are already lower-case ASCII: one copy and no case mapping for them.
+    for (QChar c : candidate)
+        if (c.unicode() >= 0x80 || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')))
+            return candidate.toString().toLower();
+    return candidate.toString();
+}
+
+} // namespace
+
+namespace WhoisBulkDomainParser {
+
+QString normalize(const QString &entry)
+{
+    return normalizedEntry(QStringView(entry).trimmed());
 }
 
 bool isValid(const QString &value)
 {
-    if (characterCount(value) > 253 || !value.contains(QLatin1Char('.')))
+    if (longerThan(value, 253) || !value.contains(QLatin1Char('.')))
         return false;
-    for (QStringView label : QStringView(value).split(QLatin1Char('.')))
-        if (!validLabel(label))
+    const QStringView view(value);
+    qsizetype start = 0;
+    while (true) {
+        const qsizetype dot = view.indexOf(QLatin1Char('.'), start);
+        if (!validLabel(view.mid(start, dot < 0 ? -1 : dot - start)))
             return false;
-    return true;
+        if (dot < 0)
+            return true;
+        start = dot + 1;
+    }
 }
 
 QList<ParsedWhoisDomain> parse(const QString &text)
@@ -109,6 +148,9 @@ QList<ParsedWhoisDomain> parse(const QString &text)
     QList<ParsedWhoisDomain> parsed;
     QSet<QString> seen;
     const qsizetype size = text.size();
+    // A pasted list averages well over 16 characters an entry.
+    parsed.reserve(size / 16 + 1);
+    seen.reserve(size / 16 + 1);
     qsizetype i = 0;
     while (i < size) {
         while (i < size && isSeparator(text[i]))
@@ -118,10 +160,11 @@ QList<ParsedWhoisDomain> parse(const QString &text)
             ++i;
         if (i == start)
             continue;
-        QString value = normalize(text.mid(start, i - start));
-        if (value.isEmpty() || seen.contains(value))
+        // Pieces hold no white space, so there is nothing to trim.
+        QString value = normalizedEntry(QStringView(text).mid(start, i - start));
+        const qsizetype before = seen.size();
+        if (value.isEmpty() || (seen.insert(value), seen.size() == before))
             continue;
-        seen.insert(value);
         const bool valid = isValid(value);
         parsed.append({std::move(value), valid});
     }
