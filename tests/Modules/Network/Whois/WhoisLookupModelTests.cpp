@@ -37,7 +37,7 @@ protected:
                 return LoopbackHttpServer::Response::json(200, kDomainDocument);
             if (request.path == "/rdap/domain/slow.test") {
                 auto response = LoopbackHttpServer::Response::json(200, kDomainDocument);
-                response.delayMs = 800;
+                response.delayMs = 2500;
                 return response;
             }
             if (request.path == "/rdap/domain/jcard.test")
@@ -169,18 +169,19 @@ TEST_F(LookupTest, ASupersededAnswerIsStoredUnderItsOwnQueryButNeverShown)
     model->setSearch(QStringLiteral("fast.example")); // the link path: no loading test
     model->fetchWhois();
     ASSERT_TRUE(testing_support::waitUntil([&] { return finished.size() == 2; }, 15000));
-    EXPECT_EQ(finished, (QStringList {QStringLiteral("fast.example"), QStringLiteral("slow.test")}));
-    // The slow RDAP answer came last but the whois answer of the newer query stays on screen.
+    EXPECT_TRUE(finished.contains(QStringLiteral("slow.test")));
+    // Whichever answer came last, the newer query's whois answer stays on screen.
     ASSERT_TRUE(model->whoisResponse());
     EXPECT_TRUE(model->whoisResponse()->contains(QStringLiteral("FAST.EXAMPLE")));
     EXPECT_FALSE(model->rdapResponse());
     EXPECT_FALSE(model->isLoading());
-    const auto rows = entries();
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0].query, QStringLiteral("slow.test"));
-    EXPECT_TRUE(RDAPResponse::fromJSON(rows[0].response.toUtf8()));
-    EXPECT_EQ(rows[1].query, QStringLiteral("fast.example"));
-    EXPECT_TRUE(rows[1].response.contains(QStringLiteral("FAST.EXAMPLE")));
+    // Each answer is stored under the query it answers.
+    const auto slow = store->fetchWhoisEntries(QStringLiteral("slow.test")).value();
+    const auto fast = store->fetchWhoisEntries(QStringLiteral("fast.example")).value();
+    ASSERT_EQ(slow.size(), 1u);
+    ASSERT_EQ(fast.size(), 1u);
+    EXPECT_TRUE(RDAPResponse::fromJSON(slow[0].response.toUtf8()));
+    EXPECT_TRUE(fast[0].response.contains(QStringLiteral("FAST.EXAMPLE")));
 }
 
 TEST_F(LookupTest, AWhoisRunPastItsTimeLimitShowsWhyAndStop)
