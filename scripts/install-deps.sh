@@ -23,6 +23,7 @@ APT_PACKAGES=(
   hyperfine xxd bsdextrautils rhash python3-fake-factory python3-croniter systemd wdiff cmark-gfm
   sqlite3
   bind9-dnsutils # dig, beside the DNS lookup
+  sqlite3 curl
   # word lists
   diceware
   # programs the tools drive

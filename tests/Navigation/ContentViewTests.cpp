@@ -57,15 +57,15 @@ TEST_F(ContentViewTest, OpensOnTheDashboardWithAFreshIdentifier)
 TEST_F(ContentViewTest, TheTitleFollowsTheToolAndAPlaceholderTellsWhatTheToolIs)
 {
     ContentView *window = openWindow();
-    window->setSelectedModule(Module::whois);
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Whois"));
+    window->setSelectedModule(Module::certificateInspector);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Certificate Inspector"));
     QWidget *view = window->moduleView()->toolView();
     ASSERT_TRUE(view);
     EXPECT_EQ(view->objectName(), QStringLiteral("placeholderToolView"));
     EXPECT_EQ(view->findChild<QLabel *>(QStringLiteral("placeholderTitle"))->text(),
-              QStringLiteral("Whois"));
+              QStringLiteral("Certificate Inspector"));
     EXPECT_EQ(view->findChild<QLabel *>(QStringLiteral("placeholderDescription"))->text(),
-              Module(Module::whois).description());
+              Module(Module::certificateInspector).description());
     window->setSelectedModule(Module::dashboard);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Brindlex"));
 }
