@@ -26,6 +26,7 @@ APT_PACKAGES=(
   diceware
   # programs the tools drive
   whois nmap xdg-utils
+  bind9-dnsutils # dig, the propagation benchmark's anchor
   # the desktop entry (update-desktop-database, desktop-file-validate; gio launches it in tests)
   desktop-file-utils shared-mime-info libglib2.0-bin
   # scripts
