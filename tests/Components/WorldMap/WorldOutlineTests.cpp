@@ -69,13 +69,15 @@ TEST(WorldOutline, TheShippedLandFitsInsideTheMap)
     EXPECT_LE(bounds.right(), 180.0 + 1e-6);
     EXPECT_GE(bounds.top(), -RobinsonProjection::halfHeight - 1e-6);
     EXPECT_LE(bounds.bottom(), RobinsonProjection::halfHeight + 1e-6);
-    // No projected edge spans more than a quarter of the map: nothing streaks across it.
+    // No projected edge off the poles spans a quarter of the map: nothing streaks across it.
     const QPainterPath &path = outline.projected();
     double widest = 0;
     for (int i = 1; i < path.elementCount(); ++i) {
         const auto a = path.elementAt(i - 1);
         const auto b = path.elementAt(i);
-        if (b.isLineTo())
+        // The flat pole lines are the map's own top and bottom edges.
+        const bool alongPole = std::abs(a.y) == RobinsonProjection::halfHeight && a.y == b.y;
+        if (b.isLineTo() && !alongPole)
             widest = std::max(widest, std::abs(b.x - a.x));
     }
     EXPECT_LT(widest, 90.0);

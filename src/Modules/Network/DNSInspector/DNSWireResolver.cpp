@@ -162,7 +162,7 @@ Result<QString> DNSPacketReader::readRecordValue(DNSRecordType type, qsizetype d
         auto exchange = readDomainName();
         if (!exchange)
             return exchange.error();
-        return QString::number(preference.value()) + QLatin1Char(' ') + exchange.value();
+        return QString(QString::number(preference.value()) + QLatin1Char(' ') + exchange.value());
     }
     case DNSRecordType::soa: {
         QStringList items;
@@ -207,8 +207,8 @@ Result<QString> DNSPacketReader::readRecordValue(DNSRecordType type, qsizetype d
         const QString tag = QString::fromUtf8(m_bytes.constData() + m_offset, tagLength.value());
         m_offset += tagLength.value();
         const QString value = QString::fromUtf8(m_bytes.constData() + m_offset, dataEnd - m_offset);
-        return QString::number(flags.value()) + QLatin1Char(' ') + tag + QStringLiteral(" \"")
-            + value + QLatin1Char('"');
+        return QString(QString::number(flags.value()) + QLatin1Char(' ') + tag
+                       + QStringLiteral(" \"") + value + QLatin1Char('"'));
     }
     }
     return malformed();

@@ -19,7 +19,7 @@ namespace {
 
 QJsonObject entry(const QString &id, const QString &address = QStringLiteral("192.0.2.53"), int port = 53)
 {
-    return QJsonObject { { "id", id },           { "name", "Resolver " + id },
+    return QJsonObject { { "id", id },           { "name", QString("Resolver " + id) },
                          { "address", address }, { "city", "Berlin" },
                          { "country", "de" },    { "latitude", 52.5 },
                          { "longitude", 13.4 },  { "port", port } };

@@ -52,7 +52,7 @@ QString parsed(const QByteArray &message)
 TEST(DNSWireMessage, QueryBytes)
 {
     const QByteArray expected = hex("1234 0100 0001 0000 0000 0000 07 6578616d706c65 03 636f6d 00 0001 0001");
-    for (const QString name : { QStringLiteral("example.com"), QStringLiteral("example.com."),
+    for (const QString &name : { QStringLiteral("example.com"), QStringLiteral("example.com."),
                                 QStringLiteral("example..com") }) {
         auto query = DNSMessage::makeQuery(name, DNSRecordType::a, 0x1234);
         ASSERT_TRUE(query.ok());
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
         ResponseCase { "class 3 skipped", header(0x8180, 1) + answer(1, hex("c0000201"), 300, 3), "" },
         ResponseCase { "type 46 skipped", header(0x8180, 1) + answer(46, hex("00112233")), "" },
         ResponseCase { "skipped answer past the end",
-                       (header(0x8180, 1) + answer(46, hex("00112233"))).chopped(2), kMalformed },
+                       QByteArray(header(0x8180, 1) + answer(46, hex("00112233"))).chopped(2), kMalformed },
         ResponseCase { "duplicate keeps the first TTL",
                        header(0x8180, 2) + answer(1, hex("c0000201"), 300) + answer(1, hex("c0000201"), 60),
                        "A example.com 192.0.2.1 300" },
