@@ -189,8 +189,12 @@ bool RobinsonWorldMapView::event(QEvent *event)
         const auto id = markerAt(help->pos());
         for (auto it = m_markers.crbegin(); id && it != m_markers.crend(); ++it)
             if (it->id == *id) {
-                // Plain text: resolver names and places come from the catalogue.
-                QToolTip::showText(help->globalPos(), it->toolTip.toHtmlEscaped(), this);
+                // Names and places come from outside: escaped inside markup of our own, so the
+                // tooltip never reads them as rich text.
+                QToolTip::showText(help->globalPos(),
+                                   QStringLiteral("<p style=\"white-space:pre\">")
+                                       + it->toolTip.toHtmlEscaped() + QStringLiteral("</p>"),
+                                   this);
                 return true;
             }
         QToolTip::hideText();
