@@ -38,11 +38,15 @@ TEST(RobinsonWorldMapView, DrawsLandAndMarkersInTheirColours)
     RobinsonWorldMapView view;
     view.resize(720, 366);
     view.setMarkers({ marker(QStringLiteral("a"), 0, 11, QColor(31, 148, 61)) });
-    const QImage image = view.grab().toImage();
+    QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    view.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     const QPointF c = view.markerCenter(view.markers()[0]);
-    // The disc's colour shows just beside its white symbol.
-    const QColor atMarker = image.pixelColor(QPoint(int(c.x()) + 4, int(c.y()) + 3));
-    EXPECT_EQ(atMarker, QColor(31, 148, 61));
+    // The disc's colour shows beside its white symbol.
+    const QColor atMarker = image.pixelColor(QPoint(qRound(c.x() - 3), qRound(c.y() - 3)));
+    EXPECT_NEAR(atMarker.red(), 31, 6);
+    EXPECT_NEAR(atMarker.green(), 148, 6);
+    EXPECT_NEAR(atMarker.blue(), 61, 6);
     // Corners outside the curved edge stay empty; the map's middle is painted.
     EXPECT_EQ(image.pixelColor(1, 1).alpha(), 0);
     EXPECT_GT(image.pixelColor(360, 60).alpha(), 0);

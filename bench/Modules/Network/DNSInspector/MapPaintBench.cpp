@@ -17,7 +17,7 @@ void BM_WorldMapPaint100Markers(benchmark::State &state)
     QList<WorldMapMarker> markers;
     const char *symbols[] = { "checkmark", "minus", "xmark", "ellipsis", "stop.fill" };
     for (int i = 0; i < 100; ++i)
-        markers.append(WorldMapMarker { QString::number(i), -60 + (i * 37) % 130, -180 + (i * 71) % 360,
+        markers.append(WorldMapMarker { QString::number(i), double(-60 + (i * 37) % 130), double(-180 + (i * 71) % 360),
                                         QColor::fromHsv((i * 29) % 360, 200, 200), symbols[i % 5],
                                         QString::number(i) });
     view.setMarkers(markers);

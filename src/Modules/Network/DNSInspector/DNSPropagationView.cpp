@@ -88,7 +88,7 @@ DNSPropagationResultRow::DNSPropagationResultRow(QWidget *parent) : QWidget(pare
     line->setSpacing(10);
     m_statusSlot = new QStackedWidget(this);
     m_statusSlot->setFixedSize(18, 18);
-    m_statusIcon = new QLabel(m_statusSlot);
+    m_statusIcon = plainLabel(m_statusSlot);
     m_statusIcon->setAlignment(Qt::AlignCenter);
     m_statusBusy = new BusyIndicator(m_statusSlot);
     m_statusSlot->addWidget(m_statusIcon);

@@ -97,8 +97,6 @@ void DNSPropagationViewModel::setHostname(const QString &hostname)
 void DNSPropagationViewModel::setSelectedScope(DNSQueryScope scope)
 {
     m_defaults->setString(scopeKey(), scope.rawValue());
-    if (scope == m_selectedScope)
-        return;
     m_selectedScope = scope;
     Q_EMIT selectedScopeChanged();
 }

@@ -177,7 +177,8 @@ TEST_F(PropagationViewTest, RequestsFromLinksRunInThePropagationHalfOnly)
         QVariant::fromValue(DNSInspectorRequest { QStringLiteral("lookup.test"), DNSInspectorMode::lookup, DNSQueryScope::mx }));
     EXPECT_FALSE(view->viewModel()->model()->isLoading());
     EXPECT_TRUE(view->hostnameField()->text().isEmpty());
-    view->recordTypeMenu()->setCurrentIndex(3);
+    view->viewModel()->setSelectedScope(DNSQueryScope::mx);
+    EXPECT_EQ(view->recordTypeMenu()->currentText(), QStringLiteral("MX"));
     NotificationCenter::defaultCenter().post(
         Notifications::performDNSInspectorRequest,
         QVariant::fromValue(DNSInspectorRequest { QStringLiteral("link.test"), DNSInspectorMode::propagation, DNSQueryScope::all }));
