@@ -13,7 +13,7 @@ work=$(mktemp -d)
 trap 'kill $server 2>/dev/null; rm -rf "$work"' EXIT
 
 count=100
-delays=$(python3 -c "print(','.join(str(4 + (i * 37) % 12) for i in range($count)))")
+delays=$(python3 -c "print(','.join(str(20 + (i * 37) % 45) for i in range($count)))")
 "$bin/dns_delay_server" $count "$delays" > "$work/port" &
 server=$!
 while [ ! -s "$work/port" ]; do sleep 0.05; done
@@ -33,7 +33,7 @@ print("sliding-window arithmetic: %d resolvers, delays %d..%d ms (sum %d ms), wi
       % (len(delays), min(delays), max(delays), sum(delays), max(slots)))
 PY
 
-python3 "$repo/bench/beside.py" --input "$work/servers" --runs 9 --warmup 2 \
+python3 "$repo/bench/beside.py" --input "$work/servers" --runs 5 --warmup 1 \
     --ours "$bin/dns_propagation_run $port example.test {input}" \
     --anchor "xargs -a {input} -P6 -n1 dig -p $port +tries=1 +time=5 +noall +answer example.test A"
 
