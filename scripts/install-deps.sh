@@ -22,6 +22,7 @@ APT_PACKAGES=(
   # outside programs the benchmarks run beside ours
   hyperfine xxd bsdextrautils rhash python3-fake-factory python3-croniter systemd wdiff cmark-gfm
   sqlite3
+  bind9-dnsutils # dig, beside the DNS lookup
   # word lists
   diceware
   # programs the tools drive

@@ -31,12 +31,14 @@ quint16 readU16(const QByteArray &bytes, qsizetype at)
     return quint16((quint8(bytes.at(at)) << 8) | quint8(bytes.at(at + 1)));
 }
 
-sockaddr_in loopback(quint16 port)
+sockaddr_in loopback(const char *text, quint16 port)
 {
     sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (inet_pton(AF_INET, text, &address.sin_addr) != 1
+        || (ntohl(address.sin_addr.s_addr) >> 24) != 127)
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     return address;
 }
 
@@ -57,12 +59,12 @@ bool readFully(int fd, char *buffer, size_t size, const std::atomic<bool> &stop)
 
 } // namespace
 
-LoopbackDNSServer::LoopbackDNSServer()
+LoopbackDNSServer::LoopbackDNSServer(const char *bindAddress, quint16 bindPort)
 {
     // UDP and TCP must share the port; a port free for UDP may be taken for TCP, so try a few.
     for (int attempt = 0; attempt < 20 && m_tcp < 0; ++attempt) {
         m_udp = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address = loopback(0);
+        sockaddr_in address = loopback(bindAddress, bindPort);
         if (bind(m_udp, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
             ::close(m_udp);
             m_udp = -1;

@@ -56,7 +56,8 @@ public:
     // Returns the reply bytes, or nothing to stay silent; called on the server's thread.
     using Handler = std::function<std::optional<QByteArray>(const Question &)>;
 
-    LoopbackDNSServer();
+    // ADDRESS must be a loopback IPv4 address; PORT 0 picks a free one.
+    explicit LoopbackDNSServer(const char *address = "127.0.0.1", quint16 port = 0);
     ~LoopbackDNSServer();
     LoopbackDNSServer(const LoopbackDNSServer &) = delete;
     LoopbackDNSServer &operator=(const LoopbackDNSServer &) = delete;
