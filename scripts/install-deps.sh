@@ -22,12 +22,11 @@ APT_PACKAGES=(
   # outside programs the benchmarks run beside ours
   hyperfine xxd bsdextrautils rhash python3-fake-factory python3-croniter systemd wdiff cmark-gfm
   sqlite3
-  bind9-dnsutils # dig, beside the DNS lookup
+  bind9-dnsutils # dig, beside the DNS lookup and the propagation check
   # word lists
   diceware
   # programs the tools drive
   whois nmap xdg-utils
-  bind9-dnsutils # dig, the propagation benchmark's anchor
   # the desktop entry (update-desktop-database, desktop-file-validate; gio launches it in tests)
   desktop-file-utils shared-mime-info libglib2.0-bin
   # scripts

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Modules/Network/DNSInspector/DNSLookupModel.h" // DNSQueryHandle, shared with the lookup
 #include "Modules/Network/DNSInspector/DNSRecord.h"
 #include "Modules/Network/DNSInspector/DNSResolverEndpoint.h"
 #include "Services/ServiceResult.h"
@@ -9,14 +10,6 @@
 
 #include <functional>
 #include <memory>
-
-// A query in flight; cancel() ends it with the cancelled error (once, later, on its thread).
-class DNSQueryHandle
-{
-public:
-    virtual ~DNSQueryHandle() = default;
-    virtual void cancel() = 0;
-};
 
 // How the propagation check asks one resolver for one record type of one name. The completion
 // runs exactly once, on the calling thread (which runs an event loop), never inside query().

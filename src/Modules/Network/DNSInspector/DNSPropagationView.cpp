@@ -5,6 +5,7 @@
 #include "Components/WorldMap/RobinsonProjection.h"
 #include "Components/WorldMap/RobinsonWorldMapView.h"
 #include "Extensions/SystemColors.h"
+#include "Modules/Network/DNSInspector/DNSInspectorView.h"
 #include "Platform/IconProvider.h"
 
 #include <QApplication>
@@ -70,6 +71,19 @@ public:
         return int(std::ceil(w / RobinsonProjection::aspectRatio));
     }
 };
+
+// The inspector builds this half through its seam; the shared name follows both ways.
+const bool registeredWithInspector = DNSInspectorView::registerPropagationView(
+    [](const QString &windowID, DNSHostnameBinding *hostname, QWidget *parent) -> QWidget * {
+        auto *view = new DNSPropagationView(windowID, hostname->value(), parent);
+        QObject::connect(view, &DNSPropagationView::hostnameChanged, hostname,
+                         [hostname](const QString &text) {
+                             if (hostname->value() != text)
+                                 hostname->setValue(text);
+                         });
+        QObject::connect(hostname, &DNSHostnameBinding::changed, view, &DNSPropagationView::setHostname);
+        return view;
+    });
 
 } // namespace
 
