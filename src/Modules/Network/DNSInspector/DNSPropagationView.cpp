@@ -50,14 +50,23 @@ void setTextColor(QLabel *label, const QColor &color)
     label->setPalette(p);
 }
 
+// A one-pixel line in the desktop's separator colour.
+class Divider final : public QWidget
+{
+public:
+    explicit Divider(QWidget *parent) : QWidget(parent) { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), SystemColors::separator(palette()));
+    }
+};
+
 QWidget *divider(QWidget *parent)
 {
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setFixedHeight(1);
-    line->setObjectName(QStringLiteral("dnsPropagationDivider"));
-    return line;
+    return new Divider(parent);
 }
 
 // The map pane keeps the world's proportion: it asks for the height its width needs.
@@ -345,12 +354,17 @@ void DNSPropagationView::build()
     auto *mapPane = new MapPane(m_split);
     m_mapPane = mapPane;
     m_mapPane->setMinimumWidth(320);
-    m_map = new RobinsonWorldMapView(m_mapPane);
+    // The world is fitted edge to edge; a margin keeps its curved sides off the window's edge.
+    auto *mapHost = new QWidget(m_mapPane);
+    auto *mapMargins = new QHBoxLayout(mapHost);
+    mapMargins->setContentsMargins(16, 16, 16, 16);
+    m_map = new RobinsonWorldMapView(mapHost);
+    mapMargins->addWidget(m_map);
     m_map->setAccessibleName(QStringLiteral("DNS resolver world map"));
     m_mapEmpty = new CenteredMessageView(QStringLiteral("No resolver locations"), QStringLiteral("map"),
                                          std::nullopt, SystemColors::controlBackground(palette()),
                                          nullptr, m_mapPane);
-    m_mapPane->addWidget(m_map);
+    m_mapPane->addWidget(mapHost);
     m_mapPane->addWidget(m_mapEmpty);
     m_split->addWidget(m_mapPane);
     m_split->setStretchFactor(0, 0);
@@ -459,7 +473,7 @@ void DNSPropagationView::refreshMap()
                                         item.markerSymbol(), item.toolTip() });
     m_map->setMarkers(markers);
     m_map->setSelectedID(m_viewModel->selectedResolverID());
-    m_mapPane->setCurrentWidget(m_map);
+    m_mapPane->setCurrentIndex(0);
 }
 
 void DNSPropagationView::applySelection(const std::optional<QString> &id)
