@@ -3,6 +3,7 @@
 #include "Extensions/FileManagerStorage.h"
 #include "Extensions/ProductInfo.h"
 #include "Platform/AtomicFile.h"
+#include "Platform/UserDefaults.h"
 #include "Services/HTTPTransport.h"
 #include "Services/ServiceHosts.h"
 
@@ -358,8 +359,11 @@ void DNSResolverCatalogStore::loadForCheck(QObject *context, std::function<bool(
             return;
         }
         // Without a cache the catalogue shipped with the application serves, so a check works
-        // on first use even when the catalogue host cannot be reached.
-        if (auto shipped = shippedCatalog()) {
+        // on first use even when the product's host cannot be reached. A host of one's own
+        // (a deployment's, or a test's on loopback) gets no stand-in from the product.
+        const bool ownHost = !m_remoteURL
+            && !UserDefaults::standard().string(QString::fromLatin1(hostSettingKey)).value_or(QString()).trimmed().isEmpty();
+        if (auto shipped = ownHost ? std::nullopt : shippedCatalog()) {
             completion(std::move(*shipped));
             return;
         }

@@ -75,8 +75,8 @@ decodeAndValidate(const QByteArray &data);
 
 // Hands each propagation check its resolver list: the cache file in the storage folder while
 // it is younger than an hour, else a fresh download from the catalogue host (a setting, HTTPS
-// only, loopback HTTP for tests), else the stale cache, else the catalogue shipped with the
-// application. Used on the main thread; completions come back there.
+// only, loopback HTTP for tests), else the stale cache, else (with the product's host) the
+// catalogue shipped with the application. Used on the main thread; completions come back there.
 class DNSResolverCatalogStore final
 {
 public:

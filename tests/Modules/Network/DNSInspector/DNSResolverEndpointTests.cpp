@@ -311,3 +311,25 @@ TEST_F(CatalogStoreTest, CancelledCheckGetsNoFallback)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DNSResolverCatalogStoreShared, AHostOfOnesOwnGetsNoShippedStandIn)
+{
+    // The shared store reads the host setting; a loopback host that refuses gives its error
+    // instead of the product's shipped catalogue (whose resolvers are public).
+    testing_support::LoopbackHttpServer server;
+    const QString key = QString::fromLatin1(DNSResolverCatalogStore::hostSettingKey);
+    UserDefaults::standard().setString(key, server.baseUrl());
+    DNSResolverCatalogStore store;
+    std::optional<DNSResolverCatalogStore::Result> result;
+    QObject context;
+    store.loadForCheck(&context, {}, [&](DNSResolverCatalogStore::Result r) { result = std::move(r); });
+    ASSERT_TRUE(testing_support::waitUntil([&] { return result.has_value(); }, 8000));
+    ASSERT_TRUE(std::holds_alternative<DNSResolverCatalogStore::Failure>(*result));
+    EXPECT_EQ(std::get<DNSResolverCatalogStore::Failure>(*result).text,
+              QStringLiteral("The DNS resolver catalog server returned HTTP 404."));
+    UserDefaults::standard().remove(key);
+}
+
+} // namespace
