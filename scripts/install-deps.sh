@@ -18,12 +18,14 @@ APT_PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev jq yq
   xvfb xauth dbus dbus-bin gnome-keyring fonts-dejavu-core
+  fonts-noto-color-emoji # country flags of the DNS resolvers in screenshots
   xdotool # drives the application under Xvfb in the road checks
   # outside programs the benchmarks run beside ours
   hyperfine xxd bsdextrautils rhash python3-fake-factory python3-croniter systemd wdiff cmark-gfm
   sqlite3
   bind9-dnsutils # dig, beside the DNS lookup
   sqlite3 curl
+  bind9-dnsutils # dig, beside the DNS lookup and the propagation check
   # word lists
   diceware
   # programs the tools drive

@@ -121,6 +121,11 @@ const std::map<QString, IconProvider::Mapping> &mappings()
             {"icons8-slider", "sliders-horizontal"},
             {"exclamationmark.arrow.circlepath", "refresh-ccw"},
             {"whale", "fish"},
+            // the DNS propagation check: row states and the map pane
+            {"xmark.circle.fill", "circle-x"},
+            {"minus.circle", "circle-minus"},
+            {"stop.circle.fill", "circle-stop"},
+            {"map", "map"},
         };
         std::map<QString, IconProvider::Mapping> result;
         for (const auto &[name, lucide] : outlines)

@@ -269,6 +269,9 @@ TEST(DNSInspectorView, RoutesRequestsToTheHalfThatRunsThem)
             5, QList<DNSServiceResolver::Server> {{QStringLiteral("127.0.0.1"), server.port()}});
     });
     const QString id = newWindowID();
+    // The propagation half that takes the request asks no outside host.
+    UserDefaults::standard().setString(QStringLiteral("dnsInspector.resolverCatalogBaseURL"),
+                                       QStringLiteral("http://127.0.0.1:9"));
     DNSInspectorView view(id);
     view.show();
 
