@@ -229,6 +229,7 @@ def type_until_killed(session, rng, start_text, saved, kill_after):
         # editor restores the draft as it comes on screen: a key before that would go elsewhere.
         time.sleep(1.3)
         session.focus_editor(window)
+        typed = [(time.monotonic(), start_text)]
     while session.app.poll() is None:
         if rng.random() < 0.15:
             sent = time.monotonic()
@@ -331,10 +332,11 @@ def main():
             kept = len(draft) - len(start_text)
             typed_total += sent
             lost_total += sent - kept
+            # From when the first burst the draft misses began (the one before it ended).
             lost_seconds = 0.0
-            for when, text in typed:
+            for (began, _), (_, text) in zip(typed, typed[1:]):
                 if len(text) > len(draft):
-                    lost_seconds = killed_at - when
+                    lost_seconds = killed_at - began
                     break
             print("round %2d: killed after %4.1f s%s, typed %3d, kept %3d (lost the last %.1f s),"
                   " %d saves, file %d bytes%s"
