@@ -75,6 +75,9 @@ class Session:
 
     # -- the display -------------------------------------------------------------------------
     def start_display(self):
+        if subprocess.run(["xdotool", "getdisplaygeometry"], env=self.env,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0:
+            fail("display " + self.args.display + " is taken: pick another with --display")
         self.xvfb = subprocess.Popen(["Xvfb", self.args.display, "-screen", "0", "1600x1000x24",
                                       "-nolisten", "tcp"],
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
