@@ -9,6 +9,7 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <ctime>
 #include <map>
 
 extern "C" {
@@ -169,9 +170,18 @@ TreeSitterGrammars::parse(Syntax syntax, QByteArrayView utf8, const std::vector<
 
 namespace {
 
+// The calling thread's CPU time. Parse and query limits count work done, not time spent waiting
+// for a core, so the same text is coloured (or refused) the same way on a busy machine.
+std::chrono::nanoseconds threadCPUTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
 struct ParseLimits
 {
-    std::chrono::steady_clock::time_point deadline;
+    std::chrono::nanoseconds deadline{};
     bool timed = false;
     const std::atomic<std::size_t> *cancel = nullptr;
     const std::function<bool()> *shouldStop = nullptr;
@@ -183,7 +193,7 @@ bool stopRequested(TSParseState *state)
     const auto *limits = static_cast<const ParseLimits *>(state->payload);
     if (limits->cancel && limits->cancel->load(std::memory_order_relaxed) != 0)
         return true;
-    if (limits->timed && std::chrono::steady_clock::now() >= limits->deadline)
+    if (limits->timed && threadCPUTime() >= limits->deadline)
         return true;
     return limits->shouldStop && (*limits->shouldStop)();
 }
@@ -203,7 +213,7 @@ TSTree *TreeSitterGrammars::parseWithin(TSParser *parser, const TSTree *oldTree,
     ParseLimits limits;
     limits.timed = timeout.count() > 0;
     if (limits.timed)
-        limits.deadline = std::chrono::steady_clock::now() + timeout;
+        limits.deadline = threadCPUTime() + timeout;
     limits.cancel = cancel;
     if (shouldStop)
         limits.shouldStop = &shouldStop;
@@ -517,12 +527,11 @@ std::vector<TreeSitterCapture> TreeSitterQuery::captures(TSNode node, QByteArray
     ts_query_cursor_set_byte_range(cursor.get(), startByte, endByte);
     // A query over a deep tree that error recovery built can take very long; past the limit
     // the captures found so far are the answer.
-    const auto deadline = std::chrono::steady_clock::now() + QueryTimeLimit;
+    const std::chrono::nanoseconds deadline = threadCPUTime() + QueryTimeLimit;
     TSQueryCursorOptions options{};
-    options.payload = const_cast<std::chrono::steady_clock::time_point *>(&deadline);
+    options.payload = const_cast<std::chrono::nanoseconds *>(&deadline);
     options.progress_callback = [](TSQueryCursorState *state) {
-        return std::chrono::steady_clock::now()
-               >= *static_cast<const std::chrono::steady_clock::time_point *>(state->payload);
+        return threadCPUTime() >= *static_cast<const std::chrono::nanoseconds *>(state->payload);
     };
     ts_query_cursor_exec_with_options(cursor.get(), m_query, node, &options);
 

@@ -61,9 +61,10 @@ public:
     // the inline Markdown grammar inside block inlines). Incremental reparsing is left to
     // callers, with the runtime's API and parseWithin().
     //
-    // Null, with a message in ERROR, when parsing takes longer than TIMEOUT (error recovery on
-    // some malformed input is quadratic), when inline Markdown exceeds InlineParseLimit, or
-    // when the runtime refuses the language or the ranges. Callers show such text uncoloured.
+    // Null, with a message in ERROR, when parsing takes more than TIMEOUT of the calling
+    // thread's CPU time (error recovery on some malformed input is quadratic), when inline
+    // Markdown exceeds InlineParseLimit, or when the runtime refuses the language or the
+    // ranges. Callers show such text uncoloured.
     [[nodiscard]] static TreePointer parse(Syntax syntax, QByteArrayView utf8,
                                            const std::vector<TSRange> &includedRanges = {},
                                            std::chrono::microseconds timeout = DefaultParseTimeout,
@@ -76,10 +77,10 @@ public:
     // runtime's progress checks, so longer inline text is not parsed.
     static constexpr qsizetype InlineParseLimit = 64 * 1024;
 
-    // Runs PARSER over INPUT (reusing OLD_TREE when given) until it is done, TIMEOUT has passed
-    // (none when zero), CANCEL, when given, holds a value other than zero, or SHOULD_STOP,
-    // asked every few hundred parse steps, answers true. Null when stopped; the parser is then
-    // reset, so the next call starts afresh.
+    // Runs PARSER over INPUT (reusing OLD_TREE when given) until it is done, it has used TIMEOUT
+    // of this thread's CPU time (no limit when zero), CANCEL, when given, holds a value other
+    // than zero, or SHOULD_STOP, asked every few hundred parse steps, answers true. Null when
+    // stopped; the parser is then reset, so the next call starts afresh.
     [[nodiscard]] static TSTree *parseWithin(TSParser *parser, const TSTree *oldTree, TSInput input,
                                              std::chrono::microseconds timeout,
                                              const std::atomic<std::size_t> *cancel = nullptr,
@@ -143,7 +144,8 @@ public:
     [[nodiscard]] std::vector<TreeSitterCapture>
     captures(TSNode node, QByteArrayView utf8, std::uint32_t startByte = 0,
              std::uint32_t endByte = UINT32_MAX) const;
-    // How long one call of captures() may run; a query stopped there answers what it found.
+    // How much of its thread's CPU time one call of captures() may use; a query stopped there
+    // answers what it found.
     static constexpr std::chrono::milliseconds QueryTimeLimit{500};
 
     [[nodiscard]] const TSQuery *handle() const { return m_query; }
