@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <thread>
 
 using Reading = SystemMetrics::ProcessReading;
@@ -73,6 +75,15 @@ TEST(SystemMetrics, UnreadableCountersGiveZero)
 
 TEST(SystemMetrics, BusyThreadsShowUpInTheNextSample)
 {
+    // What the process really used over the sample, by its own clocks: on a loaded machine two
+    // spinning threads may get well under two cores, and the figure must still agree.
+    auto processCPUSeconds = [] {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+    };
+    const double cpuBefore = processCPUSeconds();
+    const auto wallBefore = std::chrono::steady_clock::now();
     SystemMetrics metrics;
     std::atomic<bool> stop {false};
     auto spin = [&] {
@@ -83,11 +94,15 @@ TEST(SystemMetrics, BusyThreadsShowUpInTheNextSample)
     std::thread a(spin), b(spin);
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     metrics.updateMetrics();
+    const double used = processCPUSeconds() - cpuBefore;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
     stop = true;
     a.join();
     b.join();
-    // Two spinning threads on a shared machine: well above an idle process.
-    EXPECT_GT(metrics.cpuUsagePercent(), 60.0);
+    const double truth = 100.0 * used / wall;
+    EXPECT_GT(truth, 20.0) << "the spinning threads got hardly any time";
+    // The counters tick in hundredths of a second, over a sample of about 0.6 s.
+    EXPECT_NEAR(metrics.cpuUsagePercent(), truth, std::max(10.0, truth * 0.2));
 }
 
 TEST(SystemMetrics, KeepsSamplingOnATimerUntilDestroyed)
