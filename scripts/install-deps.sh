@@ -22,8 +22,6 @@ APT_PACKAGES=(
   xdotool # drives the application under Xvfb in the road checks
   # outside programs the benchmarks run beside ours
   hyperfine xxd bsdextrautils rhash python3-fake-factory python3-croniter systemd wdiff cmark-gfm
-  sqlite3
-  bind9-dnsutils # dig, beside the DNS lookup
   sqlite3 curl
   bind9-dnsutils # dig, beside the DNS lookup and the propagation check
   # word lists
