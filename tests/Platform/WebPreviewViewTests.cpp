@@ -32,6 +32,10 @@ QString pageWithLink(const QString &href, const QString &extra = {})
         .arg(href, extra);
 }
 
+// A bound on waiting, not a speed check: a 2 MiB page on a busy two-core machine can take far
+// longer to load than on an idle one.
+constexpr int loadWaitMs = 90000;
+
 class WebPreviewViewTest : public testing::Test
 {
 protected:
@@ -47,7 +51,7 @@ protected:
     {
         QSignalSpy finished(&view, &QWebEngineView::loadFinished);
         view.setHtml(html, baseUrl);
-        if (!finished.wait(20000))
+        if (!finished.wait(loadWaitMs))
             return false;
         return finished.takeFirst().at(0).toBool();
     }
@@ -178,7 +182,7 @@ TEST_F(WebPreviewViewTest, RefusesNavigationsNobodyFollowed)
         // The refused navigation may end the load as failed; the content stays all the same.
         QSignalSpy finished(&view, &QWebEngineView::loadFinished);
         view.setHtml(page.html);
-        ASSERT_TRUE(finished.wait(20000));
+        ASSERT_TRUE(finished.wait(loadWaitMs));
         const QUrl shown = view.url();
         EXPECT_EQ(shown.scheme(), u"data");
         spinEventLoop(500);
@@ -256,7 +260,7 @@ TEST_F(WebPreviewViewTest, ShowsANoticeForContentBeyondTheEngineLimit)
     // One byte more shows the notice instead of a blank page.
     QSignalSpy finished(&view, &QWebEngineView::loadFinished);
     EXPECT_FALSE(view.setHtml(head + QString(room - headRoom + 1, u'a')));
-    ASSERT_TRUE(finished.wait(20000));
+    ASSERT_TRUE(finished.wait(loadWaitMs));
     EXPECT_TRUE(finished.takeFirst().at(0).toBool());
     EXPECT_NE(view.title(), u"big");
 }
@@ -269,7 +273,7 @@ QString servedTitle(WebPreviewView &view, const QString &html, const QString &fo
 {
     view.setJavaScriptEnabled(true);
     view.setServedHtml(html, folder, QStringLiteral("index.html"));
-    waitUntil([&] { return finals.contains(view.title()); }, 20000);
+    waitUntil([&] { return finals.contains(view.title()); }, loadWaitMs);
     return view.title();
 }
 
@@ -336,7 +340,7 @@ TEST_F(WebPreviewViewTest, ServedPagesSendFollowedLinksToTheBrowser)
     view.setJavaScriptEnabled(true);
     QSignalSpy finished(&view, &QWebEngineView::loadFinished);
     view.setServedHtml(pageWithLink(QStringLiteral("https://example.org/next")), QString(), QStringLiteral("a.html"));
-    ASSERT_TRUE(finished.wait(20000));
+    ASSERT_TRUE(finished.wait(loadWaitMs));
     ASSERT_TRUE(clickUntilOpened(QPoint(100, 100)));
     EXPECT_EQ(opened.first(), QUrl(QStringLiteral("https://example.org/next")));
     EXPECT_EQ(view.url().scheme(), QString::fromLatin1(WebPreviewView::servedScheme()));
