@@ -10,6 +10,9 @@
 #include <QPainterPath>
 #include <QToolButton>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 QColor withAlpha(QColor color, qreal alpha)
@@ -27,6 +30,46 @@ QColor unemphasizedSelectedContentBackground(const QPalette &palette)
 constexpr qreal segmentHeight = 20;
 constexpr qreal labelPadding = 10;
 constexpr qreal badgeSpacing = 4;
+
+// One segment of TabPicker, drawn as CustomTabPicker draws its segments: the style's checked
+// tool button is a sunken, darker button, which in a dark palette reads as the unselected one.
+class TabSegment final : public QToolButton
+{
+public:
+    using QToolButton::QToolButton;
+
+    QSize sizeHint() const override
+    {
+        const QFontMetricsF metrics(font());
+        return QSize(int(std::ceil(metrics.horizontalAdvance(text()) + 2 * labelPadding)),
+                     int(std::ceil(std::max(segmentHeight, metrics.height() + 6))));
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QPalette palette = this->palette();
+        const QColor primary = palette.color(QPalette::WindowText);
+        const QRectF bounds = QRectF(rect()).adjusted(1, 1, -1, -1);
+        if (isDown() || isChecked()) {
+            QPainterPath fill;
+            fill.addRoundedRect(bounds, 5, 5);
+            painter.fillPath(fill, isDown() ? withAlpha(primary, 0.16)
+                                            : unemphasizedSelectedContentBackground(palette));
+        }
+        if (hasFocus()) {
+            painter.setPen(QPen(palette.color(QPalette::Highlight), 1.5));
+            painter.drawRoundedRect(bounds.adjusted(0.75, 0.75, -0.75, -0.75), 4.5, 4.5);
+        }
+        painter.setPen(isChecked() ? palette.color(QPalette::WindowText)
+                                   : palette.color(QPalette::ButtonText));
+        painter.setFont(font());
+        painter.drawText(bounds, Qt::AlignCenter, text());
+    }
+};
 
 } // namespace
 
@@ -61,7 +104,7 @@ TabPicker::TabPicker(const QStringList &rawValues, int selectedIndex, QWidget *p
     for (qsizetype i = 0; i < rawValues.size(); ++i) {
         const QString title = TabPickers::segmentTitle(rawValues[i]);
         m_titles.append(title);
-        auto *segment = new QToolButton(this);
+        auto *segment = new TabSegment(this);
         segment->setText(title);
         segment->setCheckable(true);
         segment->setFont(small);
@@ -76,6 +119,21 @@ TabPicker::TabPicker(const QStringList &rawValues, int selectedIndex, QWidget *p
         m_selected = index;
         Q_EMIT selected(index);
     });
+}
+
+void TabPicker::paintEvent(QPaintEvent *)
+{
+    // The track behind the segments, as CustomTabPicker draws it.
+    QRect track;
+    for (QAbstractButton *button : m_group->buttons())
+        track = track.united(button->geometry());
+    if (track.isEmpty())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath background;
+    background.addRoundedRect(QRectF(track), 6, 6);
+    painter.fillPath(background, withAlpha(palette().color(QPalette::WindowText), 0.08));
 }
 
 void TabPicker::setSelectedIndex(int index)

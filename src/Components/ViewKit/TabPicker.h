@@ -42,6 +42,9 @@ public:
 Q_SIGNALS:
     void selected(int index);
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     QButtonGroup *m_group = nullptr;
     QStringList m_titles;
