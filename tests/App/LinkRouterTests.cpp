@@ -1,6 +1,6 @@
 #include "App/LinkRouter.h"
 #include "Extensions/NotificationNames.h"
-#include "Modules/Network/DNSInspector/DNSInspectorRequest.h"
+#include "Modules/Network/DNS/DNSRequest.h"
 #include "Platform/NotificationCenter.h"
 #include "support/TestSupport.h"
 
