@@ -34,6 +34,19 @@ QString ExternalFileMonitor::standardizedPath(const QString &path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
+QString ExternalFileMonitor::versionText(const std::optional<FileSnapshot> &snapshot)
+{
+    if (!snapshot)
+        return QStringLiteral("absent");
+    const auto part = [](const auto &value) {
+        return value ? QString::number(*value) : QStringLiteral("-");
+    };
+    const std::optional<qint64> date = snapshot->modificationDate
+        ? std::optional<qint64>(snapshot->modificationDate->time_since_epoch().count())
+        : std::nullopt;
+    return part(date) + u'|' + part(snapshot->size) + u'|' + part(snapshot->fileNumber);
+}
+
 std::optional<ExternalFileMonitor::FileSnapshot> ExternalFileMonitor::snapshot(const QString &path)
 {
     const QByteArray native = QFile::encodeName(path);

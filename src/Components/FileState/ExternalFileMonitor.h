@@ -59,6 +59,9 @@ public:
     [[nodiscard]] static QString standardizedPath(const QString &path);
     // The attributes of the file at PATH (links followed); nothing when they cannot be read.
     [[nodiscard]] static std::optional<FileSnapshot> snapshot(const QString &path);
+    // SNAPSHOT as one text to keep with a window ("absent" for no file), so a change made while
+    // the window was closed is noticed when it opens again.
+    [[nodiscard]] static QString versionText(const std::optional<FileSnapshot> &snapshot);
 
 private:
     void checkForChanges();

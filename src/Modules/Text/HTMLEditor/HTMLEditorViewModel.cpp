@@ -71,20 +71,6 @@ std::optional<QString> pathFromStoredURL(const QString &stored)
     return std::nullopt;
 }
 
-// A file's version as kept with the window: modification time, size and file number.
-QString encodeVersion(const std::optional<ExternalFileMonitor::FileSnapshot> &snapshot)
-{
-    if (!snapshot)
-        return QStringLiteral("absent");
-    const auto field = [](const auto &value) {
-        return value ? QString::number(*value) : QStringLiteral("-");
-    };
-    const std::optional<qint64> time = snapshot->modificationDate
-        ? std::optional<qint64>(snapshot->modificationDate->time_since_epoch().count())
-        : std::nullopt;
-    return field(time) + u':' + field(snapshot->size) + u':' + field(snapshot->fileNumber);
-}
-
 } // namespace
 
 HTMLTextCommandServices HTMLTextCommandServices::scriptServices()
@@ -259,7 +245,7 @@ void HTMLEditorViewModel::appear()
         startMonitoringFile(*path);
         // The file may have changed while no window watched it: then the next Save asks.
         const std::optional<QString> known = m_defaults.string(key("fileVersion"));
-        if (known && *known != encodeVersion(ExternalFileMonitor::snapshot(*path)))
+        if (known && *known != ExternalFileMonitor::versionText(ExternalFileMonitor::snapshot(*path)))
             m_changedWhileClosed = true;
         // Edits kept with the window that the file does not hold are unsaved changes.
         const ReadOutcome file = readDocument(*path);
@@ -597,7 +583,8 @@ void HTMLEditorViewModel::startMonitoringFile(const QString &path)
 void HTMLEditorViewModel::rememberFileVersion(const std::optional<QString> &path)
 {
     if (path)
-        m_defaults.setString(key("fileVersion"), encodeVersion(ExternalFileMonitor::snapshot(*path)));
+        m_defaults.setString(key("fileVersion"),
+                             ExternalFileMonitor::versionText(ExternalFileMonitor::snapshot(*path)));
     else
         m_defaults.remove(key("fileVersion"));
 }

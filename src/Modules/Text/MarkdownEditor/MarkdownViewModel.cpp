@@ -61,20 +61,6 @@ QString cleanAbsolute(const QString &path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-// A file version as the window stores it, so a change made while it was closed can be told.
-QString versionText(const std::optional<ExternalFileMonitor::FileSnapshot> &snapshot)
-{
-    if (!snapshot)
-        return QStringLiteral("absent");
-    const auto part = [](const auto &value) {
-        return value ? QString::number(qulonglong(*value)) : QStringLiteral("-");
-    };
-    const std::optional<qint64> date = snapshot->modificationDate
-                                           ? std::optional<qint64>(snapshot->modificationDate->time_since_epoch().count())
-                                           : std::nullopt;
-    return part(date) + u'|' + part(snapshot->size) + u'|' + part(snapshot->fileNumber);
-}
-
 } // namespace
 
 MarkdownViewModel::MarkdownViewModel(QString windowID, MarkdownDocumentHost *host, QObject *parent)
@@ -248,7 +234,7 @@ void MarkdownViewModel::appear()
             // A change made while no window watched the file is no less a change: the pill shows
             // and the next Save asks instead of writing over it.
             const auto stored = m_defaults.string(key("fileVersion"));
-            const QString now = versionText(ExternalFileMonitor::snapshot(*path));
+            const QString now = ExternalFileMonitor::versionText(ExternalFileMonitor::snapshot(*path));
             if (stored && *stored != now) {
                 m_changedWhileClosed = true;
                 m_wasModifiedExternally = true;
@@ -428,7 +414,8 @@ void MarkdownViewModel::acknowledgeFile()
     m_externalFileMonitor->acknowledgeCurrentVersion();
     m_changedWhileClosed = false;
     if (const auto path = currentFilePath(); path && !m_windowID.isEmpty())
-        m_defaults.setString(key("fileVersion"), versionText(ExternalFileMonitor::snapshot(*path)));
+        m_defaults.setString(key("fileVersion"),
+                             ExternalFileMonitor::versionText(ExternalFileMonitor::snapshot(*path)));
 }
 
 void MarkdownViewModel::saveFile(std::function<void(bool)> completion)
