@@ -450,7 +450,11 @@ TEST(TreeSitterGrammars, LongYamlDocumentsParseWithoutErrors)
     const auto tree = TreeSitterGrammars::parse(Syntax::YAML, source);
     ASSERT_TRUE(tree);
     EXPECT_FALSE(ts_node_has_error(ts_tree_root_node(tree.get())));
-    const auto captures = highlight(Syntax::YAML, source);
+    // The lines in view, as the views ask: one query over the whole list may reach its limit.
+    const auto query = TreeSitterQuery::shared(Syntax::YAML, QueryKind::Highlights);
+    ASSERT_TRUE(query);
+    const auto captures = query->captures(tree.get(), source, std::uint32_t(source.lastIndexOf("- last")),
+                                          std::uint32_t(source.size()));
     EXPECT_TRUE(namesOnToken(captures, source, "last", 0).count("property"));
 }
 
