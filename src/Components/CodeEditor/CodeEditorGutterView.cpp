@@ -70,7 +70,9 @@ void CodeEditorGutterView::updateLineCount()
 {
     const int previous = preferredWidth();
     // One block per source line: the document's block count is the line count, at no cost.
-    const int count = m_textView ? std::max(1, m_textView->document()->blockCount()) : 1;
+    const int count = lineCountProvider ? std::max(1, lineCountProvider())
+                      : m_textView      ? std::max(1, m_textView->document()->blockCount())
+                                        : 1;
     const bool wasEstimate = m_needsLineCountCorrection;
     m_needsLineCountCorrection = false;
     if (count == m_lineCount && !wasEstimate)

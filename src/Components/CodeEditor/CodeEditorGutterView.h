@@ -32,6 +32,8 @@ public:
         int height = 0;
     };
     std::function<QList<VisibleLine>()> lineProvider;
+    // The number of source lines, when the text view's blocks are not one per line.
+    std::function<int()> lineCountProvider;
 
     void configure(QPlainTextEdit *textView, const QFont &font, const QColor &backgroundColor);
     // The gutter uses the system fixed-pitch face two points smaller than FONT (at least 10).

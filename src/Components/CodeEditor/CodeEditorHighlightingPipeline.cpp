@@ -132,7 +132,8 @@ QList<TextRange> CodeEditorHighlightingPipeline::subtract(TextRange removed, Tex
 
 CodeEditorHighlightingPipeline::Colouring
 CodeEditorHighlightingPipeline::compile(const TextSnapshot &text, TextRange range, qsizetype firstLineStart,
-                                        const QList<CodeEditorSpan> &spans, bool useFonts)
+                                        const QList<CodeEditorSpan> &spans, bool useFonts,
+                                        const std::vector<qsizetype> &cuts)
 {
     Colouring colouring;
     range = range.intersected({0, text.length()});
@@ -170,6 +171,28 @@ CodeEditorHighlightingPipeline::compile(const TextSnapshot &text, TextRange rang
         }
         return true;
     });
+    if (!cuts.empty()) {
+        // A cut ends a block without a character between it and the next.
+        std::vector<qsizetype> starts;
+        std::vector<qsizetype> ends;
+        starts.reserve(lineStarts.size() + cuts.size());
+        ends.reserve(lineEnds.size() + cuts.size());
+        auto cut = cuts.begin();
+        for (std::size_t l = 0; l < lineStarts.size(); ++l) {
+            starts.push_back(lineStarts[l]);
+            const qsizetype end = l < lineEnds.size() ? lineEnds[l] : range.end();
+            for (; cut != cuts.end() && *cut <= end; ++cut) {
+                if (*cut <= starts.back() || *cut >= range.end())
+                    continue;
+                ends.push_back(*cut);
+                starts.push_back(*cut);
+            }
+            if (l < lineEnds.size())
+                ends.push_back(lineEnds[l]);
+        }
+        lineStarts = std::move(starts);
+        lineEnds = std::move(ends);
+    }
 
     colouring.lines.reserve(lineStarts.size());
     for (std::size_t l = 0; l < lineStarts.size(); ++l) {
@@ -227,7 +250,7 @@ void CodeEditorHighlightingPipeline::performInitialHighlight()
     QList<CodeEditorSpan> spans;
     if (prefixCache)
         spans = m_highlighter->highlightWithAnyCache(text, {0, n}, *prefixCache);
-    applyColouring(compile(text, {0, n}, 0, spans, m_highlighter->usesFontAttributes()));
+    applyColouring(compile(text, {0, n}, 0, spans, m_highlighter->usesFontAttributes(), m_text->cutsIn(0, n)));
     m_visibleHighlightRange = TextRange{0, n};
     scheduleInitialVisibleHighlight();
 }
@@ -303,15 +326,16 @@ void CodeEditorHighlightingPipeline::scheduleVisibleHighlight(bool forceRefresh)
     const TextRange window = expandedRange(visible, length);
     const quint64 generation = ++m_highlightGeneration;
     m_pendingWindow = window;
-    const qsizetype firstLineStart = doc->findBlock(static_cast<int>(window.location)).position();
+    const qsizetype firstLineStart =
+        m_text->toTrue(doc->findBlock(static_cast<int>(m_text->toDisplay(window.location))).position());
     const bool useFonts = m_highlighter->usesFontAttributes();
     QPointer<CodeEditorHighlightingPipeline> self(this);
     CodeEditorDefaults::highlightingQueue().async(
         [self, generation, window, firstLineStart, useFonts, snapshot = text, highlighter = m_highlighter,
-         cache = m_documentCache] {
+         cache = m_documentCache, cuts = m_text->cutsIn(window.location, window.end())] {
             auto colouring = std::make_shared<const Colouring>(
                 compile(snapshot, window, firstLineStart,
-                        highlighter->highlightWithAnyCache(snapshot, window, *cache), useFonts));
+                        highlighter->highlightWithAnyCache(snapshot, window, *cache), useFonts, cuts));
             runOnMainThread([self, generation, colouring] {
                 if (!self)
                     return;
@@ -402,8 +426,9 @@ void CodeEditorHighlightingPipeline::applyColouring(const Colouring &colouring, 
     for (const Style &style : colouring.styles)
         formats.push_back(formatFor(style));
 
-    QTextBlock block = doc->findBlock(static_cast<int>(first->lineStart));
-    if (block.position() != first->lineStart)
+    const qsizetype firstBlockStart = m_text->toDisplay(first->lineStart);
+    QTextBlock block = doc->findBlock(static_cast<int>(firstBlockStart));
+    if (block.position() != firstBlockStart)
         return; // the text moved on; a newer colouring follows
     std::optional<TextRange> visible;
     for (auto it = first; it != last; ++it) {
@@ -465,7 +490,7 @@ void CodeEditorHighlightingPipeline::applyLongLine(const QTextBlock &block, cons
                                                    std::span<const Run> runs,
                                                    const std::vector<QTextCharFormat> &formats, TextRange visible)
 {
-    const qsizetype start = block.position();
+    const qsizetype start = m_text->toTrue(block.position());
     const qsizetype length = block.length() - 1;
     // Near what is on screen (the line's start when nothing is yet).
     const qsizetype from = std::clamp<qsizetype>(visible.location - start - longLineMargin, 0, length);
@@ -496,14 +521,15 @@ void CodeEditorHighlightingPipeline::clearColouring(TextRange range)
     QTextDocument *doc = document();
     if (!doc || range.isEmpty())
         return;
-    for (QTextBlock block = doc->findBlock(static_cast<int>(range.location));
-         block.isValid() && block.position() < range.end(); block = block.next()) {
+    const TextRange shown = m_text->toDisplay(range);
+    for (QTextBlock block = doc->findBlock(static_cast<int>(shown.location));
+         block.isValid() && block.position() < shown.end(); block = block.next()) {
         QTextLayout *layout = block.layout();
         const FormatRanges current = layout->formats();
         if (current.isEmpty())
             continue;
-        const int from = static_cast<int>(std::max<qsizetype>(0, range.location - block.position()));
-        const int to = static_cast<int>(std::min<qsizetype>(block.length(), range.end() - block.position()));
+        const int from = static_cast<int>(std::max<qsizetype>(0, shown.location - block.position()));
+        const int to = static_cast<int>(std::min<qsizetype>(block.length(), shown.end() - block.position()));
         const FormatRanges kept = outside(current, from, to);
         if (kept.size() == current.size() && kept == current)
             continue;

@@ -123,8 +123,11 @@ public:
             return std::span<const Run>(runs).subspan(line.firstRun, line.runCount);
         }
     };
+    // CUTS: the sorted true offsets inside RANGE where a line continues in another block; the
+    // colouring's lines are the blocks.
     [[nodiscard]] static Colouring compile(const TextSnapshot &text, TextRange range, qsizetype firstLineStart,
-                                           const QList<CodeEditorSpan> &spans, bool useFonts);
+                                           const QList<CodeEditorSpan> &spans, bool useFonts,
+                                           const std::vector<qsizetype> &cuts = {});
 
 Q_SIGNALS:
     void visibleHighlightApplied(TextRange window);

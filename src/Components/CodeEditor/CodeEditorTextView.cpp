@@ -1,11 +1,13 @@
 #include "Components/CodeEditor/CodeEditorTextView.h"
 
 #include "Components/CodeEditor/DocumentTextMirror.h"
+#include "Components/CodeEditor/SegmentedTextEditing.h"
 
 #include <QApplication>
 #include <QPlainTextDocumentLayout>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -109,6 +111,7 @@ CodeEditorTextView::CodeEditorTextView(QWidget *parent) : QPlainTextEdit(parent)
     doc->setDocumentLayout(layout);
     setDocument(doc);
     m_mirror = new DocumentTextMirror(doc, this);
+    m_mirror->setSegmentsLongLines(true);
 }
 
 CodeEditorTextView::~CodeEditorTextView()
@@ -155,6 +158,10 @@ void CodeEditorTextView::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if (SegmentedTextEditing::handleKey(
+            *this, *m_mirror, event, [this](QKeyEvent *key) { QPlainTextEdit::keyPressEvent(key); },
+            [this](TextRange range) { insertTypedText(QString(), range); }))
+        return;
     QPlainTextEdit::keyPressEvent(event);
 }
 
@@ -212,12 +219,34 @@ void CodeEditorTextView::insertTypedText(const QString &text, TextRange range)
 
 void CodeEditorTextView::performInsert(const QString &text, TextRange range)
 {
+    m_mirror->finishFilling();
     QTextCursor cursor = textCursor();
-    const int length = document()->characterCount() - 1;
-    cursor.setPosition(static_cast<int>(std::clamp<qsizetype>(range.location, 0, length)));
-    cursor.setPosition(static_cast<int>(std::clamp<qsizetype>(range.end(), 0, length)), QTextCursor::KeepAnchor);
-    cursor.insertText(text);
+    const qsizetype length = m_mirror->snapshot().length();
+    const qsizetype from = std::clamp<qsizetype>(range.location, 0, length);
+    const qsizetype to = std::clamp<qsizetype>(range.end(), from, length);
+    cursor.setPosition(static_cast<int>(m_mirror->toDisplay(from)));
+    cursor.setPosition(static_cast<int>(m_mirror->toDisplay(to)), QTextCursor::KeepAnchor);
+    cursor.beginEditBlock();
+    m_mirror->insertText(cursor, text);
+    cursor.endEditBlock();
     setTextCursor(cursor);
+}
+
+QMimeData *CodeEditorTextView::createMimeDataFromSelection() const
+{
+    if (QMimeData *data = SegmentedTextEditing::mimeDataForSelection(*this, *m_mirror))
+        return data;
+    return QPlainTextEdit::createMimeDataFromSelection();
+}
+
+void CodeEditorTextView::insertFromMimeData(const QMimeData *source)
+{
+    if (isReadOnly() || !source || !source->hasText()) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    // Pasted text is cut like any other long line, and its line breaks stay real ones.
+    SegmentedTextEditing::insert(*this, *m_mirror, source->text());
 }
 
 // MARK: - Vim block cursor
@@ -257,12 +286,14 @@ void CodeEditorTextView::positionVimBlockCursor(quint64 generation)
     }
     const TextSnapshot snapshot = text();
     const qsizetype length = snapshot.length();
-    const int c = static_cast<int>(std::min<qsizetype>(length, textCursor().position()));
+    const qsizetype trueCaret = std::min<qsizetype>(length, m_mirror->toTrue(textCursor().position()));
+    const int c = static_cast<int>(m_mirror->toDisplay(trueCaret));
+    const int displayLength = document()->characterCount() - 1;
 
     // The font at the caret: a highlighter's font when it sets one there, else the editor's.
     QFont font = this->font();
     if (length > 0) {
-        const int at = static_cast<int>(c < length ? c : length - 1);
+        const int at = c < displayLength ? c : displayLength - 1;
         const QTextBlock textBlock = document()->findBlock(at);
         const int inBlock = at - textBlock.position();
         for (const QTextLayout::FormatRange &range : textBlock.layout()->formats()) {
@@ -279,7 +310,7 @@ void CodeEditorTextView::positionVimBlockCursor(quint64 generation)
     at.setPosition(c);
     const QRect caret = cursorRect(at);
     int width = w;
-    if (c < length && snapshot.at(c) != u'\n') {
+    if (trueCaret < length && snapshot.at(trueCaret) != u'\n' && c < displayLength) {
         QTextCursor next(document());
         next.setPosition(c + 1);
         const QRect after = cursorRect(next);
@@ -348,7 +379,8 @@ TextRange CodeEditorTextView::visibleCharacterRange() const
     }
     if (from < 0)
         return {};
-    return {from, std::max<qsizetype>(1, to - from)};
+    const qsizetype trueFrom = m_mirror->toTrue(from);
+    return {trueFrom, std::max<qsizetype>(1, m_mirror->toTrue(to) - trueFrom)};
 }
 
 bool CodeEditorTextView::isBlockOnScreen(const QTextBlock &block) const
@@ -371,9 +403,17 @@ QList<CodeEditorTextView::VisibleLine> CodeEditorTextView::visibleLines() const
         return lines;
     const QPointF offset = contentOffset();
     qreal top = blockBoundingGeometry(block).translated(offset).top();
-    int number = block.blockNumber() + 1;
+    int number = m_mirror->lineNumber(block);
     while (block.isValid() && top <= height) {
         const QRectF bounds = blockBoundingRect(block);
+        // A line's continuation blocks carry no number of their own.
+        if (m_mirror->isContinuation(block)) {
+            top += bounds.height();
+            block = block.next();
+            if (block.isValid())
+                number = m_mirror->lineNumber(block);
+            continue;
+        }
         if (block.isVisible()) {
             const QTextLayout *layout = block.layout();
             const qreal lineHeight = layout->lineCount() > 0 ? layout->lineAt(0).height() : bounds.height();
@@ -397,15 +437,16 @@ TextSnapshot CodeEditorTextView::text() const
 TextRange CodeEditorTextView::selectedRange() const
 {
     const QTextCursor cursor = textCursor();
-    return {cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
+    return m_mirror->toTrue(TextRange{cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()});
 }
 
 void CodeEditorTextView::setSelectedRange(TextRange range)
 {
-    const int length = document()->characterCount() - 1;
+    const qsizetype length = m_mirror->snapshot().length();
     QTextCursor cursor = textCursor();
-    cursor.setPosition(static_cast<int>(std::clamp<qsizetype>(range.location, 0, length)));
-    cursor.setPosition(static_cast<int>(std::clamp<qsizetype>(range.end(), 0, length)), QTextCursor::KeepAnchor);
+    cursor.setPosition(static_cast<int>(m_mirror->toDisplay(std::clamp<qsizetype>(range.location, 0, length))));
+    cursor.setPosition(static_cast<int>(m_mirror->toDisplay(std::clamp<qsizetype>(range.end(), 0, length))),
+                       QTextCursor::KeepAnchor);
     setTextCursor(cursor);
 }
 

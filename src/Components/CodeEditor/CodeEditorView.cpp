@@ -123,6 +123,7 @@ CodeEditorView::CodeEditorView(std::shared_ptr<const SyntaxHighlighter> highligh
             m_onIdleTextChange(text());
     });
     connect(m_textView, &QPlainTextEdit::textChanged, this, &CodeEditorView::textDidChange);
+    connect(&m_textView->textMirror(), &DocumentTextMirror::fillFinished, this, &CodeEditorView::textDidFill);
     connect(m_textView, &QPlainTextEdit::cursorPositionChanged, m_textView,
             &CodeEditorTextView::updateVimCursorAppearance);
     connect(m_textView, &QPlainTextEdit::selectionChanged, m_textView,
@@ -145,6 +146,9 @@ CodeEditorView::CodeEditorView(std::shared_ptr<const SyntaxHighlighter> highligh
                 lines.append({line.number, line.top, line.height});
         }
         return lines;
+    };
+    gutterView->lineCountProvider = [textView = QPointer<CodeEditorTextView>(m_textView)] {
+        return textView ? textView->textMirror().lineCount() : 1;
     };
     QPointer<CodeEditorContainerView> container = m_container;
     gutterView->onPreferredWidthChange = [container] {
@@ -229,21 +233,21 @@ void CodeEditorView::replaceText(const QString &text, int textVersion, bool undo
     caret.setPosition(0);
     caret.setKeepPositionOnInsert(true);
     m_textView->setTextCursor(caret);
+    DocumentTextMirror &mirror = m_textView->textMirror();
+    const bool gradual = !undoable && text.size() >= gradualTextLength;
     if (undoable) {
         // One step of the undo history, so the replacement can be taken back.
-        QTextDocument *document = m_textView->document();
-        m_textView->textMirror().replaceDocumentText(text, [document](const QString &normalized) {
-            QTextCursor all(document);
-            all.beginEditBlock();
-            all.select(QTextCursor::Document);
-            all.insertText(normalized);
-            all.endEditBlock();
-        });
+        mirror.replaceDocumentTextAsEdit(text);
+    } else if (gradual) {
+        mirror.replaceDocumentTextGradually(text);
+        // The first part went in at the caret and took its anchor along; the rest goes in
+        // after it.
+        m_textView->setTextCursor(QTextCursor(m_textView->document()));
     } else {
-        m_textView->textMirror().replaceDocumentText(text);
+        mirror.replaceDocumentText(text);
     }
     m_isApplyingExternalText = false;
-    const qsizetype length = m_textView->textMirror().snapshot().length();
+    const qsizetype length = mirror.snapshot().length();
 
     m_pipeline->resetDocumentCache();
     m_pipeline->invalidateVisibleHighlight();
@@ -252,16 +256,47 @@ void CodeEditorView::replaceText(const QString &text, int textVersion, bool undo
     // Coloured before anything lays the new text out, so its first lines are laid out once.
     m_pipeline->performInitialHighlight();
 
-    caret = m_textView->textCursor();
+    std::optional<TextRange> kept;
+    if (selection.location <= length)
+        kept = TextRange{selection.location, std::min(selection.end(), length) - selection.location};
+    m_placementAfterFill = PlacementAfterFill{kept, vertical, horizontal};
+    // Nothing is typed into a document that holds only part of its text.
+    applyEditable();
+    if (mirror.isFilling())
+        return;
+    restorePlacement();
+}
+
+void CodeEditorView::restorePlacement()
+{
+    QTextCursor caret = m_textView->textCursor();
     caret.setKeepPositionOnInsert(false);
-    if (selection.location <= length) {
-        caret.setPosition(static_cast<int>(selection.location));
-        caret.setPosition(static_cast<int>(std::min(selection.end(), length)), QTextCursor::KeepAnchor);
-    }
     m_textView->setTextCursor(caret);
+    if (!m_placementAfterFill)
+        return;
+    const PlacementAfterFill placement = *m_placementAfterFill;
+    m_placementAfterFill.reset();
+    if (placement.selection)
+        m_textView->setSelectedRange(*placement.selection);
     // The replacement scrolls nowhere, neither for the text nor for the restored selection.
-    m_textView->verticalScrollBar()->setValue(vertical);
-    m_textView->horizontalScrollBar()->setValue(horizontal);
+    m_textView->verticalScrollBar()->setValue(placement.vertical);
+    m_textView->horizontalScrollBar()->setValue(placement.horizontal);
+}
+
+void CodeEditorView::textDidFill()
+{
+    applyEditable();
+    gutter()->updateLineCount();
+    restorePlacement();
+    m_pipeline->invalidateVisibleHighlight();
+    m_pipeline->scheduleVisibleHighlight(true);
+}
+
+void CodeEditorView::applyEditable()
+{
+    const bool readOnly = !m_editable || m_textView->textMirror().isFilling();
+    if (m_textView->isReadOnly() != readOnly)
+        m_textView->setReadOnly(readOnly);
 }
 
 // MARK: - Settings of the view
@@ -274,15 +309,16 @@ void CodeEditorView::setHighlighter(std::shared_ptr<const SyntaxHighlighter> hig
 
 void CodeEditorView::setEditable(bool editable)
 {
-    if (m_textView->isReadOnly() == !editable)
+    if (m_editable == editable)
         return;
-    m_textView->setReadOnly(!editable);
+    m_editable = editable;
+    applyEditable();
     configureVim();
 }
 
 bool CodeEditorView::isEditable() const
 {
-    return !m_textView->isReadOnly();
+    return m_editable;
 }
 
 void CodeEditorView::setShowLineNumbers(bool show)
@@ -374,7 +410,7 @@ void CodeEditorView::setOnScrollProgressChange(std::function<void(double)> callb
 
 void CodeEditorView::textDidChange()
 {
-    if (m_isApplyingBridgeEdit || m_isApplyingExternalText)
+    if (m_isApplyingBridgeEdit || m_isApplyingExternalText || m_textView->textMirror().isFilling())
         return;
     m_committedText = m_textView->textMirror().snapshot();
     if (m_onTextChange)
@@ -416,13 +452,16 @@ void CodeEditorView::applyTextEdit(TextRange range, const QString &replacement)
     if (range.location < 0 || range.length < 0 || range.end() > length)
         return;
     const QString normalized = DocumentTextMirror::normalizedForDocument(replacement);
+    DocumentTextMirror &mirror = m_textView->textMirror();
+    mirror.finishFilling();
+    const TextRange shown = mirror.toDisplay(range);
     m_isApplyingBridgeEdit = true;
     // One undo step, so a value written from outside the editor can be taken back.
     QTextCursor cursor(document);
     cursor.beginEditBlock();
-    cursor.setPosition(static_cast<int>(range.location));
-    cursor.setPosition(static_cast<int>(range.end()), QTextCursor::KeepAnchor);
-    cursor.insertText(normalized);
+    cursor.setPosition(static_cast<int>(shown.location));
+    cursor.setPosition(static_cast<int>(shown.end()), QTextCursor::KeepAnchor);
+    mirror.insertText(cursor, normalized);
     cursor.endEditBlock();
     m_isApplyingBridgeEdit = false;
 
@@ -445,10 +484,11 @@ void CodeEditorView::setHighlightedRanges(const QList<HighlightedRange> &ranges)
     for (const HighlightedRange &mark : ranges) {
         if (mark.range.location < 0 || mark.range.length <= 0 || mark.range.end() > length)
             continue;
+        const TextRange shown = m_textView->textMirror().toDisplay(mark.range);
         QTextEdit::ExtraSelection selection;
         selection.cursor = QTextCursor(m_textView->document());
-        selection.cursor.setPosition(static_cast<int>(mark.range.location));
-        selection.cursor.setPosition(static_cast<int>(mark.range.end()), QTextCursor::KeepAnchor);
+        selection.cursor.setPosition(static_cast<int>(shown.location));
+        selection.cursor.setPosition(static_cast<int>(shown.end()), QTextCursor::KeepAnchor);
         selection.format.setBackground(mark.color);
         selections.append(selection);
         m_externalHighlightRanges.append(mark.range);

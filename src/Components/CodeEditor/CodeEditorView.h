@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Components/CodeEditor/CodeEditorBridge.h"
+#include "Components/CodeEditor/DocumentTextMirror.h"
 #include "Components/CodeEditor/SyntaxHighlighter.h"
 #include "Components/CodeEditor/TextSnapshot.h"
 #include "Components/CodeEditor/TextViewPlacement.h"
@@ -57,6 +58,9 @@ public:
     static constexpr int idleDelayMs = 1000;
     static constexpr int idleMaximumWaitMs = 3000;
     static constexpr double scrollTolerance = 0.001;
+    // A text this long (UTF-16 units) goes into the view over several turns of the event loop,
+    // the view read-only meanwhile.
+    static constexpr qsizetype gradualTextLength = DocumentTextMirror::gradualTextLength;
 
     explicit CodeEditorView(std::shared_ptr<const SyntaxHighlighter> highlighter = nullptr,
                             QWidget *parent = nullptr);
@@ -111,6 +115,10 @@ private:
     class Bridge;
 
     void replaceText(const QString &text, int textVersion, bool undoable);
+    // The selection and scroll kept over a replacement, put back once the document is whole.
+    void restorePlacement();
+    void textDidFill();
+    void applyEditable();
     void textDidChange();
     void scheduleIdleTextChange();
     bool shouldInsertText(const QString &text, TextRange range);
@@ -126,6 +134,14 @@ private:
     std::shared_ptr<Bridge> m_bridge;
 
     CodeEditorAppearance m_appearance;
+    struct PlacementAfterFill
+    {
+        std::optional<TextRange> selection;
+        int vertical = 0;
+        int horizontal = 0;
+    };
+    std::optional<PlacementAfterFill> m_placementAfterFill;
+    bool m_editable = true;
     bool m_wordWrap = true;
     bool m_showLineNumbers = true;
     bool m_autoIndentOnNewline = false;

@@ -1,33 +1,94 @@
 #pragma once
 
 #include "Components/CodeEditor/TextSnapshot.h"
+#include "Components/TextViews/TextRange.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QTextFormat>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
+class QTextBlock;
+class QTextCursor;
 class QTextDocument;
 
 // Keeps a TextSnapshot equal to a QTextDocument's text as it changes, whoever changes it
 // (typing, undo, the Vim mode, the tool's bridge), so the text can be read and handed to
 // background work without copying the document. Line breaks in the snapshot are "\n", one
 // per block boundary.
+//
+// A mirror that segments long lines keeps every line of the document at most about
+// segmentLength units long: Qt lays out and shapes a whole block on every change, so a
+// twenty-megabyte line would cost seconds per keystroke. A longer line is held as several
+// blocks, each after the first marked as continuing its line; those block boundaries are not
+// text. The snapshot is always the true text, and toDisplay/toTrue map offsets between it and
+// the document. Undo restores the marks with the separators.
 class DocumentTextMirror final : public QObject
 {
     Q_OBJECT
 public:
     explicit DocumentTextMirror(QTextDocument *document, QObject *parent = nullptr);
 
+    static constexpr qsizetype segmentLength = 4096;
+    // The character format property of the separator before a block that continues its line.
+    static constexpr int continuationProperty = QTextFormat::UserProperty + 0x5e9;
+
     [[nodiscard]] const TextSnapshot &snapshot() const { return m_snapshot; }
     [[nodiscard]] QTextDocument *document() const;
+
+    // Set before the first text goes in. LENGTH is for tests.
+    void setSegmentsLongLines(bool segments, qsizetype length = segmentLength);
+    [[nodiscard]] bool segmentsLongLines() const { return m_segmentsLongLines; }
 
     // Replaces the whole document with TEXT (line breaks normalised), as one change that
     // cannot be undone and that clears the document's undo history.
     void replaceDocumentText(const QString &text);
-    // The same, with the replacement done by REPLACE (a view's own setPlainText, which also
-    // puts its caret at the start) given the normalised text.
-    void replaceDocumentText(const QString &text, const std::function<void(const QString &)> &replace);
+    // The same as one step of the undo history.
+    void replaceDocumentTextAsEdit(const QString &text);
+    // Replaces the text as replaceDocumentText does, but hands it to the document a part at a
+    // time, one part per turn of the event loop (the first at once), so that tens of megabytes
+    // never hold the window for long: building Qt's document costs about a second per 15 MB.
+    // The snapshot is the new text at once; the document catches up, and must not be edited
+    // until fillFinished(). Any other replacement, or finishFilling(), ends a fill.
+    void replaceDocumentTextGradually(const QString &text);
+    [[nodiscard]] bool isFilling() const { return m_fill != nullptr; }
+    // Hands the document the rest of the text now.
+    void finishFilling();
+    // How long one part of a fill may take.
+    static constexpr int fillStepMs = 12;
+    // The length (UTF-16 units) from which the views fill gradually.
+    static constexpr qsizetype gradualTextLength = qsizetype(1) << 21;
+    // Inserts TEXT (true text; line breaks normalised) at CURSOR, over its selection, cutting
+    // long lines as the mirror does. Inserted line breaks are always real ones.
+    void insertText(QTextCursor &cursor, const QString &text) const;
+
+    // Offsets between the true text and the document. A true offset at a cut is the start of
+    // the block after it; both sides of a continuation boundary are the same true offset.
+    [[nodiscard]] qsizetype toDisplay(qsizetype trueOffset) const;
+    [[nodiscard]] qsizetype toTrue(qsizetype displayOffset) const;
+    [[nodiscard]] TextRange toDisplay(TextRange trueRange) const;
+    [[nodiscard]] TextRange toTrue(TextRange displayRange) const;
+    // Whether BLOCK continues the line before it (its start is no line start).
+    [[nodiscard]] bool isContinuation(const QTextBlock &block) const;
+    // The true line (from 1) that BLOCK belongs to.
+    [[nodiscard]] int lineNumber(const QTextBlock &block) const;
+    // The true text's lines (all of them while a fill is under way).
+    [[nodiscard]] int lineCount() const;
+    // The true offsets in [FROM, TO) where a line is cut into blocks.
+    [[nodiscard]] std::vector<qsizetype> cutsIn(qsizetype from, qsizetype to) const;
+    [[nodiscard]] bool hasCuts() const { return !m_breaks.empty(); }
+
+Q_SIGNALS:
+    // After the snapshot took a change, in true offsets (a replacement of the whole text is
+    // one change from 0).
+    void textChanged(qsizetype position, qsizetype removed, qsizetype added);
+    // The document holds the whole text of a gradual replacement.
+    void fillFinished();
+
+public:
 
     // The text as the document will hold it: "\r\n", "\r" and the paragraph separators the
     // document turns into block boundaries all become "\n".
@@ -37,9 +98,35 @@ public:
 
 private:
     void onContentsChange(int position, int charsRemoved, int charsAdded);
+    // Replaces the document's text through BUILD, which answers the continuation separators.
+    void replaceAll(const QString &text, const std::function<std::vector<qsizetype>(const QString &)> &build);
     void resynchronise();
+    // Inserts the next part of a fill, for about fillStepMs or to the end.
+    void fillStep();
+    // Display positions of the continuation blocks' separators, from the document's blocks.
+    [[nodiscard]] std::vector<qsizetype> readBreaks() const;
+    // Whether the document still holds the text the mirror knows in [FROM, FROM + LENGTH).
+    [[nodiscard]] bool isUnchanged(qsizetype from, qsizetype length) const;
+    // Inserts TEXT at CURSOR with cuts; records the separators it made as continuations.
+    void insertSegmented(QTextCursor &cursor, const QString &normalized, std::vector<qsizetype> *breaks) const;
 
     QPointer<QTextDocument> m_document;
     TextSnapshot m_snapshot;
+    // Sorted display positions of the block separators that are not text; the marks are read
+    // only for the blocks a change brings in (an undo, or text inserted here).
+    std::vector<qsizetype> m_breaks;
+    struct Fill
+    {
+        QString text;
+        qsizetype position = 0;
+        // Where the part in the document ends: a line's end (the next part starts a line) or
+        // a cut inside it (the next part continues the line).
+        bool continuesLine = false;
+        std::vector<qsizetype> breaks;
+        int lineCount = 1;
+    };
+    std::unique_ptr<Fill> m_fill;
+    bool m_segmentsLongLines = false;
+    qsizetype m_segmentLength = segmentLength;
     bool m_isReplacing = false;
 };

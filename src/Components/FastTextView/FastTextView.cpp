@@ -1,6 +1,7 @@
 #include "Components/FastTextView/FastTextView.h"
 
 #include "Components/CodeEditor/DocumentTextMirror.h"
+#include "Components/CodeEditor/SegmentedTextEditing.h"
 #include "Components/FastTextView/TreeSitterHighlighter.h"
 #include "Components/TextPatterns/TextLines.h"
 #include "Platform/NotificationCenter.h"
@@ -11,6 +12,7 @@
 #include <QDebug>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -30,7 +32,39 @@ public:
         viewport()->setMouseTracking(true);
     }
 
+    void setMirror(DocumentTextMirror *mirror) { m_mirror = mirror; }
+
+    // The true offset under a point of the viewport.
+    [[nodiscard]] int trueOffsetAt(QPoint point) const
+    {
+        return int(m_mirror->toTrue(cursorForPosition(point).position()));
+    }
+
+    // In the true text's offsets.
     [[nodiscard]] TextRange visibleCharacterRange() const
+    {
+        return m_mirror->toTrue(visibleDisplayRange());
+    }
+
+protected:
+    QMimeData *createMimeDataFromSelection() const override
+    {
+        if (QMimeData *data = SegmentedTextEditing::mimeDataForSelection(*this, *m_mirror))
+            return data;
+        return QPlainTextEdit::createMimeDataFromSelection();
+    }
+
+    void insertFromMimeData(const QMimeData *source) override
+    {
+        if (isReadOnly() || !source || !source->hasText()) {
+            QPlainTextEdit::insertFromMimeData(source);
+            return;
+        }
+        SegmentedTextEditing::insert(*this, *m_mirror, source->text());
+    }
+
+private:
+    [[nodiscard]] TextRange visibleDisplayRange() const
     {
         const QRect area = viewport()->rect();
         if (!isVisible() || area.width() <= 1 || area.height() <= 1 || document()->isEmpty())
@@ -53,12 +87,23 @@ protected:
         if (isReturn && !(event->modifiers() & chords) && !isReadOnly()) {
             if (!m_owner->handleReturnKey()) {
                 // A line break is "\n", with Shift too (the view would insert a line separator).
-                textCursor().insertText(QStringLiteral("\n"));
+                SegmentedTextEditing::insert(*this, *m_mirror, QStringLiteral("\n"));
             }
             ensureCursorVisible();
             event->accept();
             return;
         }
+        const auto remove = [this](TextRange range) {
+            QTextCursor cursor = textCursor();
+            const TextRange shown = m_mirror->toDisplay(range);
+            cursor.setPosition(int(shown.location));
+            cursor.setPosition(int(shown.end()), QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+            setTextCursor(cursor);
+        };
+        if (SegmentedTextEditing::handleKey(
+                *this, *m_mirror, event, [this](QKeyEvent *key) { QPlainTextEdit::keyPressEvent(key); }, remove))
+            return;
         QPlainTextEdit::keyPressEvent(event);
     }
 
@@ -66,15 +111,15 @@ protected:
     {
         QPlainTextEdit::mouseMoveEvent(event);
         const bool overLink = !m_owner->claimLinks().isEmpty()
-                              && m_owner->linkAt(cursorForPosition(event->position().toPoint()).position());
+                              && m_owner->linkAt(trueOffsetAt(event->position().toPoint()));
         viewport()->setCursor(overLink ? Qt::PointingHandCursor : Qt::IBeamCursor);
     }
 
     void mousePressEvent(QMouseEvent *event) override
     {
         if (event->button() == Qt::LeftButton && !m_owner->claimLinks().isEmpty()) {
-            const QTextCursor at = cursorForPosition(event->position().toPoint());
-            if (m_owner->linkAt(at.position()) && m_owner->handleLinkClick(at.position())) {
+            const int at = trueOffsetAt(event->position().toPoint());
+            if (m_owner->linkAt(at) && m_owner->handleLinkClick(at)) {
                 event->accept();
                 return;
             }
@@ -84,6 +129,7 @@ protected:
 
 private:
     FastTextView *m_owner;
+    DocumentTextMirror *m_mirror = nullptr;
 };
 
 QString fontKey(const QFont &font)
@@ -112,11 +158,21 @@ FastTextView::FastTextView(const QString &text, const Options &options, ThemeMan
     m_textView->setUndoRedoEnabled(true);
 
     m_mirror = new DocumentTextMirror(m_textView->document(), this);
+    m_mirror->setSegmentsLongLines(true);
+    edit->setMirror(m_mirror);
+    m_editable = options.isEditable;
+    connect(m_mirror, &DocumentTextMirror::fillFinished, this, [this] {
+        applyEditable();
+        if (m_dataType == TextDataType::jwt)
+            applyLinks();
+        else
+            updateExtraSelections();
+    });
     m_isUpdating = true;
-    m_mirror->replaceDocumentText(text);
+    replaceDocumentText(text);
     m_isUpdating = false;
     m_committedText = TextSnapshot(text);
-    m_textView->setReadOnly(!options.isEditable);
+    applyEditable();
 
     const QFont font = effectiveFont();
     m_textView->setFont(font);
@@ -230,8 +286,9 @@ void FastTextView::setText(const QString &text)
     if (m_isDidChangeText || m_committedText.equals(text))
         return;
     m_isUpdating = true;
-    m_mirror->replaceDocumentText(text);
+    replaceDocumentText(text);
     m_isUpdating = false;
+    applyEditable();
     m_liveText.reset();
     m_committedText = TextSnapshot(text);
     m_textWriteScheduled = false;
@@ -256,7 +313,7 @@ void FastTextView::setOnTextChange(std::function<void(const QString &)> callback
 void FastTextView::textDidChange()
 {
     m_liveText.reset();
-    if (m_isUpdating || m_textWriteScheduled)
+    if (m_isUpdating || m_textWriteScheduled || m_mirror->isFilling())
         return;
     m_textWriteScheduled = true;
     QPointer<FastTextView> self(this);
@@ -277,12 +334,32 @@ void FastTextView::textDidChange()
 
 void FastTextView::setEditable(bool editable)
 {
-    m_textView->setReadOnly(!editable);
+    m_editable = editable;
+    applyEditable();
 }
 
 bool FastTextView::isEditable() const
 {
-    return !m_textView->isReadOnly();
+    return m_editable;
+}
+
+void FastTextView::replaceDocumentText(const QString &text)
+{
+    if (text.size() < DocumentTextMirror::gradualTextLength) {
+        m_mirror->replaceDocumentText(text);
+        return;
+    }
+    m_mirror->replaceDocumentTextGradually(text);
+    // The first part went in at the caret and took its anchor along.
+    m_textView->setTextCursor(QTextCursor(m_textView->document()));
+}
+
+void FastTextView::applyEditable()
+{
+    // Nothing is typed into a document that holds only part of its text.
+    const bool readOnly = !m_editable || m_mirror->isFilling();
+    if (m_textView->isReadOnly() != readOnly)
+        m_textView->setReadOnly(readOnly);
 }
 
 void FastTextView::setHighlightedRanges(const QList<HighlightedRange> &ranges)
@@ -311,16 +388,19 @@ void FastTextView::setAutoIndentOnNewline(bool enabled)
 
 void FastTextView::updateExtraSelections()
 {
+    if (m_mirror->isFilling())
+        return; // laid once the document holds the whole text
     QList<QTextEdit::ExtraSelection> selections;
     QTextDocument *document = m_textView->document();
-    const qsizetype length = document->characterCount() - 1;
+    const qsizetype length = m_mirror->snapshot().length();
     for (const HighlightedRange &mark : m_highlightedRanges) {
         if (mark.range.location < 0 || mark.range.length < 0 || mark.range.end() > length)
             continue;
+        const TextRange shown = m_mirror->toDisplay(mark.range);
         QTextEdit::ExtraSelection selection;
         selection.cursor = QTextCursor(document);
-        selection.cursor.setPosition(int(mark.range.location));
-        selection.cursor.setPosition(int(mark.range.end()), QTextCursor::KeepAnchor);
+        selection.cursor.setPosition(int(shown.location));
+        selection.cursor.setPosition(int(shown.end()), QTextCursor::KeepAnchor);
         selection.format.setBackground(mark.color);
         selections.append(selection);
     }
@@ -330,10 +410,11 @@ void FastTextView::updateExtraSelections()
         for (const JWTClaimLinks::Link &link : m_links) {
             if (link.range.end() > length)
                 continue;
+            const TextRange shown = m_mirror->toDisplay(link.range);
             QTextEdit::ExtraSelection selection;
             selection.cursor = QTextCursor(document);
-            selection.cursor.setPosition(int(link.range.location));
-            selection.cursor.setPosition(int(link.range.end()), QTextCursor::KeepAnchor);
+            selection.cursor.setPosition(int(shown.location));
+            selection.cursor.setPosition(int(shown.end()), QTextCursor::KeepAnchor);
             selection.format.setUnderlineStyle(QTextCharFormat::DashUnderline);
             selection.format.setUnderlineColor(underline);
             selection.format.setAnchor(true);
@@ -371,13 +452,12 @@ bool FastTextView::handleReturnKey()
 {
     if (!m_autoIndentOnNewline || m_isApplyingAutoIndent)
         return false;
-    QTextCursor cursor = m_textView->textCursor();
-    const QString indent = leadingIndentForLine(cursor.selectionStart(), text());
+    const QTextCursor cursor = m_textView->textCursor();
+    const QString indent = leadingIndentForLine(m_mirror->toTrue(cursor.selectionStart()), text());
     if (indent.isEmpty())
         return false;
     m_isApplyingAutoIndent = true;
-    cursor.insertText(u'\n' + indent);
-    m_textView->setTextCursor(cursor);
+    SegmentedTextEditing::insert(*m_textView, *m_mirror, u'\n' + indent);
     m_isApplyingAutoIndent = false;
     return true;
 }
@@ -392,6 +472,7 @@ void FastTextView::setJumpRequest(const std::optional<TextJumpRequest> &request)
 
 void FastTextView::jumpTo(int line, int column)
 {
+    m_mirror->finishFilling();
     const QString current = text();
     if (line < 1 || column < 1)
         return;
@@ -400,7 +481,7 @@ void FastTextView::jumpTo(int line, int column)
         return;
     const qsizetype target = std::min<qsizetype>(*start + column - 1, current.size());
     QTextCursor cursor = m_textView->textCursor();
-    cursor.setPosition(int(target));
+    cursor.setPosition(int(m_mirror->toDisplay(target)));
     m_textView->setTextCursor(cursor);
     m_textView->ensureCursorVisible();
 }

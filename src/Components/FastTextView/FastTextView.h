@@ -95,6 +95,9 @@ public:
 
 private:
     void textDidChange();
+    // Through the mirror, a large text a part per turn of the event loop.
+    void replaceDocumentText(const QString &text);
+    void applyEditable();
     void applyAppearance(bool restyle);
     void updateExtraSelections();
     void applyLinks();
@@ -108,6 +111,7 @@ private:
     QString m_syntax;
     TextDataType m_dataType = TextDataType::plain;
     bool m_autoIndentOnNewline = false;
+    bool m_editable = true;
     QPlainTextEdit *m_textView = nullptr;
     DocumentTextMirror *m_mirror = nullptr;
     TreeSitterHighlighter *m_highlighter = nullptr;

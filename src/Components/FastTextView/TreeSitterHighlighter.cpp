@@ -96,9 +96,9 @@ TreeSitterHighlighter::TreeSitterHighlighter(TreeSitterGrammars::Syntax syntax, 
     m_visibleCheck.setSingleShot(true);
     m_visibleCheck.setInterval(0);
     connect(&m_visibleCheck, &QTimer::timeout, this, &TreeSitterHighlighter::checkVisibleRange);
-    if (QTextDocument *doc = document()) {
-        // After the mirror's own connection, so its text already holds the edit.
-        connect(doc, &QTextDocument::contentsChange, this, &TreeSitterHighlighter::followEdit);
+    if (m_text) {
+        // In the true text's offsets, once the mirror holds the edit.
+        connect(m_text, &DocumentTextMirror::textChanged, this, &TreeSitterHighlighter::followEdit);
     }
     m_knownLength = textLength();
     std::lock_guard lock(m_shared->mutex);
@@ -296,7 +296,7 @@ void TreeSitterHighlighter::scheduleJob()
     });
 }
 
-void TreeSitterHighlighter::followEdit(int position, int charsRemoved, int charsAdded)
+void TreeSitterHighlighter::followEdit(qsizetype position, qsizetype charsRemoved, qsizetype charsAdded)
 {
     QTextDocument *doc = document();
     if (!doc || !m_text)
@@ -363,9 +363,12 @@ void TreeSitterHighlighter::applyResult(const Result &result)
             doc->markContentsDirty(dirtyFrom, dirtyTo - dirtyFrom);
         dirtyFrom = dirtyTo = -1;
     };
-    for (QTextBlock block = doc->findBlock(int(window.location)); block.isValid() && block.position() < window.end();
+    // Offsets are the true text's; a long line's blocks each start at a true offset of their own.
+    const TextRange shown = m_text->toDisplay(window);
+    for (QTextBlock block = doc->findBlock(int(shown.location)); block.isValid() && block.position() < shown.end();
          block = block.next()) {
-        const qsizetype blockStart = block.position();
+        const qsizetype blockStart = m_text->toTrue(block.position());
+        const int displayStart = block.position();
         const int lineLength = block.length() - 1;
         const int clipFrom = int(std::max<qsizetype>(0, window.location - blockStart));
         const int clipTo = int(std::min<qsizetype>(lineLength, window.end() - blockStart));
@@ -391,11 +394,11 @@ void TreeSitterHighlighter::applyResult(const Result &result)
         formats.append(wanted);
         std::sort(formats.begin(), formats.end(), [](const auto &a, const auto &b) { return a.start < b.start; });
         layout->setFormats(formats);
-        if (dirtyFrom >= 0 && dirtyTo != int(blockStart))
+        if (dirtyFrom >= 0 && dirtyTo != displayStart)
             flush();
         if (dirtyFrom < 0)
-            dirtyFrom = int(blockStart);
-        dirtyTo = int(blockStart) + block.length();
+            dirtyFrom = displayStart;
+        dirtyTo = displayStart + block.length();
     }
     flush();
     m_colouredRange = window;

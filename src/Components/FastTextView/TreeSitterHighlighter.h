@@ -75,7 +75,7 @@ private:
     struct Shared;
     struct Result;
 
-    void followEdit(int position, int charsRemoved, int charsAdded);
+    void followEdit(qsizetype position, qsizetype charsRemoved, qsizetype charsAdded);
     void requestColouring(std::optional<TextRange> visible);
     void checkVisibleRange();
     void scheduleJob();

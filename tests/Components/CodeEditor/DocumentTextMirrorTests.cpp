@@ -2,10 +2,13 @@
 
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -67,6 +70,170 @@ TEST(DocumentTextMirror, ReplacingTheTextClearsUndo)
     mirror.replaceDocumentText(QStringLiteral("new"));
     EXPECT_FALSE(view.document()->isUndoAvailable());
     EXPECT_EQ(mirror.snapshot().toString(), QStringLiteral("new"));
+}
+
+
+// A segmenting mirror with short segments, checked against a plain string that takes the same
+// edits in true offsets: the document's blocks may be cut anywhere, the true text never changes
+// by it, and undo and redo bring back both the text and the cuts.
+class SegmentedMirror : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mirror = std::make_unique<DocumentTextMirror>(view.document());
+        mirror->setSegmentsLongLines(true, 8);
+    }
+
+    // The document's text with the continuation boundaries dropped.
+    [[nodiscard]] QString trueDocumentText() const
+    {
+        QString text;
+        for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
+            if (block.position() > 0 && !mirror->isContinuation(block))
+                text += u'\n';
+            text += block.text();
+        }
+        return text;
+    }
+
+    void expectConsistent(const QString &expected, const std::string &where) const
+    {
+        ASSERT_EQ(mirror->snapshot().toString().toStdString(), expected.toStdString()) << where;
+        ASSERT_EQ(trueDocumentText().toStdString(), expected.toStdString()) << where;
+        for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
+            const qsizetype start = mirror->toTrue(block.position());
+            // An emptied segment shares its true offset with the block after it.
+            if (block.length() > 1)
+                ASSERT_EQ(mirror->toDisplay(start), block.position()) << where;
+            ASSERT_EQ(mirror->snapshot().mid(start, block.length() - 1).toStdString(), block.text().toStdString())
+                << where;
+        }
+    }
+
+    void runRandomEdits(quint32 seed);
+
+    QPlainTextEdit view;
+    std::unique_ptr<DocumentTextMirror> mirror;
+};
+
+TEST_F(SegmentedMirror, CutsLongLinesAndKeepsTheTrueText)
+{
+    const QString text = QStringLiteral("short\n0123456789abcdefghij\n\nxyz0123456789");
+    mirror->replaceDocumentText(text);
+    expectConsistent(text, "replace");
+    QTextDocument *doc = view.document();
+    // "0123456789abcdefghij" is held as three blocks, "xyz0123456789" as two.
+    EXPECT_EQ(doc->blockCount(), 4 + 3);
+    EXPECT_EQ(mirror->lineCount(), 4);
+    EXPECT_EQ(mirror->cutsIn(0, text.size()), (std::vector<qsizetype>{14, 22, 36}));
+    const QTextBlock third = doc->findBlock(int(mirror->toDisplay(14)));
+    EXPECT_TRUE(mirror->isContinuation(third));
+    EXPECT_EQ(third.text(), u"89abcdef"_qs);
+    EXPECT_EQ(mirror->lineNumber(third), 2);
+    EXPECT_EQ(mirror->lineNumber(doc->lastBlock()), 4);
+
+    // A surrogate pair is never split: the cut moves before it.
+    const QString emoji = QStringLiteral("abcdefg") + QString::fromUcs4(U"\U0001F600") + u"hijklmn"_qs;
+    mirror->replaceDocumentText(emoji);
+    expectConsistent(emoji, "surrogates");
+    EXPECT_EQ(mirror->cutsIn(0, emoji.size()).front(), 7);
+}
+
+TEST_F(SegmentedMirror, FollowsRandomEditsUndoAndRedo)
+{
+    for (const quint32 seed : {23u, 5u, 77u, 1234u})
+        runRandomEdits(seed);
+}
+
+void SegmentedMirror::runRandomEdits(quint32 seed)
+{
+    QString expected = QStringLiteral("a long first line of text\nshort\nanother line that is long");
+    mirror->replaceDocumentText(expected);
+    QTextDocument *doc = view.document();
+    std::vector<QString> history{expected};
+    std::size_t at = 0;
+    QRandomGenerator random(seed);
+    const QStringList pieces = {u"x"_qs, u"\n"_qs, u"0123456789012345678"_qs, u"ab\ncdefghijklmnopqrstu\nv"_qs, {}};
+    for (int step = 0; step < 600; ++step) {
+        const qsizetype length = expected.size();
+        const qsizetype from = random.bounded(int(length + 1));
+        const qsizetype to = std::min(length, from + random.bounded(20));
+        const int action = random.bounded(9);
+        const std::string where = "seed " + std::to_string(seed) + " step " + std::to_string(step) + " action "
+                                  + std::to_string(action);
+        if (action == 0 && doc->isUndoAvailable() && at > 0) {
+            doc->undo();
+            expected = history[--at];
+        } else if (action == 1 && doc->isRedoAvailable() && at + 1 < history.size()) {
+            doc->redo();
+            expected = history[++at];
+        } else if (action == 2) {
+            // Plain removal of a display range, boundaries included.
+            const int displayLength = doc->characterCount() - 1;
+            const int a = random.bounded(displayLength + 1);
+            const int b = std::min(displayLength, a + random.bounded(12));
+            if (a == b)
+                continue;
+            const qsizetype trueFrom = mirror->toTrue(a);
+            const qsizetype trueTo = mirror->toTrue(b);
+            QTextCursor cursor(doc);
+            cursor.setPosition(a);
+            cursor.setPosition(b, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+            expected.remove(trueFrom, trueTo - trueFrom);
+            if (trueTo == trueFrom) {
+                // Only boundaries went: no text changed, but the document made an undo step.
+                history.resize(at + 1);
+                history.push_back(expected);
+                ++at;
+                expectConsistent(expected, where);
+                continue;
+            }
+            history.resize(at + 1);
+            history.push_back(expected);
+            ++at;
+        } else if (action == 3) {
+            // Typing as the plain text view does it, with the cursor's own character format.
+            QTextCursor cursor(doc);
+            cursor.setPosition(int(mirror->toDisplay(from)));
+            cursor.insertText(u"y"_qs);
+            expected.insert(from, u'y');
+            history.resize(at + 1);
+            history.push_back(expected);
+            ++at;
+        } else {
+            const QString piece = pieces[random.bounded(int(pieces.size()))];
+            if (piece.isEmpty() && from == to)
+                continue;
+            QTextCursor cursor(doc);
+            cursor.setPosition(int(mirror->toDisplay(from)));
+            cursor.setPosition(int(mirror->toDisplay(to)), QTextCursor::KeepAnchor);
+            cursor.beginEditBlock();
+            mirror->insertText(cursor, piece);
+            cursor.endEditBlock();
+            expected.replace(from, to - from, piece);
+            history.resize(at + 1);
+            history.push_back(expected);
+            ++at;
+        }
+        expectConsistent(expected, where);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+TEST_F(SegmentedMirror, ReplacingAsAnEditCanBeUndone)
+{
+    const QString before = QStringLiteral("0123456789abcdefghij");
+    mirror->replaceDocumentText(before);
+    const QString after = QStringLiteral("one\ntwo three four five six\nseven");
+    mirror->replaceDocumentTextAsEdit(after);
+    expectConsistent(after, "edit");
+    view.document()->undo();
+    expectConsistent(before, "undo");
+    view.document()->redo();
+    expectConsistent(after, "redo");
 }
 
 } // namespace

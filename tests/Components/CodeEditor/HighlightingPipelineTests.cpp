@@ -1,4 +1,5 @@
 #include "Components/CodeEditor/CodeEditorTextView.h"
+#include "Components/CodeEditor/DocumentTextMirror.h"
 #include "EditorTestSupport.h"
 
 #include <QScrollBar>
@@ -304,37 +305,33 @@ TEST_F(HighlightingPipeline, AWindowReachesItsFarLinesWhenTheViewComesToThem)
     EXPECT_EQ(editor->pipeline()->highlightGeneration(), generation);
 }
 
-TEST_F(HighlightingPipeline, ALongLineIsColouredNearTheView)
+TEST_F(HighlightingPipeline, ALongLineIsHeldInBlocksColouredNearTheView)
 {
     editor->setWordWrap(false);
     QString text;
-    for (int i = 0; i < 6000; ++i)
+    for (int i = 0; i < 60000; ++i)
         text += u"ab1 "_qs;
     editor->setText(text);
     settle(*editor);
-    const QTextBlock block = document()->firstBlock();
-    auto colouredExtent = [&] {
-        int from = INT_MAX;
-        int to = 0;
-        for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
-            from = std::min(from, range.start);
-            to = std::max(to, range.start + range.length);
-        }
-        return std::make_pair(from, to);
-    };
-    const auto [from, to] = colouredExtent();
-    EXPECT_EQ(from, 0);
-    EXPECT_LT(to, 2 * CodeEditorHighlightingPipeline::longLineMargin + 1000);
-    // Scrolled far along the line, the colours follow.
-    QScrollBar *bar = editor->textView()->horizontalScrollBar();
-    bar->setValue(bar->maximum() / 2);
+    const DocumentTextMirror &mirror = editor->textView()->textMirror();
+    EXPECT_EQ(mirror.lineCount(), 1);
+    EXPECT_EQ(document()->blockCount(), (text.size() + DocumentTextMirror::segmentLength - 1) / DocumentTextMirror::segmentLength);
+    EXPECT_EQ(colourAt(document(), mirror.toDisplay(text.indexOf(u'1'))), QColor(Qt::red));
+    // The far end of the line is not coloured until the view gets there.
+    const int displayLength = document()->characterCount() - 1;
+    EXPECT_FALSE(hasAnyFormats(document(), mirror.toDisplay(text.size() - 20000), displayLength));
+    QScrollBar *bar = editor->textView()->verticalScrollBar();
+    bar->setValue(bar->maximum());
     settle(*editor);
-    const auto [laterFrom, laterTo] = colouredExtent();
-    EXPECT_GT(laterFrom, 5000);
-    EXPECT_LT(laterTo - laterFrom, 2 * CodeEditorHighlightingPipeline::longLineMargin + 1000);
-    const qsizetype middle = (laterFrom + laterTo) / 2;
-    const qsizetype digit = text.indexOf(u'1', middle);
-    EXPECT_EQ(colourAt(document(), digit), QColor(Qt::red));
+    EXPECT_EQ(colourAt(document(), mirror.toDisplay(text.lastIndexOf(u'1'))), QColor(Qt::red));
+    EXPECT_FALSE(hasAnyFormats(document(), 0, mirror.toDisplay(20000)));
+    // Only the line's first block carries a number.
+    const QList<CodeEditorTextView::VisibleLine> numbered = editor->textView()->visibleLines();
+    EXPECT_TRUE(numbered.isEmpty());
+    bar->setValue(0);
+    settle(*editor);
+    ASSERT_EQ(editor->textView()->visibleLines().size(), 1);
+    EXPECT_EQ(editor->textView()->visibleLines().front().number, 1);
 }
 
 TEST(HighlightingPipelineFonts, FontsAreUsedOnlyWhenTheHighlighterAsks)

@@ -1,3 +1,4 @@
+#include "Components/CodeEditor/DocumentTextMirror.h"
 #include "Components/FastTextView/FastTextView.h"
 #include "Components/FastTextView/TreeSitterHighlighter.h"
 #include "Extensions/NotificationNames.h"
@@ -9,6 +10,7 @@
 #include <QClipboard>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextBlock>
 
 #include <gtest/gtest.h>
 
@@ -254,6 +256,78 @@ TEST_F(FastTextViewTest, JumpsToLinesAndColumns)
     const QUuid used = QUuid::createUuid();
     EXPECT_EQ(jump(2, 1, used), 2);
     EXPECT_EQ(jump(3, 3, used), 2); // the same id is not acted on twice
+}
+
+TEST_F(FastTextViewTest, ALongLineIsHeldInBlocksButReadAndEditedAsOne)
+{
+    QString text = u"["_qs;
+    for (int i = 0; i < 1500; ++i)
+        text += u"1234567, "_qs;
+    text += u"0]"_qs;
+    auto view = make(text, {QStringLiteral("json")});
+    QPlainTextEdit *edit = view->textView();
+    ASSERT_GT(edit->document()->blockCount(), 3);
+    EXPECT_EQ(view->text(), text);
+    const HighlightTheme theme = environment.themes->theme().toHighlightTheme(13, std::nullopt);
+    const QColor number = *TreeSitterHighlighter::captureColor(theme, QStringLiteral("number"));
+    ASSERT_TRUE(waitUntil([&] { return formatAt(edit, 1).foreground().color() == number; }));
+
+    // A jump lands on the true character, whichever block holds it.
+    view->setJumpRequest(TextJumpRequest{QUuid::createUuid(), 1, 9001});
+    QTextCursor caret = edit->textCursor();
+    EXPECT_EQ(caret.block().text().at(caret.positionInBlock()), text.at(9000));
+
+    // A selection across the first cut is copied without the boundary.
+    const int cut = int(edit->document()->firstBlock().length()) - 1;
+    caret.setPosition(cut - 4);
+    caret.setPosition(cut + 5, QTextCursor::KeepAnchor);
+    edit->setTextCursor(caret);
+    edit->copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), text.mid(cut - 4, 8));
+
+    // Marks are laid in true offsets.
+    view->setHighlightedRanges({HighlightedRange{{cut - 2, 4}, QColor(Qt::yellow)}});
+    ASSERT_EQ(edit->extraSelections().size(), 1);
+    EXPECT_EQ(edit->extraSelections().front().cursor.selectedText().remove(QChar(QChar::ParagraphSeparator)),
+              text.mid(cut - 2, 4));
+
+    // Backspace at the start of the second block takes the character before the cut.
+    QStringList received;
+    view->setOnTextChange([&](const QString &changed) { received.append(changed); });
+    caret.setPosition(cut + 1);
+    edit->setTextCursor(caret);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClick(edit, Qt::Key_Return);
+    spinEventLoop(20);
+    QString expected = text;
+    expected.replace(cut - 1, 1, u"\n"_qs);
+    ASSERT_FALSE(received.isEmpty());
+    EXPECT_EQ(received.back(), expected);
+    EXPECT_EQ(view->text(), expected);
+}
+
+TEST_F(FastTextViewTest, ALargeTextGoesInOverSeveralTurnsAndIsColoured)
+{
+    auto view = make(QString(), {QStringLiteral("yaml")});
+    QStringList received;
+    view->setOnTextChange([&](const QString &changed) { received.append(changed); });
+    QString text;
+    for (int i = 0; text.size() < DocumentTextMirror::gradualTextLength + 1000; ++i)
+        text += QStringLiteral("- name: user%1\n  count: %1\n").arg(i);
+    view->setText(text);
+    EXPECT_EQ(view->text(), text);
+    EXPECT_TRUE(view->textView()->isReadOnly());
+    EXPECT_TRUE(view->isEditable());
+    const HighlightTheme theme = environment.themes->theme().toHighlightTheme(13, std::nullopt);
+    const QColor number = *TreeSitterHighlighter::captureColor(theme, QStringLiteral("number"));
+    const int firstCount = int(text.indexOf(u"count: 0")) + 7;
+    ASSERT_TRUE(waitUntil([&] { return formatAt(view->textView(), firstCount).foreground().color() == number; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return !view->textView()->isReadOnly(); }, 30000));
+    EXPECT_EQ(view->textView()->document()->blockCount(), text.count(u'\n') + 1);
+    EXPECT_FALSE(view->textView()->textCursor().hasSelection());
+    spinEventLoop(20);
+    EXPECT_TRUE(received.isEmpty()); // the fill is no edit of the user's
 }
 
 TEST(FastTextViewLines, StartsOfLinesFollowThePlatformsLineBreaks)

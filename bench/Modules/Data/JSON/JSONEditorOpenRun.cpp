@@ -2,9 +2,9 @@
 //   json_editor_open_run ours|bare FILE [KEYS]
 // "ours" is the JSON editor's own Open (its view model and view); "bare" reads and decodes the
 // file on the main thread and hands it to a bare QPlainTextEdit, as a plain editor would.
-// Figures: open_ms (from the open to the end of the first paint showing the text),
-// longest_block_ms (the longest the main loop went without turning meanwhile, sampled by a 1 ms
-// timer), typing_p99_ms / typing_max_ms (a key press after the first character until its repaint has
+// Figures: open_ms (from the open to the end of the first paint showing the text), ready_ms
+// (until the editor holds the whole text and takes typing), longest_block_ms (the longest the
+// main loop went without turning until then, sampled by a 1 ms timer), typing_p99_ms / typing_max_ms (a key press after the first character until its repaint has
 // finished, KEYS presses, 40 unless given, stopping after 20 s), rss_mb (resident memory after
 // the open, beside file_mb). One side per process, so memory figures are the side's own.
 #include "Modules/Data/JSON/JSONDocumentSession.h"
@@ -13,6 +13,7 @@
 #include "Modules/Data/JSON/JSONViewModel.h"
 #include "Components/CodeEditor/CodeEditorView.h"
 #include "Components/CodeEditor/CodeEditorTextView.h"
+#include "Components/CodeEditor/DocumentTextMirror.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -70,13 +71,20 @@ private:
     void tick()
     {
         const double now = double(m_clock.nsecsElapsed()) / 1e6;
-        m_longest = std::max(m_longest, now - m_last);
+        if (now - m_last > m_longest) {
+            m_longest = now - m_last;
+            m_longestEnd = now;
+        }
         m_last = now;
     }
     QTimer m_timer;
     QElapsedTimer m_clock;
     double m_last = 0;
     double m_longest = 0;
+
+public:
+    // When the longest gap ended, from the start.
+    double m_longestEnd = 0;
 };
 
 // Records the end of the first paint of VIEWPORT once ARMED says the text is in.
@@ -176,7 +184,16 @@ int main(int argc, char **argv)
         std::fflush(stdout);
         std::_Exit(0);
     }
+    // The text may still be going into the view after its first paint: the open ends when the
+    // editor holds all of it and takes typing.
+    CodeEditorView *editor = ours ? jsonView->findChild<CodeEditorView *>() : nullptr;
+    while (editor && editor->textView()->textMirror().isFilling() && limit.elapsed() < 600'000)
+        app.processEvents(QEventLoop::AllEvents, 5);
+    const double readyMs = double(probe.clock.nsecsElapsed()) / 1e6;
     const double longest = watch.stop();
+    if (qEnvironmentVariableIsSet("BRINDLEX_BENCH_TRACE"))
+        std::fprintf(stderr, "longest block ended at %.0f ms (first paint %.0f ms)\n", watch.m_longestEnd,
+                     probe.paintedAtMs);
     const double rssAfter = residentMB();
 
     // Typing after the text's first character, each key until its repaint is done.
@@ -205,11 +222,11 @@ int main(int argc, char **argv)
         return costs[std::min(costs.size() - 1, std::size_t(p * double(costs.size() - 1) + 0.5))];
     };
 
-    std::printf("{\"side\": \"%s\", \"file_mb\": %.1f, \"open_ms\": %.0f, \"longest_block_ms\": %.0f, "
+    std::printf("{\"side\": \"%s\", \"file_mb\": %.1f, \"open_ms\": %.0f, \"ready_ms\": %.0f, \"longest_block_ms\": %.0f, "
                 "\"typing_keys\": %zu, \"typing_p50_ms\": %.1f, \"typing_p99_ms\": %.1f, "
                 "\"typing_max_ms\": %.1f, \"rss_mb\": %.0f, \"rss_growth_mb\": %.0f}\n",
                 ours ? "ours" : "bare", double(QFileInfo(path).size()) / (1 << 20),
-                probe.painted ? probe.paintedAtMs : -1.0, longest, costs.size(), percentile(0.5),
+                probe.painted ? probe.paintedAtMs : -1.0, readyMs, longest, costs.size(), percentile(0.5),
                 percentile(0.99), costs.empty() ? 0.0 : costs.back(), rssAfter, rssAfter - rssBefore);
     std::fflush(stdout);
     // Quitting without tearing down a 100 MB document keeps the run short.

@@ -501,7 +501,7 @@ TEST_F(ViewModel, SavingBeforeTheIdleReportLeavesTheDocumentSaved)
     EXPECT_TRUE(session().isDirty());
 }
 
-TEST_F(ViewModel, TextsTheEditorCannotShowAreRefusedWithAMessage)
+TEST_F(ViewModel, DeepNestingIsRefusedWithAMessageAndALongLineOpens)
 {
     const QString deep = file(QStringLiteral("deep.json"));
     ASSERT_TRUE(writeFile(deep, QByteArray(1'000'000, '[') + QByteArray(1'000'000, ']')));
@@ -510,13 +510,15 @@ TEST_F(ViewModel, TextsTheEditorCannotShowAreRefusedWithAMessage)
     EXPECT_TRUE(host.alerts.last().contains(QStringLiteral("levels deep")))
         << host.alerts.last().toStdString();
 
+    // A line longer than Qt's text layout could take whole (33 million characters) opens: the
+    // editor holds long lines in blocks.
     const QString wide = file(QStringLiteral("one-line.json"));
-    QByteArray line = "[\"" + QByteArray(JSONEditorTextLimits::maximumLineLength + 1, 'x') + "\"]";
+    QByteArray line = "[\"" + QByteArray((qsizetype(32) << 20) + 1, 'x') + "\"]";
     ASSERT_TRUE(writeFile(wide, line));
-    line.clear();
-    EXPECT_FALSE(loadAndWait(wide));
-    EXPECT_TRUE(host.alerts.last().contains(QStringLiteral("million characters")));
-    EXPECT_EQ(session().committedText(), QString());
+    const int alerts = int(host.alerts.size());
+    EXPECT_TRUE(loadAndWait(wide));
+    EXPECT_EQ(host.alerts.size(), alerts);
+    EXPECT_EQ(session().committedText().size(), line.size());
 }
 
 TEST_F(ViewModel, TheDemonstrationIsShownOncePerInstallation)
