@@ -84,6 +84,8 @@ std::unique_ptr<FastTextView> makeFastTextView(const QString &text, int kind)
     auto view = std::make_unique<FastTextView>(text, FastTextView::Options{kind == yamlKind ? QStringLiteral("yaml") : QStringLiteral("json")},
                                                &managers().themes, &managers().settings);
     view->resize(900, 700);
+    // A large text goes in over several turns, the view read-only meanwhile.
+    spinUntil([&] { return !view->textView()->isReadOnly(); });
     return view;
 }
 
