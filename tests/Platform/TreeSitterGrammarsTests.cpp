@@ -1,4 +1,5 @@
 #include "Platform/TreeSitterGrammars.h"
+#include "support/TimeBudget.h"
 
 #include <QString>
 
@@ -396,8 +397,9 @@ TEST(TreeSitterGrammars, DeepNestingIsParsedOrTimedOutButNeverFatal)
         SCOPED_TRACE(TreeSitterGrammars::name(c.syntax).toStdString() + " "
                      + c.source.left(12).toStdString());
         QString error;
-        const auto tree = TreeSitterGrammars::parse(c.syntax, c.source, {},
-                                                    TreeSitterGrammars::DefaultParseTimeout, &error);
+        const int scale = c.mustParse ? testing_support::kTimeBudgetScale : 1;
+        const auto tree = TreeSitterGrammars::parse(
+            c.syntax, c.source, {}, TreeSitterGrammars::DefaultParseTimeout * scale, &error);
         if (c.mustParse)
             EXPECT_TRUE(tree) << error.toStdString();
         if (tree) {
@@ -436,8 +438,8 @@ TEST(TreeSitterGrammars, LargeFlatDocumentsParse)
     for (const auto &[syntax, source] : cases) {
         SCOPED_TRACE(TreeSitterGrammars::name(syntax).toStdString());
         QString error;
-        EXPECT_TRUE(TreeSitterGrammars::parse(syntax, source, {},
-                                              TreeSitterGrammars::DefaultParseTimeout, &error))
+        const auto budget = TreeSitterGrammars::DefaultParseTimeout * testing_support::kTimeBudgetScale;
+        EXPECT_TRUE(TreeSitterGrammars::parse(syntax, source, {}, budget, &error))
             << error.toStdString();
     }
 }

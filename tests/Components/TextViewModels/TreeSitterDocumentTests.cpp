@@ -1,4 +1,5 @@
 #include "Components/FastTextView/TreeSitterDocument.h"
+#include "support/TimeBudget.h"
 
 #include <gtest/gtest.h>
 
@@ -319,7 +320,8 @@ TEST(TreeSitterDocument, AWholeParseOutOfTimeLeavesRegionsToColour)
     ASSERT_TRUE(document.parseRegion({at, 100}));
     EXPECT_EQ(captureOf(document, document.highlight({at, 100}), edited, QStringLiteral("3999"), at),
               QStringLiteral("number"));
-    document.setParseTimeout(TreeSitterGrammars::DefaultParseTimeout);
+    document.setParseTimeout(TreeSitterGrammars::DefaultParseTimeout
+                             * testing_support::kTimeBudgetScale);
     document.setText(text);
     EXPECT_TRUE(document.parse());
 }

@@ -42,6 +42,11 @@ protected:
         });
     }
 
+    // A stopped run leaves its aborted bootstrap request to Qt's network thread. Qt's manager,
+    // when it goes at exit, ends that thread without handling what is still queued there, and
+    // the request's objects then leak; so the thread gets a moment before the next test or exit.
+    void TearDown() override { testing_support::spinEventLoop(500); }
+
     bool waitForEnd(int ms = 20000)
     {
         return testing_support::waitUntil([this] { return !model.isChecking(); }, ms);
