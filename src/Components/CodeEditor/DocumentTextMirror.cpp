@@ -189,13 +189,12 @@ void DocumentTextMirror::fillStep()
     while (fill.position < n && clock.elapsed() < fillStepMs) {
         // A part ends after a line break, or at a cut of a line longer than the part.
         const qsizetype from = fill.position;
-        qsizetype end = all.indexOf(u'\n', std::min(n, from + partLength));
+        // Searched over a bounded stretch only: a line of hundreds of megabytes would
+        // otherwise be scanned to its end for every part.
+        const qsizetype searchFrom = std::min(n, from + partLength);
+        const qsizetype found = all.mid(searchFrom, std::min(n, from + 4 * partLength + 1) - searchFrom).indexOf(u'\n');
+        qsizetype end = found < 0 ? std::min(n, from + 4 * partLength + 1) : searchFrom + found + 1;
         bool continues = false;
-        if (end < 0) {
-            end = n;
-        } else {
-            ++end;
-        }
         if (end - from > 4 * partLength) {
             // Most of the part is one long line: stop at a cut inside it.
             qsizetype cut = from + ((partLength + m_segmentLength - 1) / m_segmentLength) * m_segmentLength;

@@ -174,7 +174,7 @@ TEST(GradualFill, ALargeTextGoesInOverSeveralTurns)
     QString text;
     for (int i = 0; text.size() < CodeEditorView::gradualTextLength + 100000; ++i)
         text += QStringLiteral("{\"id\": %1, \"name\": \"user%1\"},\n").arg(i);
-    text += QString(20000, u'x'); // a long last line, cut into blocks
+    text += QString(300000, u'x'); // a last line longer than several parts, cut into blocks
     editor.setText(text);
     const DocumentTextMirror &mirror = editor.textView()->textMirror();
     EXPECT_EQ(editor.text(), text);

@@ -215,6 +215,11 @@ int main(int argc, char **argv)
         textView->viewport()->repaint();
         costs.push_back(double(one.nsecsElapsed()) / 1e6);
     }
+    if (qEnvironmentVariableIsSet("BRINDLEX_BENCH_TRACE")) {
+        for (const double cost : costs)
+            std::fprintf(stderr, "%.1f ", cost);
+        std::fprintf(stderr, "\n");
+    }
     std::sort(costs.begin(), costs.end());
     const auto percentile = [&costs](double p) {
         if (costs.empty())
