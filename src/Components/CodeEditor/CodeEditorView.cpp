@@ -234,15 +234,16 @@ void CodeEditorView::replaceText(const QString &text, int textVersion, bool undo
     caret.setKeepPositionOnInsert(true);
     m_textView->setTextCursor(caret);
     DocumentTextMirror &mirror = m_textView->textMirror();
-    const bool gradual = !undoable && text.size() >= gradualTextLength;
-    if (undoable) {
-        // One step of the undo history, so the replacement can be taken back.
-        mirror.replaceDocumentTextAsEdit(text);
-    } else if (gradual) {
-        mirror.replaceDocumentTextGradually(text);
+    const bool gradual = text.size() >= gradualTextLength;
+    if (gradual) {
+        // A formatting of tens of megabytes is one undo step too, built a part per turn.
+        mirror.replaceDocumentTextGradually(text, undoable);
         // The first part went in at the caret and took its anchor along; the rest goes in
         // after it.
         m_textView->setTextCursor(QTextCursor(m_textView->document()));
+    } else if (undoable) {
+        // One step of the undo history, so the replacement can be taken back.
+        mirror.replaceDocumentTextAsEdit(text);
     } else {
         mirror.replaceDocumentText(text);
     }

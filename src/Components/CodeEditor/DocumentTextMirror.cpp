@@ -143,13 +143,25 @@ void DocumentTextMirror::replaceDocumentTextAsEdit(const QString &text)
     });
 }
 
-void DocumentTextMirror::replaceDocumentTextGradually(const QString &text)
+void DocumentTextMirror::replaceDocumentTextGradually(const QString &text, bool undoable)
 {
-    replaceAll(text, [this](const QString &normalized) {
-        const bool undo = m_document->isUndoRedoEnabled();
-        m_document->setPlainText(QString());
-        m_document->setUndoRedoEnabled(undo);
+    if (undoable)
+        finishFilling();
+    replaceAll(text, [this, undoable](const QString &normalized) {
+        if (undoable) {
+            // The removal opens the one undo step that every part joins.
+            QTextCursor all(m_document);
+            all.beginEditBlock();
+            all.select(QTextCursor::Document);
+            all.removeSelectedText();
+            all.endEditBlock();
+        } else {
+            const bool undo = m_document->isUndoRedoEnabled();
+            m_document->setPlainText(QString());
+            m_document->setUndoRedoEnabled(undo);
+        }
         m_fill = std::make_unique<Fill>();
+        m_fill->undoable = undoable;
         m_fill->text = normalized;
         // Known at once, so the gutter is as wide as it will be and the view never lays out
         // everything again for a width change when the fill ends.
@@ -182,10 +194,15 @@ void DocumentTextMirror::fillStep()
     QElapsedTimer clock;
     clock.start();
     const bool undo = m_document->isUndoRedoEnabled();
-    m_document->setUndoRedoEnabled(false);
+    if (!fill.undoable)
+        m_document->setUndoRedoEnabled(false);
     QTextCursor cursor(m_document);
     cursor.movePosition(QTextCursor::End);
-    cursor.beginEditBlock();
+    if (fill.undoable)
+        cursor.joinPreviousEditBlock();
+    else
+        cursor.beginEditBlock();
+    m_isFillStep = true;
     while (fill.position < n && clock.elapsed() < fillStepMs) {
         // A part ends after a line break, or at a cut of a line longer than the part.
         const qsizetype from = fill.position;
@@ -208,21 +225,25 @@ void DocumentTextMirror::fillStep()
             QTextCharFormat continuation = cursor.charFormat();
             continuation.setProperty(continuationProperty, true);
             cursor.insertBlock(cursor.blockFormat(), continuation);
-            fill.breaks.push_back(cursor.position() - 1);
+            m_breaks.push_back(cursor.position() - 1);
         }
         // A part is inserted as text of its own: its last line break makes the next block.
-        insertSegmented(cursor, fill.text.mid(from, end - from), &fill.breaks);
+        insertSegmented(cursor, fill.text.mid(from, end - from), &m_breaks);
         fill.position = end;
         fill.continuesLine = continues;
     }
     cursor.endEditBlock();
-    m_document->setUndoRedoEnabled(undo);
-    m_document->setModified(false);
+    m_isFillStep = false;
+    if (!m_fill)
+        return; // something else changed the document meanwhile, and ended the fill
+    if (!fill.undoable) {
+        m_document->setUndoRedoEnabled(undo);
+        m_document->setModified(false);
+    }
     if (fill.position < n) {
         QMetaObject::invokeMethod(this, [this] { fillStep(); }, Qt::QueuedConnection);
         return;
     }
-    m_breaks = std::move(fill.breaks);
     m_fill.reset();
     m_isReplacing = false;
     if (m_snapshot.length() + qsizetype(m_breaks.size()) != m_document->characterCount() - 1)
@@ -389,6 +410,19 @@ std::vector<qsizetype> DocumentTextMirror::cutsIn(qsizetype from, qsizetype to) 
 
 void DocumentTextMirror::onContentsChange(int position, int charsRemoved, int charsAdded)
 {
+    if (m_fill && !m_isFillStep && m_document) {
+        if (charsRemoved == charsAdded && isUnchanged(position, charsAdded))
+            return; // formats only (colours being laid on the part already in)
+        // A change from elsewhere in the middle of a fill (an undo that takes the whole
+        // replacement back, say): the document is the truth from here on.
+        m_fill.reset();
+        m_isReplacing = false;
+        const qsizetype before = m_snapshot.length();
+        resynchronise();
+        Q_EMIT textChanged(0, before, m_snapshot.length());
+        Q_EMIT fillFinished();
+        return;
+    }
     if (m_isReplacing || !m_document)
         return;
     // The counts may include the document's final block separator, which is not text.

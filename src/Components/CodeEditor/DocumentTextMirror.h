@@ -53,7 +53,8 @@ public:
     // never hold the window for long: building Qt's document costs about a second per 15 MB.
     // The snapshot is the new text at once; the document catches up, and must not be edited
     // until fillFinished(). Any other replacement, or finishFilling(), ends a fill.
-    void replaceDocumentTextGradually(const QString &text);
+    // UNDOABLE makes the whole replacement one undo step, as replaceDocumentTextAsEdit does.
+    void replaceDocumentTextGradually(const QString &text, bool undoable = false);
     [[nodiscard]] bool isFilling() const { return m_fill != nullptr; }
     // Hands the document the rest of the text now.
     void finishFilling();
@@ -113,7 +114,8 @@ private:
     QPointer<QTextDocument> m_document;
     TextSnapshot m_snapshot;
     // Sorted display positions of the block separators that are not text; the marks are read
-    // only for the blocks a change brings in (an undo, or text inserted here).
+    // only for the blocks a change brings in (an undo, or text inserted here). During a fill,
+    // those of the part already in.
     std::vector<qsizetype> m_breaks;
     struct Fill
     {
@@ -122,11 +124,13 @@ private:
         // Where the part in the document ends: a line's end (the next part starts a line) or
         // a cut inside it (the next part continues the line).
         bool continuesLine = false;
-        std::vector<qsizetype> breaks;
         int lineCount = 1;
+        bool undoable = false;
     };
     std::unique_ptr<Fill> m_fill;
     bool m_segmentsLongLines = false;
     qsizetype m_segmentLength = segmentLength;
     bool m_isReplacing = false;
+    // The fill's own inserts are under way.
+    bool m_isFillStep = false;
 };

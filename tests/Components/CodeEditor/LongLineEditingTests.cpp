@@ -226,4 +226,33 @@ TEST(GradualFill, AnEditOrAnotherTextOvertakesTheFill)
     EXPECT_FALSE(editor.textView()->isReadOnly());
 }
 
+
+TEST(GradualFill, AReplacementAsAnEditIsOneUndoStepEvenWhenLarge)
+{
+    CodeEditorView editor;
+    editor.setText(u"[1, 2]"_qs);
+    QString formatted;
+    while (formatted.size() < CodeEditorView::gradualTextLength + 10)
+        formatted += QStringLiteral("  {\"a\": 1},\n");
+    editor.setTextAsEdit(formatted, 7);
+    const DocumentTextMirror &mirror = editor.textView()->textMirror();
+    ASSERT_TRUE(mirror.isFilling());
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !mirror.isFilling(); }, 30000));
+    EXPECT_EQ(editor.text(), formatted);
+    editor.textView()->undo();
+    EXPECT_EQ(editor.text(), u"[1, 2]"_qs);
+    editor.textView()->redo();
+    EXPECT_EQ(editor.text(), formatted);
+
+    // An undo in the middle of such a fill takes the whole replacement back.
+    editor.setText(u"before"_qs, 8);
+    editor.setTextAsEdit(formatted, 9);
+    ASSERT_TRUE(mirror.isFilling());
+    editor.textView()->document()->undo();
+    EXPECT_FALSE(mirror.isFilling());
+    EXPECT_EQ(editor.text(), u"before"_qs);
+    EXPECT_EQ(editor.textView()->document()->toPlainText(), u"before"_qs);
+    EXPECT_FALSE(editor.textView()->isReadOnly());
+}
+
 } // namespace
