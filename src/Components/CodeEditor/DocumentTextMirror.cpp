@@ -25,10 +25,19 @@ void replaceBlockSeparators(QString &text)
     text.replace(QChar(kParagraphSeparator), QChar(u'\n'));
 }
 
-// A cut never falls between the halves of a surrogate pair.
-qsizetype adjustedCut(QStringView text, qsizetype cut)
+// Where a line is cut near CUT: just after a space or a comma in the few units before it, so a
+// wrapped view breaks no word there, else at CUT; never between the halves of a surrogate pair.
+qsizetype adjustedCut(QStringView text, qsizetype cut, qsizetype segmentLength)
 {
-    if (cut > 0 && cut < text.size() && text[cut - 1].isHighSurrogate() && text[cut].isLowSurrogate())
+    const qsizetype lookBack = std::min<qsizetype>(64, segmentLength / 4);
+    if (cut <= 0 || cut >= text.size())
+        return cut;
+    for (qsizetype at = cut; at > cut - lookBack && at > 1; --at) {
+        const QChar before = text[at - 1];
+        if (before == u' ' || before == u',' || before == u'\t' || before == u';')
+            return at;
+    }
+    if (text[cut - 1].isHighSurrogate() && text[cut].isLowSurrogate())
         return cut - 1;
     return cut;
 }
@@ -215,7 +224,7 @@ void DocumentTextMirror::fillStep()
         if (end - from > 4 * partLength) {
             // Most of the part is one long line: stop at a cut inside it.
             qsizetype cut = from + ((partLength + m_segmentLength - 1) / m_segmentLength) * m_segmentLength;
-            cut = adjustedCut(all, cut);
+            cut = adjustedCut(all, cut, m_segmentLength);
             if (cut < end - 1) {
                 end = cut;
                 continues = true;
@@ -311,8 +320,8 @@ void DocumentTextMirror::insertSegmented(QTextCursor &cursor, const QString &nor
         if (lineEnd < 0)
             lineEnd = n;
         if (lineEnd - lineStart > m_segmentLength) {
-            for (qsizetype cut = adjustedCut(all, lineStart + m_segmentLength); cut < lineEnd;
-                 cut = adjustedCut(all, cut + m_segmentLength)) {
+            for (qsizetype cut = adjustedCut(all, lineStart + m_segmentLength, m_segmentLength); cut < lineEnd;
+                 cut = adjustedCut(all, cut + m_segmentLength, m_segmentLength)) {
                 flush(cut);
                 cursor.insertBlock(blockFormat, continuation);
                 if (breaks)

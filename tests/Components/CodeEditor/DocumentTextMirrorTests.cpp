@@ -138,6 +138,12 @@ TEST_F(SegmentedMirror, CutsLongLinesAndKeepsTheTrueText)
     mirror->replaceDocumentText(emoji);
     expectConsistent(emoji, "surrogates");
     EXPECT_EQ(mirror->cutsIn(0, emoji.size()).front(), 7);
+
+    // A cut moves back to just after a space or comma close before it.
+    const QString words = QStringLiteral("abcdef,ghijklmnop");
+    mirror->replaceDocumentText(words);
+    expectConsistent(words, "words");
+    EXPECT_EQ(mirror->cutsIn(0, words.size()).front(), 7);
 }
 
 TEST_F(SegmentedMirror, FollowsRandomEditsUndoAndRedo)

@@ -315,7 +315,9 @@ TEST_F(HighlightingPipeline, ALongLineIsHeldInBlocksColouredNearTheView)
     settle(*editor);
     const DocumentTextMirror &mirror = editor->textView()->textMirror();
     EXPECT_EQ(mirror.lineCount(), 1);
-    EXPECT_EQ(document()->blockCount(), (text.size() + DocumentTextMirror::segmentLength - 1) / DocumentTextMirror::segmentLength);
+    EXPECT_GE(document()->blockCount(), (text.size() + DocumentTextMirror::segmentLength - 1) / DocumentTextMirror::segmentLength);
+    // Cut after a space, so no block boundary splits a word.
+    EXPECT_TRUE(document()->firstBlock().text().endsWith(u' '));
     EXPECT_EQ(colourAt(document(), mirror.toDisplay(text.indexOf(u'1'))), QColor(Qt::red));
     // The far end of the line is not coloured until the view gets there.
     const int displayLength = document()->characterCount() - 1;
