@@ -184,6 +184,11 @@ TEST(GradualFill, ALargeTextGoesInOverSeveralTurns)
     EXPECT_TRUE(editor.isEditable());
     testing_support::spinEventLoop(20);
     EXPECT_FALSE(editor.textView()->textCursor().hasSelection());
+    // Select All and Copy meanwhile copy the whole text, not the part already in.
+    ASSERT_TRUE(mirror.isFilling());
+    editor.textView()->selectAll();
+    editor.textView()->copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), text);
     ASSERT_TRUE(testing_support::waitUntil([&] { return !mirror.isFilling(); }, 30000));
     EXPECT_FALSE(editor.textView()->isReadOnly());
     EXPECT_EQ(editor.text(), text);
