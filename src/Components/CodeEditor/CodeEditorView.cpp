@@ -124,6 +124,8 @@ CodeEditorView::CodeEditorView(std::shared_ptr<const SyntaxHighlighter> highligh
     });
     connect(m_textView, &QPlainTextEdit::textChanged, this, &CodeEditorView::textDidChange);
     connect(&m_textView->textMirror(), &DocumentTextMirror::fillFinished, this, &CodeEditorView::textDidFill);
+    connect(&m_textView->textMirror(), &DocumentTextMirror::fillLineCountKnown, this,
+            [this] { gutter()->updateLineCount(); });
     connect(m_textView, &QPlainTextEdit::cursorPositionChanged, m_textView,
             &CodeEditorTextView::updateVimCursorAppearance);
     connect(m_textView, &QPlainTextEdit::selectionChanged, m_textView,

@@ -2,7 +2,10 @@
 
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPointer>
+#include <QThreadPool>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -172,25 +175,41 @@ void DocumentTextMirror::replaceDocumentTextGradually(const QString &text, bool 
         m_fill = std::make_unique<Fill>();
         m_fill->undoable = undoable;
         m_fill->text = normalized;
-        // Known at once, so the gutter is as wide as it will be and the view never lays out
-        // everything again for a width change when the fill ends.
-        m_fill->lineCount = int(std::min<qsizetype>(INT_MAX, normalized.count(u'\n') + 1));
+        m_fill->generation = ++m_fillGeneration;
         return std::vector<qsizetype>();
     });
     if (!m_fill)
         return;
+    // The line count is known early in the fill, while the document is still small, so the
+    // gutter takes its final width then and the view never lays out everything again for a
+    // width change when the fill ends. Counted off the main thread: 100 MB take 30 ms.
+    QPointer<DocumentTextMirror> self(this);
+    QThreadPool::globalInstance()->start(
+        [self, text = m_fill->text, generation = m_fill->generation] {
+            const int count = int(std::min<qsizetype>(INT_MAX, text.count(u'\n') + 1));
+            QMetaObject::invokeMethod(
+                qApp,
+                [self, generation, count] {
+                    if (!self || !self->m_fill || self->m_fill->generation != generation)
+                        return;
+                    self->m_fill->lineCount = count;
+                    Q_EMIT self->fillLineCountKnown();
+                },
+                Qt::QueuedConnection);
+        });
     // Until the fill ends the document is a prefix of the text: edits from it are not followed.
     m_isReplacing = true;
-    fillStep();
+    // A short first part: it only has to fill the view.
+    fillStep(firstFillStepMs);
 }
 
 void DocumentTextMirror::finishFilling()
 {
     while (m_fill)
-        fillStep();
+        fillStep(fillStepMs);
 }
 
-void DocumentTextMirror::fillStep()
+void DocumentTextMirror::fillStep(int budgetMs)
 {
     if (!m_fill || !m_document) {
         m_fill.reset();
@@ -212,7 +231,7 @@ void DocumentTextMirror::fillStep()
     else
         cursor.beginEditBlock();
     m_isFillStep = true;
-    while (fill.position < n && clock.elapsed() < fillStepMs) {
+    while (fill.position < n && clock.elapsed() < budgetMs) {
         // A part ends after a line break, or at a cut of a line longer than the part.
         const qsizetype from = fill.position;
         // Searched over a bounded stretch only: a line of hundreds of megabytes would
@@ -250,7 +269,7 @@ void DocumentTextMirror::fillStep()
         m_document->setModified(false);
     }
     if (fill.position < n) {
-        QMetaObject::invokeMethod(this, [this] { fillStep(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { fillStep(fillStepMs); }, Qt::QueuedConnection);
         return;
     }
     m_fill.reset();
@@ -398,7 +417,7 @@ int DocumentTextMirror::lineNumber(const QTextBlock &block) const
 
 int DocumentTextMirror::lineCount() const
 {
-    if (m_fill)
+    if (m_fill && m_fill->lineCount > 0)
         return m_fill->lineCount;
     return m_document ? std::max(1, m_document->blockCount() - int(m_breaks.size())) : 1;
 }

@@ -58,8 +58,9 @@ public:
     [[nodiscard]] bool isFilling() const { return m_fill != nullptr; }
     // Hands the document the rest of the text now.
     void finishFilling();
-    // How long one part of a fill may take.
+    // How long one part of a fill may take; the first, which only has to fill the view, less.
     static constexpr int fillStepMs = 12;
+    static constexpr int firstFillStepMs = 4;
     // The length (UTF-16 units) from which the views fill gradually.
     static constexpr qsizetype gradualTextLength = qsizetype(1) << 21;
     // Inserts TEXT (true text; line breaks normalised) at CURSOR, over its selection, cutting
@@ -76,7 +77,7 @@ public:
     [[nodiscard]] bool isContinuation(const QTextBlock &block) const;
     // The true line (from 1) that BLOCK belongs to.
     [[nodiscard]] int lineNumber(const QTextBlock &block) const;
-    // The true text's lines (all of them while a fill is under way).
+    // The true text's lines (all of them while a fill is under way, once counted).
     [[nodiscard]] int lineCount() const;
     // The true offsets in [FROM, TO) where a line is cut into blocks.
     [[nodiscard]] std::vector<qsizetype> cutsIn(qsizetype from, qsizetype to) const;
@@ -88,6 +89,8 @@ Q_SIGNALS:
     void textChanged(qsizetype position, qsizetype removed, qsizetype added);
     // The document holds the whole text of a gradual replacement.
     void fillFinished();
+    // lineCount() now counts all of a gradual replacement's lines.
+    void fillLineCountKnown();
 
 public:
 
@@ -103,7 +106,7 @@ private:
     void replaceAll(const QString &text, const std::function<std::vector<qsizetype>(const QString &)> &build);
     void resynchronise();
     // Inserts the next part of a fill, for about fillStepMs or to the end.
-    void fillStep();
+    void fillStep(int budgetMs);
     // Display positions of the continuation blocks' separators, from the document's blocks.
     [[nodiscard]] std::vector<qsizetype> readBreaks() const;
     // Whether the document still holds the text the mirror knows in [FROM, FROM + LENGTH).
@@ -124,10 +127,13 @@ private:
         // Where the part in the document ends: a line's end (the next part starts a line) or
         // a cut inside it (the next part continues the line).
         bool continuesLine = false;
-        int lineCount = 1;
+        // 0 until counted.
+        int lineCount = 0;
         bool undoable = false;
+        quint64 generation = 0;
     };
     std::unique_ptr<Fill> m_fill;
+    quint64 m_fillGeneration = 0;
     bool m_segmentsLongLines = false;
     qsizetype m_segmentLength = segmentLength;
     bool m_isReplacing = false;
