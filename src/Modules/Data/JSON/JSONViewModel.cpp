@@ -165,7 +165,7 @@ JSONViewModel::JSONViewModel(QString windowID, JSONDocumentHost *host, UserDefau
       m_unsavedChanges(new UnsavedChangesCoordinator(this)),
       m_saveConflict(new ExternalSaveConflictCoordinator(this)),
       m_externalFileMonitor(new ExternalFileMonitor(this)),
-      m_recentFilesStore(RecentURLStore::forList(RecentList::JSONEditor))
+      m_recentFiles(RecentList::JSONEditor)
 {
     m_validationTimer.setSingleShot(true);
     m_validationTimer.setInterval(validationDelayMs);
@@ -384,7 +384,7 @@ JSONViewModel::RestoreRead JSONViewModel::readForRestore(const QString &draftPat
 
 void JSONViewModel::restore()
 {
-    m_recentFiles = m_recentFilesStore.load();
+    m_recentFiles.load();
     // A window without an identifier yet has no state of its own to restore (its tool view is
     // replaced as soon as the identifier is given).
     if (!hasWindowState()) {
@@ -574,7 +574,7 @@ bool JSONViewModel::applyLoadedFile(const QString &cleanPath, std::optional<QStr
     setCurrentFilePath(cleanPath);
     startMonitoringFile(cleanPath);
     m_externalFileMonitor->acknowledgeCurrentVersion();
-    m_recentFiles = m_recentFilesStore.record(cleanPath, bookmark, replacing);
+    m_recentFiles.record(cleanPath, bookmark, replacing);
     Q_EMIT changed();
     return true;
 }
@@ -634,7 +634,7 @@ bool JSONViewModel::writeFile(const QString &path, bool recordAsRecent)
     startMonitoringFile(cleanPath);
     m_externalFileMonitor->acknowledgeCurrentVersion();
     if (recordAsRecent)
-        m_recentFiles = m_recentFilesStore.record(cleanPath, bookmark);
+        m_recentFiles.record(cleanPath, bookmark);
     Q_EMIT changed();
     return true;
 }
@@ -664,9 +664,8 @@ void JSONViewModel::openRecentFile(const RecentURLItem &item)
 
 void JSONViewModel::openRecentFileWithoutConfirmation(const RecentURLItem &item)
 {
-    const auto path = m_recentFilesStore.resolve(item);
+    const auto path = m_recentFiles.resolveOrForget(item);
     if (!path) {
-        m_recentFiles = m_recentFilesStore.remove(item.id);
         Q_EMIT changed();
         presentOpenPanel();
         return;
@@ -676,12 +675,11 @@ void JSONViewModel::openRecentFileWithoutConfirmation(const RecentURLItem &item)
 
 QString JSONViewModel::recentFileTitle(const RecentURLItem &item) const
 {
-    return RecentURLStore::menuTitle(item, m_recentFiles);
+    return m_recentFiles.title(item);
 }
 
 void JSONViewModel::clearRecentFiles()
 {
-    m_recentFilesStore.clear();
     m_recentFiles.clear();
     Q_EMIT changed();
 }

@@ -7,7 +7,7 @@
 #include "Modules/Data/JSON/JSONFormatting.h"
 #include "Modules/Data/JSON/JSONQueryTabModel.h"
 #include "Modules/Data/JSON/JSONTextPosition.h"
-#include "Storage/RecentURLStore.h"
+#include "Storage/RecentFiles.h"
 
 #include <QObject>
 #include <QString>
@@ -108,7 +108,7 @@ public:
     void saveFile(std::function<void(bool)> completion = {});
     bool writeFile(const QString &path, bool recordAsRecent);
     void saveAsFile(std::function<void(bool)> completion = {});
-    [[nodiscard]] const QList<RecentURLItem> &recentFiles() const { return m_recentFiles; }
+    [[nodiscard]] const QList<RecentURLItem> &recentFiles() const { return m_recentFiles.items(); }
     void openRecentFile(const RecentURLItem &item);
     void openRecentFileWithoutConfirmation(const RecentURLItem &item);
     [[nodiscard]] QString recentFileTitle(const RecentURLItem &item) const;
@@ -213,8 +213,7 @@ private:
     UnsavedChangesCoordinator *m_unsavedChanges;
     ExternalSaveConflictCoordinator *m_saveConflict;
     ExternalFileMonitor *m_externalFileMonitor;
-    RecentURLStore m_recentFilesStore;
-    QList<RecentURLItem> m_recentFiles;
+    RecentFiles m_recentFiles;
     QTimer m_validationTimer;
 
     std::optional<TextJumpRequest> m_jumpRequest;

@@ -121,7 +121,7 @@ HTMLEditorViewModel::HTMLEditorViewModel(QString windowID, HTMLEditorHost *host,
       m_services(std::move(services)), m_unsavedChanges(new UnsavedChangesCoordinator(this)),
       m_saveConflict(new ExternalSaveConflictCoordinator(this)),
       m_externalFileMonitor(new ExternalFileMonitor(this)),
-      m_recentFilesStore(RecentURLStore::forList(RecentList::HTMLEditor))
+      m_recentFiles(RecentList::HTMLEditor)
 {
     observeNotifications();
 }
@@ -239,7 +239,7 @@ bool HTMLEditorViewModel::isChangedOnDisk() const
 
 void HTMLEditorViewModel::appear()
 {
-    m_recentFiles = m_recentFilesStore.load();
+    m_recentFiles.load();
     const QString text = input();
     if (const std::optional<QString> path = currentFilePath()) {
         startMonitoringFile(*path);
@@ -523,23 +523,21 @@ void HTMLEditorViewModel::openRecentFile(const RecentURLItem &item)
 
 void HTMLEditorViewModel::openRecentFileWithoutConfirmation(const RecentURLItem &item)
 {
-    if (const std::optional<QString> path = m_recentFilesStore.resolve(item)) {
+    if (const std::optional<QString> path = m_recentFiles.resolveOrForget(item)) {
         loadFile(*path, item.bookmarkData, item.id);
         return;
     }
-    m_recentFiles = m_recentFilesStore.remove(item.id);
     Q_EMIT changed();
     presentOpenPanel();
 }
 
 QString HTMLEditorViewModel::recentFileTitle(const RecentURLItem &item) const
 {
-    return RecentURLStore::menuTitle(item, m_recentFiles);
+    return m_recentFiles.title(item);
 }
 
 void HTMLEditorViewModel::clearRecentFiles()
 {
-    m_recentFilesStore.clear();
     m_recentFiles.clear();
     Q_EMIT changed();
 }
@@ -569,7 +567,7 @@ bool HTMLEditorViewModel::loadFile(const QString &path, const std::optional<QByt
     m_externalFileMonitor->acknowledgeCurrentVersion();
     m_changedWhileClosed = false;
     rememberFileVersion(cleanPath);
-    m_recentFiles = m_recentFilesStore.record(cleanPath, bookmark, replacing);
+    m_recentFiles.record(cleanPath, bookmark, replacing);
     Q_EMIT changed();
     return true;
 }
@@ -665,7 +663,7 @@ bool HTMLEditorViewModel::writeFile(const QString &path, bool recordAsRecent)
     m_changedWhileClosed = false;
     rememberFileVersion(cleanPath);
     if (recordAsRecent)
-        m_recentFiles = m_recentFilesStore.record(cleanPath, bookmark);
+        m_recentFiles.record(cleanPath, bookmark);
     ++m_inputRevision;
     Q_EMIT previewTextChanged();
     Q_EMIT changed();

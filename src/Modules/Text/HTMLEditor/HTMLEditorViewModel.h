@@ -3,7 +3,7 @@
 #include "Components/FindBar/TextFindCommand.h"
 #include "Components/TextViews/TextJumpRequest.h"
 #include "Components/TextViews/TextRange.h"
-#include "Storage/RecentURLStore.h"
+#include "Storage/RecentFiles.h"
 
 #include <QObject>
 #include <QString>
@@ -137,7 +137,7 @@ public:
     void openRecentFile(const RecentURLItem &item);
     void openRecentFileWithoutConfirmation(const RecentURLItem &item);
     [[nodiscard]] QString recentFileTitle(const RecentURLItem &item) const;
-    [[nodiscard]] const QList<RecentURLItem> &recentFiles() const { return m_recentFiles; }
+    [[nodiscard]] const QList<RecentURLItem> &recentFiles() const { return m_recentFiles.items(); }
     void clearRecentFiles();
     // False when the file could not be read (nothing changes then).
     bool loadFile(const QString &path, const std::optional<QByteArray> &bookmarkData = std::nullopt,
@@ -176,8 +176,7 @@ private:
     UnsavedChangesCoordinator *m_unsavedChanges;
     ExternalSaveConflictCoordinator *m_saveConflict;
     ExternalFileMonitor *m_externalFileMonitor;
-    RecentURLStore m_recentFilesStore;
-    QList<RecentURLItem> m_recentFiles;
+    RecentFiles m_recentFiles;
     std::function<QString()> m_liveText;
 
     bool m_isDirty = false;

@@ -74,7 +74,7 @@ MarkdownViewModel::MarkdownViewModel(QString windowID, MarkdownDocumentHost *hos
       m_unsavedChanges(new UnsavedChangesCoordinator(this)),
       m_saveConflict(new ExternalSaveConflictCoordinator(this)),
       m_externalFileMonitor(new ExternalFileMonitor(this)),
-      m_recentFilesStore(RecentURLStore::forList(RecentList::MarkdownEditor))
+      m_recentFiles(RecentList::MarkdownEditor)
 {
     if (!m_windowID.isEmpty())
         m_input = m_defaults.string(key("input")).value_or(QString());
@@ -224,7 +224,7 @@ QString MarkdownViewModel::previewMarkdown() const
 
 void MarkdownViewModel::appear()
 {
-    m_recentFiles = m_recentFilesStore.load();
+    m_recentFiles.load();
     if (const auto path = currentFilePath()) {
         const bool alreadyWatched = m_externalFileMonitor->isMonitoring()
                                     && m_externalFileMonitor->monitoredPath()
@@ -393,7 +393,7 @@ bool MarkdownViewModel::loadFile(const QString &path, const std::optional<QByteA
     m_wasModifiedExternally = false;
     startMonitoringFile(cleanPath);
     acknowledgeFile();
-    m_recentFiles = m_recentFilesStore.record(cleanPath, bookmark, replacing);
+    m_recentFiles.record(cleanPath, bookmark, replacing);
     Q_EMIT changed();
     return true;
 }
@@ -498,7 +498,7 @@ void MarkdownViewModel::saveAsFile(std::function<void(bool)> completion)
         self->m_wasModifiedExternally = false;
         self->startMonitoringFile(cleanPath);
         self->acknowledgeFile();
-        self->m_recentFiles = self->m_recentFilesStore.record(cleanPath, bookmark);
+        self->m_recentFiles.record(cleanPath, bookmark);
         Q_EMIT self->changed();
         completion(true);
     });
@@ -542,9 +542,8 @@ void MarkdownViewModel::openRecentFile(const RecentURLItem &item)
 
 void MarkdownViewModel::openRecentFileWithoutConfirmation(const RecentURLItem &item)
 {
-    const auto path = m_recentFilesStore.resolve(item);
+    const auto path = m_recentFiles.resolveOrForget(item);
     if (!path) {
-        m_recentFiles = m_recentFilesStore.remove(item.id);
         Q_EMIT changed();
         presentOpenPanel();
         return;
@@ -554,12 +553,11 @@ void MarkdownViewModel::openRecentFileWithoutConfirmation(const RecentURLItem &i
 
 QString MarkdownViewModel::recentFileTitle(const RecentURLItem &item) const
 {
-    return RecentURLStore::menuTitle(item, m_recentFiles);
+    return m_recentFiles.title(item);
 }
 
 void MarkdownViewModel::clearRecentFiles()
 {
-    m_recentFilesStore.clear();
     m_recentFiles.clear();
     Q_EMIT changed();
 }

@@ -5,7 +5,7 @@
 #include "Components/TextViews/TextJumpRequest.h"
 #include "Components/TextViews/TextRange.h"
 #include "Modules/Text/MarkdownEditor/MarkdownDocumentHost.h"
-#include "Storage/RecentURLStore.h"
+#include "Storage/RecentFiles.h"
 
 #include <QObject>
 #include <QString>
@@ -115,7 +115,7 @@ public:
     void openRecentFile(const RecentURLItem &item);
     void openRecentFileWithoutConfirmation(const RecentURLItem &item);
     [[nodiscard]] QString recentFileTitle(const RecentURLItem &item) const;
-    [[nodiscard]] const QList<RecentURLItem> &recentFiles() const { return m_recentFiles; }
+    [[nodiscard]] const QList<RecentURLItem> &recentFiles() const { return m_recentFiles.items(); }
     void clearRecentFiles();
     // Reads PATH into the document; false when it could not be read (nothing changes then).
     bool loadFile(const QString &path, const std::optional<QByteArray> &bookmarkData = std::nullopt,
@@ -176,8 +176,7 @@ private:
     UnsavedChangesCoordinator *m_unsavedChanges;
     ExternalSaveConflictCoordinator *m_saveConflict;
     ExternalFileMonitor *m_externalFileMonitor;
-    RecentURLStore m_recentFilesStore;
-    QList<RecentURLItem> m_recentFiles;
+    RecentFiles m_recentFiles;
     std::weak_ptr<CodeEditorBridge> m_editorBridge;
     std::weak_ptr<ScrollPositionBridge> m_previewBridge;
 

@@ -50,7 +50,7 @@ TextInspectorViewModel::TextInspectorViewModel(QString windowID, TextInspectorHo
       m_windowID(std::move(windowID)),
       m_host(host),
       m_defaults(defaults),
-      m_recentFilesStore(RecentURLStore::forList(RecentList::TextInspector))
+      m_recentFiles(RecentList::TextInspector)
 {
     m_statsTimer.setSingleShot(true);
     m_statsTimer.setTimerType(Qt::PreciseTimer);
@@ -152,7 +152,7 @@ void TextInspectorViewModel::setExpanded(TextInspectorSection section, bool expa
 
 void TextInspectorViewModel::screenDidAppear()
 {
-    m_recentFiles = m_recentFilesStore.load();
+    m_recentFiles.load();
     Q_EMIT recentFilesChanged();
     refreshTokens();
     scheduleStatsUpdate();
@@ -219,16 +219,15 @@ bool TextInspectorViewModel::loadFile(const QString &path, const std::optional<Q
         // The same text again still reports this file's mark.
         scheduleStatsUpdate();
     }
-    m_recentFiles = m_recentFilesStore.record(path, bookmark, replacing);
+    m_recentFiles.record(path, bookmark, replacing);
     Q_EMIT recentFilesChanged();
     return true;
 }
 
 void TextInspectorViewModel::openRecentFile(const RecentURLItem &item)
 {
-    const auto path = m_recentFilesStore.resolve(item);
+    const auto path = m_recentFiles.resolveOrForget(item);
     if (!path) {
-        m_recentFiles = m_recentFilesStore.remove(item.id);
         Q_EMIT recentFilesChanged();
         openFile();
         return;
@@ -238,12 +237,11 @@ void TextInspectorViewModel::openRecentFile(const RecentURLItem &item)
 
 QString TextInspectorViewModel::recentFileTitle(const RecentURLItem &item) const
 {
-    return RecentURLStore::menuTitle(item, m_recentFiles);
+    return m_recentFiles.title(item);
 }
 
 void TextInspectorViewModel::clearRecentFiles()
 {
-    m_recentFilesStore.clear();
     m_recentFiles.clear();
     Q_EMIT recentFilesChanged();
 }

@@ -6,7 +6,7 @@
 #include "Modules/Text/TextAnalysis/TextStatistics.h"
 #include "Services/TokenEncoding.h"
 #include "Services/TokenProvider.h"
-#include "Storage/RecentURLStore.h"
+#include "Storage/RecentFiles.h"
 
 #include <QHash>
 #include <QObject>
@@ -72,7 +72,7 @@ public:
     void openRecentFile(const RecentURLItem &item);
     [[nodiscard]] QString recentFileTitle(const RecentURLItem &item) const;
     void clearRecentFiles();
-    [[nodiscard]] const QList<RecentURLItem> &recentFiles() const { return m_recentFiles; }
+    [[nodiscard]] const QList<RecentURLItem> &recentFiles() const { return m_recentFiles.items(); }
     // A dropped item's "public.file-url" data: a file address as UTF-8 text.
     void loadDroppedFileURL(const QByteArray &data);
 
@@ -135,8 +135,7 @@ private:
     const QString m_windowID;
     TextInspectorHost *m_host;
     UserDefaults &m_defaults;
-    const RecentURLStore m_recentFilesStore;
-    QList<RecentURLItem> m_recentFiles;
+    RecentFiles m_recentFiles;
     std::optional<bool> m_fileHasBOM;
     int m_inputRevision = 0;
     TextStats m_stats;
