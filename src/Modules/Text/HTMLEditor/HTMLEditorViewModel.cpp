@@ -1,5 +1,6 @@
 #include "Modules/Text/HTMLEditor/HTMLEditorViewModel.h"
 
+#include "Components/FileState/DocumentCommandObservers.h"
 #include "Components/FileState/ExternalFileMonitor.h"
 #include "Components/FileState/ExternalSaveConflictCoordinator.h"
 #include "Components/FileState/UnsavedChangesCoordinator.h"
@@ -674,59 +675,28 @@ bool HTMLEditorViewModel::writeFile(const QString &path, bool recordAsRecent)
 
 void HTMLEditorViewModel::observeNotifications()
 {
-    NotificationCenter &center = NotificationCenter::defaultCenter();
-    using Note = NotificationCenter::Notification;
-    // Every HTML view on screen answers the file commands; find acts only in the key window.
-    const auto onScreen = [this] { return !m_host || m_host->isOnScreen(); };
-    const auto inKeyWindow = [this, onScreen] { return onScreen() && m_host && m_host->isKeyWindow(); };
-    center.addObserver(Notifications::htmlNewDocument, this, [this, onScreen](const Note &) {
-        if (onScreen())
-            startNewDocument();
-    });
-    center.addObserver(Notifications::htmlOpenFile, this, [this, onScreen](const Note &) {
-        if (onScreen())
-            openFile();
-    });
-    center.addObserver(Notifications::htmlSaveFile, this, [this, onScreen](const Note &) {
-        if (onScreen())
-            saveFile();
-    });
-    center.addObserver(Notifications::htmlSaveAsFile, this, [this, onScreen](const Note &) {
-        if (!onScreen())
-            return;
-        QPointer<HTMLEditorViewModel> self(this);
-        QTimer::singleShot(0, this, [self] {
-            if (self)
-                self->saveAsFile();
-        });
-    });
-    center.addObserver(Notifications::htmlLoadFromFile, this, [this, onScreen](const Note &note) {
-        if (!onScreen() || note.object.typeId() != QMetaType::QUrl)
-            return;
-        const QUrl url = note.object.toUrl();
-        if (!url.isLocalFile())
-            return;
-        const QString path = url.toLocalFile();
-        QPointer<HTMLEditorViewModel> self(this);
+    DocumentCommandObservers observers;
+    observers.newDocument = Notifications::htmlNewDocument;
+    observers.openFile = Notifications::htmlOpenFile;
+    observers.saveFile = Notifications::htmlSaveFile;
+    observers.saveAsFile = Notifications::htmlSaveAsFile;
+    observers.loadFromFile = Notifications::htmlLoadFromFile;
+    observers.setInput = Notifications::htmlSetInput;
+    // Every view on screen answers the file commands; find acts only in the key window.
+    observers.isOnScreen = [this] { return !m_host || m_host->isOnScreen(); };
+    observers.isKeyWindow = [this] { return m_host && m_host->isKeyWindow(); };
+    observers.onNewDocument = [this] { startNewDocument(); };
+    observers.onOpenFile = [this] { openFile(); };
+    observers.onSaveFile = [this] { saveFile(); };
+    observers.onSaveAsFile = [this] { saveAsFile(); };
+    observers.onLoadFromFile = [this](const QString &path) { QPointer<HTMLEditorViewModel> self(this);
         requestDiscardingChanges([self, path] {
             if (self)
                 self->loadFile(path);
-        });
-    });
-    center.addObserver(Notifications::htmlSetInput, this, [this, onScreen](const Note &note) {
-        if (onScreen() && note.object.typeId() == QMetaType::QString)
-            receiveLinkInput(note.object.toString());
-    });
-    center.addObserver(Notifications::showFind, this, [this, inKeyWindow](const Note &) {
-        if (inKeyWindow())
-            openFind();
-    });
-    center.addObserver(Notifications::findNext, this, [this, inKeyWindow](const Note &) {
-        if (inKeyWindow())
-            findNext();
-    });
-    center.addObserver(Notifications::findPrevious, this, [this, inKeyWindow](const Note &) {
-        if (inKeyWindow())
-            findPrevious();
-    });
+        }); };
+    observers.onSetInput = [this](const QString &text) { receiveLinkInput(text); };
+    observers.onShowFind = [this] { openFind(); };
+    observers.onFindNext = [this] { findNext(); };
+    observers.onFindPrevious = [this] { findPrevious(); };
+    observers.install(this);
 }

@@ -1,5 +1,6 @@
 #include "Modules/Text/MarkdownEditor/MarkdownViewModel.h"
 
+#include "Components/FileState/DocumentCommandObservers.h"
 #include "Components/FileState/ExternalFileMonitor.h"
 #include "Components/FileState/ExternalSaveConflictCoordinator.h"
 #include "Components/FileState/UnsavedChangesCoordinator.h"
@@ -665,53 +666,24 @@ std::optional<TextRange> MarkdownViewModel::currentFindHighlight() const
 
 void MarkdownViewModel::observeNotifications()
 {
-    NotificationCenter &center = NotificationCenter::defaultCenter();
-    using Note = NotificationCenter::Notification;
-    // Every Markdown view on screen answers the file commands; find acts only in the key window.
-    const auto onScreen = [this] { return !m_host || m_host->isOnScreen(); };
-    const auto inKeyWindow = [this, onScreen] { return onScreen() && m_host && m_host->isKeyWindow(); };
-    center.addObserver(Notifications::markdownNewDocument, this, [this, onScreen](const Note &) {
-        if (onScreen())
-            startNewDocument();
-    });
-    center.addObserver(Notifications::markdownOpenFile, this, [this, onScreen](const Note &) {
-        if (onScreen())
-            openFile();
-    });
-    center.addObserver(Notifications::markdownSaveFile, this, [this, onScreen](const Note &) {
-        if (onScreen())
-            saveFile();
-    });
-    center.addObserver(Notifications::markdownSaveAsFile, this, [this, onScreen](const Note &) {
-        if (!onScreen())
-            return;
-        QPointer<MarkdownViewModel> self(this);
-        QTimer::singleShot(0, this, [self] {
-            if (self)
-                self->saveAsFile();
-        });
-    });
-    center.addObserver(Notifications::markdownLoadFromFile, this, [this, onScreen](const Note &note) {
-        if (!onScreen() || note.object.typeId() != QMetaType::QUrl)
-            return;
-        const QUrl url = note.object.toUrl();
-        if (url.isLocalFile())
-            loadFromOutside(url.toLocalFile());
-    });
-    center.addObserver(Notifications::markdownSetInput, this, [this, onScreen](const Note &note) {
-        if (onScreen() && note.object.typeId() == QMetaType::QString)
-            setInputFromLink(note.object.toString());
-    });
-    center.addObserver(Notifications::showFind, this, [this, inKeyWindow](const Note &) {
-        if (inKeyWindow())
-            openFind();
-    });
-    center.addObserver(Notifications::findNext, this, [this, inKeyWindow](const Note &) {
-        if (inKeyWindow())
-            findNext();
-    });
-    center.addObserver(Notifications::findPrevious, this, [this, inKeyWindow](const Note &) {
-        if (inKeyWindow())
-            findPrevious();
-    });
+    DocumentCommandObservers observers;
+    observers.newDocument = Notifications::markdownNewDocument;
+    observers.openFile = Notifications::markdownOpenFile;
+    observers.saveFile = Notifications::markdownSaveFile;
+    observers.saveAsFile = Notifications::markdownSaveAsFile;
+    observers.loadFromFile = Notifications::markdownLoadFromFile;
+    observers.setInput = Notifications::markdownSetInput;
+    // Every view on screen answers the file commands; find acts only in the key window.
+    observers.isOnScreen = [this] { return !m_host || m_host->isOnScreen(); };
+    observers.isKeyWindow = [this] { return m_host && m_host->isKeyWindow(); };
+    observers.onNewDocument = [this] { startNewDocument(); };
+    observers.onOpenFile = [this] { openFile(); };
+    observers.onSaveFile = [this] { saveFile(); };
+    observers.onSaveAsFile = [this] { saveAsFile(); };
+    observers.onLoadFromFile = [this](const QString &path) { loadFromOutside(path); };
+    observers.onSetInput = [this](const QString &text) { setInputFromLink(text); };
+    observers.onShowFind = [this] { openFind(); };
+    observers.onFindNext = [this] { findNext(); };
+    observers.onFindPrevious = [this] { findPrevious(); };
+    observers.install(this);
 }
