@@ -5,6 +5,7 @@
 
 #include <QAbstractScrollArea>
 #include <QResizeEvent>
+#include <QScrollBar>
 
 CodeEditorContainerView::CodeEditorContainerView(QWidget *parent) : QWidget(parent)
 {
@@ -21,6 +22,14 @@ void CodeEditorContainerView::setScrollView(QAbstractScrollArea *scrollView)
         scrollView->show();
     }
     m_badge->raise();
+    layoutChildren();
+}
+
+void CodeEditorContainerView::setOverviewScrollBar(QScrollBar *bar)
+{
+    m_overview = bar;
+    if (bar)
+        bar->setParent(this);
     layoutChildren();
 }
 
@@ -56,8 +65,11 @@ void CodeEditorContainerView::layoutChildren()
 {
     const int h = height();
     m_gutter->setGeometry(0, 0, m_gutterWidth, h);
+    const int bar = m_overview && !m_overview->isHidden() ? m_overview->sizeHint().width() : 0;
+    if (m_overview)
+        m_overview->setGeometry(width() - bar, 0, bar, h);
     if (m_scrollView)
-        m_scrollView->setGeometry(m_gutterWidth, 0, std::max(0, width() - m_gutterWidth), h);
+        m_scrollView->setGeometry(m_gutterWidth, 0, std::max(0, width() - m_gutterWidth - bar), h);
     const QSize badge = m_badge->sizeHint();
     m_badge->setGeometry(width() - 8 - badge.width(), h - 8 - 20, badge.width(), 20);
     m_badge->raise();

@@ -3,6 +3,7 @@
 #include "Components/CodeEditor/VimInputController.h"
 
 #include <QPointer>
+#include <QScrollBar>
 #include <QWidget>
 
 class CodeEditorGutterView;
@@ -24,6 +25,10 @@ public:
     [[nodiscard]] VimModeIndicatorView *vimModeIndicator() const { return m_badge; }
 
     void setGutterVisible(bool visible);
+    // A scroll bar of the editor's own along the right edge, shown while it is visible.
+    void setOverviewScrollBar(QScrollBar *bar);
+    [[nodiscard]] QScrollBar *overviewScrollBar() const { return m_overview; }
+    void layoutChildren();
     // Follows the gutter's preferred width (0 while hidden), ignoring changes under a point.
     void updateGutterWidth();
     [[nodiscard]] int gutterWidth() const { return m_gutterWidth; }
@@ -34,10 +39,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void layoutChildren();
 
     CodeEditorGutterView *m_gutter = nullptr;
     QPointer<QAbstractScrollArea> m_scrollView;
+    QPointer<QScrollBar> m_overview;
     VimModeIndicatorView *m_badge = nullptr;
     int m_gutterWidth = 0;
 };

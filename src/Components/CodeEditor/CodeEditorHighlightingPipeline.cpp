@@ -323,7 +323,10 @@ void CodeEditorHighlightingPipeline::scheduleVisibleHighlight(bool forceRefresh)
         return;
     }
 
-    const TextRange window = expandedRange(visible, length);
+    // Only what the document holds can carry colours.
+    const TextRange window = expandedRange(visible, length).intersected(m_text->window());
+    if (window.isEmpty())
+        return;
     const quint64 generation = ++m_highlightGeneration;
     m_pendingWindow = window;
     const qsizetype firstLineStart =
@@ -390,6 +393,12 @@ void CodeEditorHighlightingPipeline::rebuildDocumentCache()
         });
 }
 
+void CodeEditorHighlightingPipeline::windowDidMove()
+{
+    invalidateVisibleHighlight();
+    scheduleVisibleHighlight(true);
+}
+
 void CodeEditorHighlightingPipeline::scheduleCacheRebuild()
 {
     m_cacheRebuildTimer.start();
@@ -421,6 +430,12 @@ void CodeEditorHighlightingPipeline::applyColouring(const Colouring &colouring, 
         if (first == last)
             return;
     }
+    // Lines outside a window are not in the document.
+    const TextRange held = m_text->window();
+    while (first != last && first->lineStart < held.location)
+        ++first;
+    if (first == last)
+        return;
     std::vector<QTextCharFormat> formats;
     formats.reserve(colouring.styles.size());
     for (const Style &style : colouring.styles)
@@ -433,6 +448,8 @@ void CodeEditorHighlightingPipeline::applyColouring(const Colouring &colouring, 
     std::optional<TextRange> visible;
     for (auto it = first; it != last; ++it) {
         const LineColouring &line = *it;
+        if (line.lineStart > held.end())
+            break;
         const int blockLength = block.isValid() ? block.length() : 0;
         if (!block.isValid() || blockLength - 1 < line.clipTo)
             break;

@@ -68,6 +68,8 @@ public:
     void scheduleCacheRebuild();
     // Drops the cache and any build in progress (the text was replaced from outside).
     void resetDocumentCache();
+    // The document holds another window of a windowed text: its lines carry no colours yet.
+    void windowDidMove();
 
     [[nodiscard]] std::optional<TextRange> visibleHighlightRange() const { return m_visibleHighlightRange; }
     [[nodiscard]] quint64 highlightGeneration() const { return m_highlightGeneration; }

@@ -55,6 +55,20 @@ public:
     [[nodiscard]] QList<VisibleLine> visibleLines() const;
     [[nodiscard]] bool isBlockOnScreen(const QTextBlock &block) const;
 
+    // A windowed text: gives the document the window around the true offset FOCUS, keeping
+    // the selection (whose ends may then lie outside the window).
+    void moveWindow(qsizetype focus);
+    // Scrolls the row holding the true offset OFFSET to the top.
+    void scrollToOffset(qsizetype offset);
+    // The selection as anchor and caret, in true offsets.
+    struct TrueSelection
+    {
+        qsizetype anchor = 0;
+        qsizetype position = 0;
+    };
+    [[nodiscard]] TrueSelection trueSelection() const;
+    void setTrueSelection(TrueSelection selection);
+
     // VimTextBuffer
     [[nodiscard]] TextSnapshot text() const override;
     [[nodiscard]] TextRange selectedRange() const override;
@@ -63,9 +77,17 @@ public:
     void insertText(const QString &text, TextRange range) override;
     void scrollRangeToVisible(TextRange range) override;
     [[nodiscard]] bool canUndo() const override;
-    void undo() override;
     [[nodiscard]] bool canRedo() const override;
+
+public Q_SLOTS:
+    // Also what the Edit menu calls by name: a windowed text has its own history and a
+    // selection that can reach beyond the document.
+    void undo() override;
     void redo() override;
+    void selectAll();
+    void cut();
+
+public:
     void moveWordBackward() override;
     void moveLineDown() override;
     void moveLineUp() override;
@@ -82,6 +104,7 @@ protected:
     void changeEvent(QEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void paintEvent(QPaintEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     QMimeData *createMimeDataFromSelection() const override;
     void insertFromMimeData(const QMimeData *source) override;
 
@@ -90,6 +113,10 @@ private:
     void positionVimBlockCursor(quint64 generation);
     [[nodiscard]] bool isBlockCursorWanted() const;
     void performInsert(const QString &text, TextRange range);
+    // Windowed: handles the keys that must see the whole text; answers whether it did.
+    bool handleWindowedKey(QKeyEvent *event);
+    void stepHistory(bool undo);
+    void followCursor();
 
     DocumentTextMirror *m_mirror = nullptr;
     VimInputController m_vim;
@@ -97,4 +124,14 @@ private:
     quint64 m_vimCursorUpdateGeneration = 0;
     mutable QPointer<VimBlockCursorView> m_vimBlockCursor;
     VisibleGlyphCache m_glyphCache;
+    // A selection with an end outside the window: its true ends, and where the document's
+    // cursor stands for them.
+    struct HeldSelection
+    {
+        TrueSelection selection;
+        int documentAnchor = 0;
+    };
+    std::optional<HeldSelection> m_held;
+    std::optional<TrueSelection> m_selectionBeforeMove;
+    bool m_isSettingCursor = false;
 };

@@ -17,6 +17,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <climits>
+#include <utility>
 #include <cmath>
 
 // The handle given to the tool. It holds the editor weakly, so it stays safe to call after the
@@ -123,6 +125,28 @@ CodeEditorView::CodeEditorView(std::shared_ptr<const SyntaxHighlighter> highligh
             m_onIdleTextChange(text());
     });
     connect(m_textView, &QPlainTextEdit::textChanged, this, &CodeEditorView::textDidChange);
+    DocumentTextMirror &mirror = m_textView->textMirror();
+    connect(&mirror, &DocumentTextMirror::editedOutsideDocument, this, &CodeEditorView::textDidChange);
+    connect(&mirror, &DocumentTextMirror::aboutToMoveWindow, this, [this] {
+        const TextRange visible = m_textView->visibleCharacterRange();
+        if (visible.length > 0)
+            m_topBeforeMove = visible.location;
+    });
+    connect(&mirror, &DocumentTextMirror::windowMoved, this, &CodeEditorView::windowDidMove);
+    m_overview = new QScrollBar(Qt::Vertical);
+    m_overview->hide();
+    m_container->setOverviewScrollBar(m_overview);
+    connect(m_overview, &QScrollBar::valueChanged, this, [this](int value) {
+        if (m_isSyncingOverview)
+            return;
+        const qsizetype length = m_textView->textMirror().snapshot().length();
+        const qsizetype scale = std::max<qsizetype>(1, length / (INT_MAX / 2) + 1);
+        scrollOverviewTo(qsizetype(value) * scale);
+    });
+    m_windowCheckTimer.setSingleShot(true);
+    m_windowCheckTimer.setInterval(0);
+    connect(&m_windowCheckTimer, &QTimer::timeout, this, &CodeEditorView::maintainWindow);
+    connect(m_textView, &QPlainTextEdit::cursorPositionChanged, this, &CodeEditorView::scheduleWindowCheck);
     connect(&m_textView->textMirror(), &DocumentTextMirror::fillFinished, this, &CodeEditorView::textDidFill);
     connect(&m_textView->textMirror(), &DocumentTextMirror::fillLineCountKnown, this,
             [this] { gutter()->updateLineCount(); });
@@ -135,6 +159,7 @@ CodeEditorView::CodeEditorView(std::shared_ptr<const SyntaxHighlighter> highligh
     auto scrolled = [this] {
         m_pipeline->scheduleVisibleHighlight(false);
         reportScrollProgress();
+        scheduleWindowCheck();
     };
     connect(m_textView->verticalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
     connect(m_textView->horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
@@ -251,6 +276,17 @@ void CodeEditorView::replaceText(const QString &text, int textVersion, bool undo
     }
     m_isApplyingExternalText = false;
     const qsizetype length = mirror.snapshot().length();
+    if (mirror.isWindowed()) {
+        // A new text in a window starts at its top.
+        m_topBeforeMove.reset();
+        QTextCursor top = m_textView->textCursor();
+        top.setKeepPositionOnInsert(false);
+        m_textView->setTextCursor(top);
+        m_textView->setTrueSelection({});
+        m_textView->verticalScrollBar()->setValue(0);
+        m_textView->horizontalScrollBar()->setValue(0);
+    }
+    syncOverview();
 
     m_pipeline->resetDocumentCache();
     m_pipeline->invalidateVisibleHighlight();
@@ -260,6 +296,12 @@ void CodeEditorView::replaceText(const QString &text, int textVersion, bool undo
     m_pipeline->performInitialHighlight();
 
     std::optional<TextRange> kept;
+    if (mirror.isWindowed()) {
+        m_placementAfterFill.reset();
+        applyEditable();
+        applyMarks();
+        return;
+    }
     if (selection.location <= length)
         kept = TextRange{selection.location, std::min(selection.end(), length) - selection.location};
     m_placementAfterFill = PlacementAfterFill{kept, vertical, horizontal};
@@ -413,8 +455,10 @@ void CodeEditorView::setOnScrollProgressChange(std::function<void(double)> callb
 
 void CodeEditorView::textDidChange()
 {
-    if (m_isApplyingBridgeEdit || m_isApplyingExternalText || m_textView->textMirror().isFilling())
+    if (m_isApplyingBridgeEdit || m_isApplyingExternalText || m_textView->textMirror().isFilling()
+        || m_textView->textMirror().isMovingWindow())
         return;
+    syncOverview();
     m_committedText = m_textView->textMirror().snapshot();
     if (m_onTextChange)
         m_onTextChange(m_committedText.toString());
@@ -456,17 +500,11 @@ void CodeEditorView::applyTextEdit(TextRange range, const QString &replacement)
         return;
     const QString normalized = DocumentTextMirror::normalizedForDocument(replacement);
     DocumentTextMirror &mirror = m_textView->textMirror();
-    mirror.finishFilling();
-    const TextRange shown = mirror.toDisplay(range);
     m_isApplyingBridgeEdit = true;
     // One undo step, so a value written from outside the editor can be taken back.
-    QTextCursor cursor(document);
-    cursor.beginEditBlock();
-    cursor.setPosition(static_cast<int>(shown.location));
-    cursor.setPosition(static_cast<int>(shown.end()), QTextCursor::KeepAnchor);
-    mirror.insertText(cursor, normalized);
-    cursor.endEditBlock();
+    mirror.replaceText(range, normalized);
     m_isApplyingBridgeEdit = false;
+    Q_UNUSED(document);
 
     m_textView->setSelectedRange({range.location + normalized.size(), 0});
     m_textView->ensureCursorVisible();
@@ -481,20 +519,30 @@ void CodeEditorView::applyTextEdit(TextRange range, const QString &replacement)
 
 void CodeEditorView::setHighlightedRanges(const QList<HighlightedRange> &ranges)
 {
-    const qsizetype length = m_textView->textMirror().snapshot().length();
+    m_externalHighlights = ranges;
+    applyMarks();
+}
+
+void CodeEditorView::applyMarks()
+{
+    const DocumentTextMirror &mirror = m_textView->textMirror();
+    const qsizetype length = mirror.snapshot().length();
+    // A windowed text shows the marks, or their parts, inside the window.
+    const TextRange window = mirror.window();
     QList<QTextEdit::ExtraSelection> selections;
-    m_externalHighlightRanges.clear();
-    for (const HighlightedRange &mark : ranges) {
+    for (const HighlightedRange &mark : std::as_const(m_externalHighlights)) {
         if (mark.range.location < 0 || mark.range.length <= 0 || mark.range.end() > length)
             continue;
-        const TextRange shown = m_textView->textMirror().toDisplay(mark.range);
+        const TextRange held = mark.range.intersected(window);
+        if (held.isEmpty())
+            continue;
+        const TextRange shown = mirror.toDisplay(held);
         QTextEdit::ExtraSelection selection;
         selection.cursor = QTextCursor(m_textView->document());
         selection.cursor.setPosition(static_cast<int>(shown.location));
         selection.cursor.setPosition(static_cast<int>(shown.end()), QTextCursor::KeepAnchor);
         selection.format.setBackground(mark.color);
         selections.append(selection);
-        m_externalHighlightRanges.append(mark.range);
     }
     m_textView->setExtraSelections(selections);
 }
@@ -520,19 +568,40 @@ void CodeEditorView::jump(const TextJumpRequest &request)
 
 // MARK: - Scrolling
 
+namespace {
+
+double overviewProgress(const QScrollBar *bar)
+{
+    const int span = bar->maximum() - bar->minimum();
+    return span <= 0 ? 0 : std::clamp(double(bar->value() - bar->minimum()) / span, 0.0, 1.0);
+}
+
+} // namespace
+
 void CodeEditorView::reportScrollProgress()
 {
     if (m_isApplyingScrollProgress || !m_onScrollProgressChange)
         return;
+    if (m_textView->textMirror().isWindowed()) {
+        syncOverview();
+        m_onScrollProgressChange(overviewProgress(m_overview));
+        return;
+    }
     m_onScrollProgressChange(NormalizedScrollPosition::progress(m_textView));
 }
 
 void CodeEditorView::applyScrollProgress(double progress)
 {
-    if (std::abs(NormalizedScrollPosition::progress(m_textView) - progress) <= scrollTolerance)
+    const bool windowed = m_textView->textMirror().isWindowed();
+    const double current = windowed ? overviewProgress(m_overview) : NormalizedScrollPosition::progress(m_textView);
+    if (std::abs(current - progress) <= scrollTolerance)
         return;
     m_isApplyingScrollProgress = true;
-    NormalizedScrollPosition::apply(progress, m_textView);
+    if (windowed)
+        m_overview->setValue(m_overview->minimum()
+                             + int(std::lround(std::clamp(progress, 0.0, 1.0) * (m_overview->maximum() - m_overview->minimum()))));
+    else
+        NormalizedScrollPosition::apply(progress, m_textView);
     // The scroll it causes is not reported back to the tool.
     QPointer<CodeEditorView> self(this);
     QTimer::singleShot(0, this, [self] {
@@ -557,4 +626,77 @@ void CodeEditorView::scheduleVisibleCheck()
 std::shared_ptr<CodeEditorBridge> CodeEditorView::bridge() const
 {
     return m_bridge;
+}
+
+// MARK: - The window
+
+void CodeEditorView::scheduleWindowCheck()
+{
+    if (m_textView->textMirror().isWindowed() && !m_windowCheckTimer.isActive())
+        m_windowCheckTimer.start();
+}
+
+void CodeEditorView::maintainWindow()
+{
+    DocumentTextMirror &mirror = m_textView->textMirror();
+    if (!mirror.isWindowed())
+        return;
+    const TextRange visible = m_textView->visibleCharacterRange();
+    syncOverview();
+    // Nothing on screen (a hidden view) says nothing about where the window should be.
+    if (visible.length <= 0 || !mirror.wantsWindowMove(visible))
+        return;
+    m_textView->moveWindow(visible.location + visible.length / 2);
+}
+
+void CodeEditorView::windowDidMove()
+{
+    // The view shows what it showed; the caller of a jump scrolls on from there.
+    if (const std::optional<qsizetype> top = std::exchange(m_topBeforeMove, std::nullopt))
+        m_textView->scrollToOffset(*top);
+    applyMarks();
+    gutter()->updateLineCount();
+    gutter()->update();
+    m_pipeline->windowDidMove();
+    syncOverview();
+}
+
+void CodeEditorView::scrollOverviewTo(qsizetype offset)
+{
+    DocumentTextMirror &mirror = m_textView->textMirror();
+    if (!mirror.isWindowed())
+        return;
+    const TextRange visible = m_textView->visibleCharacterRange();
+    const TextRange wanted{offset, std::max<qsizetype>(1, visible.length)};
+    const TextRange window = mirror.window();
+    if (offset < window.location || wanted.end() > window.end() || mirror.wantsWindowMove(wanted)) {
+        m_textView->moveWindow(offset + wanted.length / 2);
+        m_topBeforeMove.reset();
+    }
+    m_textView->scrollToOffset(offset);
+}
+
+void CodeEditorView::syncOverview()
+{
+    const DocumentTextMirror &mirror = m_textView->textMirror();
+    const bool windowed = mirror.isWindowed();
+    if (m_overview->isHidden() == windowed) {
+        m_overview->setVisible(windowed);
+        m_textView->setVerticalScrollBarPolicy(windowed ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+        m_container->layoutChildren();
+    }
+    if (!windowed)
+        return;
+    const qsizetype length = mirror.snapshot().length();
+    const qsizetype scale = std::max<qsizetype>(1, length / (INT_MAX / 2) + 1);
+    const TextRange visible = m_textView->visibleCharacterRange();
+    const int rows = std::max(1, m_textView->visibleLineCount());
+    m_isSyncingOverview = true;
+    m_overview->setRange(0, int(std::max<qsizetype>(0, length - visible.length) / scale));
+    m_overview->setPageStep(std::max(1, int(visible.length / scale)));
+    m_overview->setSingleStep(std::max(1, int(visible.length / scale / rows)));
+    // A dragged thumb stays under the pointer.
+    if (!m_overview->isSliderDown())
+        m_overview->setValue(int(visible.location / scale));
+    m_isSyncingOverview = false;
 }

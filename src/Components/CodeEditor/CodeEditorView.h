@@ -23,6 +23,7 @@ class CodeEditorContainerView;
 class CodeEditorGutterView;
 class CodeEditorHighlightingPipeline;
 class CodeEditorTextView;
+class QScrollBar;
 
 // How the editor looks. The editor takes these as plain values, so it depends on no theme or
 // settings object: the tool embedding it passes the theme's colours and the editor font.
@@ -103,6 +104,8 @@ public:
     [[nodiscard]] CodeEditorContainerView *container() const { return m_container; }
     [[nodiscard]] CodeEditorGutterView *gutter() const;
     [[nodiscard]] CodeEditorHighlightingPipeline *pipeline() const { return m_pipeline; }
+    // The scroll bar over the whole of a windowed text (hidden otherwise).
+    [[nodiscard]] QScrollBar *overviewScrollBar() const { return m_overview; }
 
     // Bridge operations, on the main thread.
     void applyTextEdit(TextRange range, const QString &replacement);
@@ -127,6 +130,13 @@ private:
     void scheduleVisibleCheck();
     void applyAppearance();
     void configureVim();
+    void applyMarks();
+    // A windowed text: the overview scroll bar follows the view, the window follows both.
+    void syncOverview();
+    void scrollOverviewTo(qsizetype offset);
+    void maintainWindow();
+    void windowDidMove();
+    void scheduleWindowCheck();
 
     CodeEditorContainerView *m_container = nullptr;
     CodeEditorTextView *m_textView = nullptr;
@@ -146,7 +156,11 @@ private:
     bool m_showLineNumbers = true;
     bool m_autoIndentOnNewline = false;
     bool m_vimKeybindingsEnabled = false;
-    QList<TextRange> m_externalHighlightRanges;
+    QList<HighlightedRange> m_externalHighlights;
+    QScrollBar *m_overview = nullptr;
+    bool m_isSyncingOverview = false;
+    QTimer m_windowCheckTimer;
+    std::optional<qsizetype> m_topBeforeMove;
     std::optional<QUuid> m_lastJumpID;
 
     TextSnapshot m_committedText;

@@ -9,6 +9,13 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <climits>
+#include <condition_variable>
+#include <mutex>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -120,6 +127,11 @@ void DocumentTextMirror::setSegmentsLongLines(bool segments, qsizetype length)
 
 void DocumentTextMirror::replaceDocumentText(const QString &text)
 {
+    if (m_allowsWindow && text.size() >= m_windowFromLength) {
+        replaceWindowed(normalizedForDocument(text));
+        return;
+    }
+    leaveWindow();
     replaceAll(text, [this](const QString &normalized) {
         std::vector<qsizetype> breaks;
         if (!m_segmentsLongLines || !hasLineLongerThan(normalized, m_segmentLength)) {
@@ -144,6 +156,20 @@ void DocumentTextMirror::replaceDocumentTextAsEdit(const QString &text)
 {
     // Undo must never bring back a document that held only part of a text.
     finishFilling();
+    if (m_windowed || (m_allowsWindow && text.size() >= m_windowFromLength)) {
+        const QString normalized = normalizedForDocument(text);
+        if (!m_windowed) {
+            // Qt's history cannot follow into a window; this step at least can be taken back.
+            const QString before = m_snapshot.toString();
+            replaceWindowed(normalized);
+            m_undo.push_back({{UndoEdit{0, before, normalized}}, false});
+            return;
+        }
+        beginUndoGroup();
+        applyTrue(0, m_snapshot.length(), normalized);
+        endUndoGroup();
+        return;
+    }
     replaceAll(text, [this](const QString &normalized) {
         std::vector<qsizetype> breaks;
         QTextCursor all(m_document);
@@ -157,6 +183,14 @@ void DocumentTextMirror::replaceDocumentTextAsEdit(const QString &text)
 
 void DocumentTextMirror::replaceDocumentTextGradually(const QString &text, bool undoable)
 {
+    if (m_allowsWindow) {
+        // A window is small whatever the text: it goes in at once.
+        if (undoable)
+            replaceDocumentTextAsEdit(text);
+        else
+            replaceDocumentText(text);
+        return;
+    }
     if (undoable)
         finishFilling();
     replaceAll(text, [this, undoable](const QString &normalized) {
@@ -355,6 +389,8 @@ void DocumentTextMirror::insertSegmented(QTextCursor &cursor, const QString &nor
 
 qsizetype DocumentTextMirror::toDisplay(qsizetype trueOffset) const
 {
+    if (m_windowed)
+        trueOffset = std::clamp(trueOffset, m_window.start, m_window.end) - m_window.start;
     // Cut I sits at true offset m_breaks[I] - I; the cuts at or before the offset come first.
     std::size_t low = 0;
     std::size_t high = m_breaks.size();
@@ -371,12 +407,12 @@ qsizetype DocumentTextMirror::toDisplay(qsizetype trueOffset) const
 qsizetype DocumentTextMirror::toTrue(qsizetype displayOffset) const
 {
     const auto before = std::lower_bound(m_breaks.begin(), m_breaks.end(), displayOffset) - m_breaks.begin();
-    return displayOffset - before;
+    return displayOffset - before + (m_windowed ? m_window.start : 0);
 }
 
 TextRange DocumentTextMirror::toDisplay(TextRange trueRange) const
 {
-    if (m_breaks.empty())
+    if (m_breaks.empty() && !m_windowed)
         return trueRange;
     const qsizetype from = toDisplay(trueRange.location);
     const qsizetype to = trueRange.length > 0 ? toDisplay(trueRange.end()) : from;
@@ -385,7 +421,7 @@ TextRange DocumentTextMirror::toDisplay(TextRange trueRange) const
 
 TextRange DocumentTextMirror::toTrue(TextRange displayRange) const
 {
-    if (m_breaks.empty())
+    if (m_breaks.empty() && !m_windowed)
         return displayRange;
     const qsizetype from = toTrue(displayRange.location);
     return {from, toTrue(displayRange.end()) - from};
@@ -393,6 +429,8 @@ TextRange DocumentTextMirror::toTrue(TextRange displayRange) const
 
 bool DocumentTextMirror::isContinuation(const QTextBlock &block) const
 {
+    if (m_windowed && block.isValid() && block.position() == 0)
+        return m_window.startsInLine;
     return block.isValid() && block.position() > 0 && !m_breaks.empty()
            && std::binary_search(m_breaks.begin(), m_breaks.end(), qsizetype(block.position()) - 1);
 }
@@ -412,11 +450,13 @@ bool isMarked(const QTextBlock &block)
 int DocumentTextMirror::lineNumber(const QTextBlock &block) const
 {
     const auto before = std::lower_bound(m_breaks.begin(), m_breaks.end(), qsizetype(block.position())) - m_breaks.begin();
-    return block.blockNumber() + 1 - int(before);
+    return block.blockNumber() + 1 - int(before) + windowFirstLine();
 }
 
 int DocumentTextMirror::lineCount() const
 {
+    if (m_windowed)
+        return std::max(1, m_lineCount);
     if (m_fill && m_fill->lineCount > 0)
         return m_fill->lineCount;
     return m_document ? std::max(1, m_document->blockCount() - int(m_breaks.size())) : 1;
@@ -425,6 +465,15 @@ int DocumentTextMirror::lineCount() const
 std::vector<qsizetype> DocumentTextMirror::cutsIn(qsizetype from, qsizetype to) const
 {
     std::vector<qsizetype> cuts;
+    if (m_windowed) {
+        for (const qsizetype cut : allCuts()) {
+            if (cut >= to)
+                break;
+            if (cut >= from)
+                cuts.push_back(cut);
+        }
+        return cuts;
+    }
     const auto first = std::lower_bound(m_breaks.begin(), m_breaks.end(), toDisplay(from) - 1);
     for (auto it = first; it != m_breaks.end(); ++it) {
         const qsizetype cut = *it - (it - m_breaks.begin());
@@ -454,7 +503,8 @@ void DocumentTextMirror::onContentsChange(int position, int charsRemoved, int ch
     if (m_isReplacing || !m_document)
         return;
     // The counts may include the document's final block separator, which is not text.
-    const qsizetype oldLength = m_snapshot.length() + qsizetype(m_breaks.size());
+    const qsizetype held = m_windowed ? m_window.end - m_window.start : m_snapshot.length();
+    const qsizetype oldLength = held + qsizetype(m_breaks.size());
     const qsizetype newLength = m_document->characterCount() - 1;
     const qsizetype from = std::clamp<qsizetype>(position, 0, oldLength);
     const qsizetype removed = std::clamp<qsizetype>(charsRemoved, 0, oldLength - from);
@@ -507,6 +557,21 @@ void DocumentTextMirror::onContentsChange(int position, int charsRemoved, int ch
             inserted.remove(*it - from, 1);
         replaceBlockSeparators(inserted);
     }
+    if (m_windowed) {
+        const qsizetype at = m_window.start + trueFrom;
+        const QString removedText = m_snapshot.mid(at, trueRemoved);
+        m_snapshot.replace(at, trueRemoved, inserted);
+        const qsizetype delta = inserted.size() - trueRemoved;
+        m_window.end += delta;
+        for (qsizetype &cut : m_cutsAfter)
+            cut += delta;
+        m_lineCount += int(inserted.count(u'\n') - removedText.count(u'\n'));
+        // Boundaries alone going changes no text: nothing to take back.
+        if (!m_isApplyingHistory && (trueRemoved > 0 || !inserted.isEmpty()))
+            recordEdit(at, removedText, inserted);
+        Q_EMIT textChanged(at, trueRemoved, inserted.size());
+        return;
+    }
     m_snapshot.replace(trueFrom, trueRemoved, inserted);
     Q_EMIT textChanged(trueFrom, trueRemoved, inserted.size());
 }
@@ -556,5 +621,569 @@ void DocumentTextMirror::resynchronise()
     for (auto it = m_breaks.rbegin(); it != m_breaks.rend(); ++it)
         text.remove(*it, 1);
     replaceBlockSeparators(text);
+    if (m_windowed) {
+        // The document is the truth for the window's part of the text.
+        const qsizetype length = m_window.end - m_window.start;
+        const QString before = m_snapshot.mid(m_window.start, length);
+        m_snapshot.replace(m_window.start, length, text);
+        const qsizetype delta = text.size() - length;
+        m_window.end += delta;
+        for (qsizetype &cut : m_cutsAfter)
+            cut += delta;
+        m_lineCount += int(text.count(u'\n') - before.count(u'\n'));
+        return;
+    }
     m_snapshot = TextSnapshot(text);
+}
+
+// MARK: - The window
+
+namespace {
+
+qsizetype countLineBreaks(QStringView text)
+{
+    const char16_t *p = text.utf16();
+    const char16_t *end = p + text.size();
+    qsizetype count = 0;
+#if defined(__SSE2__)
+    const __m128i newline = _mm_set1_epi16(u'\n');
+    for (; end - p >= 8; p += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(units, newline));
+        count += __builtin_popcount(unsigned(mask)) / 2;
+    }
+#endif
+    for (; p != end; ++p)
+        count += *p == u'\n';
+    return count;
+}
+
+qsizetype countLineBreaks(const TextSnapshot &text, qsizetype from, qsizetype to)
+{
+    qsizetype count = 0;
+    text.forEachChunk(from, to, [&count](QStringView chunk, qsizetype) {
+        count += countLineBreaks(chunk);
+        return true;
+    });
+    return count;
+}
+
+// The last line break in [FROM, TO), or -1.
+qsizetype lastLineBreakIn(const TextSnapshot &text, qsizetype from, qsizetype to)
+{
+    qsizetype found = -1;
+    text.forEachChunk(from, to, [&found](QStringView chunk, qsizetype at) {
+        const qsizetype i = chunk.lastIndexOf(u'\n');
+        if (i >= 0)
+            found = at + i;
+        return true;
+    });
+    return found;
+}
+
+// The first line break in [FROM, TO), or -1.
+qsizetype firstLineBreakIn(const TextSnapshot &text, qsizetype from, qsizetype to)
+{
+    qsizetype found = -1;
+    text.forEachChunk(from, to, [&found](QStringView chunk, qsizetype at) {
+        const qsizetype i = chunk.indexOf(u'\n');
+        if (i < 0)
+            return true;
+        found = at + i;
+        return false;
+    });
+    return found;
+}
+
+// The cuts of the line [LINESTART, LINEEND) of ALL, from FROM (a cut or the line's start) on.
+void appendLineCuts(QStringView all, qsizetype from, qsizetype lineEnd, qsizetype segmentLength,
+                    std::vector<qsizetype> &cuts)
+{
+    if (lineEnd - from <= segmentLength)
+        return;
+    for (qsizetype cut = adjustedCut(all, from + segmentLength, segmentLength); cut < lineEnd;
+         cut = adjustedCut(all, cut + segmentLength, segmentLength))
+        cuts.push_back(cut);
+}
+
+// Every cut of TEXT, each long line cut from its start.
+std::vector<qsizetype> cutsOfText(QStringView all, qsizetype segmentLength, qsizetype *lineBreaks)
+{
+    std::vector<qsizetype> cuts;
+    qsizetype lineStart = 0;
+    qsizetype breaks = 0;
+    const qsizetype n = all.size();
+    while (lineStart <= n) {
+        qsizetype lineEnd = all.indexOf(u'\n', lineStart);
+        if (lineEnd < 0)
+            lineEnd = n;
+        else
+            ++breaks;
+        appendLineCuts(all, lineStart, lineEnd, segmentLength, cuts);
+        lineStart = lineEnd + 1;
+    }
+    if (lineBreaks)
+        *lineBreaks = breaks;
+    return cuts;
+}
+
+} // namespace
+
+struct DocumentTextMirror::Index
+{
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::vector<qsizetype> cuts;
+    qsizetype lineBreaks = 0;
+    // The window's end and line breaks when counting began; the window never moves meanwhile.
+    qsizetype baseEnd = 0;
+    qsizetype baseWindowBreaks = 0;
+};
+
+TextRange DocumentTextMirror::window() const
+{
+    if (!m_windowed)
+        return {0, m_snapshot.length()};
+    return {m_window.start, m_window.end - m_window.start};
+}
+
+bool DocumentTextMirror::wantsWindowMove(TextRange visible) const
+{
+    if (!m_windowed)
+        return false;
+    const qsizetype margin = m_windowLength / 8;
+    if (m_window.start > 0 && visible.location - m_window.start < margin)
+        return true;
+    return m_window.end < m_snapshot.length() && m_window.end - visible.end() < margin;
+}
+
+void DocumentTextMirror::leaveWindow()
+{
+    if (!m_windowed)
+        return;
+    m_windowed = false;
+    m_index.reset();
+    m_cutsBefore.clear();
+    m_cutsAfter.clear();
+    m_undo.clear();
+    m_redo.clear();
+    m_window = {};
+    m_windowLineKnown = true;
+    if (m_document)
+        m_document->setUndoRedoEnabled(true);
+}
+
+void DocumentTextMirror::replaceWindowed(const QString &normalized)
+{
+    if (!m_document)
+        return;
+    m_fill.reset();
+    Q_EMIT aboutToMoveWindow();
+    m_moveAnnounced = true;
+    const qsizetype oldLength = m_snapshot.length();
+    m_snapshot = TextSnapshot(normalized);
+    m_windowed = true;
+    m_undo.clear();
+    m_redo.clear();
+    m_cutsBefore.clear();
+    m_cutsAfter.clear();
+    m_index.reset();
+    // The window's edits are kept in the mirror's own history.
+    m_document->setUndoRedoEnabled(false);
+    const qsizetype n = normalized.size();
+    // The first window starts the text; it ends at a line's end or at a cut of its last line.
+    qsizetype end = std::min(n, m_windowLength);
+    if (end < n) {
+        const qsizetype lineBreak = firstLineBreakIn(m_snapshot, end, std::min(n, end + m_segmentLength));
+        if (lineBreak >= 0) {
+            end = lineBreak;
+        } else {
+            const qsizetype lineStart = lastLineBreakIn(m_snapshot, 0, end) + 1;
+            std::vector<qsizetype> cuts;
+            const qsizetype lineEnd = firstLineBreakIn(m_snapshot, end, n);
+            const qsizetype stop = lineEnd < 0 ? n : lineEnd;
+            // Cut only as far as needed: the chain from the line's start to the first cut after END.
+            const QStringView all(normalized);
+            qsizetype cut = adjustedCut(all, lineStart + m_segmentLength, m_segmentLength);
+            while (cut < stop && cut < end)
+                cut = adjustedCut(all, cut + m_segmentLength, m_segmentLength);
+            end = std::min(cut, stop);
+        }
+    }
+    m_windowLineKnown = true;
+    fillWindow(0, end, 0, nullptr);
+    // Until the whole text is counted, the window's lines stand for the text's proportionally.
+    const qsizetype windowBreaks = countLineBreaks(m_snapshot, 0, end);
+    m_lineCount = int(std::min<qsizetype>(INT_MAX, 1 + (end > 0 ? windowBreaks * n / end : 0)));
+    startIndexing();
+    Q_EMIT textChanged(0, oldLength, n);
+}
+
+void DocumentTextMirror::startIndexing()
+{
+    auto index = std::make_shared<Index>();
+    index->baseEnd = m_window.end;
+    index->baseWindowBreaks = countLineBreaks(m_snapshot, m_window.start, m_window.end);
+    m_index = index;
+    QPointer<DocumentTextMirror> self(this);
+    QThreadPool::globalInstance()->start([self, index, text = m_snapshot, segmentLength = m_segmentLength] {
+        const QString all = text.toString();
+        qsizetype breaks = 0;
+        std::vector<qsizetype> cuts = cutsOfText(all, segmentLength, &breaks);
+        {
+            std::lock_guard lock(index->mutex);
+            index->cuts = std::move(cuts);
+            index->lineBreaks = breaks;
+            index->done = true;
+        }
+        index->finished.notify_all();
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, index] {
+                if (self && self->m_index == index)
+                    self->installIndex();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void DocumentTextMirror::waitForIndex()
+{
+    if (m_index)
+        installIndex();
+}
+
+void DocumentTextMirror::installIndex()
+{
+    const std::shared_ptr<Index> index = m_index;
+    if (!index)
+        return;
+    {
+        std::unique_lock lock(index->mutex);
+        index->finished.wait(lock, [&index] { return index->done; });
+    }
+    m_index.reset();
+    // The window has kept its place since; only edits inside it moved the text after it.
+    const qsizetype delta = m_window.end - index->baseEnd;
+    m_cutsAfter.clear();
+    const auto first = std::lower_bound(index->cuts.begin(), index->cuts.end(), index->baseEnd);
+    m_cutsAfter.reserve(std::size_t(index->cuts.end() - first));
+    for (auto it = first; it != index->cuts.end(); ++it)
+        m_cutsAfter.push_back(*it + delta);
+    const qsizetype windowBreaks = countLineBreaks(m_snapshot, m_window.start, m_window.end);
+    m_lineCount = int(std::min<qsizetype>(INT_MAX, 1 + index->lineBreaks + windowBreaks - index->baseWindowBreaks));
+    Q_EMIT fillLineCountKnown();
+}
+
+std::vector<qsizetype> DocumentTextMirror::allCuts() const
+{
+    std::vector<qsizetype> cuts;
+    cuts.reserve(m_cutsBefore.size() + m_breaks.size() + m_cutsAfter.size());
+    cuts.insert(cuts.end(), m_cutsBefore.begin(), m_cutsBefore.end());
+    for (std::size_t i = 0; i < m_breaks.size(); ++i)
+        cuts.push_back(m_window.start + m_breaks[i] - qsizetype(i));
+    cuts.insert(cuts.end(), m_cutsAfter.begin(), m_cutsAfter.end());
+    return cuts;
+}
+
+qsizetype DocumentTextMirror::blockStartAtOrBefore(qsizetype offset, const std::vector<qsizetype> &cuts) const
+{
+    const auto after = std::upper_bound(cuts.begin(), cuts.end(), offset);
+    const qsizetype cut = after == cuts.begin() ? 0 : *(after - 1);
+    // A line break nearer than the cut starts the block; searched near first, as lines are short.
+    constexpr qsizetype near = 64 * 1024;
+    qsizetype found = lastLineBreakIn(m_snapshot, std::max(cut, offset - near), offset);
+    if (found < 0 && offset - near > cut)
+        found = lastLineBreakIn(m_snapshot, cut, offset - near);
+    return std::max(cut, found + 1);
+}
+
+qsizetype DocumentTextMirror::blockEndAtOrAfter(qsizetype offset, const std::vector<qsizetype> &cuts) const
+{
+    const qsizetype n = m_snapshot.length();
+    const auto next = std::lower_bound(cuts.begin(), cuts.end(), offset);
+    const qsizetype cut = next == cuts.end() ? n : *next;
+    const qsizetype found = firstLineBreakIn(m_snapshot, offset, cut);
+    return found < 0 ? cut : found;
+}
+
+int DocumentTextMirror::lineAt(qsizetype offset) const
+{
+    // Counted from the text's start, the window's start or the text's end, whichever is nearest.
+    const qsizetype n = m_snapshot.length();
+    const qsizetype fromWindow = m_windowLineKnown ? std::abs(offset - m_window.start) : n + 1;
+    const qsizetype fromEnd = m_index ? n + 1 : n - offset;
+    int line = 0;
+    if (fromWindow <= offset && fromWindow <= fromEnd) {
+        line = offset >= m_window.start
+                   ? m_window.startLine + int(countLineBreaks(m_snapshot, m_window.start, offset))
+                   : m_window.startLine - int(countLineBreaks(m_snapshot, offset, m_window.start));
+    } else if (fromEnd < offset) {
+        line = m_lineCount - 1 - int(countLineBreaks(m_snapshot, offset, n));
+    } else {
+        line = int(countLineBreaks(m_snapshot, 0, offset));
+    }
+    return std::max(0, line);
+}
+
+void DocumentTextMirror::moveWindow(qsizetype focus)
+{
+    if (!m_windowed || !m_document)
+        return;
+    waitForIndex();
+    const qsizetype n = m_snapshot.length();
+    focus = std::clamp<qsizetype>(focus, 0, n);
+    qsizetype from = std::max<qsizetype>(0, focus - m_windowLength / 2);
+    const qsizetype to = std::min(n, from + m_windowLength);
+    if (to == n)
+        from = std::max<qsizetype>(0, n - m_windowLength);
+    const std::vector<qsizetype> cuts = allCuts();
+    const qsizetype start = blockStartAtOrBefore(from, cuts);
+    const qsizetype end = std::max(blockEndAtOrAfter(to, cuts), start);
+    if (start == m_window.start && end == m_window.end)
+        return;
+    const int startLine = lineAt(start);
+    fillWindow(start, end, startLine, &cuts);
+}
+
+void DocumentTextMirror::fillWindow(qsizetype start, qsizetype end, int startLine, const std::vector<qsizetype> *cuts)
+{
+    const QString text = m_snapshot.mid(start, end - start);
+    m_isMovingWindow = true;
+    if (!m_moveAnnounced)
+        Q_EMIT aboutToMoveWindow();
+    m_moveAnnounced = false;
+    m_isReplacing = true;
+    m_document->setPlainText(QString());
+    m_breaks.clear();
+    QTextCursor cursor(m_document);
+    cursor.beginEditBlock();
+    if (!cuts) {
+        insertSegmented(cursor, text, &m_breaks);
+    } else {
+        // The cuts the text already has: a line keeps its blocks wherever the window is.
+        QTextCharFormat plain = cursor.charFormat();
+        plain.clearProperty(continuationProperty);
+        QTextCharFormat continuation = plain;
+        continuation.setProperty(continuationProperty, true);
+        const QTextBlockFormat blockFormat = cursor.blockFormat();
+        qsizetype runStart = 0;
+        for (auto it = std::upper_bound(cuts->begin(), cuts->end(), start); it != cuts->end() && *it < end; ++it) {
+            const qsizetype local = *it - start;
+            if (local > runStart)
+                cursor.insertText(text.mid(runStart, local - runStart), plain);
+            cursor.insertBlock(blockFormat, continuation);
+            m_breaks.push_back(cursor.position() - 1);
+            runStart = local;
+        }
+        if (text.size() > runStart)
+            cursor.insertText(text.mid(runStart), plain);
+    }
+    cursor.endEditBlock();
+    m_document->setModified(false);
+    m_window = {start, end, startLine, start > 0 && m_snapshot.at(start - 1) != u'\n'};
+    m_windowLineKnown = true;
+    if (cuts) {
+        m_cutsBefore.assign(cuts->begin(), std::upper_bound(cuts->begin(), cuts->end(), start));
+        m_cutsAfter.assign(std::lower_bound(cuts->begin(), cuts->end(), end), cuts->end());
+    } else {
+        m_cutsBefore.clear();
+        m_cutsAfter.clear();
+    }
+    m_isReplacing = false;
+    m_isMovingWindow = false;
+    Q_EMIT windowMoved();
+}
+
+void DocumentTextMirror::replaceText(TextRange range, const QString &text)
+{
+    const QString normalized = normalizedForDocument(text);
+    const qsizetype n = m_snapshot.length();
+    const qsizetype from = std::clamp<qsizetype>(range.location, 0, n);
+    const qsizetype to = std::clamp<qsizetype>(range.end(), from, n);
+    if (!m_windowed) {
+        if (!m_document)
+            return;
+        finishFilling();
+        QTextCursor cursor(m_document);
+        cursor.setPosition(static_cast<int>(toDisplay(from)));
+        cursor.setPosition(static_cast<int>(toDisplay(to)), QTextCursor::KeepAnchor);
+        cursor.beginEditBlock();
+        insertSegmented(cursor, normalized, nullptr);
+        cursor.endEditBlock();
+        return;
+    }
+    beginUndoGroup();
+    applyTrue(from, to - from, normalized);
+    endUndoGroup();
+}
+
+void DocumentTextMirror::applyTrue(qsizetype from, qsizetype count, const QString &text)
+{
+    if (!m_document)
+        return;
+    const qsizetype n = m_snapshot.length();
+    if (from == 0 && count == n && text.size() >= m_windowFromLength) {
+        // The whole text (a formatting, or taking one back): counted again off the main thread.
+        const QString before = m_snapshot.toString();
+        const bool recording = !m_isApplyingHistory;
+        auto undo = std::move(m_undo);
+        auto redo = std::move(m_redo);
+        replaceWindowed(text);
+        m_undo = std::move(undo);
+        m_redo = std::move(redo);
+        if (recording)
+            recordEdit(0, before, text);
+        Q_EMIT editedOutsideDocument();
+        return;
+    }
+    const qsizetype largeEdit = m_windowLength / 2;
+    const bool inWindow = from >= m_window.start && from + count <= m_window.end && count <= largeEdit
+                          && text.size() <= largeEdit;
+    if (inWindow) {
+        // Made in the document, which reports it like any other edit.
+        QTextCursor cursor(m_document);
+        cursor.setPosition(static_cast<int>(toDisplay(from)));
+        cursor.setPosition(static_cast<int>(toDisplay(from + count)), QTextCursor::KeepAnchor);
+        cursor.beginEditBlock();
+        insertSegmented(cursor, text, nullptr);
+        cursor.endEditBlock();
+        return;
+    }
+    waitForIndex();
+    // Announced while the document and the mapping are still the old window's.
+    Q_EMIT aboutToMoveWindow();
+    m_moveAnnounced = true;
+    const QString removed = m_snapshot.mid(from, count);
+    if (!m_isApplyingHistory)
+        recordEdit(from, removed, text);
+    std::vector<qsizetype> cuts = allCuts();
+    const qsizetype delta = text.size() - count;
+    // Cuts inside the replaced text go; those after it move with the text.
+    const auto first = std::upper_bound(cuts.begin(), cuts.end(), from);
+    const auto last = std::lower_bound(first, cuts.end(), from + count);
+    const auto kept = cuts.erase(first, last);
+    for (auto it = kept; it != cuts.end(); ++it)
+        *it += delta;
+    const bool windowBefore = from + count <= m_window.start;
+    m_snapshot.replace(from, count, text);
+    m_lineCount += int(text.count(u'\n') - removed.count(u'\n'));
+    // The lines the change touched are cut again, from the block it starts in.
+    const qsizetype blockStart = blockStartAtOrBefore(from, cuts);
+    const qsizetype changeEnd = from + text.size();
+    const qsizetype lineEnd = [&] {
+        const qsizetype found = firstLineBreakIn(m_snapshot, changeEnd, m_snapshot.length());
+        return found < 0 ? m_snapshot.length() : found;
+    }();
+    {
+        const auto a = std::upper_bound(cuts.begin(), cuts.end(), blockStart);
+        const auto b = std::lower_bound(a, cuts.end(), lineEnd);
+        const auto at = cuts.erase(a, b);
+        std::vector<qsizetype> fresh;
+        const qsizetype chainFrom = blockStart;
+        const QString stretch = m_snapshot.mid(chainFrom, lineEnd - chainFrom);
+        // Line by line from the block's start: the first line continues from it.
+        qsizetype lineStart = 0;
+        while (lineStart <= stretch.size()) {
+            qsizetype end = stretch.indexOf(u'\n', lineStart);
+            if (end < 0)
+                end = stretch.size();
+            const std::size_t before = fresh.size();
+            appendLineCuts(stretch, lineStart, end, m_segmentLength, fresh);
+            for (std::size_t i = before; i < fresh.size(); ++i)
+                fresh[i] += chainFrom;
+            lineStart = end + 1;
+        }
+        cuts.insert(at, fresh.begin(), fresh.end());
+    }
+    // The old window's line count no longer holds when the change was before it.
+    if (from < m_window.start && !windowBefore)
+        m_windowLineKnown = false;
+    else if (windowBefore) {
+        m_window.startLine += int(text.count(u'\n') - removed.count(u'\n'));
+        m_window.start += delta;
+        m_window.end += delta;
+    }
+    // The document takes a window around the change; its old one is stale.
+    m_breaks.clear();
+    m_cutsBefore = cuts;
+    m_cutsAfter.clear();
+    const qsizetype focus = changeEnd;
+    const qsizetype total = m_snapshot.length();
+    qsizetype wFrom = std::max<qsizetype>(0, focus - m_windowLength / 2);
+    const qsizetype wTo = std::min(total, wFrom + m_windowLength);
+    if (wTo == total)
+        wFrom = std::max<qsizetype>(0, total - m_windowLength);
+    const qsizetype start = blockStartAtOrBefore(wFrom, cuts);
+    const qsizetype end = std::max(blockEndAtOrAfter(wTo, cuts), start);
+    if (!m_windowLineKnown || m_window.start > m_snapshot.length())
+        m_window = {0, 0, 0, false};
+    m_windowLineKnown = true;
+    const int startLine = lineAt(start);
+    fillWindow(start, end, startLine, &cuts);
+    Q_EMIT textChanged(from, count, text.size());
+    Q_EMIT editedOutsideDocument();
+}
+
+void DocumentTextMirror::recordEdit(qsizetype from, const QString &removed, const QString &inserted)
+{
+    m_redo.clear();
+    UndoEdit edit{from, removed, inserted};
+    if (m_undoGroupDepth > 0) {
+        if (m_undoGroupOpen && !m_undo.empty()) {
+            m_undo.back().edits.push_back(std::move(edit));
+            return;
+        }
+        m_undo.push_back({{std::move(edit)}, false});
+        m_undoGroupOpen = true;
+        return;
+    }
+    // Characters typed one after another make one step.
+    const bool typing = removed.isEmpty() && inserted.size() == 1;
+    if (typing && !m_undo.empty() && m_undo.back().typing) {
+        UndoEdit &last = m_undo.back().edits.back();
+        if (last.removed.isEmpty() && last.from + last.inserted.size() == from) {
+            last.inserted += inserted;
+            return;
+        }
+    }
+    m_undo.push_back({{std::move(edit)}, typing});
+}
+
+std::optional<qsizetype> DocumentTextMirror::undo()
+{
+    return step(true);
+}
+
+std::optional<qsizetype> DocumentTextMirror::redo()
+{
+    return step(false);
+}
+
+std::optional<qsizetype> DocumentTextMirror::step(bool undo)
+{
+    std::vector<UndoStep> &source = undo ? m_undo : m_redo;
+    std::vector<UndoStep> &target = undo ? m_redo : m_undo;
+    if (!m_windowed || source.empty())
+        return std::nullopt;
+    UndoStep taken = std::move(source.back());
+    source.pop_back();
+    taken.typing = false;
+    m_isApplyingHistory = true;
+    qsizetype caret = 0;
+    if (undo) {
+        for (auto it = taken.edits.rbegin(); it != taken.edits.rend(); ++it) {
+            applyTrue(it->from, it->inserted.size(), it->removed);
+            caret = it->from + it->removed.size();
+        }
+    } else {
+        for (const UndoEdit &edit : taken.edits) {
+            applyTrue(edit.from, edit.removed.size(), edit.inserted);
+            caret = edit.from + edit.inserted.size();
+        }
+    }
+    m_isApplyingHistory = false;
+    target.push_back(std::move(taken));
+    return caret;
 }

@@ -7,8 +7,10 @@
 #include <QPointer>
 #include <QTextFormat>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QTextBlock;
@@ -26,6 +28,14 @@ class QTextDocument;
 // blocks, each after the first marked as continuing its line; those block boundaries are not
 // text. The snapshot is always the true text, and toDisplay/toTrue map offsets between it and
 // the document. Undo restores the marks with the separators.
+//
+// A mirror that may hold a window keeps a text of windowedTextLength units or more out of the
+// document but for a window of about windowLength units around the view: Qt builds every block
+// of a document and keeps the text twice over, so a hundred megabytes would cost seconds and
+// hundreds of megabytes. The snapshot is still the whole text; the document's text is the
+// window's, and toDisplay/toTrue map into it (offsets outside the window clamp to its edges).
+// The view moves the window as it scrolls. Qt's undo cannot outlive a window that moves, so a
+// windowed mirror keeps the undo history itself, in true offsets.
 class DocumentTextMirror final : public QObject
 {
     Q_OBJECT
@@ -67,6 +77,51 @@ public:
     // long lines as the mirror does. Inserted line breaks are always real ones.
     void insertText(QTextCursor &cursor, const QString &text) const;
 
+    // Set before the first text goes in: texts from windowedTextLength up are then held in a
+    // window, and replaceDocumentTextGradually is not needed for them.
+    // FROMLENGTH and LENGTH are for tests.
+    void setAllowsWindow(bool allows, qsizetype fromLength = windowedTextLength, qsizetype length = windowLength)
+    {
+        m_allowsWindow = allows;
+        m_windowFromLength = fromLength;
+        m_windowLength = std::max<qsizetype>(16, length);
+    }
+    [[nodiscard]] bool allowsWindow() const { return m_allowsWindow; }
+    static constexpr qsizetype windowedTextLength = qsizetype(1) << 21;
+    static constexpr qsizetype windowLength = 128 * 1024;
+    [[nodiscard]] bool isWindowed() const { return m_windowed; }
+    // The true text the document holds (all of it when not windowed).
+    [[nodiscard]] TextRange window() const;
+    // The true line (from 0) of the window's first block.
+    [[nodiscard]] int windowFirstLine() const { return m_windowed ? m_window.startLine : 0; }
+    // Whether the document would better hold another window for the true range VISIBLE: its
+    // edge is near and more text lies beyond it.
+    [[nodiscard]] bool wantsWindowMove(TextRange visible) const;
+    // Waits for the count of a new windowed text's lines and cuts, made off the main thread.
+    void waitForIndex();
+    // Fills the document with a window that holds FOCUS near its middle (windowed only).
+    void moveWindow(qsizetype focus);
+    // Whether the document is being refilled for a window, a change that is no edit.
+    [[nodiscard]] bool isMovingWindow() const { return m_isMovingWindow; }
+    // Replaces the true RANGE with TEXT (line breaks normalised) as one undo step: in the
+    // document when it lies there, else in the snapshot, and the document takes a new window
+    // around the change (windowed only; any other mirror edits the document).
+    void replaceText(TextRange range, const QString &text);
+
+    // The windowed undo history. Edits between beginUndoGroup and endUndoGroup are one step;
+    // typing one character after another is one step, as in Qt's own history.
+    void beginUndoGroup()
+    {
+        if (m_undoGroupDepth++ == 0)
+            m_undoGroupOpen = false;
+    }
+    void endUndoGroup() { if (m_undoGroupDepth > 0 && --m_undoGroupDepth == 0) m_undoGroupOpen = false; }
+    [[nodiscard]] bool canUndo() const { return !m_undo.empty(); }
+    [[nodiscard]] bool canRedo() const { return !m_redo.empty(); }
+    // Take back or redo a step; answer where the caret goes (none when there was nothing).
+    std::optional<qsizetype> undo();
+    std::optional<qsizetype> redo();
+
     // Offsets between the true text and the document. A true offset at a cut is the start of
     // the block after it; both sides of a continuation boundary are the same true offset.
     [[nodiscard]] qsizetype toDisplay(qsizetype trueOffset) const;
@@ -81,7 +136,7 @@ public:
     [[nodiscard]] int lineCount() const;
     // The true offsets in [FROM, TO) where a line is cut into blocks.
     [[nodiscard]] std::vector<qsizetype> cutsIn(qsizetype from, qsizetype to) const;
-    [[nodiscard]] bool hasCuts() const { return !m_breaks.empty(); }
+    [[nodiscard]] bool hasCuts() const { return !m_breaks.empty() || (m_windowed && m_window.startsInLine); }
 
 Q_SIGNALS:
     // After the snapshot took a change, in true offsets (a replacement of the whole text is
@@ -91,6 +146,12 @@ Q_SIGNALS:
     void fillFinished();
     // lineCount() now counts all of a gradual replacement's lines.
     void fillLineCountKnown();
+    // The document is about to be refilled for another window (its positions are still the
+    // old window's), and then holds it.
+    void aboutToMoveWindow();
+    void windowMoved();
+    // The text changed outside the document (replaceText, an undo): an edit like typing.
+    void editedOutsideDocument();
 
 public:
 
@@ -109,6 +170,26 @@ private:
     void fillStep(int budgetMs);
     // Display positions of the continuation blocks' separators, from the document's blocks.
     [[nodiscard]] std::vector<qsizetype> readBreaks() const;
+    // Windowed: starts a whole-text replacement held in a window at the text's start.
+    void replaceWindowed(const QString &normalized);
+    // Back to a document that holds the whole text, with Qt's own history.
+    void leaveWindow();
+    [[nodiscard]] qsizetype blockStartAtOrBefore(qsizetype offset, const std::vector<qsizetype> &cuts) const;
+    [[nodiscard]] qsizetype blockEndAtOrAfter(qsizetype offset, const std::vector<qsizetype> &cuts) const;
+    // The line (from 0) that the true offset OFFSET lies in, counted from the nearest place known.
+    [[nodiscard]] int lineAt(qsizetype offset) const;
+    void installIndex();
+    // Windowed: refills the document with the true range [START, END) and its cuts.
+    void fillWindow(qsizetype start, qsizetype end, int startLine, const std::vector<qsizetype> *cuts);
+    // Every cut of the windowed text, in true offsets.
+    [[nodiscard]] std::vector<qsizetype> allCuts() const;
+    // Lays the cuts of the lines that meet [FROM, TO) anew (a replacement in the snapshot).
+    void recutLines(qsizetype from, qsizetype to);
+    // Starts counting the lines and cutting the long lines of the whole text off the main thread.
+    void startIndexing();
+    void applyTrue(qsizetype from, qsizetype count, const QString &text);
+    void recordEdit(qsizetype from, const QString &removed, const QString &inserted);
+    [[nodiscard]] std::optional<qsizetype> step(bool undo);
     // Whether the document still holds the text the mirror knows in [FROM, FROM + LENGTH).
     [[nodiscard]] bool isUnchanged(qsizetype from, qsizetype length) const;
     // Inserts TEXT at CURSOR with cuts; records the separators it made as continuations.
@@ -139,4 +220,44 @@ private:
     bool m_isReplacing = false;
     // The fill's own inserts are under way.
     bool m_isFillStep = false;
+
+    bool m_allowsWindow = false;
+    qsizetype m_windowFromLength = windowedTextLength;
+    qsizetype m_windowLength = windowLength;
+    bool m_windowed = false;
+    bool m_isMovingWindow = false;
+    bool m_moveAnnounced = false;
+    struct Window
+    {
+        qsizetype start = 0;
+        qsizetype end = 0;
+        int startLine = 0;
+        bool startsInLine = false;
+    };
+    Window m_window;
+    // The cuts outside the window, in true offsets: before it (its start, when it starts at a
+    // cut), and at its end or after.
+    std::vector<qsizetype> m_cutsBefore;
+    std::vector<qsizetype> m_cutsAfter;
+    int m_lineCount = 1;
+    // Whether m_window.startLine can be counted from (an edit before the window spoils it).
+    bool m_windowLineKnown = true;
+    struct Index;
+    std::shared_ptr<Index> m_index;
+    struct UndoEdit
+    {
+        qsizetype from = 0;
+        QString removed;
+        QString inserted;
+    };
+    struct UndoStep
+    {
+        std::vector<UndoEdit> edits;
+        bool typing = false;
+    };
+    std::vector<UndoStep> m_undo;
+    std::vector<UndoStep> m_redo;
+    int m_undoGroupDepth = 0;
+    bool m_undoGroupOpen = false;
+    bool m_isApplyingHistory = false;
 };

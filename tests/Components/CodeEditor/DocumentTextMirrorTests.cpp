@@ -243,3 +243,222 @@ TEST_F(SegmentedMirror, ReplacingAsAnEditCanBeUndone)
 }
 
 } // namespace
+
+namespace {
+
+// A windowed mirror with short segments and a small window, checked against a plain string
+// that takes the same edits: edits in the document, edits of true ranges anywhere (inside the
+// window, across its edges, far outside it), window moves, and the mirror's own undo and redo.
+class WindowedMirror : public SegmentedMirror
+{
+protected:
+    void SetUp() override
+    {
+        SegmentedMirror::SetUp();
+        mirror->setAllowsWindow(true, 64, 64);
+    }
+
+    void expectWindowConsistent(const QString &expected, const std::string &where) const
+    {
+        ASSERT_TRUE(mirror->isWindowed()) << where;
+        mirror->waitForIndex();
+        ASSERT_EQ(mirror->snapshot().toString().toStdString(), expected.toStdString()) << where;
+        const TextRange window = mirror->window();
+        ASSERT_LE(window.end(), expected.size()) << where;
+        ASSERT_EQ(trueDocumentText().toStdString(), expected.mid(window.location, window.length).toStdString())
+            << where;
+        QTextDocument *doc = view.document();
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+            const qsizetype start = mirror->toTrue(block.position());
+            ASSERT_EQ(mirror->snapshot().mid(start, block.length() - 1).toStdString(), block.text().toStdString())
+                << where;
+        }
+        // The window starts and ends at block boundaries of the whole text.
+        const std::vector<qsizetype> cuts = mirror->cutsIn(0, expected.size() + 1);
+        const auto isBoundary = [&](qsizetype at) {
+            return at == 0 || at == expected.size() || expected[at - 1] == u'\n' || expected[at] == u'\n'
+                   || std::binary_search(cuts.begin(), cuts.end(), at);
+        };
+        ASSERT_TRUE(isBoundary(window.location)) << where;
+        ASSERT_TRUE(isBoundary(window.end())) << where;
+        // Emptied segments may leave a cut beside a line break, or two at one place.
+        for (std::size_t i = 0; i < cuts.size(); ++i) {
+            ASSERT_GT(cuts[i], 0) << where;
+            ASSERT_LE(cuts[i], expected.size()) << where;
+            if (i > 0)
+                ASSERT_LE(cuts[i - 1], cuts[i]) << where;
+        }
+        ASSERT_EQ(mirror->lineCount(), expected.count(u'\n') + 1) << where;
+        ASSERT_EQ(mirror->lineNumber(doc->begin()), expected.left(window.location).count(u'\n') + 1) << where;
+        ASSERT_EQ(mirror->isContinuation(doc->begin()),
+                  window.location > 0 && expected[window.location - 1] != u'\n')
+            << where;
+    }
+
+    void runWindowedEdits(quint32 seed);
+};
+
+QString windowedSample()
+{
+    QString text;
+    for (int i = 0; i < 40; ++i) {
+        text += QStringLiteral("line %1").arg(i);
+        if (i % 7 == 3)
+            text += QStringLiteral(" and a long tail that is cut into blocks %1").arg(i);
+        text += u'\n';
+    }
+    return text + u"last"_qs;
+}
+
+TEST_F(WindowedMirror, HoldsAWindowAndMovesIt)
+{
+    const QString text = windowedSample();
+    mirror->replaceDocumentText(text);
+    expectWindowConsistent(text, "replace");
+    EXPECT_EQ(mirror->window().location, 0);
+    EXPECT_LT(mirror->window().length, text.size());
+    EXPECT_FALSE(view.document()->isUndoRedoEnabled());
+    for (const qsizetype focus : {qsizetype(300), text.size(), qsizetype(0), text.size() / 2, qsizetype(151)}) {
+        mirror->moveWindow(focus);
+        expectWindowConsistent(text, "focus " + std::to_string(focus));
+        const TextRange window = mirror->window();
+        EXPECT_LE(window.location, focus);
+        EXPECT_GE(window.end(), std::min(text.size(), focus));
+    }
+    // A small text is held whole again, with Qt's own history.
+    mirror->replaceDocumentText(u"small"_qs);
+    EXPECT_FALSE(mirror->isWindowed());
+    EXPECT_TRUE(view.document()->isUndoRedoEnabled());
+    EXPECT_EQ(view.document()->toPlainText(), u"small"_qs);
+}
+
+TEST_F(WindowedMirror, TypingIsOneStepAndFarEditsAreUndone)
+{
+    QString text = windowedSample();
+    mirror->replaceDocumentText(text);
+    QTextCursor cursor(view.document());
+    cursor.setPosition(int(mirror->toDisplay(5)));
+    for (const QChar ch : u"abc"_qs)
+        cursor.insertText(QString(ch));
+    text.insert(5, u"abc"_qs);
+    expectWindowConsistent(text, "typed");
+    // An edit far outside the window lands in the text; the window moves to it.
+    const qsizetype far = text.size() - 10;
+    mirror->replaceText({far, 3}, u"XYZ\nW"_qs);
+    QString edited = text;
+    edited.replace(far, 3, u"XYZ\nW"_qs);
+    expectWindowConsistent(edited, "far edit");
+    EXPECT_GE(mirror->window().end(), far);
+    EXPECT_EQ(mirror->undo(), far + 3);
+    expectWindowConsistent(text, "undo far");
+    EXPECT_EQ(mirror->undo(), 5);
+    expectWindowConsistent(windowedSample(), "undo typing");
+    EXPECT_FALSE(mirror->canUndo());
+    EXPECT_EQ(mirror->redo(), 8);
+    EXPECT_EQ(mirror->redo(), far + 5);
+    expectWindowConsistent(edited, "redo");
+    EXPECT_FALSE(mirror->canRedo());
+
+    // A replacement of the whole text as an edit is one step, and so is taking it back.
+    const QString formatted = windowedSample().replace(u"line"_qs, u"row"_qs);
+    mirror->replaceDocumentTextAsEdit(formatted);
+    expectWindowConsistent(formatted, "whole");
+    mirror->undo();
+    expectWindowConsistent(edited, "whole undone");
+}
+
+TEST_F(WindowedMirror, FollowsRandomEditsMovesUndoAndRedo)
+{
+    for (const quint32 seed : {3u, 19u, 404u, 8080u, 99u, 7u})
+        runWindowedEdits(seed);
+}
+
+void WindowedMirror::runWindowedEdits(quint32 seed)
+{
+    QString expected = windowedSample();
+    mirror->replaceDocumentText(expected);
+    QTextDocument *doc = view.document();
+    std::vector<QString> history{expected};
+    std::size_t at = 0;
+    auto took = [&] {
+        history.resize(at + 1);
+        history.push_back(expected);
+        ++at;
+    };
+    QRandomGenerator random(seed);
+    const QStringList pieces = {u"x"_qs, u"\n"_qs, u"0123456789012345678"_qs, u"ab\ncdefghijklmnopqrstu\nv"_qs, {}};
+    int partial = 0;
+    for (int step = 0; step < 500; ++step) {
+        const qsizetype length = expected.size();
+        const int action = random.bounded(10);
+        const std::string where = "seed " + std::to_string(seed) + " step " + std::to_string(step) + " action "
+                                  + std::to_string(action);
+        const TextRange window = mirror->window();
+        if (action == 0 && mirror->canUndo()) {
+            ASSERT_GT(at, 0u) << where;
+            mirror->undo();
+            expected = history[--at];
+        } else if (action == 1 && mirror->canRedo()) {
+            ASSERT_LT(at + 1, history.size()) << where;
+            mirror->redo();
+            expected = history[++at];
+        } else if (action == 2) {
+            mirror->moveWindow(random.bounded(int(length + 1)));
+        } else if (action == 3) {
+            // A display range of the document removed, boundaries included.
+            const int displayLength = doc->characterCount() - 1;
+            const int a = random.bounded(displayLength + 1);
+            const int b = std::min(displayLength, a + random.bounded(12));
+            const qsizetype trueFrom = mirror->toTrue(a);
+            const qsizetype trueTo = mirror->toTrue(b);
+            if (a == b)
+                continue;
+            mirror->beginUndoGroup();
+            QTextCursor cursor(doc);
+            cursor.setPosition(a);
+            cursor.setPosition(b, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+            mirror->endUndoGroup();
+            expected.remove(trueFrom, trueTo - trueFrom);
+            if (trueTo > trueFrom)
+                took();
+        } else if (action <= 5) {
+            // Inside the window, through the document.
+            const qsizetype from = window.location + random.bounded(int(window.length + 1));
+            const qsizetype to = std::min(window.end(), from + random.bounded(20));
+            const QString piece = pieces[random.bounded(int(pieces.size()))];
+            // A text replaced by itself may make no step.
+            if (expected.mid(from, to - from) == piece)
+                continue;
+            mirror->beginUndoGroup();
+            QTextCursor cursor(doc);
+            cursor.setPosition(int(mirror->toDisplay(from)));
+            cursor.setPosition(int(mirror->toDisplay(to)), QTextCursor::KeepAnchor);
+            cursor.beginEditBlock();
+            mirror->insertText(cursor, piece);
+            cursor.endEditBlock();
+            mirror->endUndoGroup();
+            expected.replace(from, to - from, piece);
+            took();
+        } else {
+            // Anywhere in the text, through the true offsets.
+            const qsizetype from = random.bounded(int(length + 1));
+            const qsizetype to = std::min(length, from + random.bounded(action == 9 ? 60 : 12));
+            const QString piece = pieces[random.bounded(int(pieces.size()))];
+            if (expected.mid(from, to - from) == piece)
+                continue;
+            mirror->replaceText({from, to - from}, piece);
+            expected.replace(from, to - from, piece);
+            took();
+        }
+        expectWindowConsistent(expected, where);
+        if (HasFatalFailure())
+            return;
+        if (mirror->window().length < expected.size())
+            ++partial;
+    }
+    // The text stayed larger than the window most of the time, or the run proved little.
+    EXPECT_GT(partial, 250) << "seed " << seed;
+}
+
+} // namespace
