@@ -280,8 +280,22 @@ void CodeEditorTextView::insertFromMimeData(const QMimeData *source)
         QPlainTextEdit::insertFromMimeData(source);
         return;
     }
+    const QString pasted = source->text();
+    const TextRange range = selectedRange();
+    if (!m_mirror->isWindowed() && m_mirror->allowsWindow()
+        && m_mirror->snapshot().length() - range.length + pasted.size() >= m_mirror->windowFromLength()) {
+        // Tens of megabytes pasted: the text goes into a window, as an opened file of that size
+        // would. Qt's history cannot follow there; the paste itself can be taken back.
+        QString text = m_mirror->snapshot().toString();
+        const QString normalized = DocumentTextMirror::normalizedForDocument(pasted);
+        text.replace(range.location, range.length, normalized);
+        m_mirror->replaceDocumentTextAsEdit(text);
+        setSelectedRange({range.location + normalized.size(), 0});
+        ensureCursorVisible();
+        return;
+    }
     if (m_mirror->isWindowed()) {
-        performInsert(source->text(), selectedRange());
+        performInsert(pasted, range);
         ensureCursorVisible();
         return;
     }

@@ -163,6 +163,7 @@ void DocumentTextMirror::replaceDocumentTextAsEdit(const QString &text)
             const QString before = m_snapshot.toString();
             replaceWindowed(normalized);
             m_undo.push_back({{UndoEdit{0, before, normalized}}, false});
+            Q_EMIT editedOutsideDocument();
             return;
         }
         beginUndoGroup();

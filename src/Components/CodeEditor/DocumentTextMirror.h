@@ -87,6 +87,7 @@ public:
         m_windowLength = std::max<qsizetype>(16, length);
     }
     [[nodiscard]] bool allowsWindow() const { return m_allowsWindow; }
+    [[nodiscard]] qsizetype windowFromLength() const { return m_windowFromLength; }
     static constexpr qsizetype windowedTextLength = qsizetype(1) << 21;
     static constexpr qsizetype windowLength = 128 * 1024;
     [[nodiscard]] bool isWindowed() const { return m_windowed; }

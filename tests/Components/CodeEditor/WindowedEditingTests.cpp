@@ -263,6 +263,25 @@ TEST(WindowedText, ALargeTextIsHeldInAWindowAtOnce)
     EXPECT_FALSE(mirror.isWindowed());
     EXPECT_EQ(editor.textView()->document()->toPlainText(), u"small"_qs);
     EXPECT_FALSE(editor.overviewScrollBar()->isVisible());
+
+    // Pasting megabytes into it brings the window back, as one step that can be taken back.
+    edits = 0;
+    editor.textView()->setSelectedRange({2, 1});
+    QGuiApplication::clipboard()->setText(text);
+    editor.textView()->paste();
+    EXPECT_TRUE(mirror.isWindowed());
+    EXPECT_EQ(editor.text().toStdString(), QString(u"sm"_qs + text + u"ll"_qs).toStdString());
+    EXPECT_EQ(editor.textView()->selectedRange(), (TextRange{2 + text.size(), 0}));
+    EXPECT_EQ(edits, 1);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(editor.overviewScrollBar()->isVisible());
+    editor.textView()->undo();
+    EXPECT_EQ(editor.text(), u"small"_qs);
+
+    editor.setText(u"tiny"_qs);
+    EXPECT_FALSE(mirror.isWindowed());
+    EXPECT_EQ(editor.textView()->document()->toPlainText(), u"tiny"_qs);
+    EXPECT_FALSE(editor.overviewScrollBar()->isVisible());
 }
 
 } // namespace
