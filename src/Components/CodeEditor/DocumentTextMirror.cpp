@@ -118,9 +118,9 @@ void DocumentTextMirror::setSegmentsLongLines(bool segments, qsizetype length)
     m_segmentLength = std::max<qsizetype>(2, length);
 }
 
-void DocumentTextMirror::replaceDocumentText(const QString &text)
+void DocumentTextMirror::replaceDocumentText(const QString &text, bool isNormalized)
 {
-    replaceAll(text, [this](const QString &normalized) {
+    replaceAll(text, isNormalized, [this](const QString &normalized) {
         std::vector<qsizetype> breaks;
         if (!m_segmentsLongLines || !hasLineLongerThan(normalized, m_segmentLength)) {
             m_document->setPlainText(normalized);
@@ -140,11 +140,11 @@ void DocumentTextMirror::replaceDocumentText(const QString &text)
     });
 }
 
-void DocumentTextMirror::replaceDocumentTextAsEdit(const QString &text)
+void DocumentTextMirror::replaceDocumentTextAsEdit(const QString &text, bool isNormalized)
 {
     // Undo must never bring back a document that held only part of a text.
     finishFilling();
-    replaceAll(text, [this](const QString &normalized) {
+    replaceAll(text, isNormalized, [this](const QString &normalized) {
         std::vector<qsizetype> breaks;
         QTextCursor all(m_document);
         all.beginEditBlock();
@@ -155,11 +155,11 @@ void DocumentTextMirror::replaceDocumentTextAsEdit(const QString &text)
     });
 }
 
-void DocumentTextMirror::replaceDocumentTextGradually(const QString &text, bool undoable)
+void DocumentTextMirror::replaceDocumentTextGradually(const QString &text, bool undoable, bool isNormalized)
 {
     if (undoable)
         finishFilling();
-    replaceAll(text, [this, undoable](const QString &normalized) {
+    replaceAll(text, isNormalized, [this, undoable](const QString &normalized) {
         if (undoable) {
             // The removal opens the one undo step that every part joins.
             QTextCursor all(m_document);
@@ -279,14 +279,14 @@ void DocumentTextMirror::fillStep(int budgetMs)
     Q_EMIT fillFinished();
 }
 
-void DocumentTextMirror::replaceAll(const QString &text,
+void DocumentTextMirror::replaceAll(const QString &text, bool isNormalized,
                                     const std::function<std::vector<qsizetype>(const QString &)> &build)
 {
     if (!m_document)
         return;
     // A replacement overtakes a fill still under way.
     m_fill.reset();
-    const QString normalized = normalizedForDocument(text);
+    const QString normalized = isNormalized ? text : normalizedForDocument(text);
     const qsizetype oldLength = m_snapshot.length();
     // Whoever hears of the document's change reads the new text here.
     m_snapshot = TextSnapshot(normalized);
