@@ -20,7 +20,6 @@
 
 #include <QDebug>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -73,11 +72,11 @@ void printLine(const QString &line)
     qWarning().noquote() << line;
 }
 
-
 struct ReadOutcome
 {
     std::optional<QString> text;
     QString error;
+    // TEXT's UTF-8: the file's bytes after a byte-order mark.
     QByteArray bytes;
     // TEXT with the editor's line breaks, the same string when it has none to change.
     std::optional<QString> editorText;
@@ -144,7 +143,7 @@ ReadOutcome readDocument(const QString &path)
         return {std::nullopt, QStringLiteral("The file is not valid UTF-8 text.")};
     // Worked out here, on the reading thread, so the editor takes the text without a scan.
     QString editorText = editorFormOf(*text);
-    return {std::move(*text), {}, bytes, std::move(editorText)};
+    return {std::move(*text), {}, bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes, std::move(editorText)};
 }
 
 // Writes UTF8 to PATH atomically; the error's description on failure.
@@ -527,6 +526,8 @@ void JSONViewModel::finishBackgroundRead(quint64 generation, qint64 editVersionA
     if (generation != m_documentGeneration)
         return;
     m_loadingMessage.reset();
+    // The loading banner goes before the text comes in.
+    Q_EMIT changed();
     commitPendingEditorText();
     if (m_session->editVersion() == editVersionAtStart) {
         apply();
@@ -637,10 +638,8 @@ bool JSONViewModel::applyLoadedFile(const QString &cleanPath, std::optional<QStr
         bookmark = bookmarkData;
     m_restoreNotice.reset();
     m_session->replaceCommittedText(*text, editorText);
-    // The text's UTF-8 is the file's bytes after a byte-order mark.
-    const QByteArray utf8 = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
-    rememberUtf8(*text, utf8);
-    saveText(utf8, textStorageURL());
+    rememberUtf8(*text, bytes);
+    saveText(bytes, textStorageURL());
     setCurrentFilePath(cleanPath);
     startMonitoringFile(cleanPath);
     m_externalFileMonitor->acknowledgeCurrentVersion();

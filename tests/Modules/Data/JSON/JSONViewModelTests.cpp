@@ -770,6 +770,8 @@ TEST_F(ViewModel, AFileComesWithItsTextAsTheEditorHoldsIt)
             if (c.lineBreak == "\n")
                 EXPECT_EQ(session().committedEditorText()->constData(), session().committedText().constData());
             EXPECT_FALSE(session().isDirty());
+            // The draft holds the file's bytes after its byte-order mark.
+            EXPECT_EQ(draft(), expected);
         }
     }
 }

@@ -505,8 +505,14 @@ TEST_F(JSONViewTest, ALargeFileWithCarriageReturnsReachesTheEditorNormalisedAndC
     big += "  {}\r]\r\n";
     const QString path = QString::fromUtf8(qgetenv("XDG_DATA_HOME")) + QStringLiteral("/crlf.json");
     ASSERT_TRUE(testing_support::writeFile(path, big));
+    // The loading banner is gone, and the editor at its final height, when the text comes in.
+    std::optional<bool> bannerShownAtArrival;
+    QObject::connect(&session(), &JSONDocumentSession::documentVersionChanged, view.get(),
+                     [&] { bannerShownAtArrival = !view->loadingBanner()->isHidden(); });
     NotificationCenter::defaultCenter().post(Notifications::jsonLoadFromFile, QUrl::fromLocalFile(path));
+    ASSERT_TRUE(view->viewModel()->isLoading());
     ASSERT_TRUE(waitUntil([this] { return !view->viewModel()->isLoading(); }, 30000));
+    EXPECT_EQ(bannerShownAtArrival, false);
     const QString text = QString::fromUtf8(big.mid(3));
     EXPECT_EQ(session().committedText(), text);
     CodeEditorView *editor = view->editor()->codeEditor();
