@@ -365,6 +365,119 @@ void BM_Typing_Editor(benchmark::State &state)
     paints.report(state);
 }
 
+// Paging down through the text, one page a step, each step until its repaint has finished: the
+// editor moves its window as it goes. "max_ms" is the slowest step.
+template<typename Step>
+void measurePaging(benchmark::State &state, QWidget *viewport, Step step)
+{
+    double slowest = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        step();
+        QCoreApplication::processEvents();
+        viewport->repaint();
+        const double seconds = double(timer.nsecsElapsed()) * 1e-9;
+        slowest = std::max(slowest, seconds);
+        state.SetIterationTime(seconds);
+    }
+    state.counters["max_ms"] = slowest * 1000;
+}
+
+void BM_PageDown_Bare(benchmark::State &state)
+{
+    const QString &text = document(static_cast<int>(state.range(0)), state.range(1) != 0);
+    std::unique_ptr<QPlainTextEdit> bare(makeBare());
+    bare->setPlainText(text);
+    runEventLoopFor(200);
+    measurePaging(state, bare->viewport(),
+                  [&] { bare->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd); });
+}
+
+void BM_PageDown_Editor(benchmark::State &state)
+{
+    const QString &text = document(static_cast<int>(state.range(0)), state.range(1) != 0);
+    std::unique_ptr<CodeEditorView> editor(makeEditor());
+    editor->setText(text);
+    settle(editor.get());
+    runEventLoopFor(200);
+    QScrollBar *bar = editor->textView()->textMirror().isWindowed() ? editor->overviewScrollBar()
+                                                                   : editor->textView()->verticalScrollBar();
+    measurePaging(state, editor->textView()->viewport(),
+                  [&] { bar->triggerAction(QAbstractSlider::SliderPageStepAdd); });
+}
+
+// Dragging the scroll bar's thumb to places all over the text, each until its repaint has finished.
+void BM_JumpAnywhere_Bare(benchmark::State &state)
+{
+    const QString &text = document(static_cast<int>(state.range(0)), state.range(1) != 0);
+    std::unique_ptr<QPlainTextEdit> bare(makeBare());
+    bare->setPlainText(text);
+    runEventLoopFor(200);
+    QScrollBar *bar = bare->verticalScrollBar();
+    int i = 0;
+    measurePaging(state, bare->viewport(), [&] { bar->setValue(int(qint64(bar->maximum()) * ((i++ * 37) % 100) / 100)); });
+}
+
+void BM_JumpAnywhere_Editor(benchmark::State &state)
+{
+    const QString &text = document(static_cast<int>(state.range(0)), state.range(1) != 0);
+    std::unique_ptr<CodeEditorView> editor(makeEditor());
+    editor->setText(text);
+    settle(editor.get());
+    runEventLoopFor(200);
+    QScrollBar *bar = editor->textView()->textMirror().isWindowed() ? editor->overviewScrollBar()
+                                                                   : editor->textView()->verticalScrollBar();
+    int i = 0;
+    measurePaging(state, editor->textView()->viewport(),
+                  [&] { bar->setValue(int(qint64(bar->maximum()) * ((i++ * 37) % 100) / 100)); });
+}
+
+// Taking back a formatting of the whole text, until the repaint has finished.
+void BM_UndoFormatting_Bare(benchmark::State &state)
+{
+    const QString &text = document(static_cast<int>(state.range(0)), false);
+    const QString &formatted = document(static_cast<int>(state.range(0)), true);
+    std::unique_ptr<QPlainTextEdit> bare(makeBare());
+    bare->setPlainText(text);
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTextCursor all(bare->document());
+        all.select(QTextCursor::Document);
+        all.insertText(formatted);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        bare->undo();
+        QCoreApplication::processEvents();
+        bare->viewport()->repaint();
+        state.SetIterationTime(double(timer.nsecsElapsed()) * 1e-9);
+    }
+}
+
+void BM_UndoFormatting_Editor(benchmark::State &state)
+{
+    const QString &text = document(static_cast<int>(state.range(0)), false);
+    const QString &formatted = document(static_cast<int>(state.range(0)), true);
+    std::unique_ptr<CodeEditorView> editor(makeEditor());
+    editor->setText(text, 1);
+    settle(editor.get());
+    int version = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        editor->setTextAsEdit(formatted, ++version);
+        settle(editor.get());
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        editor->textView()->undo();
+        QCoreApplication::processEvents();
+        editor->textView()->viewport()->repaint();
+        state.SetIterationTime(double(timer.nsecsElapsed()) * 1e-9);
+    }
+}
+
 // Arguments: megabytes, and 1 for the records laid out one value per line (0: the generator's
 // minified single line). A keystroke's cost varies with what the machine's other threads do, so
 // the typing runs are long enough for a steady mean; compare with --benchmark_repetitions=5.
@@ -390,6 +503,15 @@ BENCHMARK(BM_Typing_Editor)->Apply([](auto *b) { arguments(b, 5, 0, 3); });
 BENCHMARK(BM_Typing_Bare)->Apply([](auto *b) { arguments(b, 50, 1, 30); });
 BENCHMARK(BM_Typing_Editor)->Apply([](auto *b) { arguments(b, 50, 1, 30); });
 BENCHMARK(BM_Typing_Bare)->Apply([](auto *b) { arguments(b, 50, 0, 1); });
+BENCHMARK(BM_PageDown_Bare)->Apply([](auto *b) { arguments(b, 50, 1, 100); });
+BENCHMARK(BM_PageDown_Editor)->Apply([](auto *b) { arguments(b, 50, 1, 100); });
+BENCHMARK(BM_PageDown_Editor)->Apply([](auto *b) { arguments(b, 50, 0, 100); });
+BENCHMARK(BM_JumpAnywhere_Bare)->Apply([](auto *b) { arguments(b, 50, 1, 20); });
+BENCHMARK(BM_JumpAnywhere_Editor)->Apply([](auto *b) { arguments(b, 50, 1, 20); });
+BENCHMARK(BM_JumpAnywhere_Editor)->Apply([](auto *b) { arguments(b, 50, 0, 20); });
+BENCHMARK(BM_UndoFormatting_Bare)->Apply([](auto *b) { arguments(b, 5, 0, 2); });
+BENCHMARK(BM_UndoFormatting_Editor)->Apply([](auto *b) { arguments(b, 5, 0, 2); });
+BENCHMARK(BM_UndoFormatting_Editor)->Apply([](auto *b) { arguments(b, 50, 0, 2); });
 BENCHMARK(BM_Typing_Editor)->Apply([](auto *b) { arguments(b, 50, 0, 1); });
 
 int main(int argc, char **argv)

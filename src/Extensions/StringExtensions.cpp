@@ -1,11 +1,15 @@
 #include "Extensions/StringExtensions.h"
 
 #include "Extensions/Utf16Scan.h"
+#include "Platform/LargeReads.h"
 
 #include <QStringDecoder>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <thread>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -183,25 +187,13 @@ QString formattedJSON(const QString &text)
     return output.take();
 }
 
-std::optional<QString> decodeUtf8(QByteArrayView bytes)
+namespace {
+
+// Decodes well-formed UTF-8 without a byte-order mark into OUT (room for N units); the end of
+// what it wrote, or nullptr at anything Qt is left to decide (an invalid sequence, a
+// non-character).
+char16_t *decodeWellFormed(const unsigned char *in, qsizetype n, char16_t *out)
 {
-    // Qt decides every text that is not plain well-formed UTF-8: a byte-order mark, an invalid
-    // sequence (whose error it reports).
-    const auto byQt = [bytes]() -> std::optional<QString> {
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString text = decoder.decode(bytes);
-        if (decoder.hasError())
-            return std::nullopt;
-        return text;
-    };
-    const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
-    const qsizetype n = bytes.size();
-    if (n >= 3 && in[0] == 0xEF && in[1] == 0xBB && in[2] == 0xBF)
-        return byQt();
-    // Never more UTF-16 units than bytes.
-    QString text(n, Qt::Uninitialized);
-    auto *const begin = reinterpret_cast<char16_t *>(text.data());
-    char16_t *out = begin;
     const auto continuation = [](unsigned char c) { return (c & 0xC0) == 0x80; };
     qsizetype i = 0;
     while (i < n) {
@@ -242,7 +234,7 @@ std::optional<QString> decodeUtf8(QByteArrayView bytes)
                 const char16_t unit
                     = char16_t(((c & 0x0F) << 12) | ((in[i + 1] & 0x3F) << 6) | (in[i + 2] & 0x3F));
                 if (unit >= 0xFFFE)
-                    return byQt(); // non-characters: left to Qt
+                    return nullptr; // non-characters: left to Qt
                 *out++ = unit;
                 i += 3;
             } else if (c >= 0xF0 && c <= 0xF4 && i + 3 < n && continuation(in[i + 1])
@@ -254,11 +246,106 @@ std::optional<QString> decodeUtf8(QByteArrayView bytes)
                 *out++ = char16_t(0xDC00 + ((code - 0x10000) & 0x3FF));
                 i += 4;
             } else {
-                return byQt();
+                return nullptr;
             }
         } while (i < n && in[i] >= 0x80);
     }
+    return out;
+}
+
+// What Qt gives without state; nothing when BYTES are not valid UTF-8.
+std::optional<QString> decodeByQt(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+bool hasByteOrderMark(const unsigned char *in, qsizetype n)
+{
+    return n >= 3 && in[0] == 0xEF && in[1] == 0xBB && in[2] == 0xBF;
+}
+
+// The UTF-16 length of well-formed UTF-8: one unit per lead byte, two for a four-byte one.
+qsizetype utf16Length(const unsigned char *in, qsizetype n)
+{
+    qsizetype units = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        units += qsizetype((in[i] & 0xC0) != 0x80) + qsizetype(in[i] >= 0xF0);
+    return units;
+}
+
+} // namespace
+
+std::optional<QString> decodeUtf8(QByteArrayView bytes)
+{
+    // Qt decides every text that is not plain well-formed UTF-8: a byte-order mark, an invalid
+    // sequence (whose error it reports).
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype n = bytes.size();
+    if (hasByteOrderMark(in, n))
+        return decodeByQt(bytes);
+    // Never more UTF-16 units than bytes.
+    QString text(n, Qt::Uninitialized);
+    auto *const begin = reinterpret_cast<char16_t *>(text.data());
+    char16_t *const out = decodeWellFormed(in, n, begin);
+    if (!out)
+        return decodeByQt(bytes);
     text.truncate(out - begin);
+    return text;
+}
+
+std::optional<QString> decodeUtf8InParts(QByteArrayView bytes, int parts)
+{
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype n = bytes.size();
+    constexpr qsizetype minimumPart = qsizetype(1) << 20;
+    parts = int(std::min<qsizetype>(parts, n / minimumPart));
+    if (parts < 2 || hasByteOrderMark(in, n))
+        return decodeUtf8(bytes);
+    // Cuts at the lead byte of a character; a run of more than three continuation bytes is no
+    // UTF-8, which the whole decode reports.
+    std::vector<qsizetype> cuts{0};
+    for (int part = 1; part < parts; ++part) {
+        qsizetype cut = n / parts * part;
+        for (int back = 0; back < 4 && cut < n && (in[cut] & 0xC0) == 0x80; ++back)
+            ++cut;
+        if (cut < n && (in[cut] & 0xC0) == 0x80)
+            return decodeUtf8(bytes);
+        cuts.push_back(cut);
+    }
+    cuts.push_back(n);
+    const auto inParallel = [parts](const std::function<void(int)> &job) {
+        std::vector<std::thread> threads;
+        threads.reserve(std::size_t(parts - 1));
+        for (int part = 1; part < parts; ++part)
+            threads.emplace_back(job, part);
+        job(0);
+        for (std::thread &thread : threads)
+            thread.join();
+    };
+    // Each part's place in the text, then each part decoded into it.
+    std::vector<qsizetype> starts(std::size_t(parts) + 1, 0);
+    inParallel([&](int part) {
+        starts[std::size_t(part) + 1] = utf16Length(in + cuts[part], cuts[part + 1] - cuts[part]);
+    });
+    for (int part = 0; part < parts; ++part)
+        starts[std::size_t(part) + 1] += starts[std::size_t(part)];
+    QString text(starts.back(), Qt::Uninitialized);
+    auto *const begin = reinterpret_cast<char16_t *>(text.data());
+    LargeReads::adviseHugePages(begin, text.size() * qsizetype(sizeof(char16_t)));
+    std::vector<char> decoded(std::size_t(parts), 0);
+    inParallel([&](int part) {
+        // A part never writes past its place: a sequence that is not well-formed ends its
+        // decode, and what comes before it takes no more units than were counted for it.
+        const qsizetype length = cuts[part + 1] - cuts[part];
+        char16_t *const end = decodeWellFormed(in + cuts[part], length, begin + starts[std::size_t(part)]);
+        decoded[std::size_t(part)] = end == begin + starts[std::size_t(part) + 1];
+    });
+    if (std::find(decoded.begin(), decoded.end(), 0) != decoded.end())
+        return decodeUtf8(bytes);
     return text;
 }
 

@@ -12,7 +12,11 @@
 class RecentFiles final
 {
 public:
-    explicit RecentFiles(RecentList list) : m_store(RecentURLStore::forList(list)) {}
+    // BACKGROUND: the list's writes go to a serial queue instead of holding the caller.
+    explicit RecentFiles(RecentList list, bool writesInBackground = false) : m_store(RecentURLStore::forList(list))
+    {
+        m_store.setWritesInBackground(writesInBackground);
+    }
 
     [[nodiscard]] const QList<RecentURLItem> &items() const { return m_items; }
     void load() { m_items = m_store.load(); }

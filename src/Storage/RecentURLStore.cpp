@@ -1,6 +1,7 @@
 #include "Storage/RecentURLStore.h"
 
 #include "Platform/AtomicFile.h"
+#include "Platform/SerialQueue.h"
 #include "Extensions/FileManagerStorage.h"
 #include "Storage/StorageJSON.h"
 #include "Workspaces/WindowIdentifier.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,6 +18,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
+#include <mutex>
 
 namespace {
 
@@ -44,6 +48,75 @@ constexpr ListKind kLists[] = {
     {RecentList::AppBundleInspector, "appBundleInspectorRecentApps.json",
      RecentURLStore::ResourceType::Directory},
 };
+
+// The lists queued for writing and not yet written, by file path: the bytes, or nothing for a
+// list being removed.
+struct PendingWrite
+{
+    std::optional<QByteArray> bytes;
+    quint64 generation = 0;
+};
+
+struct PendingWrites
+{
+    std::mutex mutex;
+    QHash<QString, PendingWrite> byPath;
+    quint64 generation = 0;
+};
+
+PendingWrites &pendingWrites()
+{
+    static PendingWrites pending;
+    return pending;
+}
+
+SerialQueue &writeQueue()
+{
+    // The pending table is made first, so it outlives the queue's last jobs at exit.
+    pendingWrites();
+    static SerialQueue queue(QStringLiteral("com.brindlex.recentfiles.save"));
+    return queue;
+}
+
+// The queued state of PATH's list when a write is pending: its bytes, or nothing when it is
+// being removed.
+std::optional<std::optional<QByteArray>> pendingState(const QString &path)
+{
+    PendingWrites &pending = pendingWrites();
+    const std::lock_guard lock(pending.mutex);
+    const auto found = pending.byPath.constFind(path);
+    if (found == pending.byPath.cend())
+        return std::nullopt;
+    return found->bytes;
+}
+
+// Queues JOB to bring PATH to BYTES (nothing: remove it); reads see BYTES from now on.
+void queueWrite(const QString &path, std::optional<QByteArray> bytes, std::function<void()> job)
+{
+    PendingWrites &pending = pendingWrites();
+    quint64 generation = 0;
+    {
+        const std::lock_guard lock(pending.mutex);
+        generation = ++pending.generation;
+        pending.byPath.insert(path, PendingWrite{std::move(bytes), generation});
+    }
+    writeQueue().async([path, generation, job = std::move(job)] {
+        job();
+        PendingWrites &pending = pendingWrites();
+        const std::lock_guard lock(pending.mutex);
+        const auto found = pending.byPath.find(path);
+        // A newer write of the list is queued behind this one: it stays pending.
+        if (found != pending.byPath.end() && found->generation == generation)
+            pending.byPath.erase(found);
+    });
+}
+
+// A write on the caller's thread waits for the queued ones of the same list, so it lands last.
+void waitForQueuedWrites(const QString &path)
+{
+    if (pendingState(path))
+        writeQueue().drain();
+}
 
 double secondsSinceReferenceDate()
 {
@@ -170,10 +243,19 @@ RecentURLStore::Decoded RecentURLStore::decode(const QByteArray &bytes)
 
 QList<RecentURLItem> RecentURLStore::load() const
 {
-    QFile file(storageURL());
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxListBytes)
-        return {};
-    QList<RecentURLItem> items = decode(file.read(kMaxListBytes + 1)).items;
+    const QString path = storageURL();
+    QByteArray bytes;
+    if (const auto pending = pendingState(path)) {
+        if (!*pending || (*pending)->size() > kMaxListBytes)
+            return {};
+        bytes = **pending;
+    } else {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxListBytes)
+            return {};
+        bytes = file.read(kMaxListBytes + 1);
+    }
+    QList<RecentURLItem> items = decode(bytes).items;
     std::stable_sort(items.begin(), items.end(), [](const RecentURLItem &a, const RecentURLItem &b) {
         return a.lastOpenedAt > b.lastOpenedAt;
     });
@@ -230,8 +312,21 @@ QList<RecentURLItem> RecentURLStore::remove(const QUuid &id) const
 void RecentURLStore::clear() const
 {
     const QString path = storageURL();
-    if (QFileInfo::exists(path))
-        QFile::remove(path);
+    const auto remove = [path] {
+        if (QFileInfo::exists(path))
+            QFile::remove(path);
+    };
+    if (m_writesInBackground) {
+        queueWrite(path, std::nullopt, remove);
+        return;
+    }
+    waitForQueuedWrites(path);
+    remove();
+}
+
+void RecentURLStore::drainBackgroundWrites()
+{
+    writeQueue().drain();
 }
 
 std::optional<QByteArray> RecentURLStore::makeBookmark(const QString &path)
@@ -263,10 +358,19 @@ bool RecentURLStore::resourceExists(const QString &path) const
 void RecentURLStore::save(const QList<RecentURLItem> &items) const
 {
     const QByteArray bytes = encode(items);
-    if (const auto error = AtomicFile::write(storageURL(), bytes, AtomicFile::ownerOnly())) {
-        qWarning().noquote() << QStringLiteral("Failed to save recent URLs to %1: %2")
-                                    .arg(m_storageFileName, error->reason);
+    const QString path = storageURL();
+    auto write = [path, bytes, name = m_storageFileName] {
+        if (const auto error = AtomicFile::write(path, bytes, AtomicFile::ownerOnly())) {
+            qWarning().noquote() << QStringLiteral("Failed to save recent URLs to %1: %2")
+                                        .arg(name, error->reason);
+        }
+    };
+    if (m_writesInBackground) {
+        queueWrite(path, bytes, std::move(write));
+        return;
     }
+    waitForQueuedWrites(path);
+    write();
 }
 
 QString RecentURLStore::menuTitle(const RecentURLItem &item, const QList<RecentURLItem> &items)

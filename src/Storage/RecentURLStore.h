@@ -30,6 +30,11 @@ enum class RecentList {
 // "bookmarkData" (Base64, left out when absent) and "lastOpenedAt" (seconds since 2001-01-01
 // UTC), in that order. An element that cannot be read is skipped on its own: the other entries
 // survive and are written back with the next change.
+//
+// A store that writes in the background hands each write (a synced atomic write) to a serial
+// queue and returns at once; until it has landed, every store's reads of that list see the
+// newest queued text, so nothing reads an older list. Quitting drains the queue
+// (SerialQueue::drainAll).
 class RecentURLStore final
 {
 public:
@@ -44,6 +49,10 @@ public:
     [[nodiscard]] const QString &storageFileName() const { return m_storageFileName; }
     [[nodiscard]] ResourceType resourceType() const { return m_resourceType; }
     [[nodiscard]] int maximumItemCount() const { return m_maximumItemCount; }
+    void setWritesInBackground(bool background) { m_writesInBackground = background; }
+    [[nodiscard]] bool writesInBackground() const { return m_writesInBackground; }
+    // Waits until every background write queued so far has landed (tests, quitting).
+    static void drainBackgroundWrites();
     // The list file's path in the storage folder.
     [[nodiscard]] QString storageURL() const;
 
@@ -106,4 +115,5 @@ private:
     QString m_storageFileName;
     ResourceType m_resourceType;
     int m_maximumItemCount;
+    bool m_writesInBackground = false;
 };

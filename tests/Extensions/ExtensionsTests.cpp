@@ -181,6 +181,64 @@ TEST(DecodeUtf8, GivesWhatQtsDecoderGives)
     EXPECT_EQ(StringExtensions::decodeUtf8("a\xC3"), std::nullopt);
 }
 
+TEST(DecodeUtf8InParts, GivesWhatTheWholeDecodeGivesWhereverThePartsAreCut)
+{
+    // Three megabytes of mixed text; at each cut of the parts, the sequence of the case put
+    // across it, split at every place.
+    QByteArray base;
+    const QByteArray mixed[] = {"plain {\"ascii\": 1} ", "\xC3\xA9", "\xE6\x9D\xB1", "\xF0\x9F\x99\x82"};
+    std::mt19937 random(5);
+    while (base.size() < (3 << 20))
+        base += mixed[random() % std::size(mixed)];
+    const auto across = [&base](const QByteArray &piece, int parts, qsizetype before) {
+        QByteArray bytes = base;
+        for (int part = 1; part < parts; ++part) {
+            const qsizetype cut = bytes.size() / parts * part;
+            qsizetype from = cut - 40;
+            qsizetype to = cut + 40;
+            while ((uchar(bytes[from]) & 0xC0) == 0x80)
+                --from;
+            while ((uchar(bytes[to]) & 0xC0) == 0x80)
+                ++to;
+            for (qsizetype at = from; at < to; ++at)
+                bytes[at] = 'a';
+            bytes.replace(cut - before, piece.size(), piece);
+        }
+        return bytes;
+    };
+    struct Case
+    {
+        const char *name;
+        QByteArray piece;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"two-byte", "\xC3\xA9", true},
+        {"three-byte", "\xE2\x80\xA9", true},
+        {"four-byte", "\xF0\x9F\x99\x82", true},
+        {"a non-character, left to Qt", "\xEF\xBF\xBE", true},
+        {"a sequence cut short", "\xF0\x9F\x99", false},
+        {"a run of continuation bytes", "\x80\x80\x80\x80\x80", false},
+        {"a lone continuation byte", "\x80", false},
+    };
+    for (const Case &c : cases) {
+        for (const int parts : {2, 3}) {
+            for (qsizetype before = 0; before <= c.piece.size(); ++before) {
+                SCOPED_TRACE(std::string(c.name) + ", parts " + std::to_string(parts) + ", "
+                             + std::to_string(before) + " bytes before the cut");
+                const QByteArray bytes = across(c.piece, parts, before);
+                const std::optional<QString> whole = StringExtensions::decodeUtf8(bytes);
+                ASSERT_EQ(whole.has_value(), c.valid);
+                ASSERT_EQ(StringExtensions::decodeUtf8InParts(bytes, parts), whole);
+            }
+        }
+    }
+    // A byte-order mark and short texts take the whole decode.
+    const QByteArray marked = "\xEF\xBB\xBF" + base;
+    EXPECT_EQ(StringExtensions::decodeUtf8InParts(marked, 4), StringExtensions::decodeUtf8(marked));
+    EXPECT_EQ(StringExtensions::decodeUtf8InParts("a\xC3\xA9", 4), std::optional<QString>(QStringLiteral("a\u00e9")));
+}
+
 TEST(DebounceModifier, RunsOnceWithTheLastValueAfterAQuietPeriod)
 {
     std::vector<int> calls;

@@ -1,4 +1,6 @@
 #include "Extensions/FileManagerStorage.h"
+#include "Platform/AtomicFile.h"
+#include "Platform/SerialQueue.h"
 #include "Storage/RecentURLStore.h"
 #include "support/TestSupport.h"
 
@@ -9,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
+
+#include <unistd.h>
 
 using testing_support::readFile;
 using testing_support::TemporaryXdgFolders;
@@ -271,6 +276,53 @@ TEST_F(RecentURLStoreTest, ASaveFailureIsLoggedAndTheNewListStillReturned)
     EXPECT_EQ(list.size(), 1);
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines.first().startsWith(QStringLiteral("Failed to save recent URLs to jsonRecentFiles.json: ")));
+}
+
+TEST_F(RecentURLStoreTest, BackgroundWritesReturnAtOnceAndEveryReadSeesThem)
+{
+    RecentURLStore background = store;
+    background.setWritesInBackground(true);
+    writeList({item("00000000-0000-4000-8000-000000000001", QStringLiteral("/old.json"), 1)});
+    // The synced write is held until the test lets it go: recording does not wait for it.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    AtomicFile::Testing::setWriteCall([released](int fd, const void *data, unsigned long size) {
+        released.wait();
+        return long(::write(fd, data, size));
+    });
+    const auto list = background.record(QStringLiteral("/new.json"), std::nullopt);
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list.first().path, QStringLiteral("/new.json"));
+    // Any store of the list reads the queued list, while the file still holds the old one.
+    EXPECT_EQ(store.load(), list);
+    EXPECT_EQ(RecentURLStore::decode(readFile(store.storageURL())).items.size(), 1);
+    release.set_value();
+    RecentURLStore::drainBackgroundWrites();
+    AtomicFile::Testing::setWriteCall(nullptr);
+    EXPECT_EQ(RecentURLStore::decode(readFile(store.storageURL())).items, list);
+
+    // A clear queued behind a write wins; a write on the caller's thread lands after both.
+    background.record(QStringLiteral("/third.json"), std::nullopt);
+    background.clear();
+    EXPECT_TRUE(store.load().isEmpty());
+    const auto last = store.record(QStringLiteral("/last.json"), std::nullopt);
+    ASSERT_EQ(last.size(), 1);
+    RecentURLStore::drainBackgroundWrites();
+    EXPECT_EQ(RecentURLStore::decode(readFile(store.storageURL())).items, last);
+    background.clear();
+    SerialQueue::drainAll();
+    EXPECT_FALSE(QFileInfo::exists(store.storageURL()));
+}
+
+TEST_F(RecentURLStoreTest, ABackgroundWriteLandsWhenTheAppQuitsAtOnce)
+{
+    RecentURLStore background = store;
+    background.setWritesInBackground(true);
+    const auto list = background.record(QStringLiteral("/quick.json"), QByteArray("/quick.json"));
+    // What quitting does: every serial queue is drained before the process ends.
+    SerialQueue::drainAll();
+    EXPECT_EQ(RecentURLStore::decode(readFile(store.storageURL())).items, list);
+    EXPECT_EQ(RecentURLStore(store).load(), list);
 }
 
 TEST(RecentURLLists, TheTenToolListsPersistSeparatelyAndCapAtTen)

@@ -232,9 +232,9 @@ TextSnapshot CodeEditorView::textSnapshot() const
 
 // MARK: - Replacing the text
 
-void CodeEditorView::setText(const QString &text, int textVersion)
+void CodeEditorView::setText(const QString &text, int textVersion, bool normalized)
 {
-    replaceText(text, textVersion, false);
+    replaceText(text, textVersion, false, normalized);
 }
 
 void CodeEditorView::setTextAsEdit(const QString &text, int textVersion)
@@ -242,7 +242,7 @@ void CodeEditorView::setTextAsEdit(const QString &text, int textVersion)
     replaceText(text, textVersion, true);
 }
 
-void CodeEditorView::replaceText(const QString &text, int textVersion, bool undoable)
+void CodeEditorView::replaceText(const QString &text, int textVersion, bool undoable, bool normalized)
 {
     const bool replace = textVersion > 0 ? textVersion != m_committedVersion : !m_committedText.equals(text);
     if (!replace)
@@ -264,15 +264,15 @@ void CodeEditorView::replaceText(const QString &text, int textVersion, bool undo
     const bool gradual = text.size() >= gradualTextLength;
     if (gradual) {
         // A formatting of tens of megabytes is one undo step too, built a part per turn.
-        mirror.replaceDocumentTextGradually(text, undoable);
+        mirror.replaceDocumentTextGradually(text, undoable, normalized);
         // The first part went in at the caret and took its anchor along; the rest goes in
         // after it.
         m_textView->setTextCursor(QTextCursor(m_textView->document()));
     } else if (undoable) {
         // One step of the undo history, so the replacement can be taken back.
-        mirror.replaceDocumentTextAsEdit(text);
+        mirror.replaceDocumentTextAsEdit(text, normalized);
     } else {
-        mirror.replaceDocumentText(text);
+        mirror.replaceDocumentText(text, normalized);
     }
     m_isApplyingExternalText = false;
     const qsizetype length = mirror.snapshot().length();

@@ -67,7 +67,9 @@ public:
                             QWidget *parent = nullptr);
     ~CodeEditorView() override;
 
-    void setText(const QString &text, int textVersion = 0);
+    // NORMALIZED says TEXT already has the document's line breaks (DocumentTextMirror::
+    // normalizedForDocument), as a reader off the main thread can make it.
+    void setText(const QString &text, int textVersion = 0, bool normalized = false);
     // The same, as one step the user can undo (a formatting or repair of the whole text).
     void setTextAsEdit(const QString &text, int textVersion);
     // The live text.
@@ -117,7 +119,7 @@ protected:
 private:
     class Bridge;
 
-    void replaceText(const QString &text, int textVersion, bool undoable);
+    void replaceText(const QString &text, int textVersion, bool undoable, bool normalized = false);
     // The selection and scroll kept over a replacement, put back once the document is whole.
     void restorePlacement();
     void textDidFill();

@@ -125,14 +125,14 @@ void DocumentTextMirror::setSegmentsLongLines(bool segments, qsizetype length)
     m_segmentLength = std::max<qsizetype>(2, length);
 }
 
-void DocumentTextMirror::replaceDocumentText(const QString &text)
+void DocumentTextMirror::replaceDocumentText(const QString &text, bool isNormalized)
 {
     if (m_allowsWindow && text.size() >= m_windowFromLength) {
-        replaceWindowed(normalizedForDocument(text));
+        replaceWindowed(isNormalized ? text : normalizedForDocument(text));
         return;
     }
     leaveWindow();
-    replaceAll(text, [this](const QString &normalized) {
+    replaceAll(text, isNormalized, [this](const QString &normalized) {
         std::vector<qsizetype> breaks;
         if (!m_segmentsLongLines || !hasLineLongerThan(normalized, m_segmentLength)) {
             m_document->setPlainText(normalized);
@@ -152,12 +152,12 @@ void DocumentTextMirror::replaceDocumentText(const QString &text)
     });
 }
 
-void DocumentTextMirror::replaceDocumentTextAsEdit(const QString &text)
+void DocumentTextMirror::replaceDocumentTextAsEdit(const QString &text, bool isNormalized)
 {
     // Undo must never bring back a document that held only part of a text.
     finishFilling();
     if (m_windowed || (m_allowsWindow && text.size() >= m_windowFromLength)) {
-        const QString normalized = normalizedForDocument(text);
+        const QString normalized = isNormalized ? text : normalizedForDocument(text);
         if (!m_windowed) {
             // Qt's history cannot follow into a window; this step at least can be taken back.
             const QString before = m_snapshot.toString();
@@ -171,7 +171,7 @@ void DocumentTextMirror::replaceDocumentTextAsEdit(const QString &text)
         endUndoGroup();
         return;
     }
-    replaceAll(text, [this](const QString &normalized) {
+    replaceAll(text, isNormalized, [this](const QString &normalized) {
         std::vector<qsizetype> breaks;
         QTextCursor all(m_document);
         all.beginEditBlock();
@@ -182,19 +182,19 @@ void DocumentTextMirror::replaceDocumentTextAsEdit(const QString &text)
     });
 }
 
-void DocumentTextMirror::replaceDocumentTextGradually(const QString &text, bool undoable)
+void DocumentTextMirror::replaceDocumentTextGradually(const QString &text, bool undoable, bool isNormalized)
 {
     if (m_allowsWindow) {
         // A window is small whatever the text: it goes in at once.
         if (undoable)
-            replaceDocumentTextAsEdit(text);
+            replaceDocumentTextAsEdit(text, isNormalized);
         else
-            replaceDocumentText(text);
+            replaceDocumentText(text, isNormalized);
         return;
     }
     if (undoable)
         finishFilling();
-    replaceAll(text, [this, undoable](const QString &normalized) {
+    replaceAll(text, isNormalized, [this, undoable](const QString &normalized) {
         if (undoable) {
             // The removal opens the one undo step that every part joins.
             QTextCursor all(m_document);
@@ -314,14 +314,14 @@ void DocumentTextMirror::fillStep(int budgetMs)
     Q_EMIT fillFinished();
 }
 
-void DocumentTextMirror::replaceAll(const QString &text,
+void DocumentTextMirror::replaceAll(const QString &text, bool isNormalized,
                                     const std::function<std::vector<qsizetype>(const QString &)> &build)
 {
     if (!m_document)
         return;
     // A replacement overtakes a fill still under way.
     m_fill.reset();
-    const QString normalized = normalizedForDocument(text);
+    const QString normalized = isNormalized ? text : normalizedForDocument(text);
     const qsizetype oldLength = m_snapshot.length();
     // Whoever hears of the document's change reads the new text here.
     m_snapshot = TextSnapshot(normalized);

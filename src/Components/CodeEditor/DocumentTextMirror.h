@@ -54,17 +54,18 @@ public:
     [[nodiscard]] bool segmentsLongLines() const { return m_segmentsLongLines; }
 
     // Replaces the whole document with TEXT (line breaks normalised), as one change that
-    // cannot be undone and that clears the document's undo history.
-    void replaceDocumentText(const QString &text);
+    // cannot be undone and that clears the document's undo history. ISNORMALIZED says TEXT is
+    // already what normalizedForDocument gives (worked out off the main thread): no scan then.
+    void replaceDocumentText(const QString &text, bool isNormalized = false);
     // The same as one step of the undo history.
-    void replaceDocumentTextAsEdit(const QString &text);
+    void replaceDocumentTextAsEdit(const QString &text, bool isNormalized = false);
     // Replaces the text as replaceDocumentText does, but hands it to the document a part at a
     // time, one part per turn of the event loop (the first at once), so that tens of megabytes
     // never hold the window for long: building Qt's document costs about a second per 15 MB.
     // The snapshot is the new text at once; the document catches up, and must not be edited
     // until fillFinished(). Any other replacement, or finishFilling(), ends a fill.
     // UNDOABLE makes the whole replacement one undo step, as replaceDocumentTextAsEdit does.
-    void replaceDocumentTextGradually(const QString &text, bool undoable = false);
+    void replaceDocumentTextGradually(const QString &text, bool undoable = false, bool isNormalized = false);
     [[nodiscard]] bool isFilling() const { return m_fill != nullptr; }
     // Hands the document the rest of the text now.
     void finishFilling();
@@ -165,7 +166,8 @@ public:
 private:
     void onContentsChange(int position, int charsRemoved, int charsAdded);
     // Replaces the document's text through BUILD, which answers the continuation separators.
-    void replaceAll(const QString &text, const std::function<std::vector<qsizetype>(const QString &)> &build);
+    void replaceAll(const QString &text, bool isNormalized,
+                    const std::function<std::vector<qsizetype>(const QString &)> &build);
     void resynchronise();
     // Inserts the next part of a fill, for about fillStepMs or to the end.
     void fillStep(int budgetMs);

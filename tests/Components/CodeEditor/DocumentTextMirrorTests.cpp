@@ -61,6 +61,36 @@ TEST(DocumentTextMirror, NormalisesLineBreaksAndKeepsOtherCharacters)
     EXPECT_EQ(view.document()->blockCount(), 4);
 }
 
+TEST(DocumentTextMirror, ATextNormalisedBeforehandGoesInAsTheScanWouldPutIt)
+{
+    const QString texts[] = {
+        QStringLiteral("a\r\nb\r\n"), QStringLiteral("a\rb\r"), QStringLiteral("a") + QChar(0x2029) + u'b',
+        QString(QChar(0xFEFF)) + QStringLiteral("[1,\r\n2]"), QStringLiteral("plain\nlines\n"),
+    };
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        const QString normalized = DocumentTextMirror::normalizedForDocument(text);
+        QPlainTextEdit scanned;
+        DocumentTextMirror scanning(scanned.document());
+        scanning.replaceDocumentText(text);
+        // Each kind of replacement takes the text as it is when told it is normalised.
+        QPlainTextEdit whole, edit, gradual;
+        DocumentTextMirror wholeMirror(whole.document()), editMirror(edit.document()), gradualMirror(gradual.document());
+        wholeMirror.replaceDocumentText(normalized, true);
+        editMirror.replaceDocumentTextAsEdit(normalized, true);
+        gradualMirror.replaceDocumentTextGradually(normalized, false, true);
+        gradualMirror.finishFilling();
+        for (const DocumentTextMirror *mirror : {&wholeMirror, &editMirror, &gradualMirror}) {
+            EXPECT_EQ(mirror->snapshot().toString(), scanning.snapshot().toString());
+            EXPECT_EQ(DocumentTextMirror::documentText(mirror->document()),
+                      DocumentTextMirror::documentText(scanned.document()));
+        }
+        // Nothing to normalise: the same string, not a copy.
+        if (!text.contains(u'\r') && !text.contains(QChar(0x2029)))
+            EXPECT_EQ(normalized.constData(), text.constData());
+    }
+}
+
 TEST(DocumentTextMirror, ReplacingTheTextClearsUndo)
 {
     QPlainTextEdit view;

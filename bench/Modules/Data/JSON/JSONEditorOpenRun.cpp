@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -71,6 +72,8 @@ private:
     void tick()
     {
         const double now = double(m_clock.nsecsElapsed()) / 1e6;
+        if (now - m_last >= 16)
+            m_blocks.push_back({now - m_last, now});
         if (now - m_last > m_longest) {
             m_longest = now - m_last;
             m_longestEnd = now;
@@ -85,6 +88,8 @@ private:
 public:
     // When the longest gap ended, from the start.
     double m_longestEnd = 0;
+    // Every gap of 16 ms or more: its length and when it ended.
+    std::vector<std::pair<double, double>> m_blocks;
 };
 
 // Records the end of the first paint of VIEWPORT once ARMED says the text is in.
@@ -98,6 +103,8 @@ public:
     bool painted = false;
     QElapsedTimer clock;
     double paintedAtMs = 0;
+    // How long the first paint itself took.
+    double paintMs = 0;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -105,10 +112,12 @@ protected:
         if (event->type() != QEvent::Paint || painted || m_inside || !m_armed())
             return false;
         m_inside = true;
+        const double start = double(clock.nsecsElapsed()) / 1e6;
         QCoreApplication::sendEvent(watched, event);
         m_inside = false;
         painted = true;
         paintedAtMs = double(clock.nsecsElapsed()) / 1e6;
+        paintMs = paintedAtMs - start;
         return true;
     }
 
@@ -191,9 +200,12 @@ int main(int argc, char **argv)
         app.processEvents(QEventLoop::AllEvents, 5);
     const double readyMs = double(probe.clock.nsecsElapsed()) / 1e6;
     const double longest = watch.stop();
-    if (qEnvironmentVariableIsSet("BRINDLEX_BENCH_TRACE"))
-        std::fprintf(stderr, "longest block ended at %.0f ms (first paint %.0f ms)\n", watch.m_longestEnd,
-                     probe.paintedAtMs);
+    if (qEnvironmentVariableIsSet("BRINDLEX_BENCH_TRACE")) {
+        std::fprintf(stderr, "longest block ended at %.0f ms (first paint ended %.0f ms, took %.1f ms)\n",
+                     watch.m_longestEnd, probe.paintedAtMs, probe.paintMs);
+        for (const auto &[length, end] : watch.m_blocks)
+            std::fprintf(stderr, "block %.1f ms ended at %.0f ms\n", length, end);
+    }
     const double rssAfter = residentMB();
 
     // Typing after the text's first character, each key until its repaint is done.

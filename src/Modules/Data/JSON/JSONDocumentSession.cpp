@@ -7,9 +7,9 @@ JSONDocumentSession::JSONDocumentSession(QString initialText, QObject *parent)
 
 JSONDocumentSession::~JSONDocumentSession() = default;
 
-void JSONDocumentSession::replaceCommittedText(const QString &text)
+void JSONDocumentSession::replaceCommittedText(const QString &text, const std::optional<QString> &editorText)
 {
-    replace(text, false);
+    replace(text, false, false, editorText);
 }
 
 void JSONDocumentSession::replaceCommittedTextAsEdit(const QString &text)
@@ -18,14 +18,17 @@ void JSONDocumentSession::replaceCommittedTextAsEdit(const QString &text)
     replace(text, dirty, true);
 }
 
-void JSONDocumentSession::restoreCommittedText(const QString &text, bool dirty)
+void JSONDocumentSession::restoreCommittedText(const QString &text, bool dirty,
+                                               const std::optional<QString> &editorText)
 {
-    replace(text, dirty);
+    replace(text, dirty, false, editorText);
 }
 
-void JSONDocumentSession::replace(const QString &text, bool dirty, bool isEdit)
+void JSONDocumentSession::replace(const QString &text, bool dirty, bool isEdit,
+                                  const std::optional<QString> &editorText)
 {
     m_committedText = text;
+    m_committedEditorText = editorText;
     m_lastReplacementIsEdit = isEdit;
     Q_EMIT documentVersionChanged(++m_documentVersion);
     Q_EMIT snapshotVersionChanged(++m_snapshotVersion);
@@ -36,6 +39,7 @@ void JSONDocumentSession::replace(const QString &text, bool dirty, bool isEdit)
 void JSONDocumentSession::commitFromEditor(const QString &text)
 {
     m_committedText = text;
+    m_committedEditorText.reset();
     Q_EMIT snapshotVersionChanged(++m_snapshotVersion);
     Q_EMIT editVersionChanged(++m_editVersion);
     setDirty(true);
@@ -43,6 +47,7 @@ void JSONDocumentSession::commitFromEditor(const QString &text)
 
 void JSONDocumentSession::markEditorEdited()
 {
+    m_committedEditorText.reset();
     Q_EMIT editVersionChanged(++m_editVersion);
     setDirty(true);
 }

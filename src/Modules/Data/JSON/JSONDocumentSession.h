@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 // The one document of a JSON tool view: the text last committed to the tool, three counters
 // that tell observers what kind of change happened, a dirty flag and a weak handle on the live
@@ -34,21 +35,27 @@ public:
     // Whether the latest whole-text replacement was the tool's own edit of the document
     // (formatting, repair), which the editor takes as one undoable step.
     [[nodiscard]] bool lastReplacementIsEdit() const { return m_lastReplacementIsEdit; }
+    // The latest replacement's text with the editor's line breaks, when it came with them; gone
+    // with the next change.
+    [[nodiscard]] const std::optional<QString> &committedEditorText() const { return m_committedEditorText; }
 
     // The live editor's handle, held weakly; empty once the editor has gone.
     [[nodiscard]] std::shared_ptr<CodeEditorBridge> editorBridge() const { return m_editorBridge.lock(); }
     void setEditorBridge(const std::shared_ptr<CodeEditorBridge> &bridge) { m_editorBridge = bridge; }
 
     // A whole new text from outside the editor (a load, a save, a new document, a link, the
-    // draft restored): all three counters advance and the document is clean.
-    void replaceCommittedText(const QString &text);
+    // draft restored): all three counters advance and the document is clean. EDITORTEXT, when
+    // given, is TEXT with the editor's line breaks (DocumentTextMirror::normalizedForDocument),
+    // worked out off the main thread so that the editor takes it without a scan.
+    void replaceCommittedText(const QString &text, const std::optional<QString> &editorText = std::nullopt);
     // The same for a text the tool produced itself from the document (repair, formatting) or a
     // restored draft that holds edits: all three counters advance, and the document is dirty
     // when it was dirty or when TEXT differs from the freshest text. Unsaved edits never
     // become saved this way.
     void replaceCommittedTextAsEdit(const QString &text);
     // Restores a draft; DIRTY says whether it holds edits its file does not have.
-    void restoreCommittedText(const QString &text, bool dirty);
+    void restoreCommittedText(const QString &text, bool dirty,
+                              const std::optional<QString> &editorText = std::nullopt);
     // The editor's idle text becomes the committed text; the editor is not reloaded.
     void commitFromEditor(const QString &text);
     // The editor's text changed but is not committed (it is too long to validate).
@@ -65,10 +72,12 @@ Q_SIGNALS:
     void isDirtyChanged(bool isDirty);
 
 private:
-    void replace(const QString &text, bool dirty, bool isEdit = false);
+    void replace(const QString &text, bool dirty, bool isEdit = false,
+                 const std::optional<QString> &editorText = std::nullopt);
     void setDirty(bool dirty);
 
     QString m_committedText;
+    std::optional<QString> m_committedEditorText;
     qint64 m_documentVersion = 0;
     qint64 m_snapshotVersion = 0;
     qint64 m_editVersion = 0;

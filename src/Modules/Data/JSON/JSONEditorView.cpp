@@ -46,6 +46,8 @@ void JSONEditorView::documentVersionChanged()
     // The tool's own edits of the text (formatting, repair) can be undone.
     if (m_session->lastReplacementIsEdit())
         m_editor->setTextAsEdit(m_session->committedText(), ++m_textVersion);
+    else if (const auto &normalized = m_session->committedEditorText())
+        m_editor->setText(*normalized, ++m_textVersion, true);
     else
         m_editor->setText(m_session->committedText(), ++m_textVersion);
 }

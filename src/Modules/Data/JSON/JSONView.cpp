@@ -374,7 +374,12 @@ void JSONView::refresh()
     m_draftBanner->setVisible(draftMessage.has_value());
     if (draftMessage)
         m_draftBanner->setMessage(*draftMessage);
-    m_loadingBanner->setVisible(m_model->isLoading());
+    if (m_loadingBanner->isHidden() == m_model->isLoading()) {
+        m_loadingBanner->setVisible(m_model->isLoading());
+        // The editor takes its new height at once: a text arriving next is laid out once, at
+        // the height it keeps.
+        m_leftLayout->activate();
+    }
     if (const auto &loading = m_model->loadingMessage())
         m_loadingBanner->setMessage(*loading);
 }

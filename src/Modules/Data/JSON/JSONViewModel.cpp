@@ -6,10 +6,12 @@
 #include "Components/FileState/UnsavedChangesCoordinator.h"
 #include "Extensions/FileManagerStorage.h"
 #include "Extensions/NotificationNames.h"
+#include "Components/CodeEditor/DocumentTextMirror.h"
 #include "Extensions/JSONUtf8Layout.h"
 #include "Extensions/StringExtensions.h"
 #include "Modules/Data/JSON/JSONDocumentSession.h"
 #include "Modules/Data/JSON/JSONEditorTextLimits.h"
+#include "Platform/LargeReads.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/SerialQueue.h"
 #include "Platform/UserDefaults.h"
@@ -23,10 +25,14 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QStringDecoder>
+#include <QThread>
 #include <QThreadPool>
 #include <QUrl>
 
 #include <cstdio>
+#include <future>
+#include <thread>
+#include <vector>
 
 namespace JSONSidebarTabs {
 
@@ -70,8 +76,45 @@ struct ReadOutcome
 {
     std::optional<QString> text;
     QString error;
+    // TEXT's UTF-8: the file's bytes after a byte-order mark.
     QByteArray bytes;
+    // TEXT with the editor's line breaks, the same string when it has none to change.
+    std::optional<QString> editorText;
 };
+
+// From this size on a read decodes and checks on several threads.
+constexpr qsizetype kReadInPartsSize = qsizetype(4) << 20;
+
+int readParts()
+{
+    // The bracket check takes a thread of its own meanwhile.
+    return std::max(2, QThread::idealThreadCount() - 2);
+}
+
+// TEXT with the editor's line breaks (DocumentTextMirror::normalizedForDocument), the same
+// string when there is nothing to change; a long text is searched in parts at once.
+QString editorFormOf(const QString &text)
+{
+    const int parts = readParts();
+    if (text.size() < kReadInPartsSize)
+        return DocumentTextMirror::normalizedForDocument(text);
+    std::vector<char> found(std::size_t(parts), 0);
+    const auto search = [&text, &found, parts](int part) {
+        const qsizetype from = text.size() / parts * part;
+        const qsizetype to = part + 1 == parts ? text.size() : text.size() / parts * (part + 1);
+        const QString slice = QString::fromRawData(text.constData() + from, to - from);
+        found[std::size_t(part)] = DocumentTextMirror::normalizedForDocument(slice).constData() != slice.constData();
+    };
+    std::vector<std::thread> threads;
+    for (int part = 1; part < parts; ++part)
+        threads.emplace_back(search, part);
+    search(0);
+    for (std::thread &thread : threads)
+        thread.join();
+    if (std::find(found.begin(), found.end(), 1) == found.end())
+        return text;
+    return DocumentTextMirror::normalizedForDocument(text);
+}
 
 // A document file as strict UTF-8; a file that is not UTF-8 is refused, not altered.
 ReadOutcome readDocument(const QString &path)
@@ -82,15 +125,25 @@ ReadOutcome readDocument(const QString &path)
     if (file.size() > JSONViewModel::maximumFileSize)
         return {std::nullopt, QStringLiteral("The file is larger than %1 MB.")
                                   .arg(JSONViewModel::maximumFileSize >> 20)};
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {std::nullopt, file.errorString()};
-    if (auto refused = JSONEditorTextLimits::refusal(bytes))
+    QString readError;
+    std::optional<QByteArray> read = LargeReads::readWholeFile(file, readParts(), &readError);
+    if (!read)
+        return {std::nullopt, readError};
+    const QByteArray bytes = std::move(*read);
+    // The bracket check and the decode both only read the bytes: a large file has them side by
+    // side, the decode itself in parts.
+    const bool large = bytes.size() >= kReadInPartsSize;
+    auto refusal = std::async(large ? std::launch::async : std::launch::deferred,
+                              [&bytes] { return JSONEditorTextLimits::refusal(bytes); });
+    std::optional<QString> text = large ? StringExtensions::decodeUtf8InParts(bytes, readParts())
+                                        : StringExtensions::decodeUtf8(bytes);
+    if (auto refused = refusal.get())
         return {std::nullopt, *refused};
-    std::optional<QString> text = StringExtensions::decodeUtf8(bytes);
     if (!text)
         return {std::nullopt, QStringLiteral("The file is not valid UTF-8 text.")};
-    return {std::move(*text), {}, bytes};
+    // Worked out here, on the reading thread, so the editor takes the text without a scan.
+    QString editorText = editorFormOf(*text);
+    return {std::move(*text), {}, bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes, std::move(editorText)};
 }
 
 // Writes UTF8 to PATH atomically; the error's description on failure.
@@ -129,9 +182,11 @@ DraftRead readDraft(const QString &path)
         return {std::nullopt, QStringLiteral("it could not be read: ") + file.errorString()};
     if (file.size() > JSONViewModel::maximumFileSize)
         return {std::nullopt, QStringLiteral("it is too large")};
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {std::nullopt, QStringLiteral("it could not be read: ") + file.errorString()};
+    QString readError;
+    std::optional<QByteArray> read = LargeReads::readWholeFile(file, readParts(), &readError);
+    if (!read)
+        return {std::nullopt, QStringLiteral("it could not be read: ") + readError};
+    const QByteArray bytes = std::move(*read);
     if (bytes.isEmpty())
         return {std::nullopt, QStringLiteral("it is empty")};
     if (auto refused = JSONEditorTextLimits::refusal(bytes))
@@ -165,7 +220,8 @@ JSONViewModel::JSONViewModel(QString windowID, JSONDocumentHost *host, UserDefau
       m_unsavedChanges(new UnsavedChangesCoordinator(this)),
       m_saveConflict(new ExternalSaveConflictCoordinator(this)),
       m_externalFileMonitor(new ExternalFileMonitor(this)),
-      m_recentFiles(RecentList::JSONEditor)
+      // Opening a file never waits for the list's synced write.
+      m_recentFiles(RecentList::JSONEditor, true)
 {
     m_validationTimer.setSingleShot(true);
     m_validationTimer.setInterval(validationDelayMs);
@@ -197,6 +253,7 @@ SerialQueue &JSONViewModel::textStorageSaveQueue()
 void JSONViewModel::drainDraftWrites()
 {
     textStorageSaveQueue().drain();
+    RecentURLStore::drainBackgroundWrites();
 }
 
 QString JSONViewModel::key(const char *field) const
@@ -342,6 +399,8 @@ QString JSONViewModel::viewTitle() const
 struct JSONViewModel::RestoreRead
 {
     QString text;
+    // TEXT with the editor's line breaks.
+    QString editorText;
     bool dirty = false;
     // The file could be read neither as the draft nor as itself: the window forgets it.
     bool fileGone = false;
@@ -379,6 +438,7 @@ JSONViewModel::RestoreRead JSONViewModel::readForRestore(const QString &draftPat
     } else if (!draft.text && !draft.problem.startsWith(QStringLiteral("it is "))) {
         result.notice = QStringLiteral("The window’s draft was not used (%1).").arg(draft.problem);
     }
+    result.editorText = editorFormOf(result.text);
     return result;
 }
 
@@ -424,7 +484,7 @@ void JSONViewModel::applyRestore(RestoreRead read)
     m_restoreNotice = std::move(read.notice);
     if (m_restoreNotice)
         qWarning().noquote() << *m_restoreNotice;
-    m_session->restoreCommittedText(read.text, read.dirty);
+    m_session->restoreCommittedText(read.text, read.dirty, read.editorText);
     finishRestore();
 }
 
@@ -466,6 +526,8 @@ void JSONViewModel::finishBackgroundRead(quint64 generation, qint64 editVersionA
     if (generation != m_documentGeneration)
         return;
     m_loadingMessage.reset();
+    // The loading banner goes before the text comes in.
+    Q_EMIT changed();
     commitPendingEditorText();
     if (m_session->editVersion() == editVersionAtStart) {
         apply();
@@ -480,12 +542,20 @@ void JSONViewModel::finishBackgroundRead(quint64 generation, qint64 editVersionA
     });
 }
 
+bool JSONViewModel::holdsCommittedText(const QString &editorText) const
+{
+    // The editor holds a loaded text with its line breaks normalised: that is no edit.
+    if (const auto &normalized = m_session->committedEditorText(); normalized && sameText(editorText, *normalized))
+        return true;
+    return sameText(editorText, m_session->committedText());
+}
+
 void JSONViewModel::commitPendingEditorText()
 {
     // Typing the editor has not handed over yet (it reports after a quiet second) is an edit.
     if (m_session->editorBridge()) {
         const QString live = m_session->currentTextSnapshot();
-        if (live != m_session->committedText())
+        if (!holdsCommittedText(live))
             commitEditorText(live);
     }
 }
@@ -533,7 +603,7 @@ bool JSONViewModel::loadFile(const QString &path, const std::optional<QByteArray
     {
         ReadOutcome outcome = read();
         return applyLoadedFile(cleanPath, std::move(outcome.text), std::move(outcome.bytes), outcome.error,
-                               bookmarkData, replacing);
+                               bookmarkData, replacing, std::move(outcome.editorText));
     }
 
     startLoading(QStringLiteral("Opening “%1”…").arg(QFileInfo(cleanPath).fileName()));
@@ -545,7 +615,8 @@ bool JSONViewModel::loadFile(const QString &path, const std::optional<QByteArray
             if (self)
                 self->finishBackgroundRead(generation, editVersion, [=] {
                     self->applyLoadedFile(cleanPath, std::move(outcome->text), std::move(outcome->bytes),
-                                          outcome->error, bookmarkData, replacing);
+                                          outcome->error, bookmarkData, replacing,
+                                          std::move(outcome->editorText));
                 });
         });
     });
@@ -554,7 +625,7 @@ bool JSONViewModel::loadFile(const QString &path, const std::optional<QByteArray
 
 bool JSONViewModel::applyLoadedFile(const QString &cleanPath, std::optional<QString> text,
                                     QByteArray bytes, const QString &error, const std::optional<QByteArray> &bookmarkData,
-                                    const std::optional<QUuid> &replacing)
+                                    const std::optional<QUuid> &replacing, std::optional<QString> editorText)
 {
     if (!text) {
         reportFailure(QStringLiteral("Could Not Open File"), QStringLiteral("Failed to read file: "), error);
@@ -566,11 +637,9 @@ bool JSONViewModel::applyLoadedFile(const QString &cleanPath, std::optional<QStr
     if (!bookmark)
         bookmark = bookmarkData;
     m_restoreNotice.reset();
-    m_session->replaceCommittedText(*text);
-    // The text's UTF-8 is the file's bytes after a byte-order mark.
-    const QByteArray utf8 = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
-    rememberUtf8(*text, utf8);
-    saveText(utf8, textStorageURL());
+    m_session->replaceCommittedText(*text, editorText);
+    rememberUtf8(*text, bytes);
+    saveText(bytes, textStorageURL());
     setCurrentFilePath(cleanPath);
     startMonitoringFile(cleanPath);
     m_externalFileMonitor->acknowledgeCurrentVersion();
@@ -757,7 +826,7 @@ QString JSONViewModel::loadText(const QString &path)
 void JSONViewModel::commitEditorText(const QString &text)
 {
     // The idle report of a text that was saved (or loaded) meanwhile is no edit.
-    if (!m_session->isDirty() && text == m_session->committedText())
+    if (!m_session->isDirty() && holdsCommittedText(text))
         return;
     saveText(text, textStorageURL());
     if (text.size() <= validationLimit)

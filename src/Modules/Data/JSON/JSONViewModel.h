@@ -126,7 +126,8 @@ public:
     void saveText(const QByteArray &utf8, const QString &path);
     // The file's text, invalid UTF-8 replaced; empty when it cannot be read.
     [[nodiscard]] static QString loadText(const QString &path);
-    // Waits until every draft write queued so far has finished (tests, quitting).
+    // Waits until every draft write (and recent-list write) queued so far has finished (tests,
+    // quitting).
     static void drainDraftWrites();
     // The last draft write's failure, if it failed.
     [[nodiscard]] const std::optional<QString> &draftSaveError() const { return m_draftSaveError; }
@@ -198,11 +199,13 @@ private:
     // Hands APPLY the main thread's turn once a background read for GENERATION has ended, asking
     // the unsaved-changes question again when the document was edited during the read.
     void finishBackgroundRead(quint64 generation, qint64 editVersionAtStart, std::function<void()> apply);
+    // Whether EDITORTEXT, the editor's text, is the committed text as the editor shows it.
+    [[nodiscard]] bool holdsCommittedText(const QString &editorText) const;
     void commitPendingEditorText();
     bool applyLoadedFile(const QString &cleanPath, std::optional<QString> text, QByteArray bytes,
                          const QString &error,
                          const std::optional<QByteArray> &bookmarkData,
-                         const std::optional<QUuid> &replacing);
+                         const std::optional<QUuid> &replacing, std::optional<QString> editorText = std::nullopt);
     void reportFailure(const QString &title, const QString &line, const QString &description);
     [[nodiscard]] static SerialQueue &textStorageSaveQueue();
 

@@ -1,5 +1,6 @@
 // The JSON tool's document road without widgets: files, drafts, the commit rule, validation and
 // repair, formatting, the questions and the notifications, against a scripted window.
+#include "Components/CodeEditor/DocumentTextMirror.h"
 #include "Components/FileState/ExternalFileMonitor.h"
 #include "Components/FileState/ExternalSaveConflictCoordinator.h"
 #include "Components/FileState/UnsavedChangesCoordinator.h"
@@ -731,6 +732,70 @@ TEST_F(ViewModel, EditsMadeWhileAFileIsReadAreNotDroppedUnasked)
     EXPECT_EQ(session().committedText(), QStringLiteral("[2]"));
     EXPECT_TRUE(session().isDirty());
     EXPECT_EQ(model->currentFilePath(), file(QStringLiteral("small.json")));
+}
+
+TEST_F(ViewModel, AFileComesWithItsTextAsTheEditorHoldsIt)
+{
+    // Small files are read at once, large ones in parts on the reading threads.
+    const QByteArray record = "  {\"name\": \"caf\xC3\xA9 \xF0\x9F\x99\x82\"},";
+    struct Case
+    {
+        const char *name;
+        QByteArray lead;
+        QByteArray lineBreak;
+    };
+    const Case cases[] = {
+        {"line feeds", "", "\n"},
+        {"CR LF", "", "\r\n"},
+        {"lone CR", "", "\r"},
+        {"paragraph separators", "", "\xE2\x80\xA9"},
+        {"a byte-order mark and CR LF", "\xEF\xBB\xBF", "\r\n"},
+    };
+    for (const qint64 size : {qint64(4096), qint64(6) << 20}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(size) + " bytes");
+            QByteArray bytes = c.lead + "[" + c.lineBreak;
+            while (bytes.size() < size)
+                bytes += record + c.lineBreak;
+            bytes += "  {}" + c.lineBreak + "]" + c.lineBreak;
+            const QString path = file(QStringLiteral("breaks.json"));
+            ASSERT_TRUE(writeFile(path, bytes));
+            model->createNewDocument();
+            ASSERT_TRUE(loadAndWait(path));
+            // The session holds the file's text as ever; the editor gets it normalised.
+            const QString expected = QString::fromUtf8(bytes.mid(c.lead.size()));
+            ASSERT_EQ(session().committedText(), expected);
+            ASSERT_TRUE(session().committedEditorText());
+            EXPECT_EQ(*session().committedEditorText(), DocumentTextMirror::normalizedForDocument(expected));
+            if (c.lineBreak == "\n")
+                EXPECT_EQ(session().committedEditorText()->constData(), session().committedText().constData());
+            EXPECT_FALSE(session().isDirty());
+            // The draft holds the file's bytes after its byte-order mark.
+            EXPECT_EQ(draft(), expected);
+        }
+    }
+}
+
+TEST_F(ViewModel, TheEditorsNormalisedTextOfAFileIsNoEdit)
+{
+    ASSERT_TRUE(writeFile(file(QStringLiteral("crlf.json")), "[\r\n  1\r\n]\r\n"));
+    ASSERT_TRUE(model->loadFile(file(QStringLiteral("crlf.json"))));
+    // The editor shows the file with its line breaks as "\n".
+    session().setEditorBridge(bridge);
+    bridge->text = QStringLiteral("[\n  1\n]\n");
+    model->commitEditorText(bridge->text);
+    EXPECT_FALSE(session().isDirty());
+    // Opening the next file asks nothing: nothing was typed.
+    bool discarded = false;
+    model->requestDiscardingChanges([&] { discarded = true; });
+    EXPECT_TRUE(discarded);
+    EXPECT_FALSE(model->unsavedChanges()->hasPendingAction());
+    EXPECT_FALSE(session().isDirty());
+    // Once typed into, the same document is dirty as before.
+    model->createNewDocument();
+    ASSERT_TRUE(model->loadFile(file(QStringLiteral("crlf.json"))));
+    type(QStringLiteral("[\n  3\n]\n"));
+    EXPECT_TRUE(session().isDirty());
 }
 
 TEST_F(ViewModel, ALargeDraftIsRestoredInTheBackground)

@@ -2,6 +2,7 @@
 // file through validation, the outline and its inspector, to the query tab and the title.
 #include "Components/CodeEditor/CodeEditorTextView.h"
 #include "Components/CodeEditor/CodeEditorView.h"
+#include "Components/CodeEditor/DocumentTextMirror.h"
 #include "Components/FileState/PromptDialog.h"
 #include "Components/ViewKit/CenteredMessageView.h"
 #include "Components/ViewKit/StatusBannerView.h"
@@ -494,4 +495,36 @@ TEST_F(JSONViewTest, ALargeFileOpensBehindALoadingBannerWhileTheOldTextStaysEdit
     EXPECT_FALSE(view->loadingBanner()->isVisible());
     EXPECT_EQ(editorText(), QString::fromUtf8(big));
     EXPECT_EQ(view->windowTitle(), QStringLiteral("big.json"));
+}
+
+TEST_F(JSONViewTest, ALargeFileWithCarriageReturnsReachesTheEditorNormalisedAndClean)
+{
+    QByteArray big = "\xEF\xBB\xBF[\r\n";
+    while (big.size() < JSONViewModel::backgroundReadSize * 5)
+        big += "  {\"name\": \"" + QByteArray(80, 'n') + "\", \"p\": \"\xE2\x80\xA9\"},\r\n";
+    big += "  {}\r]\r\n";
+    const QString path = QString::fromUtf8(qgetenv("XDG_DATA_HOME")) + QStringLiteral("/crlf.json");
+    ASSERT_TRUE(testing_support::writeFile(path, big));
+    // The loading banner is gone, and the editor at its final height, when the text comes in.
+    std::optional<bool> bannerShownAtArrival;
+    QObject::connect(&session(), &JSONDocumentSession::documentVersionChanged, view.get(),
+                     [&] { bannerShownAtArrival = !view->loadingBanner()->isHidden(); });
+    NotificationCenter::defaultCenter().post(Notifications::jsonLoadFromFile, QUrl::fromLocalFile(path));
+    ASSERT_TRUE(view->viewModel()->isLoading());
+    ASSERT_TRUE(waitUntil([this] { return !view->viewModel()->isLoading(); }, 30000));
+    EXPECT_EQ(bannerShownAtArrival, false);
+    const QString text = QString::fromUtf8(big.mid(3));
+    EXPECT_EQ(session().committedText(), text);
+    CodeEditorView *editor = view->editor()->codeEditor();
+    ASSERT_TRUE(waitUntil([editor] { return !editor->textView()->textMirror().isFilling(); }, 30000));
+    EXPECT_EQ(editorText(), DocumentTextMirror::normalizedForDocument(text));
+    // The document holds the text, or the window of it on screen.
+    const TextRange window = editor->textView()->textMirror().window();
+    EXPECT_EQ(DocumentTextMirror::documentText(editor->textView()->document()),
+              editorText().mid(window.location, window.length));
+    // What the editor shows of the file is no edit: the next file opens without a question.
+    bool discarded = false;
+    view->viewModel()->requestDiscardingChanges([&] { discarded = true; });
+    EXPECT_TRUE(discarded);
+    EXPECT_FALSE(session().isDirty());
 }
