@@ -266,8 +266,9 @@ void CodeEditorView::replaceText(const QString &text, int textVersion, bool undo
         // A formatting of tens of megabytes is one undo step too, built a part per turn.
         mirror.replaceDocumentTextGradually(text, undoable, normalized);
         // The first part went in at the caret and took its anchor along; the rest goes in
-        // after it.
-        m_textView->setTextCursor(QTextCursor(m_textView->document()));
+        // after it. (A window went in whole.)
+        if (mirror.isFilling())
+            m_textView->setTextCursor(QTextCursor(m_textView->document()));
     } else if (undoable) {
         // One step of the undo history, so the replacement can be taken back.
         mirror.replaceDocumentTextAsEdit(text, normalized);
@@ -300,6 +301,8 @@ void CodeEditorView::replaceText(const QString &text, int textVersion, bool undo
         m_placementAfterFill.reset();
         applyEditable();
         applyMarks();
+        // The rest of the window, once this first screen is shown.
+        scheduleWindowCheck();
         return;
     }
     if (selection.location <= length)
@@ -651,6 +654,9 @@ void CodeEditorView::maintainWindow()
 
 void CodeEditorView::windowDidMove()
 {
+    // A new text: its replacement lays out, colours and places everything itself.
+    if (m_isApplyingExternalText)
+        return;
     // The view shows what it showed; the caller of a jump scrolls on from there.
     if (const std::optional<qsizetype> top = std::exchange(m_topBeforeMove, std::nullopt))
         m_textView->scrollToOffset(*top);

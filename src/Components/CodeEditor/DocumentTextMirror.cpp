@@ -754,6 +754,9 @@ bool DocumentTextMirror::wantsWindowMove(TextRange visible) const
     if (!m_windowed)
         return false;
     const qsizetype margin = m_windowLength / 8;
+    // The short first window of a new text.
+    if (m_window.end - m_window.start < m_windowLength / 2 && m_window.end - m_window.start < m_snapshot.length())
+        return true;
     if (m_window.start > 0 && visible.location - m_window.start < margin)
         return true;
     return m_window.end < m_snapshot.length() && m_window.end - visible.end() < margin;
@@ -794,7 +797,9 @@ void DocumentTextMirror::replaceWindowed(const QString &normalized)
     m_document->setUndoRedoEnabled(false);
     const qsizetype n = normalized.size();
     // The first window starts the text; it ends at a line's end or at a cut of its last line.
-    qsizetype end = std::min(n, m_windowLength);
+    // It is short, enough for the first screen: building a document costs about a millisecond
+    // per 4,000 units, and the view asks for the whole window a turn later.
+    qsizetype end = std::min(n, std::max<qsizetype>(16, m_windowLength / 4));
     if (end < n) {
         const qsizetype lineBreak = firstLineBreakIn(m_snapshot, end, std::min(n, end + m_segmentLength));
         if (lineBreak >= 0) {
@@ -802,7 +807,8 @@ void DocumentTextMirror::replaceWindowed(const QString &normalized)
         } else {
             const qsizetype lineStart = lastLineBreakIn(m_snapshot, 0, end) + 1;
             std::vector<qsizetype> cuts;
-            const qsizetype lineEnd = firstLineBreakIn(m_snapshot, end, n);
+            // The next cut comes within a segment, so the line's end matters only that close.
+            const qsizetype lineEnd = firstLineBreakIn(m_snapshot, end, std::min(n, end + m_segmentLength + 1));
             const qsizetype stop = lineEnd < 0 ? n : lineEnd;
             // Cut only as far as needed: the chain from the line's start to the first cut after END.
             const QStringView all(normalized);

@@ -90,7 +90,7 @@ public:
     [[nodiscard]] bool allowsWindow() const { return m_allowsWindow; }
     [[nodiscard]] qsizetype windowFromLength() const { return m_windowFromLength; }
     static constexpr qsizetype windowedTextLength = qsizetype(1) << 21;
-    static constexpr qsizetype windowLength = 128 * 1024;
+    static constexpr qsizetype windowLength = 64 * 1024;
     [[nodiscard]] bool isWindowed() const { return m_windowed; }
     // The true text the document holds (all of it when not windowed).
     [[nodiscard]] TextRange window() const;
