@@ -1079,9 +1079,12 @@ void DocumentTextMirror::applyTrue(qsizetype from, qsizetype count, const QStrin
     // The lines the change touched are cut again, from the block it starts in.
     const qsizetype blockStart = blockStartAtOrBefore(from, cuts);
     const qsizetype changeEnd = from + text.size();
+    // As far as a segment past the change: the cuts beyond stay, and the block before them
+    // may come out shorter, as an edit leaves blocks of any length.
     const qsizetype lineEnd = [&] {
-        const qsizetype found = firstLineBreakIn(m_snapshot, changeEnd, m_snapshot.length());
-        return found < 0 ? m_snapshot.length() : found;
+        const qsizetype limit = std::min(m_snapshot.length(), changeEnd + m_segmentLength);
+        const qsizetype found = firstLineBreakIn(m_snapshot, changeEnd, limit);
+        return found < 0 ? limit : found;
     }();
     {
         const auto a = std::upper_bound(cuts.begin(), cuts.end(), blockStart);

@@ -311,9 +311,10 @@ protected:
         };
         ASSERT_TRUE(isBoundary(window.location)) << where;
         ASSERT_TRUE(isBoundary(window.end())) << where;
-        // Emptied segments may leave a cut beside a line break, or two at one place.
+        // Emptied segments may leave a cut beside a line break (or the text's start), or two at
+        // one place.
         for (std::size_t i = 0; i < cuts.size(); ++i) {
-            ASSERT_GT(cuts[i], 0) << where;
+            ASSERT_GE(cuts[i], 0) << where;
             ASSERT_LE(cuts[i], expected.size()) << where;
             if (i > 0)
                 ASSERT_LE(cuts[i - 1], cuts[i]) << where;
