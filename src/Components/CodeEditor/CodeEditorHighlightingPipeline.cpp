@@ -446,6 +446,7 @@ void CodeEditorHighlightingPipeline::applyColouring(const Colouring &colouring, 
     if (block.position() != firstBlockStart)
         return; // the text moved on; a newer colouring follows
     std::optional<TextRange> visible;
+    bool changedLines = false;
     for (auto it = first; it != last; ++it) {
         const LineColouring &line = *it;
         if (line.lineStart > held.end())
@@ -499,8 +500,13 @@ void CodeEditorHighlightingPipeline::applyColouring(const Colouring &colouring, 
         layout->setFormats(wanted);
         block.setUserState(line.signature);
         reportChangedLine(doc, block);
+        changedLines = true;
         block = block.next();
     }
+    // A font can change a line's height without changing its rows, and the layout repaints only
+    // the line then: the lines below it moved too.
+    if (changedLines && m_highlighter && m_highlighter->usesFontAttributes() && doc->documentLayout())
+        Q_EMIT doc->documentLayout()->update(QRectF(0., -doc->documentMargin(), 1000000000., 1000000000.));
 }
 
 void CodeEditorHighlightingPipeline::applyLongLine(const QTextBlock &block, const LineColouring &line,
