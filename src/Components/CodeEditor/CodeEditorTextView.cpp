@@ -2,6 +2,7 @@
 
 #include "Components/CodeEditor/DocumentTextMirror.h"
 #include "Components/CodeEditor/SegmentedTextEditing.h"
+#include "Components/CodeEditor/WindowedTextEditing.h"
 
 #include <QApplication>
 #include <QPlainTextDocumentLayout>
@@ -115,14 +116,8 @@ CodeEditorTextView::CodeEditorTextView(QWidget *parent) : QPlainTextEdit(parent)
     m_mirror = new DocumentTextMirror(doc, this);
     m_mirror->setSegmentsLongLines(true);
     m_mirror->setAllowsWindow(true);
-    // The selection outlives the window's refill, with ends that may fall outside it.
-    connect(m_mirror, &DocumentTextMirror::aboutToMoveWindow, this,
-            [this] { m_selectionBeforeMove = trueSelection(); });
-    connect(m_mirror, &DocumentTextMirror::windowMoved, this, [this] {
-        const std::optional<TrueSelection> kept = std::exchange(m_selectionBeforeMove, std::nullopt);
-        setTrueSelection(kept.value_or(TrueSelection{}));
-    });
-    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &CodeEditorTextView::followCursor);
+    m_windowed = new WindowedTextEditing(*this, *m_mirror,
+                                         [this](const QString &text, TextRange range) { insertTypedText(text, range); });
 }
 
 CodeEditorTextView::~CodeEditorTextView()
@@ -156,15 +151,9 @@ bool CodeEditorTextView::event(QEvent *event)
 
 void CodeEditorTextView::keyPressEvent(QKeyEvent *event)
 {
-    if (m_mirror->isWindowed()) {
-        // Keys act at the caret: a caret scrolled out of the window brings the window back.
-        const qsizetype caret = trueSelection().position;
-        const TextRange window = m_mirror->window();
-        if (caret < window.location || caret > window.end())
-            moveWindow(caret);
-        if (handleWindowedKey(event))
-            return;
-    }
+    // Vim's normal and visual modes have keys of their own.
+    if (m_windowed->handleKey(event, m_vim.isEnabled() && m_vim.mode() != VimEditorMode::Insert))
+        return;
     if (m_vim.handleKeyDown(VimKeyEvent::fromKeyEvent(*event), *this)) {
         event->accept();
         return;
@@ -245,7 +234,7 @@ void CodeEditorTextView::performInsert(const QString &text, TextRange range)
         const qsizetype to = std::clamp<qsizetype>(range.end(), from, length);
         const qsizetype inserted = DocumentTextMirror::normalizedForDocument(text).size();
         m_mirror->replaceText({from, to - from}, text);
-        setTrueSelection({from + inserted, from + inserted});
+        m_windowed->setTrueSelection({from + inserted, from + inserted});
         return;
     }
     m_mirror->finishFilling();
@@ -263,12 +252,8 @@ void CodeEditorTextView::performInsert(const QString &text, TextRange range)
 
 QMimeData *CodeEditorTextView::createMimeDataFromSelection() const
 {
-    if (m_mirror->isWindowed()) {
-        const TextRange range = selectedRange();
-        auto *data = new QMimeData;
-        data->setText(m_mirror->snapshot().mid(range.location, range.length));
-        return data;
-    }
+    if (m_mirror->isWindowed())
+        return m_windowed->mimeData();
     if (QMimeData *data = SegmentedTextEditing::mimeDataForSelection(*this, *m_mirror))
         return data;
     return QPlainTextEdit::createMimeDataFromSelection();
@@ -490,10 +475,8 @@ TextSnapshot CodeEditorTextView::text() const
 
 TextRange CodeEditorTextView::selectedRange() const
 {
-    if (m_held) {
-        const TrueSelection &held = m_held->selection;
-        return {std::min(held.anchor, held.position), std::abs(held.position - held.anchor)};
-    }
+    if (const std::optional<TextRange> held = m_windowed->heldRange())
+        return *held;
     const QTextCursor cursor = textCursor();
     return m_mirror->toTrue(TextRange{cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()});
 }
@@ -501,14 +484,7 @@ TextRange CodeEditorTextView::selectedRange() const
 void CodeEditorTextView::setSelectedRange(TextRange range)
 {
     if (m_mirror->isWindowed()) {
-        const qsizetype length = m_mirror->snapshot().length();
-        const TrueSelection selection{std::clamp<qsizetype>(range.location, 0, length),
-                                      std::clamp<qsizetype>(range.end(), 0, length)};
-        const TextRange window = m_mirror->window();
-        if (selection.position < window.location || selection.position > window.end()
-            || m_mirror->wantsWindowMove({selection.position, 0}))
-            moveWindow(selection.position);
-        setTrueSelection(selection);
+        m_windowed->select(range);
         return;
     }
     const qsizetype length = m_mirror->snapshot().length();
@@ -542,19 +518,9 @@ bool CodeEditorTextView::canUndo() const
 void CodeEditorTextView::undo()
 {
     if (m_mirror->isWindowed())
-        stepHistory(true);
+        m_windowed->undo();
     else
         QPlainTextEdit::undo();
-}
-
-void CodeEditorTextView::stepHistory(bool undo)
-{
-    if (isReadOnly())
-        return;
-    if (const std::optional<qsizetype> caret = undo ? m_mirror->undo() : m_mirror->redo()) {
-        setSelectedRange({*caret, 0});
-        ensureCursorVisible();
-    }
 }
 
 bool CodeEditorTextView::canRedo() const
@@ -565,188 +531,52 @@ bool CodeEditorTextView::canRedo() const
 void CodeEditorTextView::redo()
 {
     if (m_mirror->isWindowed())
-        stepHistory(false);
+        m_windowed->redo();
     else
         QPlainTextEdit::redo();
 }
 
 void CodeEditorTextView::selectAll()
 {
-    if (!m_mirror->isWindowed()) {
+    if (m_mirror->isWindowed())
+        m_windowed->selectAll();
+    else
         QPlainTextEdit::selectAll();
-        return;
-    }
-    setTrueSelection({0, m_mirror->snapshot().length()});
 }
 
 void CodeEditorTextView::cut()
 {
-    if (!m_held) {
+    if (!m_windowed->cut())
         QPlainTextEdit::cut();
-        return;
-    }
-    const TextRange range = selectedRange();
-    if (isReadOnly() || range.isEmpty())
-        return;
-    setClipboardText(m_mirror->snapshot().mid(range.location, range.length));
-    insertTypedText(QString(), range);
-    ensureCursorVisible();
 }
 
 // MARK: - The window
 
 CodeEditorTextView::TrueSelection CodeEditorTextView::trueSelection() const
 {
-    if (m_held)
-        return m_held->selection;
-    const QTextCursor cursor = textCursor();
-    return {m_mirror->toTrue(qsizetype(cursor.anchor())), m_mirror->toTrue(qsizetype(cursor.position()))};
+    return m_windowed->trueSelection();
 }
 
 void CodeEditorTextView::setTrueSelection(TrueSelection selection)
 {
-    const qsizetype length = m_mirror->snapshot().length();
-    selection.anchor = std::clamp<qsizetype>(selection.anchor, 0, length);
-    selection.position = std::clamp<qsizetype>(selection.position, 0, length);
-    const TextRange window = m_mirror->window();
-    const auto inside = [&window](qsizetype at) { return at >= window.location && at <= window.end(); };
-    const int anchor = static_cast<int>(m_mirror->toDisplay(selection.anchor));
-    const int position = static_cast<int>(m_mirror->toDisplay(selection.position));
-    m_isSettingCursor = true;
-    QTextCursor cursor = textCursor();
-    cursor.setPosition(anchor);
-    cursor.setPosition(position, QTextCursor::KeepAnchor);
-    setTextCursor(cursor);
-    m_isSettingCursor = false;
-    if (inside(selection.anchor) && inside(selection.position))
-        m_held.reset();
-    else
-        m_held = HeldSelection{selection, anchor};
+    m_windowed->setTrueSelection(selection);
 }
 
 void CodeEditorTextView::moveWindow(qsizetype focus)
 {
-    if (m_mirror->isWindowed())
-        m_mirror->moveWindow(focus);
+    m_windowed->moveWindow(focus);
 }
 
 void CodeEditorTextView::scrollToOffset(qsizetype offset)
 {
-    const int at = static_cast<int>(m_mirror->toDisplay(offset));
-    const QTextBlock block = document()->findBlock(at);
-    if (!block.isValid())
-        return;
-    int row = 0;
-    if (lineWrapMode() != QPlainTextEdit::NoWrap) {
-        // Laid out first, so its rows are known.
-        document()->documentLayout()->blockBoundingRect(block);
-        const QTextLine line = block.layout()->lineForTextPosition(at - block.position());
-        if (line.isValid())
-            row = line.lineNumber();
-    }
-    verticalScrollBar()->setValue(block.firstLineNumber() + row);
-}
-
-void CodeEditorTextView::followCursor()
-{
-    if (!m_held || m_isSettingCursor || m_mirror->isMovingWindow())
-        return;
-    // Extending a held selection keeps its far end; anything else replaces it.
-    const QTextCursor cursor = textCursor();
-    if (cursor.hasSelection() && cursor.anchor() == m_held->documentAnchor)
-        m_held->selection.position = m_mirror->toTrue(qsizetype(cursor.position()));
-    else
-        m_held.reset();
-}
-
-bool CodeEditorTextView::handleWindowedKey(QKeyEvent *event)
-{
-    const qsizetype length = m_mirror->snapshot().length();
-    const TrueSelection selection = trueSelection();
-    auto select = [&](TrueSelection wanted) {
-        const TextRange window = m_mirror->window();
-        if (wanted.position < window.location || wanted.position > window.end())
-            moveWindow(wanted.position);
-        setTrueSelection(wanted);
-        ensureCursorVisible();
-        event->accept();
-        return true;
-    };
-    // Vim's normal and visual modes have keys of their own.
-    const bool vimCommands = m_vim.isEnabled() && m_vim.mode() != VimEditorMode::Insert;
-    if (event == QKeySequence::Undo && !vimCommands) {
-        undo();
-        event->accept();
-        return true;
-    }
-    if (event == QKeySequence::Redo && !vimCommands) {
-        redo();
-        event->accept();
-        return true;
-    }
-    if (vimCommands)
-        return false;
-    if (event == QKeySequence::SelectAll)
-        return select({0, length});
-    if (event == QKeySequence::MoveToStartOfDocument)
-        return select({0, 0});
-    if (event == QKeySequence::MoveToEndOfDocument)
-        return select({length, length});
-    if (event == QKeySequence::SelectStartOfDocument)
-        return select({selection.anchor, 0});
-    if (event == QKeySequence::SelectEndOfDocument)
-        return select({selection.anchor, length});
-    if (!m_held || selection.anchor == selection.position)
-        return false;
-    // A selection reaching beyond the window: edits take it whole.
-    if (event == QKeySequence::Cut) {
-        cut();
-        event->accept();
-        return true;
-    }
-    if (event == QKeySequence::Copy)
-        return false;
-    if (isReadOnly())
-        return false;
-    const bool chord = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    const bool erases = event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete;
-    const QString typed = event->text();
-    const bool types = !chord && !typed.isEmpty() && typed.front().isPrint();
-    if (!erases && !types)
-        return false;
-    insertTypedText(erases ? QString() : typed, selectedRange());
-    ensureCursorVisible();
-    event->accept();
-    return true;
+    m_windowed->scrollToOffset(offset);
 }
 
 void CodeEditorTextView::contextMenuEvent(QContextMenuEvent *event)
 {
     QMenu *menu = createStandardContextMenu(event->pos());
-    if (m_mirror->isWindowed()) {
-        // The standard items act on the document; the window's text answers to its own.
-        for (QAction *action : menu->actions()) {
-            const QString name = action->objectName();
-            std::function<void()> perform;
-            if (name == u"edit-undo") {
-                action->setEnabled(canUndo() && !isReadOnly());
-                perform = [this] { undo(); };
-            } else if (name == u"edit-redo") {
-                action->setEnabled(canRedo() && !isReadOnly());
-                perform = [this] { redo(); };
-            } else if (name == u"select-all") {
-                perform = [this] { selectAll(); };
-            } else if (name == u"edit-cut" && m_held) {
-                perform = [this] { cut(); };
-            } else if (name == u"edit-delete" && m_held) {
-                perform = [this] { insertTypedText(QString(), selectedRange()); };
-            }
-            if (perform) {
-                disconnect(action, &QAction::triggered, nullptr, nullptr);
-                connect(action, &QAction::triggered, this, perform);
-            }
-        }
-    }
+    if (m_mirror->isWindowed())
+        m_windowed->adjustContextMenu(menu);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
 }

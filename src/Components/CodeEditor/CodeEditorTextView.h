@@ -3,6 +3,7 @@
 #include "Components/CodeEditor/VisibleGlyphCache.h"
 #include "Components/CodeEditor/VimInputController.h"
 #include "Components/CodeEditor/VimTextBuffer.h"
+#include "Components/CodeEditor/WindowedTextEditing.h"
 
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -61,12 +62,9 @@ public:
     // Scrolls the row holding the true offset OFFSET to the top.
     void scrollToOffset(qsizetype offset);
     // The selection as anchor and caret, in true offsets.
-    struct TrueSelection
-    {
-        qsizetype anchor = 0;
-        qsizetype position = 0;
-    };
+    using TrueSelection = WindowedTextEditing::TrueSelection;
     [[nodiscard]] TrueSelection trueSelection() const;
+    [[nodiscard]] WindowedTextEditing &windowedEditing() { return *m_windowed; }
     void setTrueSelection(TrueSelection selection);
 
     // VimTextBuffer
@@ -113,10 +111,7 @@ private:
     void positionVimBlockCursor(quint64 generation);
     [[nodiscard]] bool isBlockCursorWanted() const;
     void performInsert(const QString &text, TextRange range);
-    // Windowed: handles the keys that must see the whole text; answers whether it did.
-    bool handleWindowedKey(QKeyEvent *event);
-    void stepHistory(bool undo);
-    void followCursor();
+
 
     DocumentTextMirror *m_mirror = nullptr;
     VimInputController m_vim;
@@ -124,14 +119,5 @@ private:
     quint64 m_vimCursorUpdateGeneration = 0;
     mutable QPointer<VimBlockCursorView> m_vimBlockCursor;
     VisibleGlyphCache m_glyphCache;
-    // A selection with an end outside the window: its true ends, and where the document's
-    // cursor stands for them.
-    struct HeldSelection
-    {
-        TrueSelection selection;
-        int documentAnchor = 0;
-    };
-    std::optional<HeldSelection> m_held;
-    std::optional<TrueSelection> m_selectionBeforeMove;
-    bool m_isSettingCursor = false;
+    WindowedTextEditing *m_windowed = nullptr;
 };

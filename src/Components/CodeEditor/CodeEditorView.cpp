@@ -6,6 +6,7 @@
 #include "Components/CodeEditor/CodeEditorText.h"
 #include "Components/CodeEditor/CodeEditorTextView.h"
 #include "Components/CodeEditor/DocumentTextMirror.h"
+#include "Components/CodeEditor/WindowedScrolling.h"
 #include "Components/TextViews/NormalizedScrollPosition.h"
 #include "Platform/SerialQueue.h"
 
@@ -127,26 +128,18 @@ CodeEditorView::CodeEditorView(std::shared_ptr<const SyntaxHighlighter> highligh
     connect(m_textView, &QPlainTextEdit::textChanged, this, &CodeEditorView::textDidChange);
     DocumentTextMirror &mirror = m_textView->textMirror();
     connect(&mirror, &DocumentTextMirror::editedOutsideDocument, this, &CodeEditorView::textDidChange);
-    connect(&mirror, &DocumentTextMirror::aboutToMoveWindow, this, [this] {
-        const TextRange visible = m_textView->visibleCharacterRange();
-        if (visible.length > 0)
-            m_topBeforeMove = visible.location;
-    });
-    connect(&mirror, &DocumentTextMirror::windowMoved, this, &CodeEditorView::windowDidMove);
-    m_overview = new QScrollBar(Qt::Vertical);
-    m_overview->hide();
-    m_container->setOverviewScrollBar(m_overview);
-    connect(m_overview, &QScrollBar::valueChanged, this, [this](int value) {
-        if (m_isSyncingOverview)
-            return;
-        const qsizetype length = m_textView->textMirror().snapshot().length();
-        const qsizetype scale = std::max<qsizetype>(1, length / (INT_MAX / 2) + 1);
-        scrollOverviewTo(qsizetype(value) * scale);
-    });
-    m_windowCheckTimer.setSingleShot(true);
-    m_windowCheckTimer.setInterval(0);
-    connect(&m_windowCheckTimer, &QTimer::timeout, this, &CodeEditorView::maintainWindow);
-    connect(m_textView, &QPlainTextEdit::cursorPositionChanged, this, &CodeEditorView::scheduleWindowCheck);
+    m_scrolling = new WindowedScrolling(*m_textView, mirror, m_textView->windowedEditing(),
+                                        [this] { return m_textView->visibleCharacterRange(); }, this);
+    m_container->setOverviewScrollBar(m_scrolling->bar());
+    m_scrolling->onBarVisibilityChange = [this] { m_container->layoutChildren(); };
+    // A new text: its replacement lays out, colours and places everything itself.
+    m_scrolling->isSuppressed = [this] { return m_isApplyingExternalText; };
+    m_scrolling->onWindowMoved = [this] {
+        applyMarks();
+        gutter()->updateLineCount();
+        gutter()->update();
+        m_pipeline->windowDidMove();
+    };
     connect(&m_textView->textMirror(), &DocumentTextMirror::fillFinished, this, &CodeEditorView::textDidFill);
     connect(&m_textView->textMirror(), &DocumentTextMirror::fillLineCountKnown, this,
             [this] { gutter()->updateLineCount(); });
@@ -159,7 +152,6 @@ CodeEditorView::CodeEditorView(std::shared_ptr<const SyntaxHighlighter> highligh
     auto scrolled = [this] {
         m_pipeline->scheduleVisibleHighlight(false);
         reportScrollProgress();
-        scheduleWindowCheck();
     };
     connect(m_textView->verticalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
     connect(m_textView->horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
@@ -279,7 +271,7 @@ void CodeEditorView::replaceText(const QString &text, int textVersion, bool undo
     const qsizetype length = mirror.snapshot().length();
     if (mirror.isWindowed()) {
         // A new text in a window starts at its top.
-        m_topBeforeMove.reset();
+        m_scrolling->forgetPlace();
         QTextCursor top = m_textView->textCursor();
         top.setKeepPositionOnInsert(false);
         m_textView->setTextCursor(top);
@@ -287,7 +279,7 @@ void CodeEditorView::replaceText(const QString &text, int textVersion, bool undo
         m_textView->verticalScrollBar()->setValue(0);
         m_textView->horizontalScrollBar()->setValue(0);
     }
-    syncOverview();
+    m_scrolling->sync();
 
     m_pipeline->resetDocumentCache();
     m_pipeline->invalidateVisibleHighlight();
@@ -302,7 +294,7 @@ void CodeEditorView::replaceText(const QString &text, int textVersion, bool undo
         applyEditable();
         applyMarks();
         // The rest of the window, once this first screen is shown.
-        scheduleWindowCheck();
+        m_scrolling->scheduleCheck();
         return;
     }
     if (selection.location <= length)
@@ -461,7 +453,7 @@ void CodeEditorView::textDidChange()
     if (m_isApplyingBridgeEdit || m_isApplyingExternalText || m_textView->textMirror().isFilling()
         || m_textView->textMirror().isMovingWindow())
         return;
-    syncOverview();
+    m_scrolling->sync();
     m_committedText = m_textView->textMirror().snapshot();
     if (m_onTextChange)
         m_onTextChange(m_committedText.toString());
@@ -571,23 +563,13 @@ void CodeEditorView::jump(const TextJumpRequest &request)
 
 // MARK: - Scrolling
 
-namespace {
-
-double overviewProgress(const QScrollBar *bar)
-{
-    const int span = bar->maximum() - bar->minimum();
-    return span <= 0 ? 0 : std::clamp(double(bar->value() - bar->minimum()) / span, 0.0, 1.0);
-}
-
-} // namespace
-
 void CodeEditorView::reportScrollProgress()
 {
     if (m_isApplyingScrollProgress || !m_onScrollProgressChange)
         return;
     if (m_textView->textMirror().isWindowed()) {
-        syncOverview();
-        m_onScrollProgressChange(overviewProgress(m_overview));
+        m_scrolling->sync();
+        m_onScrollProgressChange(m_scrolling->progress());
         return;
     }
     m_onScrollProgressChange(NormalizedScrollPosition::progress(m_textView));
@@ -596,13 +578,12 @@ void CodeEditorView::reportScrollProgress()
 void CodeEditorView::applyScrollProgress(double progress)
 {
     const bool windowed = m_textView->textMirror().isWindowed();
-    const double current = windowed ? overviewProgress(m_overview) : NormalizedScrollPosition::progress(m_textView);
+    const double current = windowed ? m_scrolling->progress() : NormalizedScrollPosition::progress(m_textView);
     if (std::abs(current - progress) <= scrollTolerance)
         return;
     m_isApplyingScrollProgress = true;
     if (windowed)
-        m_overview->setValue(m_overview->minimum()
-                             + int(std::lround(std::clamp(progress, 0.0, 1.0) * (m_overview->maximum() - m_overview->minimum()))));
+        m_scrolling->applyProgress(progress);
     else
         NormalizedScrollPosition::apply(progress, m_textView);
     // The scroll it causes is not reported back to the tool.
@@ -631,78 +612,7 @@ std::shared_ptr<CodeEditorBridge> CodeEditorView::bridge() const
     return m_bridge;
 }
 
-// MARK: - The window
-
-void CodeEditorView::scheduleWindowCheck()
+QScrollBar *CodeEditorView::overviewScrollBar() const
 {
-    if (m_textView->textMirror().isWindowed() && !m_windowCheckTimer.isActive())
-        m_windowCheckTimer.start();
-}
-
-void CodeEditorView::maintainWindow()
-{
-    DocumentTextMirror &mirror = m_textView->textMirror();
-    if (!mirror.isWindowed())
-        return;
-    const TextRange visible = m_textView->visibleCharacterRange();
-    syncOverview();
-    // Nothing on screen (a hidden view) says nothing about where the window should be.
-    if (visible.length <= 0 || !mirror.wantsWindowMove(visible))
-        return;
-    m_textView->moveWindow(visible.location + visible.length / 2);
-}
-
-void CodeEditorView::windowDidMove()
-{
-    // A new text: its replacement lays out, colours and places everything itself.
-    if (m_isApplyingExternalText)
-        return;
-    // The view shows what it showed; the caller of a jump scrolls on from there.
-    if (const std::optional<qsizetype> top = std::exchange(m_topBeforeMove, std::nullopt))
-        m_textView->scrollToOffset(*top);
-    applyMarks();
-    gutter()->updateLineCount();
-    gutter()->update();
-    m_pipeline->windowDidMove();
-    syncOverview();
-}
-
-void CodeEditorView::scrollOverviewTo(qsizetype offset)
-{
-    DocumentTextMirror &mirror = m_textView->textMirror();
-    if (!mirror.isWindowed())
-        return;
-    const TextRange visible = m_textView->visibleCharacterRange();
-    const TextRange wanted{offset, std::max<qsizetype>(1, visible.length)};
-    const TextRange window = mirror.window();
-    if (offset < window.location || wanted.end() > window.end() || mirror.wantsWindowMove(wanted)) {
-        m_textView->moveWindow(offset + wanted.length / 2);
-        m_topBeforeMove.reset();
-    }
-    m_textView->scrollToOffset(offset);
-}
-
-void CodeEditorView::syncOverview()
-{
-    const DocumentTextMirror &mirror = m_textView->textMirror();
-    const bool windowed = mirror.isWindowed();
-    if (m_overview->isHidden() == windowed) {
-        m_overview->setVisible(windowed);
-        m_textView->setVerticalScrollBarPolicy(windowed ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-        m_container->layoutChildren();
-    }
-    if (!windowed)
-        return;
-    const qsizetype length = mirror.snapshot().length();
-    const qsizetype scale = std::max<qsizetype>(1, length / (INT_MAX / 2) + 1);
-    const TextRange visible = m_textView->visibleCharacterRange();
-    const int rows = std::max(1, m_textView->visibleLineCount());
-    m_isSyncingOverview = true;
-    m_overview->setRange(0, int(std::max<qsizetype>(0, length - visible.length) / scale));
-    m_overview->setPageStep(std::max(1, int(visible.length / scale)));
-    m_overview->setSingleStep(std::max(1, int(visible.length / scale / rows)));
-    // A dragged thumb stays under the pointer.
-    if (!m_overview->isSliderDown())
-        m_overview->setValue(int(visible.location / scale));
-    m_isSyncingOverview = false;
+    return m_scrolling->bar();
 }

@@ -24,6 +24,7 @@ class CodeEditorGutterView;
 class CodeEditorHighlightingPipeline;
 class CodeEditorTextView;
 class QScrollBar;
+class WindowedScrolling;
 
 // How the editor looks. The editor takes these as plain values, so it depends on no theme or
 // settings object: the tool embedding it passes the theme's colours and the editor font.
@@ -107,7 +108,7 @@ public:
     [[nodiscard]] CodeEditorGutterView *gutter() const;
     [[nodiscard]] CodeEditorHighlightingPipeline *pipeline() const { return m_pipeline; }
     // The scroll bar over the whole of a windowed text (hidden otherwise).
-    [[nodiscard]] QScrollBar *overviewScrollBar() const { return m_overview; }
+    [[nodiscard]] QScrollBar *overviewScrollBar() const;
 
     // Bridge operations, on the main thread.
     void applyTextEdit(TextRange range, const QString &replacement);
@@ -133,12 +134,6 @@ private:
     void applyAppearance();
     void configureVim();
     void applyMarks();
-    // A windowed text: the overview scroll bar follows the view, the window follows both.
-    void syncOverview();
-    void scrollOverviewTo(qsizetype offset);
-    void maintainWindow();
-    void windowDidMove();
-    void scheduleWindowCheck();
 
     CodeEditorContainerView *m_container = nullptr;
     CodeEditorTextView *m_textView = nullptr;
@@ -159,10 +154,7 @@ private:
     bool m_autoIndentOnNewline = false;
     bool m_vimKeybindingsEnabled = false;
     QList<HighlightedRange> m_externalHighlights;
-    QScrollBar *m_overview = nullptr;
-    bool m_isSyncingOverview = false;
-    QTimer m_windowCheckTimer;
-    std::optional<qsizetype> m_topBeforeMove;
+    WindowedScrolling *m_scrolling = nullptr;
     std::optional<QUuid> m_lastJumpID;
 
     TextSnapshot m_committedText;
