@@ -2,6 +2,8 @@
 
 #include "Components/CodeEditor/DocumentTextMirror.h"
 #include "Components/CodeEditor/SegmentedTextEditing.h"
+#include "Components/CodeEditor/WindowedScrolling.h"
+#include "Components/CodeEditor/WindowedTextEditing.h"
 #include "Components/FastTextView/TreeSitterHighlighter.h"
 #include "Components/TextPatterns/TextLines.h"
 #include "Platform/NotificationCenter.h"
@@ -11,7 +13,10 @@
 
 #include <QDebug>
 #include <QFontDatabase>
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -26,14 +31,62 @@ namespace {
 // the JWT links take the pointing hand and their clicks.
 class FastTextEdit final : public QPlainTextEdit
 {
+    Q_OBJECT
 public:
     FastTextEdit(FastTextView *owner) : QPlainTextEdit(owner), m_owner(owner)
     {
         viewport()->setMouseTracking(true);
     }
 
-    void setMirror(DocumentTextMirror *mirror) { m_mirror = mirror; }
+    void setMirror(DocumentTextMirror *mirror)
+    {
+        m_mirror = mirror;
+        m_windowed = new WindowedTextEditing(*this, *mirror,
+                                             [this](const QString &text, TextRange range) { insertTrue(text, range); });
+    }
+    [[nodiscard]] WindowedTextEditing &windowedEditing() { return *m_windowed; }
 
+    // Replaces the true RANGE with TEXT as one step, as typing does, the caret after it.
+    void insertTrue(const QString &text, TextRange range)
+    {
+        const qsizetype inserted = DocumentTextMirror::normalizedForDocument(text).size();
+        m_mirror->replaceText(range, text);
+        if (m_mirror->isWindowed())
+            m_windowed->setTrueSelection({range.location + inserted, range.location + inserted});
+        ensureCursorVisible();
+    }
+
+public Q_SLOTS:
+    // What the Edit menu calls by name: a windowed text has its own history and a selection
+    // that can reach beyond the document.
+    void undo()
+    {
+        if (m_mirror->isWindowed())
+            m_windowed->undo();
+        else
+            QPlainTextEdit::undo();
+    }
+    void redo()
+    {
+        if (m_mirror->isWindowed())
+            m_windowed->redo();
+        else
+            QPlainTextEdit::redo();
+    }
+    void selectAll()
+    {
+        if (m_mirror->isWindowed())
+            m_windowed->selectAll();
+        else
+            QPlainTextEdit::selectAll();
+    }
+    void cut()
+    {
+        if (!m_windowed->cut())
+            QPlainTextEdit::cut();
+    }
+
+public:
     // The true offset under a point of the viewport.
     [[nodiscard]] int trueOffsetAt(QPoint point) const
     {
@@ -49,6 +102,8 @@ public:
 protected:
     QMimeData *createMimeDataFromSelection() const override
     {
+        if (m_mirror->isWindowed())
+            return m_windowed->mimeData();
         if (QMimeData *data = SegmentedTextEditing::mimeDataForSelection(*this, *m_mirror))
             return data;
         return QPlainTextEdit::createMimeDataFromSelection();
@@ -60,7 +115,23 @@ protected:
             QPlainTextEdit::insertFromMimeData(source);
             return;
         }
+        if (m_mirror->isWindowed()) {
+            const QTextCursor cursor = textCursor();
+            const TextRange range = m_windowed->heldRange().value_or(m_mirror->toTrue(
+                TextRange{cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()}));
+            insertTrue(source->text(), range);
+            return;
+        }
         SegmentedTextEditing::insert(*this, *m_mirror, source->text());
+    }
+
+    void contextMenuEvent(QContextMenuEvent *event) override
+    {
+        QMenu *menu = createStandardContextMenu(event->pos());
+        if (m_mirror->isWindowed())
+            m_windowed->adjustContextMenu(menu);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(event->globalPos());
     }
 
 private:
@@ -82,8 +153,15 @@ private:
 protected:
     void keyPressEvent(QKeyEvent *event) override
     {
+        if (m_windowed->handleKey(event, false))
+            return;
         const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
         const auto chords = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+        if (isReturn && !(event->modifiers() & chords) && !isReadOnly() && m_windowed->holdsSelection()) {
+            insertTrue(QStringLiteral("\n"), *m_windowed->heldRange());
+            event->accept();
+            return;
+        }
         if (isReturn && !(event->modifiers() & chords) && !isReadOnly()) {
             if (!m_owner->handleReturnKey()) {
                 // A line break is "\n", with Shift too (the view would insert a line separator).
@@ -94,6 +172,10 @@ protected:
             return;
         }
         const auto remove = [this](TextRange range) {
+            if (m_mirror->isWindowed()) {
+                insertTrue(QString(), range);
+                return;
+            }
             QTextCursor cursor = textCursor();
             const TextRange shown = m_mirror->toDisplay(range);
             cursor.setPosition(int(shown.location));
@@ -130,6 +212,7 @@ protected:
 private:
     FastTextView *m_owner;
     DocumentTextMirror *m_mirror = nullptr;
+    WindowedTextEditing *m_windowed = nullptr;
 };
 
 QString fontKey(const QFont &font)
@@ -148,8 +231,9 @@ FastTextView::FastTextView(const QString &text, const Options &options, ThemeMan
       m_dataType(options.dataType),
       m_autoIndentOnNewline(options.autoIndentOnNewline)
 {
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     auto *edit = new FastTextEdit(this);
     m_textView = edit;
     layout->addWidget(m_textView);
@@ -159,7 +243,19 @@ FastTextView::FastTextView(const QString &text, const Options &options, ThemeMan
 
     m_mirror = new DocumentTextMirror(m_textView->document(), this);
     m_mirror->setSegmentsLongLines(true);
+    m_mirror->setAllowsWindow(true);
     edit->setMirror(m_mirror);
+    m_scrolling = new WindowedScrolling(*m_textView, *m_mirror, edit->windowedEditing(),
+                                        [edit] { return edit->visibleCharacterRange(); }, this);
+    layout->addWidget(m_scrolling->bar());
+    // A new text places itself.
+    m_scrolling->isSuppressed = [this] { return m_isUpdating; };
+    m_scrolling->onWindowMoved = [this] {
+        updateExtraSelections();
+        if (m_highlighter)
+            m_highlighter->documentWindowMoved();
+    };
+    connect(m_mirror, &DocumentTextMirror::editedOutsideDocument, this, &FastTextView::textDidChange);
     m_editable = options.isEditable;
     connect(m_mirror, &DocumentTextMirror::fillFinished, this, [this] {
         applyEditable();
@@ -312,7 +408,10 @@ void FastTextView::setOnTextChange(std::function<void(const QString &)> callback
 
 void FastTextView::textDidChange()
 {
+    if (m_mirror->isMovingWindow())
+        return;
     m_liveText.reset();
+    m_scrolling->sync();
     if (m_isUpdating || m_textWriteScheduled || m_mirror->isFilling())
         return;
     m_textWriteScheduled = true;
@@ -347,9 +446,20 @@ void FastTextView::replaceDocumentText(const QString &text)
 {
     if (text.size() < DocumentTextMirror::gradualTextLength) {
         m_mirror->replaceDocumentText(text);
+        m_scrolling->sync();
         return;
     }
     m_mirror->replaceDocumentTextGradually(text);
+    if (m_mirror->isWindowed()) {
+        // A new text in a window starts at its top; the rest of the window follows a turn later.
+        auto *edit = static_cast<FastTextEdit *>(m_textView);
+        m_scrolling->forgetPlace();
+        edit->windowedEditing().setTrueSelection({});
+        m_textView->verticalScrollBar()->setValue(0);
+        m_scrolling->sync();
+        m_scrolling->scheduleCheck();
+        return;
+    }
     // The first part went in at the caret and took its anchor along.
     m_textView->setTextCursor(QTextCursor(m_textView->document()));
 }
@@ -393,10 +503,15 @@ void FastTextView::updateExtraSelections()
     QList<QTextEdit::ExtraSelection> selections;
     QTextDocument *document = m_textView->document();
     const qsizetype length = m_mirror->snapshot().length();
+    // A windowed text shows the marks, or their parts, inside the window.
+    const TextRange window = m_mirror->window();
     for (const HighlightedRange &mark : m_highlightedRanges) {
         if (mark.range.location < 0 || mark.range.length < 0 || mark.range.end() > length)
             continue;
-        const TextRange shown = m_mirror->toDisplay(mark.range);
+        const TextRange held = mark.range.intersected(window);
+        if (mark.range.length > 0 && held.isEmpty())
+            continue;
+        const TextRange shown = m_mirror->toDisplay(mark.range.length > 0 ? held : mark.range);
         QTextEdit::ExtraSelection selection;
         selection.cursor = QTextCursor(document);
         selection.cursor.setPosition(int(shown.location));
@@ -408,9 +523,9 @@ void FastTextView::updateExtraSelections()
         const HighlightTheme theme = highlighterTheme();
         const QColor underline = theme.colors.value(QStringLiteral("number"), Theme::platformTextColor());
         for (const JWTClaimLinks::Link &link : m_links) {
-            if (link.range.end() > length)
+            if (link.range.end() > length || link.range.intersected(window).isEmpty())
                 continue;
-            const TextRange shown = m_mirror->toDisplay(link.range);
+            const TextRange shown = m_mirror->toDisplay(link.range.intersected(window));
             QTextEdit::ExtraSelection selection;
             selection.cursor = QTextCursor(document);
             selection.cursor.setPosition(int(shown.location));
@@ -480,6 +595,11 @@ void FastTextView::jumpTo(int line, int column)
     if (!start)
         return;
     const qsizetype target = std::min<qsizetype>(*start + column - 1, current.size());
+    if (m_mirror->isWindowed()) {
+        static_cast<FastTextEdit *>(m_textView)->windowedEditing().select({target, 0});
+        m_textView->ensureCursorVisible();
+        return;
+    }
     QTextCursor cursor = m_textView->textCursor();
     cursor.setPosition(int(m_mirror->toDisplay(target)));
     m_textView->setTextCursor(cursor);
@@ -495,3 +615,5 @@ QString FastTextView::leadingIndentForLine(qsizetype offset, QStringView text)
 {
     return TextLines::leadingIndentation(text, offset);
 }
+
+#include "FastTextView.moc"

@@ -18,6 +18,7 @@ class QPlainTextEdit;
 class SettingsManager;
 class ThemeManager;
 class TreeSitterHighlighter;
+class WindowedScrolling;
 struct HighlightTheme;
 struct Theme;
 
@@ -115,6 +116,7 @@ private:
     QPlainTextEdit *m_textView = nullptr;
     DocumentTextMirror *m_mirror = nullptr;
     TreeSitterHighlighter *m_highlighter = nullptr;
+    WindowedScrolling *m_scrolling = nullptr;
     std::function<void(const QString &)> m_onTextChange;
 
     // The text last taken from or handed to the tool (a snapshot: no copy per keystroke).

@@ -170,6 +170,12 @@ void TreeSitterHighlighter::visibleRangeMayHaveChanged()
         m_visibleCheck.start();
 }
 
+void TreeSitterHighlighter::documentWindowMoved()
+{
+    m_colouredRange.reset();
+    visibleRangeMayHaveChanged();
+}
+
 void TreeSitterHighlighter::checkVisibleRange()
 {
     if (!m_visibleRange)

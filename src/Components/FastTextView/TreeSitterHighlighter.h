@@ -52,6 +52,8 @@ public:
     void setVisibleRangeProvider(std::function<TextRange()> provider);
     // Checks soon (on the next main-loop turn) whether the visible characters are coloured.
     void visibleRangeMayHaveChanged();
+    // The document holds another window of the text: its lines carry no colours yet.
+    void documentWindowMoved();
 
     // The colour a capture name takes under THEME: its own, else that of its longest dotted
     // prefix; nothing when neither is there.

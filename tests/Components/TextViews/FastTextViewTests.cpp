@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTextBlock>
 
+#include <QGuiApplication>
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -307,27 +308,51 @@ TEST_F(FastTextViewTest, ALongLineIsHeldInBlocksButReadAndEditedAsOne)
     EXPECT_EQ(view->text(), expected);
 }
 
-TEST_F(FastTextViewTest, ALargeTextGoesInOverSeveralTurnsAndIsColoured)
+// A text of megabytes is held in a window: the document has only the part around the view, the
+// view takes typing at once, and colours, jumps, marks, undo and copy work on the whole text.
+TEST_F(FastTextViewTest, ALargeTextIsHeldInAWindowAndIsColoured)
 {
     auto view = make(QString(), {QStringLiteral("yaml")});
     QStringList received;
     view->setOnTextChange([&](const QString &changed) { received.append(changed); });
     QString text;
-    for (int i = 0; text.size() < DocumentTextMirror::gradualTextLength + 1000; ++i)
+    for (int i = 0; text.size() < DocumentTextMirror::windowedTextLength + 1000; ++i)
         text += QStringLiteral("- name: user%1\n  count: %1\n").arg(i);
     view->setText(text);
     EXPECT_EQ(view->text(), text);
-    EXPECT_TRUE(view->textView()->isReadOnly());
-    EXPECT_TRUE(view->isEditable());
+    EXPECT_FALSE(view->textView()->isReadOnly());
     const HighlightTheme theme = environment.themes->theme().toHighlightTheme(13, std::nullopt);
     const QColor number = *TreeSitterHighlighter::captureColor(theme, QStringLiteral("number"));
     const int firstCount = int(text.indexOf(u"count: 0")) + 7;
     ASSERT_TRUE(waitUntil([&] { return formatAt(view->textView(), firstCount).foreground().color() == number; }, 20000));
-    ASSERT_TRUE(waitUntil([&] { return !view->textView()->isReadOnly(); }, 30000));
-    EXPECT_EQ(view->textView()->document()->blockCount(), text.count(u'\n') + 1);
-    EXPECT_FALSE(view->textView()->textCursor().hasSelection());
+    EXPECT_LT(view->textView()->document()->characterCount(), 2 * DocumentTextMirror::windowLength);
     spinEventLoop(20);
-    EXPECT_TRUE(received.isEmpty()); // the fill is no edit of the user's
+    EXPECT_TRUE(received.isEmpty()); // the window is no edit of the user's
+
+    // A jump far down moves the window there; its lines are coloured too.
+    const qsizetype farCount = text.indexOf(u"count: 50000");
+    ASSERT_GT(farCount, DocumentTextMirror::windowLength);
+    const int farLine = int(text.left(farCount).count(u'\n')) + 1;
+    view->setJumpRequest(TextJumpRequest{QUuid::createUuid(), farLine, 10});
+    const DocumentTextMirror &mirror = *view->findChild<DocumentTextMirror *>();
+    ASSERT_TRUE(mirror.isWindowed());
+    const TextRange window = mirror.window();
+    ASSERT_TRUE(window.location <= farCount && farCount < window.end());
+    const int shown = int(mirror.toDisplay(farCount + 7));
+    ASSERT_TRUE(waitUntil([&] { return formatAt(view->textView(), shown).foreground().color() == number; }, 20000));
+    // Typing there lands in the true text, and is undone by the Edit menu's slot.
+    QTest::keyClick(view->textView(), Qt::Key_X);
+    QString typed = text;
+    typed.insert(farCount + 7, u'x');
+    EXPECT_EQ(view->text().toStdString(), typed.toStdString());
+    QMetaObject::invokeMethod(view->textView(), "undo");
+    EXPECT_EQ(view->text().toStdString(), text.toStdString());
+    // Marks far from the window are not in the document; Select All copies the whole text.
+    view->setHighlightedRanges({{{2, 3}, Qt::yellow}, {{farCount, 5}, Qt::yellow}});
+    EXPECT_EQ(view->textView()->extraSelections().size(), 1);
+    QMetaObject::invokeMethod(view->textView(), "selectAll");
+    view->textView()->copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text().size(), text.size());
 }
 
 TEST(FastTextViewLines, StartsOfLinesFollowThePlatformsLineBreaks)
