@@ -330,9 +330,6 @@ void BM_Typing_Editor(benchmark::State &state)
     const QString &text = document(static_cast<int>(state.range(0)), state.range(1) != 0);
     std::unique_ptr<CodeEditorView> editor(makeEditor());
     editor->setText(text);
-    // A large text goes in over several turns; typing starts once it is all in.
-    while (editor->textView()->textMirror().isFilling())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     placeCaretInTheMiddle(editor->textView(), text);
     settle(editor.get());
     runEventLoopFor(200);

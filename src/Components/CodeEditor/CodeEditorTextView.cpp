@@ -237,7 +237,6 @@ void CodeEditorTextView::performInsert(const QString &text, TextRange range)
         m_windowed->setTrueSelection({from + inserted, from + inserted});
         return;
     }
-    m_mirror->finishFilling();
     QTextCursor cursor = textCursor();
     const qsizetype length = m_mirror->snapshot().length();
     const qsizetype from = std::clamp<qsizetype>(range.location, 0, length);

@@ -140,8 +140,7 @@ CodeEditorView::CodeEditorView(std::shared_ptr<const SyntaxHighlighter> highligh
         gutter()->update();
         m_pipeline->windowDidMove();
     };
-    connect(&m_textView->textMirror(), &DocumentTextMirror::fillFinished, this, &CodeEditorView::textDidFill);
-    connect(&m_textView->textMirror(), &DocumentTextMirror::fillLineCountKnown, this,
+    connect(&m_textView->textMirror(), &DocumentTextMirror::lineCountKnown, this,
             [this] { gutter()->updateLineCount(); });
     connect(m_textView, &QPlainTextEdit::cursorPositionChanged, m_textView,
             &CodeEditorTextView::updateVimCursorAppearance);
@@ -253,15 +252,7 @@ void CodeEditorView::replaceText(const QString &text, int textVersion, bool undo
     caret.setKeepPositionOnInsert(true);
     m_textView->setTextCursor(caret);
     DocumentTextMirror &mirror = m_textView->textMirror();
-    const bool gradual = text.size() >= gradualTextLength;
-    if (gradual) {
-        // A formatting of tens of megabytes is one undo step too, built a part per turn.
-        mirror.replaceDocumentTextGradually(text, undoable, normalized);
-        // The first part went in at the caret and took its anchor along; the rest goes in
-        // after it. (A window went in whole.)
-        if (mirror.isFilling())
-            m_textView->setTextCursor(QTextCursor(m_textView->document()));
-    } else if (undoable) {
+    if (undoable) {
         // One step of the undo history, so the replacement can be taken back.
         mirror.replaceDocumentTextAsEdit(text, normalized);
     } else {
@@ -288,34 +279,23 @@ void CodeEditorView::replaceText(const QString &text, int textVersion, bool undo
     // Coloured before anything lays the new text out, so its first lines are laid out once.
     m_pipeline->performInitialHighlight();
 
-    std::optional<TextRange> kept;
     if (mirror.isWindowed()) {
-        m_placementAfterFill.reset();
-        applyEditable();
         applyMarks();
         // The rest of the window, once this first screen is shown.
         m_scrolling->scheduleCheck();
         return;
     }
+    std::optional<TextRange> kept;
     if (selection.location <= length)
         kept = TextRange{selection.location, std::min(selection.end(), length) - selection.location};
-    m_placementAfterFill = PlacementAfterFill{kept, vertical, horizontal};
-    // Nothing is typed into a document that holds only part of its text.
-    applyEditable();
-    if (mirror.isFilling())
-        return;
-    restorePlacement();
+    restorePlacement({kept, vertical, horizontal});
 }
 
-void CodeEditorView::restorePlacement()
+void CodeEditorView::restorePlacement(const Placement &placement)
 {
     QTextCursor caret = m_textView->textCursor();
     caret.setKeepPositionOnInsert(false);
     m_textView->setTextCursor(caret);
-    if (!m_placementAfterFill)
-        return;
-    const PlacementAfterFill placement = *m_placementAfterFill;
-    m_placementAfterFill.reset();
     if (placement.selection)
         m_textView->setSelectedRange(*placement.selection);
     // The replacement scrolls nowhere, neither for the text nor for the restored selection.
@@ -323,18 +303,9 @@ void CodeEditorView::restorePlacement()
     m_textView->horizontalScrollBar()->setValue(placement.horizontal);
 }
 
-void CodeEditorView::textDidFill()
-{
-    applyEditable();
-    gutter()->updateLineCount();
-    restorePlacement();
-    m_pipeline->invalidateVisibleHighlight();
-    m_pipeline->scheduleVisibleHighlight(true);
-}
-
 void CodeEditorView::applyEditable()
 {
-    const bool readOnly = !m_editable || m_textView->textMirror().isFilling();
+    const bool readOnly = !m_editable;
     if (m_textView->isReadOnly() != readOnly)
         m_textView->setReadOnly(readOnly);
 }
@@ -450,8 +421,7 @@ void CodeEditorView::setOnScrollProgressChange(std::function<void(double)> callb
 
 void CodeEditorView::textDidChange()
 {
-    if (m_isApplyingBridgeEdit || m_isApplyingExternalText || m_textView->textMirror().isFilling()
-        || m_textView->textMirror().isMovingWindow())
+    if (m_isApplyingBridgeEdit || m_isApplyingExternalText || m_textView->textMirror().isMovingWindow())
         return;
     m_scrolling->sync();
     m_committedText = m_textView->textMirror().snapshot();

@@ -60,9 +60,6 @@ public:
     static constexpr int idleDelayMs = 1000;
     static constexpr int idleMaximumWaitMs = 3000;
     static constexpr double scrollTolerance = 0.001;
-    // A text this long (UTF-16 units) goes into the view over several turns of the event loop,
-    // the view read-only meanwhile.
-    static constexpr qsizetype gradualTextLength = DocumentTextMirror::gradualTextLength;
 
     explicit CodeEditorView(std::shared_ptr<const SyntaxHighlighter> highlighter = nullptr,
                             QWidget *parent = nullptr);
@@ -121,9 +118,14 @@ private:
     class Bridge;
 
     void replaceText(const QString &text, int textVersion, bool undoable, bool normalized = false);
-    // The selection and scroll kept over a replacement, put back once the document is whole.
-    void restorePlacement();
-    void textDidFill();
+    // The selection and scroll kept over a replacement.
+    struct Placement
+    {
+        std::optional<TextRange> selection;
+        int vertical = 0;
+        int horizontal = 0;
+    };
+    void restorePlacement(const Placement &placement);
     void applyEditable();
     void textDidChange();
     void scheduleIdleTextChange();
@@ -141,13 +143,6 @@ private:
     std::shared_ptr<Bridge> m_bridge;
 
     CodeEditorAppearance m_appearance;
-    struct PlacementAfterFill
-    {
-        std::optional<TextRange> selection;
-        int vertical = 0;
-        int horizontal = 0;
-    };
-    std::optional<PlacementAfterFill> m_placementAfterFill;
     bool m_editable = true;
     bool m_wordWrap = true;
     bool m_showLineNumbers = true;

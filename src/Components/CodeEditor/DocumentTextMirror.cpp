@@ -3,7 +3,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QThreadPool>
 #include <QTextDocument>
@@ -154,8 +153,6 @@ void DocumentTextMirror::replaceDocumentText(const QString &text, bool isNormali
 
 void DocumentTextMirror::replaceDocumentTextAsEdit(const QString &text, bool isNormalized)
 {
-    // Undo must never bring back a document that held only part of a text.
-    finishFilling();
     if (m_windowed || (m_allowsWindow && text.size() >= m_windowFromLength)) {
         const QString normalized = isNormalized ? text : normalizedForDocument(text);
         if (!m_windowed) {
@@ -182,145 +179,11 @@ void DocumentTextMirror::replaceDocumentTextAsEdit(const QString &text, bool isN
     });
 }
 
-void DocumentTextMirror::replaceDocumentTextGradually(const QString &text, bool undoable, bool isNormalized)
-{
-    if (m_allowsWindow) {
-        // A window is small whatever the text: it goes in at once.
-        if (undoable)
-            replaceDocumentTextAsEdit(text, isNormalized);
-        else
-            replaceDocumentText(text, isNormalized);
-        return;
-    }
-    if (undoable)
-        finishFilling();
-    replaceAll(text, isNormalized, [this, undoable](const QString &normalized) {
-        if (undoable) {
-            // The removal opens the one undo step that every part joins.
-            QTextCursor all(m_document);
-            all.beginEditBlock();
-            all.select(QTextCursor::Document);
-            all.removeSelectedText();
-            all.endEditBlock();
-        } else {
-            const bool undo = m_document->isUndoRedoEnabled();
-            m_document->setPlainText(QString());
-            m_document->setUndoRedoEnabled(undo);
-        }
-        m_fill = std::make_unique<Fill>();
-        m_fill->undoable = undoable;
-        m_fill->text = normalized;
-        m_fill->generation = ++m_fillGeneration;
-        return std::vector<qsizetype>();
-    });
-    if (!m_fill)
-        return;
-    // The line count is known early in the fill, while the document is still small, so the
-    // gutter takes its final width then and the view never lays out everything again for a
-    // width change when the fill ends. Counted off the main thread: 100 MB take 30 ms.
-    QPointer<DocumentTextMirror> self(this);
-    QThreadPool::globalInstance()->start(
-        [self, text = m_fill->text, generation = m_fill->generation] {
-            const int count = int(std::min<qsizetype>(INT_MAX, text.count(u'\n') + 1));
-            QMetaObject::invokeMethod(
-                qApp,
-                [self, generation, count] {
-                    if (!self || !self->m_fill || self->m_fill->generation != generation)
-                        return;
-                    self->m_fill->lineCount = count;
-                    Q_EMIT self->fillLineCountKnown();
-                },
-                Qt::QueuedConnection);
-        });
-    // Until the fill ends the document is a prefix of the text: edits from it are not followed.
-    m_isReplacing = true;
-    // A short first part: it only has to fill the view.
-    fillStep(firstFillStepMs);
-}
-
-void DocumentTextMirror::finishFilling()
-{
-    while (m_fill)
-        fillStep(fillStepMs);
-}
-
-void DocumentTextMirror::fillStep(int budgetMs)
-{
-    if (!m_fill || !m_document) {
-        m_fill.reset();
-        return;
-    }
-    Fill &fill = *m_fill;
-    constexpr qsizetype partLength = 64 * 1024;
-    const QStringView all(fill.text);
-    const qsizetype n = fill.text.size();
-    QElapsedTimer clock;
-    clock.start();
-    const bool undo = m_document->isUndoRedoEnabled();
-    if (!fill.undoable)
-        m_document->setUndoRedoEnabled(false);
-    QTextCursor cursor(m_document);
-    cursor.movePosition(QTextCursor::End);
-    if (fill.undoable)
-        cursor.joinPreviousEditBlock();
-    else
-        cursor.beginEditBlock();
-    m_isFillStep = true;
-    while (fill.position < n && clock.elapsed() < budgetMs) {
-        // A part ends after a line break, or at a cut of a line longer than the part.
-        const qsizetype from = fill.position;
-        // Searched over a bounded stretch only: a line of hundreds of megabytes would
-        // otherwise be scanned to its end for every part.
-        const qsizetype searchFrom = std::min(n, from + partLength);
-        const qsizetype found = all.mid(searchFrom, std::min(n, from + 4 * partLength + 1) - searchFrom).indexOf(u'\n');
-        qsizetype end = found < 0 ? std::min(n, from + 4 * partLength + 1) : searchFrom + found + 1;
-        bool continues = false;
-        if (end - from > 4 * partLength) {
-            // Most of the part is one long line: stop at a cut inside it.
-            qsizetype cut = from + ((partLength + m_segmentLength - 1) / m_segmentLength) * m_segmentLength;
-            cut = adjustedCut(all, cut, m_segmentLength);
-            if (cut < end - 1) {
-                end = cut;
-                continues = true;
-            }
-        }
-        if (fill.continuesLine) {
-            QTextCharFormat continuation = cursor.charFormat();
-            continuation.setProperty(continuationProperty, true);
-            cursor.insertBlock(cursor.blockFormat(), continuation);
-            m_breaks.push_back(cursor.position() - 1);
-        }
-        // A part is inserted as text of its own: its last line break makes the next block.
-        insertSegmented(cursor, fill.text.mid(from, end - from), &m_breaks);
-        fill.position = end;
-        fill.continuesLine = continues;
-    }
-    cursor.endEditBlock();
-    m_isFillStep = false;
-    if (!m_fill)
-        return; // something else changed the document meanwhile, and ended the fill
-    if (!fill.undoable) {
-        m_document->setUndoRedoEnabled(undo);
-        m_document->setModified(false);
-    }
-    if (fill.position < n) {
-        QMetaObject::invokeMethod(this, [this] { fillStep(fillStepMs); }, Qt::QueuedConnection);
-        return;
-    }
-    m_fill.reset();
-    m_isReplacing = false;
-    if (m_snapshot.length() + qsizetype(m_breaks.size()) != m_document->characterCount() - 1)
-        resynchronise();
-    Q_EMIT fillFinished();
-}
-
 void DocumentTextMirror::replaceAll(const QString &text, bool isNormalized,
                                     const std::function<std::vector<qsizetype>(const QString &)> &build)
 {
     if (!m_document)
         return;
-    // A replacement overtakes a fill still under way.
-    m_fill.reset();
     const QString normalized = isNormalized ? text : normalizedForDocument(text);
     const qsizetype oldLength = m_snapshot.length();
     // Whoever hears of the document's change reads the new text here.
@@ -328,7 +191,7 @@ void DocumentTextMirror::replaceAll(const QString &text, bool isNormalized,
     m_isReplacing = true;
     m_breaks = build(normalized);
     m_isReplacing = false;
-    if (!m_fill && m_snapshot.length() + qsizetype(m_breaks.size()) != m_document->characterCount() - 1)
+    if (m_snapshot.length() + qsizetype(m_breaks.size()) != m_document->characterCount() - 1)
         resynchronise();
     Q_EMIT textChanged(0, oldLength, m_snapshot.length());
 }
@@ -458,8 +321,6 @@ int DocumentTextMirror::lineCount() const
 {
     if (m_windowed)
         return std::max(1, m_lineCount);
-    if (m_fill && m_fill->lineCount > 0)
-        return m_fill->lineCount;
     return m_document ? std::max(1, m_document->blockCount() - int(m_breaks.size())) : 1;
 }
 
@@ -488,19 +349,6 @@ std::vector<qsizetype> DocumentTextMirror::cutsIn(qsizetype from, qsizetype to) 
 
 void DocumentTextMirror::onContentsChange(int position, int charsRemoved, int charsAdded)
 {
-    if (m_fill && !m_isFillStep && m_document) {
-        if (charsRemoved == charsAdded && isUnchanged(position, charsAdded))
-            return; // formats only (colours being laid on the part already in)
-        // A change from elsewhere in the middle of a fill (an undo that takes the whole
-        // replacement back, say): the document is the truth from here on.
-        m_fill.reset();
-        m_isReplacing = false;
-        const qsizetype before = m_snapshot.length();
-        resynchronise();
-        Q_EMIT textChanged(0, before, m_snapshot.length());
-        Q_EMIT fillFinished();
-        return;
-    }
     if (m_isReplacing || !m_document)
         return;
     // The counts may include the document's final block separator, which is not text.
@@ -782,7 +630,6 @@ void DocumentTextMirror::replaceWindowed(const QString &normalized)
 {
     if (!m_document)
         return;
-    m_fill.reset();
     Q_EMIT aboutToMoveWindow();
     m_moveAnnounced = true;
     const qsizetype oldLength = m_snapshot.length();
@@ -880,7 +727,7 @@ void DocumentTextMirror::installIndex()
         m_cutsAfter.push_back(*it + delta);
     const qsizetype windowBreaks = countLineBreaks(m_snapshot, m_window.start, m_window.end);
     m_lineCount = int(std::min<qsizetype>(INT_MAX, 1 + index->lineBreaks + windowBreaks - index->baseWindowBreaks));
-    Q_EMIT fillLineCountKnown();
+    Q_EMIT lineCountKnown();
 }
 
 std::vector<qsizetype> DocumentTextMirror::allCuts() const
@@ -1012,7 +859,6 @@ void DocumentTextMirror::replaceText(TextRange range, const QString &text)
     if (!m_windowed) {
         if (!m_document)
             return;
-        finishFilling();
         QTextCursor cursor(m_document);
         cursor.setPosition(static_cast<int>(toDisplay(from)));
         cursor.setPosition(static_cast<int>(toDisplay(to)), QTextCursor::KeepAnchor);

@@ -59,28 +59,12 @@ public:
     void replaceDocumentText(const QString &text, bool isNormalized = false);
     // The same as one step of the undo history.
     void replaceDocumentTextAsEdit(const QString &text, bool isNormalized = false);
-    // Replaces the text as replaceDocumentText does, but hands it to the document a part at a
-    // time, one part per turn of the event loop (the first at once), so that tens of megabytes
-    // never hold the window for long: building Qt's document costs about a second per 15 MB.
-    // The snapshot is the new text at once; the document catches up, and must not be edited
-    // until fillFinished(). Any other replacement, or finishFilling(), ends a fill.
-    // UNDOABLE makes the whole replacement one undo step, as replaceDocumentTextAsEdit does.
-    void replaceDocumentTextGradually(const QString &text, bool undoable = false, bool isNormalized = false);
-    [[nodiscard]] bool isFilling() const { return m_fill != nullptr; }
-    // Hands the document the rest of the text now.
-    void finishFilling();
-    // How long one part of a fill may take; the first, which only has to fill the view, less.
-    static constexpr int fillStepMs = 12;
-    static constexpr int firstFillStepMs = 4;
-    // The length (UTF-16 units) from which the views fill gradually.
-    static constexpr qsizetype gradualTextLength = qsizetype(1) << 21;
     // Inserts TEXT (true text; line breaks normalised) at CURSOR, over its selection, cutting
     // long lines as the mirror does. Inserted line breaks are always real ones.
     void insertText(QTextCursor &cursor, const QString &text) const;
 
     // Set before the first text goes in: texts from windowedTextLength up are then held in a
-    // window, and replaceDocumentTextGradually is not needed for them.
-    // FROMLENGTH and LENGTH are for tests.
+    // window. FROMLENGTH and LENGTH are for tests.
     void setAllowsWindow(bool allows, qsizetype fromLength = windowedTextLength, qsizetype length = windowLength)
     {
         m_allowsWindow = allows;
@@ -134,7 +118,7 @@ public:
     [[nodiscard]] bool isContinuation(const QTextBlock &block) const;
     // The true line (from 1) that BLOCK belongs to.
     [[nodiscard]] int lineNumber(const QTextBlock &block) const;
-    // The true text's lines (all of them while a fill is under way, once counted).
+    // The true text's lines (of a new windowed text, an estimate until lineCountKnown).
     [[nodiscard]] int lineCount() const;
     // The true offsets in [FROM, TO) where a line is cut into blocks.
     [[nodiscard]] std::vector<qsizetype> cutsIn(qsizetype from, qsizetype to) const;
@@ -144,10 +128,8 @@ Q_SIGNALS:
     // After the snapshot took a change, in true offsets (a replacement of the whole text is
     // one change from 0).
     void textChanged(qsizetype position, qsizetype removed, qsizetype added);
-    // The document holds the whole text of a gradual replacement.
-    void fillFinished();
-    // lineCount() now counts all of a gradual replacement's lines.
-    void fillLineCountKnown();
+    // lineCount() now counts all of a windowed text's lines.
+    void lineCountKnown();
     // The document is about to be refilled for another window (its positions are still the
     // old window's), and then holds it.
     void aboutToMoveWindow();
@@ -169,8 +151,6 @@ private:
     void replaceAll(const QString &text, bool isNormalized,
                     const std::function<std::vector<qsizetype>(const QString &)> &build);
     void resynchronise();
-    // Inserts the next part of a fill, for about fillStepMs or to the end.
-    void fillStep(int budgetMs);
     // Display positions of the continuation blocks' separators, from the document's blocks.
     [[nodiscard]] std::vector<qsizetype> readBreaks() const;
     // Windowed: starts a whole-text replacement held in a window at the text's start.
@@ -201,28 +181,12 @@ private:
     QPointer<QTextDocument> m_document;
     TextSnapshot m_snapshot;
     // Sorted display positions of the block separators that are not text; the marks are read
-    // only for the blocks a change brings in (an undo, or text inserted here). During a fill,
-    // those of the part already in.
+    // only for the blocks a change brings in (an undo, or text inserted here). Windowed: those
+    // of the window.
     std::vector<qsizetype> m_breaks;
-    struct Fill
-    {
-        QString text;
-        qsizetype position = 0;
-        // Where the part in the document ends: a line's end (the next part starts a line) or
-        // a cut inside it (the next part continues the line).
-        bool continuesLine = false;
-        // 0 until counted.
-        int lineCount = 0;
-        bool undoable = false;
-        quint64 generation = 0;
-    };
-    std::unique_ptr<Fill> m_fill;
-    quint64 m_fillGeneration = 0;
     bool m_segmentsLongLines = false;
     qsizetype m_segmentLength = segmentLength;
     bool m_isReplacing = false;
-    // The fill's own inserts are under way.
-    bool m_isFillStep = false;
 
     bool m_allowsWindow = false;
     qsizetype m_windowFromLength = windowedTextLength;

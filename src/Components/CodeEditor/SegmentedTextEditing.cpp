@@ -54,15 +54,12 @@ bool handleKey(QPlainTextEdit &view, const DocumentTextMirror &mirror, QKeyEvent
 
 QMimeData *mimeDataForSelection(const QPlainTextEdit &view, const DocumentTextMirror &mirror)
 {
-    if (!mirror.hasCuts() && !mirror.isFilling())
+    if (!mirror.hasCuts())
         return nullptr;
     const QTextCursor cursor = view.textCursor();
     const TextRange shown{cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
-    TextRange range = mirror.toTrue(shown);
-    // While a text is still going in, a selection to the document's end means the text's end.
-    if (mirror.isFilling() && cursor.selectionEnd() >= view.document()->characterCount() - 1)
-        range.length = mirror.snapshot().length() - range.location;
-    else if (range.length == shown.length)
+    const TextRange range = mirror.toTrue(shown);
+    if (range.length == shown.length)
         return nullptr;
     auto *data = new QMimeData;
     data->setText(mirror.snapshot().mid(range.location, range.length));

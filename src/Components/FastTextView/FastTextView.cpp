@@ -257,13 +257,6 @@ FastTextView::FastTextView(const QString &text, const Options &options, ThemeMan
     };
     connect(m_mirror, &DocumentTextMirror::editedOutsideDocument, this, &FastTextView::textDidChange);
     m_editable = options.isEditable;
-    connect(m_mirror, &DocumentTextMirror::fillFinished, this, [this] {
-        applyEditable();
-        if (m_dataType == TextDataType::jwt)
-            applyLinks();
-        else
-            updateExtraSelections();
-    });
     m_isUpdating = true;
     replaceDocumentText(text);
     m_isUpdating = false;
@@ -412,7 +405,7 @@ void FastTextView::textDidChange()
         return;
     m_liveText.reset();
     m_scrolling->sync();
-    if (m_isUpdating || m_textWriteScheduled || m_mirror->isFilling())
+    if (m_isUpdating || m_textWriteScheduled)
         return;
     m_textWriteScheduled = true;
     QPointer<FastTextView> self(this);
@@ -444,12 +437,7 @@ bool FastTextView::isEditable() const
 
 void FastTextView::replaceDocumentText(const QString &text)
 {
-    if (text.size() < DocumentTextMirror::gradualTextLength) {
-        m_mirror->replaceDocumentText(text);
-        m_scrolling->sync();
-        return;
-    }
-    m_mirror->replaceDocumentTextGradually(text);
+    m_mirror->replaceDocumentText(text);
     if (m_mirror->isWindowed()) {
         // A new text in a window starts at its top; the rest of the window follows a turn later.
         auto *edit = static_cast<FastTextEdit *>(m_textView);
@@ -460,14 +448,12 @@ void FastTextView::replaceDocumentText(const QString &text)
         m_scrolling->scheduleCheck();
         return;
     }
-    // The first part went in at the caret and took its anchor along.
-    m_textView->setTextCursor(QTextCursor(m_textView->document()));
+    m_scrolling->sync();
 }
 
 void FastTextView::applyEditable()
 {
-    // Nothing is typed into a document that holds only part of its text.
-    const bool readOnly = !m_editable || m_mirror->isFilling();
+    const bool readOnly = !m_editable;
     if (m_textView->isReadOnly() != readOnly)
         m_textView->setReadOnly(readOnly);
 }
@@ -498,8 +484,6 @@ void FastTextView::setAutoIndentOnNewline(bool enabled)
 
 void FastTextView::updateExtraSelections()
 {
-    if (m_mirror->isFilling())
-        return; // laid once the document holds the whole text
     QList<QTextEdit::ExtraSelection> selections;
     QTextDocument *document = m_textView->document();
     const qsizetype length = m_mirror->snapshot().length();
@@ -587,7 +571,6 @@ void FastTextView::setJumpRequest(const std::optional<TextJumpRequest> &request)
 
 void FastTextView::jumpTo(int line, int column)
 {
-    m_mirror->finishFilling();
     const QString current = text();
     if (line < 1 || column < 1)
         return;

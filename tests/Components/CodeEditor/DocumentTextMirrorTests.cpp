@@ -74,17 +74,18 @@ TEST(DocumentTextMirror, ATextNormalisedBeforehandGoesInAsTheScanWouldPutIt)
         DocumentTextMirror scanning(scanned.document());
         scanning.replaceDocumentText(text);
         // Each kind of replacement takes the text as it is when told it is normalised.
-        QPlainTextEdit whole, edit, gradual;
-        DocumentTextMirror wholeMirror(whole.document()), editMirror(edit.document()), gradualMirror(gradual.document());
+        QPlainTextEdit whole, edit, windowed;
+        DocumentTextMirror wholeMirror(whole.document()), editMirror(edit.document()), windowedMirror(windowed.document());
+        windowedMirror.setAllowsWindow(true, 1, 64);
         wholeMirror.replaceDocumentText(normalized, true);
         editMirror.replaceDocumentTextAsEdit(normalized, true);
-        gradualMirror.replaceDocumentTextGradually(normalized, false, true);
-        gradualMirror.finishFilling();
-        for (const DocumentTextMirror *mirror : {&wholeMirror, &editMirror, &gradualMirror}) {
+        windowedMirror.replaceDocumentText(normalized, true);
+        for (const DocumentTextMirror *mirror : {&wholeMirror, &editMirror}) {
             EXPECT_EQ(mirror->snapshot().toString(), scanning.snapshot().toString());
             EXPECT_EQ(DocumentTextMirror::documentText(mirror->document()),
                       DocumentTextMirror::documentText(scanned.document()));
         }
+        EXPECT_EQ(windowedMirror.snapshot().toString(), scanning.snapshot().toString());
         // Nothing to normalise: the same string, not a copy.
         if (!text.contains(u'\r') && !text.contains(QChar(0x2029)))
             EXPECT_EQ(normalized.constData(), text.constData());

@@ -516,7 +516,6 @@ TEST_F(JSONViewTest, ALargeFileWithCarriageReturnsReachesTheEditorNormalisedAndC
     const QString text = QString::fromUtf8(big.mid(3));
     EXPECT_EQ(session().committedText(), text);
     CodeEditorView *editor = view->editor()->codeEditor();
-    ASSERT_TRUE(waitUntil([editor] { return !editor->textView()->textMirror().isFilling(); }, 30000));
     EXPECT_EQ(editorText(), DocumentTextMirror::normalizedForDocument(text));
     // The document holds the text, or the window of it on screen.
     const TextRange window = editor->textView()->textMirror().window();
