@@ -173,6 +173,12 @@ void TreeSitterHighlighter::visibleRangeMayHaveChanged()
 void TreeSitterHighlighter::documentWindowMoved()
 {
     m_colouredRange.reset();
+    // The text is the same: the last colouring, in true offsets, colours the new lines at once.
+    if (m_lastApplied && m_lastApplied->revision == m_revision) {
+        const std::shared_ptr<const Result> last = m_lastApplied;
+        applyResult(*last);
+        return;
+    }
     visibleRangeMayHaveChanged();
 }
 
@@ -358,6 +364,8 @@ void TreeSitterHighlighter::applyResult(const Result &result)
     if (!doc || !result.window)
         return;
     const TextRange window = *result.window;
+    if (m_lastApplied.get() != &result)
+        m_lastApplied = std::make_shared<const Result>(result);
 
     // Lay the runs onto the lines the window covers, touching only lines that change.
     qsizetype spanIndex = 0;

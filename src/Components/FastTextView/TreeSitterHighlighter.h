@@ -94,6 +94,8 @@ private:
     std::function<TextRange()> m_visibleRange;
     std::optional<TextRange> m_lastVisible;
     std::optional<TextRange> m_colouredRange;
+    // The last colouring laid on, for the lines of a window that moves.
+    std::shared_ptr<const Result> m_lastApplied;
     QTimer m_visibleCheck;
     QTimer m_editPause;
     qsizetype m_knownLength = 0;
