@@ -381,6 +381,23 @@ void measurePaging(benchmark::State &state, QWidget *viewport, Step step)
     state.counters["max_ms"] = slowest * 1000;
 }
 
+// The editor holding the benchmark's document, coloured and settled.
+CodeEditorView *makeSettledEditor(const benchmark::State &state)
+{
+    CodeEditorView *editor = makeEditor();
+    editor->setText(document(static_cast<int>(state.range(0)), state.range(1) != 0));
+    settle(editor);
+    runEventLoopFor(200);
+    return editor;
+}
+
+// The bar that scrolls the whole text: the overview bar of a windowed one.
+QScrollBar *scrollBarOf(CodeEditorView *editor)
+{
+    return editor->textView()->textMirror().isWindowed() ? editor->overviewScrollBar()
+                                                         : editor->textView()->verticalScrollBar();
+}
+
 void BM_PageDown_Bare(benchmark::State &state)
 {
     const QString &text = document(static_cast<int>(state.range(0)), state.range(1) != 0);
@@ -393,13 +410,8 @@ void BM_PageDown_Bare(benchmark::State &state)
 
 void BM_PageDown_Editor(benchmark::State &state)
 {
-    const QString &text = document(static_cast<int>(state.range(0)), state.range(1) != 0);
-    std::unique_ptr<CodeEditorView> editor(makeEditor());
-    editor->setText(text);
-    settle(editor.get());
-    runEventLoopFor(200);
-    QScrollBar *bar = editor->textView()->textMirror().isWindowed() ? editor->overviewScrollBar()
-                                                                   : editor->textView()->verticalScrollBar();
+    std::unique_ptr<CodeEditorView> editor(makeSettledEditor(state));
+    QScrollBar *bar = scrollBarOf(editor.get());
     measurePaging(state, editor->textView()->viewport(),
                   [&] { bar->triggerAction(QAbstractSlider::SliderPageStepAdd); });
 }
@@ -418,13 +430,8 @@ void BM_JumpAnywhere_Bare(benchmark::State &state)
 
 void BM_JumpAnywhere_Editor(benchmark::State &state)
 {
-    const QString &text = document(static_cast<int>(state.range(0)), state.range(1) != 0);
-    std::unique_ptr<CodeEditorView> editor(makeEditor());
-    editor->setText(text);
-    settle(editor.get());
-    runEventLoopFor(200);
-    QScrollBar *bar = editor->textView()->textMirror().isWindowed() ? editor->overviewScrollBar()
-                                                                   : editor->textView()->verticalScrollBar();
+    std::unique_ptr<CodeEditorView> editor(makeSettledEditor(state));
+    QScrollBar *bar = scrollBarOf(editor.get());
     int i = 0;
     measurePaging(state, editor->textView()->viewport(),
                   [&] { bar->setValue(int(qint64(bar->maximum()) * ((i++ * 37) % 100) / 100)); });

@@ -561,16 +561,6 @@ void CodeEditorTextView::setTrueSelection(TrueSelection selection)
     m_windowed->setTrueSelection(selection);
 }
 
-void CodeEditorTextView::moveWindow(qsizetype focus)
-{
-    m_windowed->moveWindow(focus);
-}
-
-void CodeEditorTextView::scrollToOffset(qsizetype offset)
-{
-    m_windowed->scrollToOffset(offset);
-}
-
 void CodeEditorTextView::contextMenuEvent(QContextMenuEvent *event)
 {
     QMenu *menu = createStandardContextMenu(event->pos());

@@ -56,11 +56,6 @@ public:
     [[nodiscard]] QList<VisibleLine> visibleLines() const;
     [[nodiscard]] bool isBlockOnScreen(const QTextBlock &block) const;
 
-    // A windowed text: gives the document the window around the true offset FOCUS, keeping
-    // the selection (whose ends may then lie outside the window).
-    void moveWindow(qsizetype focus);
-    // Scrolls the row holding the true offset OFFSET to the top.
-    void scrollToOffset(qsizetype offset);
     // The selection as anchor and caret, in true offsets.
     using TrueSelection = WindowedTextEditing::TrueSelection;
     [[nodiscard]] TrueSelection trueSelection() const;

@@ -621,7 +621,6 @@ void DocumentTextMirror::leaveWindow()
     m_undo.clear();
     m_redo.clear();
     m_window = {};
-    m_windowLineKnown = true;
     if (m_document)
         m_document->setUndoRedoEnabled(true);
 }
@@ -665,7 +664,6 @@ void DocumentTextMirror::replaceWindowed(const QString &normalized)
             end = std::min(cut, stop);
         }
     }
-    m_windowLineKnown = true;
     fillWindow(0, end, 0, nullptr);
     // Until the whole text is counted, the window's lines stand for the text's proportionally.
     const qsizetype windowBreaks = countLineBreaks(m_snapshot, 0, end);
@@ -766,7 +764,7 @@ int DocumentTextMirror::lineAt(qsizetype offset) const
 {
     // Counted from the text's start, the window's start or the text's end, whichever is nearest.
     const qsizetype n = m_snapshot.length();
-    const qsizetype fromWindow = m_windowLineKnown ? std::abs(offset - m_window.start) : n + 1;
+    const qsizetype fromWindow = std::abs(offset - m_window.start);
     const qsizetype fromEnd = m_index ? n + 1 : n - offset;
     int line = 0;
     if (fromWindow <= offset && fromWindow <= fromEnd) {
@@ -781,20 +779,26 @@ int DocumentTextMirror::lineAt(qsizetype offset) const
     return std::max(0, line);
 }
 
-void DocumentTextMirror::moveWindow(qsizetype focus)
+std::pair<qsizetype, qsizetype> DocumentTextMirror::windowAround(qsizetype focus,
+                                                                 const std::vector<qsizetype> &cuts) const
 {
-    if (!m_windowed || !m_document)
-        return;
-    waitForIndex();
     const qsizetype n = m_snapshot.length();
     focus = std::clamp<qsizetype>(focus, 0, n);
     qsizetype from = std::max<qsizetype>(0, focus - m_windowLength / 2);
     const qsizetype to = std::min(n, from + m_windowLength);
     if (to == n)
         from = std::max<qsizetype>(0, n - m_windowLength);
-    const std::vector<qsizetype> cuts = allCuts();
     const qsizetype start = blockStartAtOrBefore(from, cuts);
-    const qsizetype end = std::max(blockEndAtOrAfter(to, cuts), start);
+    return {start, std::max(blockEndAtOrAfter(to, cuts), start)};
+}
+
+void DocumentTextMirror::moveWindow(qsizetype focus)
+{
+    if (!m_windowed || !m_document)
+        return;
+    waitForIndex();
+    const std::vector<qsizetype> cuts = allCuts();
+    const auto [start, end] = windowAround(focus, cuts);
     if (start == m_window.start && end == m_window.end)
         return;
     const int startLine = lineAt(start);
@@ -837,7 +841,6 @@ void DocumentTextMirror::fillWindow(qsizetype start, qsizetype end, int startLin
     cursor.endEditBlock();
     m_document->setModified(false);
     m_window = {start, end, startLine, start > 0 && m_snapshot.at(start - 1) != u'\n'};
-    m_windowLineKnown = true;
     if (cuts) {
         m_cutsBefore.assign(cuts->begin(), std::upper_bound(cuts->begin(), cuts->end(), start));
         m_cutsAfter.assign(std::lower_bound(cuts->begin(), cuts->end(), end), cuts->end());
@@ -953,29 +956,20 @@ void DocumentTextMirror::applyTrue(qsizetype from, qsizetype count, const QStrin
         }
         cuts.insert(at, fresh.begin(), fresh.end());
     }
-    // The old window's line count no longer holds when the change was before it.
-    if (from < m_window.start && !windowBefore)
-        m_windowLineKnown = false;
-    else if (windowBefore) {
+    // The old window's start is where lines are counted from: moved with a change before it,
+    // and no use after a change across it (the text's start serves then).
+    if (windowBefore) {
         m_window.startLine += int(text.count(u'\n') - removed.count(u'\n'));
         m_window.start += delta;
         m_window.end += delta;
+    } else if (from < m_window.start) {
+        m_window = {};
     }
     // The document takes a window around the change; its old one is stale.
     m_breaks.clear();
     m_cutsBefore = cuts;
     m_cutsAfter.clear();
-    const qsizetype focus = changeEnd;
-    const qsizetype total = m_snapshot.length();
-    qsizetype wFrom = std::max<qsizetype>(0, focus - m_windowLength / 2);
-    const qsizetype wTo = std::min(total, wFrom + m_windowLength);
-    if (wTo == total)
-        wFrom = std::max<qsizetype>(0, total - m_windowLength);
-    const qsizetype start = blockStartAtOrBefore(wFrom, cuts);
-    const qsizetype end = std::max(blockEndAtOrAfter(wTo, cuts), start);
-    if (!m_windowLineKnown || m_window.start > m_snapshot.length())
-        m_window = {0, 0, 0, false};
-    m_windowLineKnown = true;
+    const auto [start, end] = windowAround(changeEnd, cuts);
     const int startLine = lineAt(start);
     fillWindow(start, end, startLine, &cuts);
     Q_EMIT textChanged(from, count, text.size());

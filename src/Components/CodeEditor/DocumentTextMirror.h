@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QTextBlock;
@@ -166,8 +167,8 @@ private:
     void fillWindow(qsizetype start, qsizetype end, int startLine, const std::vector<qsizetype> *cuts);
     // Every cut of the windowed text, in true offsets.
     [[nodiscard]] std::vector<qsizetype> allCuts() const;
-    // Lays the cuts of the lines that meet [FROM, TO) anew (a replacement in the snapshot).
-    void recutLines(qsizetype from, qsizetype to);
+    // The window about FOCUS: half a window each side where the text allows, at block boundaries.
+    [[nodiscard]] std::pair<qsizetype, qsizetype> windowAround(qsizetype focus, const std::vector<qsizetype> &cuts) const;
     // Starts counting the lines and cutting the long lines of the whole text off the main thread.
     void startIndexing();
     void applyTrue(qsizetype from, qsizetype count, const QString &text);
@@ -207,8 +208,6 @@ private:
     std::vector<qsizetype> m_cutsBefore;
     std::vector<qsizetype> m_cutsAfter;
     int m_lineCount = 1;
-    // Whether m_window.startLine can be counted from (an edit before the window spoils it).
-    bool m_windowLineKnown = true;
     struct Index;
     std::shared_ptr<Index> m_index;
     struct UndoEdit
