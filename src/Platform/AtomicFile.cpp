@@ -86,8 +86,13 @@ bool ensureFolder(const QString &folder, unsigned mode, bool force)
     return QFileInfo(clean).isDir();
 }
 
-std::optional<AtomicFileError> write(const QString &path, QByteArrayView bytes,
-                                     const Options &options)
+namespace {
+
+// The bytes of a write, a part at a time; an empty part ends them.
+using PartSource = std::function<QByteArrayView()>;
+
+std::optional<AtomicFileError> writeParts(const QString &path, const PartSource &nextPart,
+                                          const Options &options)
 {
     const QString target = resolvedTarget(path);
     const QFileInfo targetInfo(target);
@@ -133,20 +138,24 @@ std::optional<AtomicFileError> write(const QString &path, QByteArrayView bytes,
         // Only root may give a file away; anyone else's copy becomes their own, as with any editor.
     }
 
-    const char *data = bytes.data();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const unsigned long chunk = static_cast<unsigned long>(std::min<qsizetype>(left, 1 << 30));
-        const long written = writeSome(fd, data, chunk);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return abandon(errno);
+    qsizetype total = 0;
+    for (QByteArrayView part = nextPart(); !part.isEmpty(); part = nextPart()) {
+        const char *data = part.data();
+        qsizetype left = part.size();
+        while (left > 0) {
+            const unsigned long chunk = static_cast<unsigned long>(std::min<qsizetype>(left, 1 << 30));
+            const long written = writeSome(fd, data, chunk);
+            if (written < 0) {
+                if (errno == EINTR)
+                    continue;
+                return abandon(errno);
+            }
+            if (written == 0)
+                return abandon(ENOSPC);
+            data += written;
+            left -= written;
         }
-        if (written == 0)
-            return abandon(ENOSPC);
-        data += written;
-        left -= written;
+        total += part.size();
     }
     // Delayed allocation reports a full disk only here, on some file systems.
     if (::fsync(fd) != 0)
@@ -154,7 +163,7 @@ std::optional<AtomicFileError> write(const QString &path, QByteArrayView bytes,
     struct stat written{};
     if (::fstat(fd, &written) != 0)
         return abandon(errno);
-    if (written.st_size != bytes.size())
+    if (written.st_size != total)
         return abandon(EIO);
     if (::close(fd) != 0 && errno != EINTR) {
         const int error = errno;
@@ -173,6 +182,37 @@ std::optional<AtomicFileError> write(const QString &path, QByteArrayView bytes,
         closeQuietly(folderFd);
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<AtomicFileError> write(const QString &path, QByteArrayView bytes, const Options &options)
+{
+    bool given = false;
+    return writeParts(path, [&]() -> QByteArrayView {
+        if (given)
+            return {};
+        given = true;
+        return bytes;
+    }, options);
+}
+
+std::optional<AtomicFileError> writeText(const QString &path, const QString &text, const Options &options)
+{
+    constexpr qsizetype partLength = qsizetype(1) << 20;
+    qsizetype from = 0;
+    QByteArray part;
+    return writeParts(path, [&]() -> QByteArrayView {
+        if (from >= text.size())
+            return {};
+        qsizetype to = std::min(text.size(), from + partLength);
+        // A surrogate pair is encoded whole, in one part.
+        if (to < text.size() && text.at(to - 1).isHighSurrogate())
+            --to;
+        part = QStringView(text).sliced(from, to - from).toUtf8();
+        from = to;
+        return part;
+    }, options);
 }
 
 namespace Testing {

@@ -44,6 +44,12 @@ struct Options
 [[nodiscard]] std::optional<AtomicFileError> write(const QString &path, QByteArrayView bytes,
                                                    const Options &options = {});
 
+// Writes TEXT to PATH as UTF-8, encoded a part at a time as it goes out, so a text of
+// hundreds of megabytes never has a second whole copy in memory. The same bytes as
+// write(path, text.toUtf8()).
+[[nodiscard]] std::optional<AtomicFileError> writeText(const QString &path, const QString &text,
+                                                       const Options &options = {});
+
 // Creates FOLDER and its missing parents with MODE; an existing folder keeps its mode unless
 // FORCE is set. False when it is not a folder afterwards.
 bool ensureFolder(const QString &folder, unsigned mode, bool force = false);

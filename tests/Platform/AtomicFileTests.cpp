@@ -31,6 +31,21 @@ QStringList entries(const QString &folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
+// A write call that stores BUDGET bytes, then fails with ERROR.
+AtomicFile::Testing::WriteCall failingAfter(qint64 budget, int error)
+{
+    return [budget, error](int fd, const void *data, unsigned long size) mutable {
+        if (budget <= 0) {
+            errno = error;
+            return -1L;
+        }
+        const long done = static_cast<long>(
+            ::write(fd, data, std::min<unsigned long>(size, static_cast<unsigned long>(budget))));
+        budget -= done;
+        return done;
+    };
+}
+
 } // namespace
 
 TEST(AtomicFile, WritesNewFileAndReplacesOldOne)
@@ -103,23 +118,43 @@ TEST(AtomicFile, ShortWritesAreContinuedAndFailedWritesReported)
     EXPECT_EQ(readFile(path), "abcdefghij");
 
     // A write that fails partway (an I/O error after some bytes) keeps the old file.
-    qint64 budget = 4;
-    AtomicFile::Testing::setWriteCall([&](int fd, const void *data, unsigned long size) {
-        if (budget <= 0) {
-            errno = EIO;
-            return -1L;
-        }
-        const long done = static_cast<long>(
-            ::write(fd, data, std::min<unsigned long>(size, static_cast<unsigned long>(budget))));
-        budget -= done;
-        return done;
-    });
+    AtomicFile::Testing::setWriteCall(failingAfter(4, EIO));
     const auto error = AtomicFile::write(path, "a longer replacement");
     AtomicFile::Testing::setWriteCall(nullptr);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->systemError, EIO);
     EXPECT_EQ(readFile(path), "abcdefghij");
     EXPECT_EQ(entries(dir.path()), QStringList{"doc.txt"});
+}
+
+// A text is encoded a part at a time as it goes out: the same bytes as its whole UTF-8, with a
+// surrogate pair across a part's edge kept whole, and a failure partway keeps the old file.
+TEST(AtomicFile, WritesATextAsItsUtf8InParts)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("doc.json"));
+    constexpr qsizetype part = qsizetype(1) << 20;
+    // A pair straddles the first part's edge, and the text ends with a lone high surrogate.
+    QString text = QString(part - 1, u'a') + QString::fromUtf16(u"\U0001F642") + QStringLiteral("д\u00e9") + QString(part, u'b');
+    text += QChar(0xD83D);
+    const struct
+    {
+        const char *name;
+        QString text;
+    } cases[] = {{"empty", QString()}, {"short", QStringLiteral("{\"a\": \"\u00e9\"}")}, {"parts", text}};
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        ASSERT_FALSE(AtomicFile::writeText(path, row.text));
+        EXPECT_EQ(readFile(path), row.text.toUtf8());
+    }
+
+    AtomicFile::Testing::setWriteCall(failingAfter(part / 2, ENOSPC));
+    const auto error = AtomicFile::writeText(path, QString(3 * part, u'z'));
+    AtomicFile::Testing::setWriteCall(nullptr);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->systemError, ENOSPC);
+    EXPECT_EQ(readFile(path), text.toUtf8());
+    EXPECT_EQ(entries(dir.path()), QStringList{"doc.json"});
 }
 
 TEST(AtomicFile, FolderInPlaceOfTheFileIsAnError)
