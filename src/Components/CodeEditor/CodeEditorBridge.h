@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Components/CodeEditor/TextSnapshot.h"
 #include "Components/TextViews/TextRange.h"
 
 #include <QString>
@@ -20,6 +21,8 @@ class CodeEditorBridge : public ScrollPositionBridge
 public:
     // The editor's live text.
     [[nodiscard]] virtual QString currentText() const = 0;
+    // The same as a snapshot: free to take, and a copy of the last one while nothing changed.
+    [[nodiscard]] virtual TextSnapshot currentSnapshot() const { return TextSnapshot(currentText()); }
     // Replaces RANGE with REPLACEMENT, places the caret after it, scrolls it into view and
     // re-colours. The edit is one step of the editor's undo history. A range
     // outside the text is ignored. May be called from any thread: off the main thread it waits

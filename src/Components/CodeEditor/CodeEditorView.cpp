@@ -30,6 +30,7 @@ public:
     explicit Bridge(CodeEditorView *editor) : m_editor(editor) {}
 
     QString currentText() const override { return m_editor ? m_editor->text() : QString(); }
+    TextSnapshot currentSnapshot() const override { return m_editor ? m_editor->textSnapshot() : TextSnapshot(); }
 
     void applyTextEdit(TextRange range, const QString &replacement) override
     {
@@ -112,8 +113,7 @@ CodeEditorView::CodeEditorView(std::shared_ptr<const SyntaxHighlighter> highligh
     m_idleTimer.setInterval(idleDelayMs);
     connect(&m_idleTimer, &QTimer::timeout, this, [this] {
         m_idlePendingSince.invalidate();
-        if (m_onIdleTextChange)
-            m_onIdleTextChange(text());
+        reportIdleText();
     });
 
     // Quitting (a logout, SIGTERM) reports the text still waiting for its quiet second.
@@ -122,8 +122,7 @@ CodeEditorView::CodeEditorView(std::shared_ptr<const SyntaxHighlighter> highligh
             return;
         m_idleTimer.stop();
         m_idlePendingSince.invalidate();
-        if (m_onIdleTextChange)
-            m_onIdleTextChange(text());
+        reportIdleText();
     });
     connect(m_textView, &QPlainTextEdit::textChanged, this, &CodeEditorView::textDidChange);
     DocumentTextMirror &mirror = m_textView->textMirror();
@@ -228,9 +227,9 @@ void CodeEditorView::setText(const QString &text, int textVersion, bool normaliz
     replaceText(text, textVersion, false, normalized);
 }
 
-void CodeEditorView::setTextAsEdit(const QString &text, int textVersion)
+void CodeEditorView::setTextAsEdit(const QString &text, int textVersion, bool normalized)
 {
-    replaceText(text, textVersion, true);
+    replaceText(text, textVersion, true, normalized);
 }
 
 void CodeEditorView::replaceText(const QString &text, int textVersion, bool undoable, bool normalized)
@@ -434,9 +433,22 @@ void CodeEditorView::textDidChange()
     scheduleIdleTextChange();
 }
 
+void CodeEditorView::reportIdleText()
+{
+    if (m_onIdleSnapshotChange)
+        m_onIdleSnapshotChange(textSnapshot());
+    else if (m_onIdleTextChange)
+        m_onIdleTextChange(text());
+}
+
+void CodeEditorView::setOnIdleSnapshotChange(std::function<void(const TextSnapshot &)> callback)
+{
+    m_onIdleSnapshotChange = std::move(callback);
+}
+
 void CodeEditorView::scheduleIdleTextChange()
 {
-    if (!m_onIdleTextChange)
+    if (!m_onIdleTextChange && !m_onIdleSnapshotChange)
         return;
     if (!m_idlePendingSince.isValid())
         m_idlePendingSince.start();

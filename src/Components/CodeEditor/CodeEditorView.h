@@ -69,7 +69,7 @@ public:
     // normalizedForDocument), as a reader off the main thread can make it.
     void setText(const QString &text, int textVersion = 0, bool normalized = false);
     // The same, as one step the user can undo (a formatting or repair of the whole text).
-    void setTextAsEdit(const QString &text, int textVersion);
+    void setTextAsEdit(const QString &text, int textVersion, bool normalized = false);
     // The live text.
     [[nodiscard]] QString text() const;
     [[nodiscard]] TextSnapshot textSnapshot() const;
@@ -95,6 +95,9 @@ public:
     void setOnBridgeReady(std::function<void(std::shared_ptr<CodeEditorBridge>)> callback);
     void setOnTextChange(std::function<void(const QString &)> callback);
     void setOnIdleTextChange(std::function<void(const QString &)> callback);
+    // The same report as a snapshot, which costs nothing to take however long the text is;
+    // when set, it is called instead of the text's.
+    void setOnIdleSnapshotChange(std::function<void(const TextSnapshot &)> callback);
     void setOnScrollProgressChange(std::function<void(double)> callback);
 
     [[nodiscard]] std::shared_ptr<CodeEditorBridge> bridge() const;
@@ -167,5 +170,7 @@ private:
     std::function<void(std::shared_ptr<CodeEditorBridge>)> m_onBridgeReady;
     std::function<void(const QString &)> m_onTextChange;
     std::function<void(const QString &)> m_onIdleTextChange;
+    std::function<void(const TextSnapshot &)> m_onIdleSnapshotChange;
+    void reportIdleText();
     std::function<void(double)> m_onScrollProgressChange;
 };

@@ -127,7 +127,7 @@ void DocumentTextMirror::setSegmentsLongLines(bool segments, qsizetype length)
 void DocumentTextMirror::replaceDocumentText(const QString &text, bool isNormalized)
 {
     if (m_allowsWindow && text.size() >= m_windowFromLength) {
-        replaceWindowed(isNormalized ? text : normalizedForDocument(text));
+        replaceWindowed(TextSnapshot(isNormalized ? text : normalizedForDocument(text)));
         return;
     }
     leaveWindow();
@@ -158,7 +158,7 @@ void DocumentTextMirror::replaceDocumentTextAsEdit(const QString &text, bool isN
         if (!m_windowed) {
             // Qt's history cannot follow into a window; this step at least can be taken back.
             const QString before = m_snapshot.toString();
-            replaceWindowed(normalized);
+            replaceWindowed(TextSnapshot(normalized));
             m_undo.push_back({{UndoEdit{0, before, normalized}}, false});
             Q_EMIT editedOutsideDocument();
             return;
@@ -625,14 +625,14 @@ void DocumentTextMirror::leaveWindow()
         m_document->setUndoRedoEnabled(true);
 }
 
-void DocumentTextMirror::replaceWindowed(const QString &normalized)
+void DocumentTextMirror::replaceWindowed(const TextSnapshot &normalized)
 {
     if (!m_document)
         return;
     Q_EMIT aboutToMoveWindow();
     m_moveAnnounced = true;
     const qsizetype oldLength = m_snapshot.length();
-    m_snapshot = TextSnapshot(normalized);
+    m_snapshot = normalized;
     m_windowed = true;
     m_undo.clear();
     m_redo.clear();
@@ -641,7 +641,7 @@ void DocumentTextMirror::replaceWindowed(const QString &normalized)
     m_index.reset();
     // The window's edits are kept in the mirror's own history.
     m_document->setUndoRedoEnabled(false);
-    const qsizetype n = normalized.size();
+    const qsizetype n = normalized.length();
     // The first window starts the text; it ends at a line's end or at a cut of its last line.
     // It is short, enough for the first screen: building a document costs about a millisecond
     // per 4,000 units, and the view asks for the whole window a turn later.
@@ -657,7 +657,9 @@ void DocumentTextMirror::replaceWindowed(const QString &normalized)
             const qsizetype lineEnd = firstLineBreakIn(m_snapshot, end, std::min(n, end + m_segmentLength + 1));
             const qsizetype stop = lineEnd < 0 ? n : lineEnd;
             // Cut only as far as needed: the chain from the line's start to the first cut after END.
-            const QStringView all(normalized);
+            // No cut looked at lies past a segment beyond END, so that much of the text does.
+            const QString head = m_snapshot.mid(0, std::min(n, end + m_segmentLength + 1));
+            const QStringView all(head);
             qsizetype cut = adjustedCut(all, lineStart + m_segmentLength, m_segmentLength);
             while (cut < stop && cut < end)
                 cut = adjustedCut(all, cut + m_segmentLength, m_segmentLength);
@@ -882,16 +884,10 @@ void DocumentTextMirror::applyTrue(qsizetype from, qsizetype count, const QStrin
     const qsizetype n = m_snapshot.length();
     if (from == 0 && count == n && text.size() >= m_windowFromLength) {
         // The whole text (a formatting, or taking one back): counted again off the main thread.
-        const QString before = m_snapshot.toString();
-        const bool recording = !m_isApplyingHistory;
-        auto undo = std::move(m_undo);
-        auto redo = std::move(m_redo);
-        replaceWindowed(text);
-        m_undo = std::move(undo);
-        m_redo = std::move(redo);
-        if (recording)
-            recordEdit(0, before, text);
-        Q_EMIT editedOutsideDocument();
+        const TextSnapshot before = m_snapshot;
+        replaceWholeKeepingHistory(TextSnapshot(text));
+        if (!m_isApplyingHistory)
+            recordEdit(UndoEdit{0, QString(), text, before});
         return;
     }
     const qsizetype largeEdit = m_windowLength / 2;
@@ -976,10 +972,27 @@ void DocumentTextMirror::applyTrue(qsizetype from, qsizetype count, const QStrin
     Q_EMIT editedOutsideDocument();
 }
 
+void DocumentTextMirror::replaceWholeKeepingHistory(const TextSnapshot &text)
+{
+    auto undo = std::move(m_undo);
+    auto redo = std::move(m_redo);
+    replaceWindowed(text);
+    m_undo = std::move(undo);
+    m_redo = std::move(redo);
+    Q_EMIT editedOutsideDocument();
+}
+
 void DocumentTextMirror::recordEdit(qsizetype from, const QString &removed, const QString &inserted)
 {
+    recordEdit(UndoEdit{from, removed, inserted, std::nullopt});
+}
+
+void DocumentTextMirror::recordEdit(UndoEdit edit)
+{
     m_redo.clear();
-    UndoEdit edit{from, removed, inserted};
+    const qsizetype from = edit.from;
+    const QString &removed = edit.removed;
+    const QString &inserted = edit.inserted;
     if (m_undoGroupDepth > 0) {
         if (m_undoGroupOpen && !m_undo.empty()) {
             m_undo.back().edits.push_back(std::move(edit));
@@ -990,7 +1003,7 @@ void DocumentTextMirror::recordEdit(qsizetype from, const QString &removed, cons
         return;
     }
     // Characters typed one after another make one step.
-    const bool typing = removed.isEmpty() && inserted.size() == 1;
+    const bool typing = !edit.wholeRemoved && removed.isEmpty() && inserted.size() == 1;
     if (typing && !m_undo.empty() && m_undo.back().typing) {
         UndoEdit &last = m_undo.back().edits.back();
         if (last.removed.isEmpty() && last.from + last.inserted.size() == from) {
@@ -1024,12 +1037,18 @@ std::optional<qsizetype> DocumentTextMirror::step(bool undo)
     qsizetype caret = 0;
     if (undo) {
         for (auto it = taken.edits.rbegin(); it != taken.edits.rend(); ++it) {
+            if (it->wholeRemoved) {
+                replaceWholeKeepingHistory(*it->wholeRemoved);
+                caret = it->wholeRemoved->length();
+                continue;
+            }
             applyTrue(it->from, it->inserted.size(), it->removed);
             caret = it->from + it->removed.size();
         }
     } else {
         for (const UndoEdit &edit : taken.edits) {
-            applyTrue(edit.from, edit.removed.size(), edit.inserted);
+            const qsizetype removedLength = edit.wholeRemoved ? edit.wholeRemoved->length() : edit.removed.size();
+            applyTrue(edit.from, removedLength, edit.inserted);
             caret = edit.from + edit.inserted.size();
         }
     }

@@ -74,7 +74,7 @@ public:
     }
     [[nodiscard]] bool allowsWindow() const { return m_allowsWindow; }
     [[nodiscard]] qsizetype windowFromLength() const { return m_windowFromLength; }
-    static constexpr qsizetype windowedTextLength = qsizetype(1) << 21;
+    static constexpr qsizetype windowedTextLength = qsizetype(1) << 18;
     static constexpr qsizetype windowLength = 64 * 1024;
     [[nodiscard]] bool isWindowed() const { return m_windowed; }
     // The true text the document holds (all of it when not windowed).
@@ -86,6 +86,8 @@ public:
     [[nodiscard]] bool wantsWindowMove(TextRange visible) const;
     // Waits for the count of a new windowed text's lines and cuts, made off the main thread.
     void waitForIndex();
+    // Whether that count is still being made (lineCountKnown follows).
+    [[nodiscard]] bool isIndexing() const { return m_index != nullptr; }
     // Fills the document with a window that holds FOCUS near its middle (windowed only).
     void moveWindow(qsizetype focus);
     // Whether the document is being refilled for a window, a change that is no edit.
@@ -155,7 +157,9 @@ private:
     // Display positions of the continuation blocks' separators, from the document's blocks.
     [[nodiscard]] std::vector<qsizetype> readBreaks() const;
     // Windowed: starts a whole-text replacement held in a window at the text's start.
-    void replaceWindowed(const QString &normalized);
+    void replaceWindowed(const TextSnapshot &normalized);
+    // Windowed: the whole text becomes TEXT, as one step of the history, which is kept.
+    void replaceWholeKeepingHistory(const TextSnapshot &text);
     // Back to a document that holds the whole text, with Qt's own history.
     void leaveWindow();
     [[nodiscard]] qsizetype blockStartAtOrBefore(qsizetype offset, const std::vector<qsizetype> &cuts) const;
@@ -173,6 +177,8 @@ private:
     void startIndexing();
     void applyTrue(qsizetype from, qsizetype count, const QString &text);
     void recordEdit(qsizetype from, const QString &removed, const QString &inserted);
+    struct UndoEdit;
+    void recordEdit(UndoEdit edit);
     [[nodiscard]] std::optional<qsizetype> step(bool undo);
     // Whether the document still holds the text the mirror knows in [FROM, FROM + LENGTH).
     [[nodiscard]] bool isUnchanged(qsizetype from, qsizetype length) const;
@@ -215,6 +221,9 @@ private:
         qsizetype from = 0;
         QString removed;
         QString inserted;
+        // Set when the edit replaced the whole text: what it replaced, kept as its snapshot so
+        // a text of hundreds of megabytes is never copied for its history.
+        std::optional<TextSnapshot> wholeRemoved;
     };
     struct UndoStep
     {

@@ -38,6 +38,8 @@ public:
     [[nodiscard]] qsizetype lastIndexOf(QChar ch, qsizetype before) const;
 
     [[nodiscard]] bool equals(QStringView text) const;
+    // Whether OTHER is a copy of this very snapshot (so, surely the same text), at no cost.
+    [[nodiscard]] bool isCopyOf(const TextSnapshot &other) const { return m_data == other.m_data; }
 
     // Replaces COUNT units at FROM with TEXT (both clamped to the text).
     void replace(qsizetype from, qsizetype count, const QString &text);

@@ -32,6 +32,7 @@ WindowedScrolling::WindowedScrolling(QPlainTextEdit &view, DocumentTextMirror &m
             m_topBeforeMove = shown.location;
     });
     connect(&mirror, &DocumentTextMirror::windowMoved, this, &WindowedScrolling::windowDidMove);
+    connect(&mirror, &DocumentTextMirror::lineCountKnown, this, &WindowedScrolling::scheduleCheck);
 }
 
 qsizetype WindowedScrolling::scale() const
@@ -53,6 +54,10 @@ void WindowedScrolling::maintain()
     sync();
     // Nothing on screen (a hidden view) says nothing about where the window should be.
     if (shown.length <= 0 || !m_mirror.wantsWindowMove(shown))
+        return;
+    // A new text's lines and cuts are still being counted: the window waits for them, not the
+    // view (their count schedules this check again).
+    if (m_mirror.isIndexing())
         return;
     m_editing.moveWindow(shown.location + shown.length / 2);
 }

@@ -316,8 +316,9 @@ TEST_F(FastTextViewTest, ALargeTextIsHeldInAWindowAndIsColoured)
     QStringList received;
     view->setOnTextChange([&](const QString &changed) { received.append(changed); });
     QString text;
-    for (int i = 0; text.size() < DocumentTextMirror::windowedTextLength + 1000; ++i)
-        text += QStringLiteral("- name: user%1\n  count: %1\n").arg(i);
+    int records = 0;
+    for (; text.size() < DocumentTextMirror::windowedTextLength + 1000; ++records)
+        text += QStringLiteral("- name: user%1\n  count: %1\n").arg(records);
     view->setText(text);
     EXPECT_EQ(view->text(), text);
     EXPECT_FALSE(view->textView()->isReadOnly());
@@ -330,7 +331,7 @@ TEST_F(FastTextViewTest, ALargeTextIsHeldInAWindowAndIsColoured)
     EXPECT_TRUE(received.isEmpty()); // the window is no edit of the user's
 
     // A jump far down moves the window there; its lines are coloured too.
-    const qsizetype farCount = text.indexOf(u"count: 50000");
+    const qsizetype farCount = text.indexOf(QStringLiteral("count: %1\n").arg(records * 7 / 8));
     ASSERT_GT(farCount, DocumentTextMirror::windowLength);
     const int farLine = int(text.left(farCount).count(u'\n')) + 1;
     view->setJumpRequest(TextJumpRequest{QUuid::createUuid(), farLine, 10});

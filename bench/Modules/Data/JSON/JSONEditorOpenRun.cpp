@@ -1,5 +1,5 @@
 // Opens one file in a real window and prints what the user feels, as one JSON line:
-//   json_editor_open_run ours|bare FILE [KEYS]
+//   json_editor_open_run ours|bare FILE [KEYS] [--format] [--save]
 // "ours" is the JSON editor's own Open (its view model and view); "bare" reads and decodes the
 // file on the main thread and hands it to a bare QPlainTextEdit, as a plain editor would.
 // Figures: open_ms (from the open to the end of the first paint showing the text), ready_ms
@@ -7,6 +7,11 @@
 // main loop went without turning until then, sampled by a 1 ms timer), typing_p99_ms / typing_max_ms (a key press after the first character until its repaint has
 // finished, KEYS presses, 40 unless given, stopping after 20 s), rss_mb (resident memory after
 // the open, beside file_mb). One side per process, so memory figures are the side's own.
+// Ours then waits a second and a half after the typing, for its report of the typed text:
+// idle_block_ms is the longest the main loop stood still meanwhile.
+// With --format (ours only), a pretty-print of the whole text follows the typing: format_ms
+// until its result is painted, format_block_ms the longest the main loop stood still meanwhile.
+// With --save, a save of a copy of FILE follows: save_ms until it is on disk, save_block_ms.
 #include "Modules/Data/JSON/JSONDocumentSession.h"
 #include "Modules/Data/JSON/JSONEditorView.h"
 #include "Modules/Data/JSON/JSONView.h"
@@ -26,6 +31,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -56,6 +63,7 @@ public:
     }
     void start()
     {
+        m_blocks.clear();
         m_longest = 0;
         m_clock.start();
         m_last = 0;
@@ -142,14 +150,27 @@ int main(int argc, char **argv)
         return 2;
     }
     const bool ours = arguments.at(1) == u"ours";
-    const QString path = QFileInfo(arguments.at(2)).absoluteFilePath();
-    const int keys = arguments.size() > 3 ? arguments.at(3).toInt() : 40;
+    QString path = QFileInfo(arguments.at(2)).absoluteFilePath();
+    const int keys = arguments.size() > 3 && !arguments.at(3).startsWith(u"--") ? arguments.at(3).toInt() : 40;
+    const bool formats = ours && arguments.contains(QStringLiteral("--format"));
+    const bool saves = ours && arguments.contains(QStringLiteral("--save"));
+    if (saves) {
+        // The save writes over the file it opened: a copy of the input, never the input.
+        const QString copy = home.path() + QStringLiteral("/") + QFileInfo(path).fileName();
+        if (!QFile::copy(path, copy)) {
+            std::fprintf(stderr, "could not copy %s\n", qPrintable(path));
+            return 2;
+        }
+        path = copy;
+    }
 
+    const double fileMB = double(QFileInfo(path).size()) / (1 << 20);
     QWidget *window = nullptr;
     QPlainTextEdit *textView = nullptr;
     JSONView *jsonView = nullptr;
     if (ours) {
-        jsonView = new JSONView(QString(), nullptr);
+        // A window of its own, as in the application: its file and draft are kept.
+        jsonView = new JSONView(QStringLiteral("bench"), nullptr);
         textView = jsonView->findChild<CodeEditorView *>()->textView();
         window = jsonView;
     } else {
@@ -158,14 +179,20 @@ int main(int argc, char **argv)
     }
     window->resize(1200, 800);
     window->show();
-    // The empty window is up and painted before the clock starts.
+    // The window is up, painted and idle (its first document validated) before the clock starts.
     QElapsedTimer settle;
     settle.start();
-    while (settle.elapsed() < 300)
+    while (settle.elapsed() < 1000)
         app.processEvents(QEventLoop::AllEvents, 50);
 
     const double rssBefore = residentMB();
-    PaintProbe probe(textView->viewport(), [textView] { return textView->document()->characterCount() > 1; });
+    // The window's first document (the welcome text) is up already: the file's own text counts.
+    const qint64 versionBefore = ours ? jsonView->viewModel()->session()->documentVersion() : 0;
+    PaintProbe probe(textView->viewport(), [=] {
+        if (ours)
+            return !jsonView->viewModel()->isLoading() && jsonView->viewModel()->session()->documentVersion() > versionBefore;
+        return textView->document()->characterCount() > 1;
+    });
     LoopWatch watch;
     watch.start();
     probe.clock.start();
@@ -188,7 +215,7 @@ int main(int argc, char **argv)
     if (refused()) {
         std::printf("{\"side\": \"ours\", \"file_mb\": %.1f, \"refused\": true, \"refused_after_ms\": %.0f, "
                     "\"longest_block_ms\": %.0f}\n",
-                    double(QFileInfo(path).size()) / (1 << 20), double(probe.clock.nsecsElapsed()) / 1e6,
+                    fileMB, double(probe.clock.nsecsElapsed()) / 1e6,
                     watch.stop());
         std::fflush(stdout);
         std::_Exit(0);
@@ -238,12 +265,59 @@ int main(int argc, char **argv)
         return costs[std::min(costs.size() - 1, std::size_t(p * double(costs.size() - 1) + 0.5))];
     };
 
+    // A phase of work after the typing: how long until WHEN says it is done, and the longest
+    // the main loop stood still meanwhile.
+    const auto phase = [&](const std::function<void()> &start, const std::function<bool()> &done) {
+        QElapsedTimer clock;
+        watch.start();
+        clock.start();
+        start();
+        while (!done() && clock.elapsed() < 600'000)
+            app.processEvents(QEventLoop::AllEvents, 5);
+        for (int turn = 0; turn < 5; ++turn)
+            app.processEvents(QEventLoop::AllEvents, 5);
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        const double longest = watch.stop();
+        if (qEnvironmentVariableIsSet("BRINDLEX_BENCH_TRACE")) {
+            for (const auto &[length, end] : watch.m_blocks)
+                std::fprintf(stderr, "phase block %.1f ms ended at %.0f ms\n", length, end);
+        }
+        return std::pair{ms, longest};
+    };
+    QString extra;
+    if (ours) {
+        // The editor reports the typed text after a quiet second (the draft is written then).
+        QElapsedTimer quiet;
+        quiet.start();
+        const auto [ms, block] = phase([] {}, [&] { return quiet.elapsed() >= 1500; });
+        extra += QStringLiteral(", \"idle_block_ms\": %1").arg(block, 0, 'f', 0);
+    }
+    if (formats) {
+        JSONDocumentSession *session = jsonView->viewModel()->session();
+        const qint64 version = session->documentVersion();
+        PaintProbe formatted(textView->viewport(), [session, version] { return session->documentVersion() > version; });
+        formatted.clock.start();
+        const auto [ms, block] = phase(
+            [&] { jsonView->viewModel()->format(JSONViewModel::FormatCommand::pretty); },
+            [&] { return formatted.painted; });
+        extra += QStringLiteral(", \"format_ms\": %1, \"format_block_ms\": %2").arg(ms, 0, 'f', 0).arg(block, 0, 'f', 0);
+    }
+    if (saves) {
+        std::optional<bool> saved;
+        const auto [ms, block] = phase(
+            [&] { jsonView->viewModel()->saveFile([&saved](bool ok) { saved = ok; }); },
+            [&] { return saved.has_value(); });
+        extra += QStringLiteral(", \"save_ms\": %1, \"save_block_ms\": %2, \"saved\": %3")
+                     .arg(ms, 0, 'f', 0).arg(block, 0, 'f', 0).arg(saved.value_or(false) ? u"true" : u"false");
+    }
+
     std::printf("{\"side\": \"%s\", \"file_mb\": %.1f, \"open_ms\": %.0f, \"ready_ms\": %.0f, \"longest_block_ms\": %.0f, "
                 "\"typing_keys\": %zu, \"typing_p50_ms\": %.1f, \"typing_p99_ms\": %.1f, "
-                "\"typing_max_ms\": %.1f, \"rss_mb\": %.0f, \"rss_growth_mb\": %.0f}\n",
-                ours ? "ours" : "bare", double(QFileInfo(path).size()) / (1 << 20),
+                "\"typing_max_ms\": %.1f, \"rss_mb\": %.0f, \"rss_growth_mb\": %.0f%s}\n",
+                ours ? "ours" : "bare", fileMB,
                 probe.painted ? probe.paintedAtMs : -1.0, readyMs, longest, costs.size(), percentile(0.5),
-                percentile(0.99), costs.empty() ? 0.0 : costs.back(), rssAfter, rssAfter - rssBefore);
+                percentile(0.99), costs.empty() ? 0.0 : costs.back(), rssAfter, rssAfter - rssBefore,
+                qPrintable(extra));
     std::fflush(stdout);
     // Quitting without tearing down a 100 MB document keeps the run short.
     std::_Exit(0);

@@ -12,10 +12,11 @@ void JSONDocumentSession::replaceCommittedText(const QString &text, const std::o
     replace(text, false, false, editorText);
 }
 
-void JSONDocumentSession::replaceCommittedTextAsEdit(const QString &text)
+void JSONDocumentSession::replaceCommittedTextAsEdit(const QString &text, const std::optional<QString> &editorText)
 {
-    const bool dirty = m_isDirty || text != currentTextSnapshot();
-    replace(text, dirty, true);
+    const TextSnapshot current = currentSnapshot();
+    const bool dirty = m_isDirty || !current.equals(text);
+    replace(text, dirty, true, editorText);
 }
 
 void JSONDocumentSession::restoreCommittedText(const QString &text, bool dirty,
@@ -34,6 +35,20 @@ void JSONDocumentSession::replace(const QString &text, bool dirty, bool isEdit,
     Q_EMIT snapshotVersionChanged(++m_snapshotVersion);
     Q_EMIT editVersionChanged(++m_editVersion);
     setDirty(dirty);
+}
+
+void JSONDocumentSession::commitSavedText(const QString &text, const TextSnapshot &saved)
+{
+    const auto bridge = m_editorBridge.lock();
+    if (bridge && !bridge->currentSnapshot().isCopyOf(saved)) {
+        replace(text, false);
+        return;
+    }
+    m_committedText = text;
+    m_committedEditorText.reset();
+    Q_EMIT snapshotVersionChanged(++m_snapshotVersion);
+    Q_EMIT editVersionChanged(++m_editVersion);
+    setDirty(false);
 }
 
 void JSONDocumentSession::commitFromEditor(const QString &text)
@@ -61,6 +76,16 @@ QString JSONDocumentSession::currentTextSnapshot() const
     if (live.isEmpty())
         return m_committedText;
     return live;
+}
+
+TextSnapshot JSONDocumentSession::currentSnapshot() const
+{
+    if (const auto bridge = m_editorBridge.lock()) {
+        TextSnapshot live = bridge->currentSnapshot();
+        if (!live.isEmpty())
+            return live;
+    }
+    return TextSnapshot(m_committedText);
 }
 
 void JSONDocumentSession::setDirty(bool dirty)

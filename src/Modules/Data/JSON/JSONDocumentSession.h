@@ -52,10 +52,14 @@ public:
     // restored draft that holds edits: all three counters advance, and the document is dirty
     // when it was dirty or when TEXT differs from the freshest text. Unsaved edits never
     // become saved this way.
-    void replaceCommittedTextAsEdit(const QString &text);
+    void replaceCommittedTextAsEdit(const QString &text, const std::optional<QString> &editorText = std::nullopt);
     // Restores a draft; DIRTY says whether it holds edits its file does not have.
     void restoreCommittedText(const QString &text, bool dirty,
                               const std::optional<QString> &editorText = std::nullopt);
+    // TEXT, the text of SAVED, was written to the document's file: it becomes the committed
+    // text and the document is clean. An editor that still holds SAVED is not reloaded, so it
+    // keeps its caret, its place and its undo history; one that holds anything else is.
+    void commitSavedText(const QString &text, const TextSnapshot &saved);
     // The editor's idle text becomes the committed text; the editor is not reloaded.
     void commitFromEditor(const QString &text);
     // The editor's text changed but is not committed (it is too long to validate).
@@ -64,6 +68,8 @@ public:
     // The freshest text: the live editor's text when there is an editor and its text is not
     // empty, otherwise the committed text. An empty live text never hides a committed one.
     [[nodiscard]] QString currentTextSnapshot() const;
+    // The same text as a snapshot, taken without copying the live text.
+    [[nodiscard]] TextSnapshot currentSnapshot() const;
 
 Q_SIGNALS:
     void documentVersionChanged(qint64 version);

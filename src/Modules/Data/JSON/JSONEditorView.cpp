@@ -27,7 +27,7 @@ JSONEditorView::JSONEditorView(JSONDocumentSession *session, const QString &init
         if (guard)
             guard->setEditorBridge(bridge);
     });
-    m_editor->setOnIdleTextChange([this](const QString &text) {
+    m_editor->setOnIdleSnapshotChange([this](const TextSnapshot &text) {
         if (m_onIdleTextSnapshot)
             m_onIdleTextSnapshot(text);
     });
@@ -44,8 +44,12 @@ void JSONEditorView::documentVersionChanged()
         return;
     // Several replacements before the editor updates still mean one reload of the latest text.
     // The tool's own edits of the text (formatting, repair) can be undone.
-    if (m_session->lastReplacementIsEdit())
-        m_editor->setTextAsEdit(m_session->committedText(), ++m_textVersion);
+    if (m_session->lastReplacementIsEdit()) {
+        if (const auto &normalized = m_session->committedEditorText())
+            m_editor->setTextAsEdit(*normalized, ++m_textVersion, true);
+        else
+            m_editor->setTextAsEdit(m_session->committedText(), ++m_textVersion);
+    }
     else if (const auto &normalized = m_session->committedEditorText())
         m_editor->setText(*normalized, ++m_textVersion, true);
     else
@@ -72,7 +76,7 @@ void JSONEditorView::setJumpRequest(const std::optional<TextJumpRequest> &reques
     m_editor->setJumpRequest(request);
 }
 
-void JSONEditorView::setOnIdleTextSnapshot(std::function<void(const QString &)> callback)
+void JSONEditorView::setOnIdleTextSnapshot(std::function<void(const TextSnapshot &)> callback)
 {
     m_onIdleTextSnapshot = std::move(callback);
 }

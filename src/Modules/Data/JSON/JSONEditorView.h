@@ -29,7 +29,7 @@ public:
     void setWordWrap(bool wrap);
     void setHighlightedRanges(const QList<HighlightedRange> &ranges);
     void setJumpRequest(const std::optional<TextJumpRequest> &request);
-    void setOnIdleTextSnapshot(std::function<void(const QString &)> callback);
+    void setOnIdleTextSnapshot(std::function<void(const TextSnapshot &)> callback);
     void focusEditor();
 
     [[nodiscard]] CodeEditorView *codeEditor() const { return m_editor; }
@@ -42,5 +42,5 @@ private:
     QPointer<JSONDocumentSession> m_session;
     CodeEditorView *m_editor = nullptr;
     int m_textVersion = 1;
-    std::function<void(const QString &)> m_onIdleTextSnapshot;
+    std::function<void(const TextSnapshot &)> m_onIdleTextSnapshot;
 };

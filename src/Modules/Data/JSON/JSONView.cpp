@@ -104,6 +104,14 @@ JSONView::JSONView(QString windowID, const AppEnvironment *environment, QWidget 
     m_loadingBanner->setObjectName(QStringLiteral("jsonLoadingBanner"));
     m_loadingBanner->hide();
     m_leftLayout->addWidget(m_loadingBanner);
+    m_loadingBannerDelay.setSingleShot(true);
+    m_loadingBannerDelay.setInterval(loadingBannerDelayMs);
+    connect(&m_loadingBannerDelay, &QTimer::timeout, this, [this] {
+        if (!m_model->isLoading() && !m_model->isFormatting())
+            return;
+        m_loadingBanner->show();
+        m_leftLayout->activate();
+    });
     m_splitter->addWidget(m_leftPane);
     m_splitter->setStretchFactor(0, 2);
     layout->addWidget(m_splitter, 1);
@@ -302,7 +310,7 @@ void JSONView::rebuildEditor()
     m_editor = new JSONEditorView(session, text, jsonTheme(), editorAppearance(),
                                   settings && settings->vimKeybindingsEnabled(), m_leftPane);
     m_editorIdentity = editorIdentity();
-    m_editor->setOnIdleTextSnapshot([this](const QString &idle) { m_model->commitEditorText(idle); });
+    m_editor->setOnIdleTextSnapshot([this](const TextSnapshot &idle) { m_model->commitEditorSnapshot(idle); });
     m_leftLayout->insertWidget(m_findBar ? 1 : 0, m_editor, 1);
     m_editor->setShowLineNumbers(m_model->showLineNumbers());
     m_editor->setWordWrap(m_model->wordWrap());
@@ -374,14 +382,26 @@ void JSONView::refresh()
     m_draftBanner->setVisible(draftMessage.has_value());
     if (draftMessage)
         m_draftBanner->setMessage(*draftMessage);
-    if (m_loadingBanner->isHidden() == m_model->isLoading()) {
-        m_loadingBanner->setVisible(m_model->isLoading());
-        // The editor takes its new height at once: a text arriving next is laid out once, at
-        // the height it keeps.
-        m_leftLayout->activate();
+    if (m_model->isLoading() || m_model->isFormatting()) {
+        if (m_loadingBanner->isHidden() && m_loadingBannerDelay.interval() == 0) {
+            m_loadingBanner->show();
+            m_leftLayout->activate();
+        } else if (m_loadingBanner->isHidden() && !m_loadingBannerDelay.isActive()) {
+            m_loadingBannerDelay.start();
+        }
+    } else {
+        m_loadingBannerDelay.stop();
+        if (!m_loadingBanner->isHidden()) {
+            m_loadingBanner->hide();
+            // The editor takes its new height at once: a text arriving next is laid out once,
+            // at the height it keeps.
+            m_leftLayout->activate();
+        }
     }
     if (const auto &loading = m_model->loadingMessage())
         m_loadingBanner->setMessage(*loading);
+    else if (m_model->isFormatting())
+        m_loadingBanner->setMessage(QStringLiteral("Formatting…"));
 }
 
 void JSONView::updateFindBar()

@@ -5,6 +5,7 @@
 #include "Modules/Data/JSON/JSONViewModel.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 class JSONEditorView;
@@ -43,6 +44,9 @@ public:
     [[nodiscard]] StatusBannerView *draftBanner() const { return m_draftBanner; }
     // Shown while a file is read in the background.
     [[nodiscard]] StatusBannerView *loadingBanner() const { return m_loadingBanner; }
+    // How long a read or format goes on before its banner shows; 0 shows it at once.
+    static constexpr int loadingBannerDelayMs = 150;
+    void setLoadingBannerDelay(int ms) { m_loadingBannerDelay.setInterval(ms); }
     [[nodiscard]] TextFindBar *findBar() const { return m_findBar; }
     [[nodiscard]] QToolBar *toolbar() const { return m_toolbar; }
     [[nodiscard]] QMenu *openMenu() const { return m_openMenu; }
@@ -91,6 +95,8 @@ private:
     JSONBannerButton *m_errorBannerButton = nullptr;
     StatusBannerView *m_draftBanner = nullptr;
     StatusBannerView *m_loadingBanner = nullptr;
+    // A read or format that ends within a moment shows no banner: no flash, no relayout.
+    QTimer m_loadingBannerDelay;
     JSONSidebarView *m_sidebar = nullptr;
     bool m_restored = false;
 };

@@ -76,8 +76,6 @@ struct ReadOutcome
 {
     std::optional<QString> text;
     QString error;
-    // TEXT's UTF-8: the file's bytes after a byte-order mark.
-    QByteArray bytes;
     // TEXT with the editor's line breaks, the same string when it has none to change.
     std::optional<QString> editorText;
 };
@@ -143,7 +141,7 @@ ReadOutcome readDocument(const QString &path)
         return {std::nullopt, QStringLiteral("The file is not valid UTF-8 text.")};
     // Worked out here, on the reading thread, so the editor takes the text without a scan.
     QString editorText = editorFormOf(*text);
-    return {std::move(*text), {}, bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes, std::move(editorText)};
+    return {std::move(*text), {}, std::move(editorText)};
 }
 
 // Writes UTF8 to PATH atomically; the error's description on failure.
@@ -158,7 +156,9 @@ std::optional<QString> writeAtomically(const QString &path, const QByteArray &ut
 std::optional<QString> writeAtomically(const QString &path, const QString &text,
                                        const AtomicFile::Options &options = {})
 {
-    return writeAtomically(path, text.toUtf8(), options);
+    if (const auto error = AtomicFile::writeText(path, text, options))
+        return error->reason;
+    return std::nullopt;
 }
 
 bool sameText(const QString &a, const QString &b)
@@ -232,10 +232,8 @@ JSONViewModel::JSONViewModel(QString windowID, JSONDocumentHost *host, UserDefau
     connect(m_session, &JSONDocumentSession::documentVersionChanged, this, &JSONViewModel::changed);
     // Bytes of a text that is no longer the document's are let go at once.
     connect(m_session, &JSONDocumentSession::documentVersionChanged, this, [this] {
-        if (!m_utf8Bytes.isNull() && !sameText(m_session->committedText(), m_utf8Text)) {
-            m_utf8Text.clear();
-            m_utf8Bytes.clear();
-        }
+        if (!m_utf8Text.isNull() && !sameText(m_session->committedText(), m_utf8Text))
+            m_utf8Text = QString();
     });
     observeNotifications();
 }
@@ -506,6 +504,10 @@ void JSONViewModel::finishRestore()
 
 quint64 JSONViewModel::beginDocumentChange()
 {
+    if (m_formatGeneration) {
+        m_formatGeneration.reset();
+        Q_EMIT changed();
+    }
     if (m_loadingMessage) {
         m_loadingMessage.reset();
         Q_EMIT changed();
@@ -548,6 +550,13 @@ bool JSONViewModel::holdsCommittedText(const QString &editorText) const
     if (const auto &normalized = m_session->committedEditorText(); normalized && sameText(editorText, *normalized))
         return true;
     return sameText(editorText, m_session->committedText());
+}
+
+bool JSONViewModel::holdsCommittedText(const TextSnapshot &editorText) const
+{
+    if (const auto &normalized = m_session->committedEditorText(); normalized && editorText.equals(*normalized))
+        return true;
+    return editorText.equals(m_session->committedText());
 }
 
 void JSONViewModel::commitPendingEditorText()
@@ -602,7 +611,7 @@ bool JSONViewModel::loadFile(const QString &path, const std::optional<QByteArray
     if (QFileInfo(cleanPath).size() < backgroundReadSize)
     {
         ReadOutcome outcome = read();
-        return applyLoadedFile(cleanPath, std::move(outcome.text), std::move(outcome.bytes), outcome.error,
+        return applyLoadedFile(cleanPath, std::move(outcome.text), outcome.error,
                                bookmarkData, replacing, std::move(outcome.editorText));
     }
 
@@ -614,8 +623,7 @@ bool JSONViewModel::loadFile(const QString &path, const std::optional<QByteArray
         runOnMainThread([=] {
             if (self)
                 self->finishBackgroundRead(generation, editVersion, [=] {
-                    self->applyLoadedFile(cleanPath, std::move(outcome->text), std::move(outcome->bytes),
-                                          outcome->error, bookmarkData, replacing,
+                    self->applyLoadedFile(cleanPath, std::move(outcome->text), outcome->error, bookmarkData, replacing,
                                           std::move(outcome->editorText));
                 });
         });
@@ -624,7 +632,7 @@ bool JSONViewModel::loadFile(const QString &path, const std::optional<QByteArray
 }
 
 bool JSONViewModel::applyLoadedFile(const QString &cleanPath, std::optional<QString> text,
-                                    QByteArray bytes, const QString &error, const std::optional<QByteArray> &bookmarkData,
+                                    const QString &error, const std::optional<QByteArray> &bookmarkData,
                                     const std::optional<QUuid> &replacing, std::optional<QString> editorText)
 {
     if (!text) {
@@ -638,8 +646,9 @@ bool JSONViewModel::applyLoadedFile(const QString &cleanPath, std::optional<QStr
         bookmark = bookmarkData;
     m_restoreNotice.reset();
     m_session->replaceCommittedText(*text, editorText);
-    rememberUtf8(*text, bytes);
-    saveText(bytes, textStorageURL());
+    rememberUtf8(*text);
+    // The file's bytes again (the text came from well-formed UTF-8), made as they are written.
+    saveText(*text, textStorageURL());
     setCurrentFilePath(cleanPath);
     startMonitoringFile(cleanPath);
     m_externalFileMonitor->acknowledgeCurrentVersion();
@@ -685,7 +694,8 @@ void JSONViewModel::saveFile(std::function<void(bool)> completion)
 bool JSONViewModel::writeFile(const QString &path, bool recordAsRecent)
 {
     const QString cleanPath = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    const QString text = m_session->currentTextSnapshot();
+    const TextSnapshot saved = m_session->currentSnapshot();
+    const QString text = saved.toString();
     std::optional<QByteArray> bookmark;
     const auto failure = RecentURLStore::withSecurityScopedAccess(cleanPath, [&] {
         auto error = writeAtomically(cleanPath, text);
@@ -697,7 +707,7 @@ bool JSONViewModel::writeFile(const QString &path, bool recordAsRecent)
         reportFailure(QStringLiteral("Could Not Save File"), QStringLiteral("Failed to save file: "), *failure);
         return false;
     }
-    m_session->replaceCommittedText(text);
+    m_session->commitSavedText(text, saved);
     saveText(text, textStorageURL());
     setCurrentFilePath(cleanPath);
     startMonitoringFile(cleanPath);
@@ -787,18 +797,24 @@ QString JSONViewModel::textStorageURL() const
 
 void JSONViewModel::saveText(const QString &text, const QString &path)
 {
-    if (!path.isEmpty())
-        saveText(text.toUtf8(), path);
+    // Encoded on the queue as it is written: a draft of tens of megabytes costs the main thread
+    // nothing, and never has a second whole copy in memory.
+    queueDraftWrite(path, [text](const QString &to) { return writeAtomically(to, text, AtomicFile::ownerOnly()); });
 }
 
 void JSONViewModel::saveText(const QByteArray &text, const QString &path)
+{
+    queueDraftWrite(path, [text](const QString &to) { return writeAtomically(to, text, AtomicFile::ownerOnly()); });
+}
+
+void JSONViewModel::queueDraftWrite(const QString &path, DraftWrite write)
 {
     if (path.isEmpty())
         return;
     const quint64 generation = ++m_draftWriteGeneration;
     QPointer<JSONViewModel> self(this);
-    textStorageSaveQueue().async([self, text, path, generation] {
-        const auto failure = writeAtomically(path, text, AtomicFile::ownerOnly());
+    textStorageSaveQueue().async([self, write = std::move(write), path, generation] {
+        const auto failure = write(path);
         runOnMainThread([self, failure, generation] {
             // Only the newest write's outcome is shown.
             if (!self || generation != self->m_draftWriteGeneration)
@@ -833,6 +849,20 @@ void JSONViewModel::commitEditorText(const QString &text)
         m_session->commitFromEditor(text);
     else
         m_session->markEditorEdited();
+}
+
+void JSONViewModel::commitEditorSnapshot(const TextSnapshot &snapshot)
+{
+    if (snapshot.length() <= validationLimit) {
+        commitEditorText(snapshot.toString());
+        return;
+    }
+    if (!m_session->isDirty() && holdsCommittedText(snapshot))
+        return;
+    queueDraftWrite(textStorageURL(), [snapshot](const QString &to) {
+        return writeAtomically(to, snapshot.toString(), AtomicFile::ownerOnly());
+    });
+    m_session->markEditorEdited();
 }
 
 void JSONViewModel::scheduleValidation()
@@ -949,21 +979,21 @@ void JSONViewModel::repairJSON()
     replaceWithToolText(repaired.value());
 }
 
-void JSONViewModel::replaceWithToolText(const QString &text, const std::optional<QByteArray> &utf8)
+void JSONViewModel::replaceWithToolText(const QString &text, const std::optional<QByteArray> &utf8,
+                                        const std::optional<QString> &editorText)
 {
-    m_session->replaceCommittedTextAsEdit(text);
+    m_session->replaceCommittedTextAsEdit(text, editorText);
     if (utf8) {
-        rememberUtf8(text, *utf8);
+        rememberUtf8(text);
         saveText(*utf8, textStorageURL());
     } else {
         saveText(text, textStorageURL());
     }
 }
 
-void JSONViewModel::rememberUtf8(const QString &text, const QByteArray &utf8)
+void JSONViewModel::rememberUtf8(const QString &text)
 {
     m_utf8Text = text;
-    m_utf8Bytes = utf8;
 }
 
 // Copy, format and find ----------------------------------------------------------------------
@@ -974,31 +1004,92 @@ void JSONViewModel::copyJSON(JSONCopyMode mode)
         m_host->copyToClipboard(JSONFormatting::copyText(mode, m_session->committedText()));
 }
 
-void JSONViewModel::format(FormatCommand command)
+struct JSONViewModel::FormatOutcome
 {
-    const QString text = m_session->currentTextSnapshot();
-    // The byte layout drops a leading byte-order mark as a file's decoding does; a text that
-    // starts with U+FEFF keeps it, so it takes the UTF-16 path.
+    QString text;
+    // The result's UTF-8 when it was laid out as bytes.
+    std::optional<QByteArray> utf8;
+    // TEXT with the editor's line breaks, when worked out off the main thread.
+    std::optional<QString> editorText;
+};
+
+JSONViewModel::FormatOutcome JSONViewModel::formatOutcome(const QString &text, FormatCommand command, bool fromUtf8)
+{
+    using Command = FormatCommand;
     static const QByteArray byteOrderMark("\xEF\xBB\xBF");
-    if (command != FormatCommand::smart && !m_utf8Bytes.isNull()
-        && !m_utf8Bytes.startsWith(byteOrderMark) && sameText(text, m_utf8Text)) {
-        // The text's own UTF-8 is at hand: laid out as bytes, the same result without the
-        // UTF-16 round trip.
-        const std::optional<QByteArray> laidOut = command == FormatCommand::pretty
-            ? JSONUtf8Layout::formatted(m_utf8Bytes)
-            : JSONUtf8Layout::minified(m_utf8Bytes);
+    if (fromUtf8) {
+        // Its UTF-8 is exact: laid out as bytes, the same result without the UTF-16 round trip.
+        const QByteArray utf8 = text.toUtf8();
+        std::optional<QByteArray> laidOut = command == Command::pretty ? JSONUtf8Layout::formatted(utf8)
+                                                                       : JSONUtf8Layout::minified(utf8);
         if (laidOut && !laidOut->startsWith(byteOrderMark)) {
-            if (std::optional<QString> result = StringExtensions::decodeUtf8(*laidOut)) {
-                replaceWithToolText(*result, *laidOut);
-                return;
-            }
+            if (std::optional<QString> result = StringExtensions::decodeUtf8(*laidOut))
+                return {std::move(*result), std::move(laidOut), std::nullopt};
         }
     }
     switch (command) {
-    case FormatCommand::pretty: replaceWithToolText(StringExtensions::formattedJSON(text)); break;
-    case FormatCommand::smart: replaceWithToolText(JSONFormatting::smartFormatJSON(text)); break;
-    case FormatCommand::minify: replaceWithToolText(JSONFormatting::minifyJSON(text)); break;
+    case Command::pretty: return {StringExtensions::formattedJSON(text), std::nullopt, std::nullopt};
+    case Command::smart: return {JSONFormatting::smartFormatJSON(text), std::nullopt, std::nullopt};
+    case Command::minify: return {JSONFormatting::minifyJSON(text), std::nullopt, std::nullopt};
     }
+    return {text, std::nullopt, std::nullopt};
+}
+
+void JSONViewModel::format(FormatCommand command)
+{
+    const TextSnapshot snapshot = m_session->currentSnapshot();
+    const quint64 formatID = ++m_formatCount;
+    if (snapshot.length() < backgroundFormatLength) {
+        if (m_formatGeneration) {
+            m_formatGeneration.reset();
+            Q_EMIT changed();
+        }
+        const QString text = snapshot.toString();
+        applyFormatted(formatOutcome(text, command, formatsAsUtf8(text, m_utf8Text, command)));
+        return;
+    }
+    // The live text's snapshot goes to the thread pool; the main thread copies nothing.
+    m_formatGeneration = formatID;
+    Q_EMIT changed();
+    const QString utf8Text = m_utf8Text;
+    const quint64 generation = m_documentGeneration;
+    QPointer<JSONViewModel> self(this);
+    QThreadPool::globalInstance()->start([=] {
+        auto outcome = [&] {
+            // The flattened text is let go here, not on the main thread.
+            const QString text = snapshot.toString();
+            FormatOutcome formatted = formatOutcome(text, command, formatsAsUtf8(text, utf8Text, command));
+            formatted.editorText = DocumentTextMirror::normalizedForDocument(formatted.text);
+            return std::make_shared<FormatOutcome>(std::move(formatted));
+        }();
+        runOnMainThread([=] {
+            if (!self || self->m_formatGeneration != formatID)
+                return;
+            self->m_formatGeneration.reset();
+            Q_EMIT self->changed();
+            // A new document, or an edit, since the format began: the result is of an older
+            // text, and the edit wins.
+            if (generation != self->m_documentGeneration)
+                return;
+            if (const TextSnapshot live = self->m_session->currentSnapshot();
+                !live.isCopyOf(snapshot) && !live.equals(snapshot.toString()))
+                return;
+            self->applyFormatted(std::move(*outcome));
+        });
+    });
+}
+
+bool JSONViewModel::formatsAsUtf8(const QString &text, const QString &utf8Text, FormatCommand command)
+{
+    // The byte layout drops a leading byte-order mark as a file's decoding does; a text that
+    // starts with U+FEFF keeps it, so it takes the UTF-16 path.
+    return command != FormatCommand::smart && !utf8Text.isNull() && !text.startsWith(QChar(0xFEFF))
+           && sameText(text, utf8Text);
+}
+
+void JSONViewModel::applyFormatted(FormatOutcome outcome)
+{
+    replaceWithToolText(outcome.text, outcome.utf8, outcome.editorText);
 }
 
 void JSONViewModel::showFind()

@@ -3,6 +3,7 @@
 #include "Components/FindBar/TextFindCommand.h"
 #include "Components/TextViews/TextJumpRequest.h"
 #include "Components/TextViews/TextRange.h"
+#include "Components/CodeEditor/TextSnapshot.h"
 #include "Modules/Data/JSON/JSONDocumentHost.h"
 #include "Modules/Data/JSON/JSONFormatting.h"
 #include "Modules/Data/JSON/JSONQueryTabModel.h"
@@ -56,7 +57,11 @@ public:
     static constexpr qint64 maximumFileSize = qint64(512) << 20;
     // Files (and restored drafts) from this size on are read, decoded and checked on the thread
     // pool while the window goes on; smaller ones are read at once.
-    static constexpr qint64 backgroundReadSize = qint64(1) << 20;
+    static constexpr qint64 backgroundReadSize = qint64(1) << 18;
+
+    // Texts from this length on (UTF-16 units) are formatted on the thread pool while the
+    // window goes on; shorter ones at once.
+    static constexpr qsizetype backgroundFormatLength = qsizetype(1) << 20;
 
     enum class FormatCommand { pretty, smart, minify };
 
@@ -134,6 +139,9 @@ public:
     // While a file or the window's draft is read in the background: what the view shows meanwhile.
     [[nodiscard]] const std::optional<QString> &loadingMessage() const { return m_loadingMessage; }
     [[nodiscard]] bool isLoading() const { return m_loadingMessage.has_value(); }
+    // While a large text is formatted in the background. An edit made meanwhile wins: the
+    // result of the older text is then dropped.
+    [[nodiscard]] bool isFormatting() const { return m_formatGeneration.has_value(); }
     // What restore could not bring back (a draft that could not be used, a file gone), until
     // another document replaces it.
     [[nodiscard]] const std::optional<QString> &restoreNotice() const { return m_restoreNotice; }
@@ -141,6 +149,9 @@ public:
     // Validation and repair.
     // The editor's idle text: the draft always, the session within the validation limit.
     void commitEditorText(const QString &text);
+    // The same from a snapshot: a text too long to validate is never copied on the main
+    // thread, its draft is made on the draft queue.
+    void commitEditorSnapshot(const TextSnapshot &snapshot);
     void validateCommittedText();
     [[nodiscard]] bool isJSONValid() const { return m_isJSONValid; }
     [[nodiscard]] bool shouldShowErrorBanner() const;
@@ -180,14 +191,25 @@ Q_SIGNALS:
     void findCommandIssued();
 
 private:
+    // The newest draft write: WRITE runs on the queue and says why it failed.
+    using DraftWrite = std::function<std::optional<QString>(const QString &path)>;
+    void queueDraftWrite(const QString &path, DraftWrite write);
     [[nodiscard]] QString key(const char *field) const;
     void setCurrentFilePath(const std::optional<QString> &path);
     void startMonitoringFile(const QString &path);
     void observeNotifications();
     void scheduleValidation();
     void receiveRepairCheck(const QUuid &checkID, bool repairable, const std::optional<QString> &message);
-    void replaceWithToolText(const QString &text, const std::optional<QByteArray> &utf8 = std::nullopt);
-    void rememberUtf8(const QString &text, const QByteArray &utf8);
+    // EDITORTEXT, when given, is TEXT with the editor's line breaks, worked out off the main thread.
+    void replaceWithToolText(const QString &text, const std::optional<QByteArray> &utf8 = std::nullopt,
+                             const std::optional<QString> &editorText = std::nullopt);
+    void rememberUtf8(const QString &text);
+    struct FormatOutcome;
+    // The work of a format, on any thread. FROMUTF8 says the text came from well-formed UTF-8.
+    [[nodiscard]] static FormatOutcome formatOutcome(const QString &text, FormatCommand command, bool fromUtf8);
+    void applyFormatted(FormatOutcome outcome);
+    // Whether TEXT may be laid out as bytes: it is UTF8TEXT, a text decoded from well-formed UTF-8.
+    [[nodiscard]] static bool formatsAsUtf8(const QString &text, const QString &utf8Text, FormatCommand command);
     struct RestoreRead;
     [[nodiscard]] static RestoreRead readForRestore(const QString &draftPath,
                                                     const std::optional<QString> &filePath);
@@ -201,8 +223,9 @@ private:
     void finishBackgroundRead(quint64 generation, qint64 editVersionAtStart, std::function<void()> apply);
     // Whether EDITORTEXT, the editor's text, is the committed text as the editor shows it.
     [[nodiscard]] bool holdsCommittedText(const QString &editorText) const;
+    [[nodiscard]] bool holdsCommittedText(const TextSnapshot &editorText) const;
     void commitPendingEditorText();
-    bool applyLoadedFile(const QString &cleanPath, std::optional<QString> text, QByteArray bytes,
+    bool applyLoadedFile(const QString &cleanPath, std::optional<QString> text,
                          const QString &error,
                          const std::optional<QByteArray> &bookmarkData,
                          const std::optional<QUuid> &replacing, std::optional<QString> editorText = std::nullopt);
@@ -229,12 +252,16 @@ private:
     std::optional<QString> m_draftSaveError;
     std::optional<QString> m_restoreNotice;
     quint64 m_draftWriteGeneration = 0;
-    // The committed text's UTF-8 while it is at hand (read from its file, or a format's result),
-    // so Format and Minify lay out the bytes instead of the UTF-16 text.
+    // A committed text decoded from well-formed UTF-8 (a file read, or a format's result): its
+    // UTF-8 form is exactly those bytes again, so Format and Minify may lay out the bytes
+    // instead of the UTF-16 text. Held as the text alone: the bytes are made again when asked
+    // for, which costs far less than keeping a second copy of a large file.
     QString m_utf8Text;
-    QByteArray m_utf8Bytes;
     quint64 m_documentGeneration = 0;
     std::optional<QString> m_loadingMessage;
+    // The background format under way, counted so a newer one (or a new document) drops it.
+    std::optional<quint64> m_formatGeneration;
+    quint64 m_formatCount = 0;
 
     bool m_isFindVisible = false;
     std::optional<TextRange> m_currentFindMatch;

@@ -251,6 +251,47 @@ TEST_F(ViewModel, FormatOfAFilesTextGivesTheTextFormattersResult)
     EXPECT_EQ(session().committedText(), formattedJSON(QStringLiteral("{\"typed\":\u00a0[true]}")));
 }
 
+// A long text is formatted on the thread pool: the document stays as it is meanwhile, and the
+// result lands only on the text it was made from.
+TEST_F(ViewModel, ALongTextIsFormattedInTheBackgroundAndAnEditMeanwhileWins)
+{
+    QString minified = QStringLiteral("[");
+    for (int i = 0; minified.size() < JSONViewModel::backgroundFormatLength; ++i)
+        minified += QStringLiteral("{\"id\":%1,\"name\":\"user%1\"},").arg(i);
+    minified += QStringLiteral("{}]");
+    session().replaceCommittedText(minified);
+    session().setEditorBridge(bridge);
+    bridge->text = minified;
+
+    model->format(JSONViewModel::FormatCommand::pretty);
+    EXPECT_TRUE(model->isFormatting());
+    EXPECT_EQ(session().committedText(), minified);
+    ASSERT_TRUE(waitUntil([this] { return !model->isFormatting(); }, 30000));
+    const QString pretty = StringExtensions::formattedJSON(minified);
+    EXPECT_EQ(session().committedText(), pretty);
+    EXPECT_TRUE(session().isDirty());
+    EXPECT_EQ(draft(), pretty);
+
+    // Typed while the format ran: the typing stays, the older text's result is dropped.
+    bridge->text = pretty;
+    model->format(JSONViewModel::FormatCommand::minify);
+    ASSERT_TRUE(model->isFormatting());
+    bridge->text = pretty + QStringLiteral(" ");
+    ASSERT_TRUE(waitUntil([this] { return !model->isFormatting(); }, 30000));
+    testing_support::spinEventLoop(20);
+    EXPECT_EQ(session().committedText(), pretty);
+    EXPECT_EQ(bridge->text, pretty + QStringLiteral(" "));
+
+    // A new document while it ran: the result is of the old one.
+    model->format(JSONViewModel::FormatCommand::minify);
+    ASSERT_TRUE(model->isFormatting());
+    model->setInput(QStringLiteral("[1]"));
+    EXPECT_FALSE(model->isFormatting());
+    QThreadPool::globalInstance()->waitForDone();
+    testing_support::spinEventLoop(20);
+    EXPECT_EQ(session().committedText(), QStringLiteral("[1]"));
+}
+
 TEST_F(ViewModel, ARepairThatFailsShowsTheAlertAndKeepsTheText)
 {
     session().replaceCommittedText(QStringLiteral("{\"a\" 1 2 ]]"));

@@ -24,6 +24,7 @@
 #include "support/TestSupport.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
@@ -316,6 +317,46 @@ TEST_F(JSONViewTest, SavingOverAnOutsideChangeAsksAndOverwrites)
     EXPECT_EQ(view->windowTitle(), QStringLiteral("doc.json"));
 }
 
+// Saving writes the editor's text; the editor keeps its caret, its place and its history.
+TEST_F(JSONViewTest, SavingKeepsTheCaretAndTheUndoHistory)
+{
+    QByteArray large = "[\n";
+    while (large.size() < qsizetype(DocumentTextMirror::windowedTextLength))
+        large += "  {\"name\": \"" + QByteArray(60, 'n') + "\"},\n";
+    large += "  {}\n]\n";
+    const struct
+    {
+        const char *name;
+        QByteArray text;
+    } cases[] = {{"small", "[1, 2, 3]"}, {"held in a window", large}};
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        const QString path = writeDocument(row.text);
+        ASSERT_TRUE(view->viewModel()->loadFile(path));
+        ASSERT_TRUE(waitUntil([this] { return !view->viewModel()->isLoading(); }, 30000));
+        CodeEditorTextView *text = view->editor()->codeEditor()->textView();
+        text->setFocus();
+        // Nothing to take back yet: an undo leaves the file's text as it is.
+        QMetaObject::invokeMethod(text, "undo");
+        EXPECT_EQ(editorText(), QString::fromUtf8(row.text));
+        QTextCursor caret = text->textCursor();
+        caret.setPosition(2);
+        text->setTextCursor(caret);
+        QTest::keyClicks(text, QStringLiteral("9"));
+        const TextRange before = text->selectedRange();
+        NotificationCenter::defaultCenter().post(Notifications::jsonSaveFile);
+        QByteArray expected = row.text;
+        expected.insert(2, '9');
+        ASSERT_TRUE(waitUntil([&] { return testing_support::readFile(path) == expected; }, 30000));
+        testing_support::spinEventLoop(50);
+        EXPECT_EQ(text->selectedRange().location, before.location);
+        EXPECT_FALSE(session().isDirty());
+        QMetaObject::invokeMethod(text, "undo");
+        EXPECT_EQ(editorText(), QString::fromUtf8(row.text));
+        EXPECT_TRUE(waitUntil([this] { return session().isDirty(); })) << "the text no longer matches its file";
+    }
+}
+
 TEST(JSONTableViewTest, TheChevronFlipsANodeWithoutMovingTheSelection)
 {
     JSONTableView table;
@@ -483,6 +524,7 @@ TEST_F(JSONViewTest, ALargeFileOpensBehindALoadingBannerWhileTheOldTextStaysEdit
     const QString path = QString::fromUtf8(qgetenv("XDG_DATA_HOME")) + QStringLiteral("/big.json");
     ASSERT_TRUE(testing_support::writeFile(path, big));
 
+    view->setLoadingBannerDelay(0);
     NotificationCenter::defaultCenter().post(Notifications::jsonLoadFromFile, QUrl::fromLocalFile(path));
     ASSERT_TRUE(view->viewModel()->isLoading());
     EXPECT_TRUE(view->loadingBanner()->isVisible());
@@ -495,6 +537,29 @@ TEST_F(JSONViewTest, ALargeFileOpensBehindALoadingBannerWhileTheOldTextStaysEdit
     EXPECT_FALSE(view->loadingBanner()->isVisible());
     EXPECT_EQ(editorText(), QString::fromUtf8(big));
     EXPECT_EQ(view->windowTitle(), QStringLiteral("big.json"));
+}
+
+TEST_F(JSONViewTest, AReadThatEndsWithinAMomentShowsNoBanner)
+{
+    QByteArray big = "[\n";
+    while (big.size() < JSONViewModel::backgroundReadSize * 2)
+        big += "  {\"name\": \"" + QByteArray(80, 'n') + "\"},\n";
+    big += "  {}\n]\n";
+    const QString path = writeDocument(big);
+    bool shown = false;
+    QObject::connect(&session(), &JSONDocumentSession::documentVersionChanged, view.get(),
+                     [&] { shown = shown || view->loadingBanner()->isVisible(); });
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(view->viewModel()->loadFile(path));
+    ASSERT_TRUE(view->viewModel()->isLoading());
+    EXPECT_FALSE(view->loadingBanner()->isVisible());
+    ASSERT_TRUE(waitUntil([this] { return !view->viewModel()->isLoading(); }, 30000));
+    // Only a read that outlasted the delay (a busy machine) may have shown it.
+    if (clock.elapsed() < JSONView::loadingBannerDelayMs)
+        EXPECT_FALSE(shown);
+    EXPECT_FALSE(view->loadingBanner()->isVisible());
+    EXPECT_EQ(editorText(), QString::fromUtf8(big));
 }
 
 TEST_F(JSONViewTest, ALargeFileWithCarriageReturnsReachesTheEditorNormalisedAndClean)
