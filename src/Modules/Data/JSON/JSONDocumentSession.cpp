@@ -39,16 +39,22 @@ void JSONDocumentSession::replace(const QString &text, bool dirty, bool isEdit,
 
 void JSONDocumentSession::commitSavedText(const QString &text, const TextSnapshot &saved)
 {
-    const auto bridge = m_editorBridge.lock();
-    if (bridge && !bridge->currentSnapshot().isCopyOf(saved)) {
-        replace(text, false);
-        return;
+    bool edited = false;
+    if (const auto bridge = m_editorBridge.lock()) {
+        const TextSnapshot live = bridge->currentSnapshot();
+        // An editor that shows nothing while the text stands takes the saved text.
+        if (live.isEmpty() && !text.isEmpty()) {
+            replace(text, false);
+            return;
+        }
+        // Typed while a background save ran: the file has the older text, the editor the newer.
+        edited = !live.isCopyOf(saved) && !live.equals(text);
     }
     m_committedText = text;
     m_committedEditorText.reset();
     Q_EMIT snapshotVersionChanged(++m_snapshotVersion);
     Q_EMIT editVersionChanged(++m_editVersion);
-    setDirty(false);
+    setDirty(edited);
 }
 
 void JSONDocumentSession::commitFromEditor(const QString &text)

@@ -57,8 +57,8 @@ public:
     void restoreCommittedText(const QString &text, bool dirty,
                               const std::optional<QString> &editorText = std::nullopt);
     // TEXT, the text of SAVED, was written to the document's file: it becomes the committed
-    // text and the document is clean. An editor that still holds SAVED is not reloaded, so it
-    // keeps its caret, its place and its undo history; one that holds anything else is.
+    // text. The editor is not reloaded, so it keeps its caret, its place and its undo history;
+    // the document is clean unless the editor's text has changed since SAVED was taken.
     void commitSavedText(const QString &text, const TextSnapshot &saved);
     // The editor's idle text becomes the committed text; the editor is not reloaded.
     void commitFromEditor(const QString &text);

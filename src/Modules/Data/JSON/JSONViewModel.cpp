@@ -250,6 +250,7 @@ SerialQueue &JSONViewModel::textStorageSaveQueue()
 
 void JSONViewModel::drainDraftWrites()
 {
+    fileSaveQueue().drain();
     textStorageSaveQueue().drain();
     RecentURLStore::drainBackgroundWrites();
 }
@@ -679,7 +680,12 @@ void JSONViewModel::saveFile(std::function<void(bool)> completion)
         QPointer<JSONViewModel> self(this);
         const QString file = *path;
         m_saveConflict->present(
-            [self, file, completion] { completion(self && self->writeFile(file, false)); },
+            [self, file, completion] {
+                if (self)
+                    self->writeFile(file, false, completion);
+                else
+                    completion(false);
+            },
             [self, file, completion] {
                 if (self)
                     self->loadFile(file);
@@ -688,7 +694,7 @@ void JSONViewModel::saveFile(std::function<void(bool)> completion)
             [completion] { completion(false); });
         return;
     }
-    completion(writeFile(*path, false));
+    writeFile(*path, false, completion);
 }
 
 bool JSONViewModel::writeFile(const QString &path, bool recordAsRecent)
@@ -703,8 +709,53 @@ bool JSONViewModel::writeFile(const QString &path, bool recordAsRecent)
             bookmark = RecentURLStore::makeBookmark(cleanPath);
         return error;
     });
+    return finishWrite(cleanPath, text, saved, failure, bookmark, recordAsRecent);
+}
+
+SerialQueue &JSONViewModel::fileSaveQueue()
+{
+    // One queue for every window, so two saves of one file land in the order they were made.
+    static auto *queue = new SerialQueue(QStringLiteral("com.brindlex.json.file.save"),
+                                         SerialQueue::QualityOfService::UserInitiated);
+    return *queue;
+}
+
+void JSONViewModel::writeFile(const QString &path, bool recordAsRecent, std::function<void(bool)> completion)
+{
+    const TextSnapshot saved = m_session->currentSnapshot();
+    if (saved.length() < backgroundSaveLength) {
+        completion(writeFile(path, recordAsRecent));
+        return;
+    }
+    const QString cleanPath = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    ++m_savesInFlight;
+    Q_EMIT changed();
+    QPointer<JSONViewModel> self(this);
+    fileSaveQueue().async([self, saved, cleanPath, recordAsRecent, completion] {
+        const QString text = saved.toString();
+        const auto failure = RecentURLStore::withSecurityScopedAccess(
+            cleanPath, [&] { return writeAtomically(cleanPath, text); });
+        runOnMainThread([self, saved, text, cleanPath, recordAsRecent, completion, failure] {
+            if (!self) {
+                completion(!failure);
+                return;
+            }
+            --self->m_savesInFlight;
+            std::optional<QByteArray> bookmark;
+            if (!failure && recordAsRecent)
+                bookmark = RecentURLStore::makeBookmark(cleanPath);
+            completion(self->finishWrite(cleanPath, text, saved, failure, bookmark, recordAsRecent));
+        });
+    });
+}
+
+bool JSONViewModel::finishWrite(const QString &cleanPath, const QString &text, const TextSnapshot &saved,
+                                const std::optional<QString> &failure, const std::optional<QByteArray> &bookmark,
+                                bool recordAsRecent)
+{
     if (failure) {
         reportFailure(QStringLiteral("Could Not Save File"), QStringLiteral("Failed to save file: "), *failure);
+        Q_EMIT changed();
         return false;
     }
     m_session->commitSavedText(text, saved);
@@ -732,7 +783,7 @@ void JSONViewModel::saveAsFile(std::function<void(bool)> completion)
             completion(false);
             return;
         }
-        completion(self->writeFile(*path, true));
+        self->writeFile(*path, true, completion);
     });
 }
 

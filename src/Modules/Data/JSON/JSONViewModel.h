@@ -111,7 +111,15 @@ public:
     bool loadFile(const QString &path, const std::optional<QByteArray> &bookmarkData = std::nullopt,
                   const std::optional<QUuid> &replacing = std::nullopt);
     void saveFile(std::function<void(bool)> completion = {});
+    // Writes the document to PATH at once; whether it was written.
     bool writeFile(const QString &path, bool recordAsRecent);
+    // The same, and a text of backgroundSaveLength or more is encoded and written on a queue of
+    // its own while the window goes on (edits made meanwhile keep the document unsaved);
+    // COMPLETION has the outcome.
+    void writeFile(const QString &path, bool recordAsRecent, std::function<void(bool)> completion);
+    static constexpr qsizetype backgroundSaveLength = qsizetype(1) << 20;
+    // While a save runs in the background.
+    [[nodiscard]] bool isSaving() const { return m_savesInFlight > 0; }
     void saveAsFile(std::function<void(bool)> completion = {});
     [[nodiscard]] const QList<RecentURLItem> &recentFiles() const { return m_recentFiles.items(); }
     void openRecentFile(const RecentURLItem &item);
@@ -131,8 +139,8 @@ public:
     void saveText(const QByteArray &utf8, const QString &path);
     // The file's text, invalid UTF-8 replaced; empty when it cannot be read.
     [[nodiscard]] static QString loadText(const QString &path);
-    // Waits until every draft write (and recent-list write) queued so far has finished (tests,
-    // quitting).
+    // Waits until every file save, draft write and recent-list write queued so far has finished
+    // (tests, quitting).
     static void drainDraftWrites();
     // The last draft write's failure, if it failed.
     [[nodiscard]] const std::optional<QString> &draftSaveError() const { return m_draftSaveError; }
@@ -231,6 +239,7 @@ private:
                          const std::optional<QUuid> &replacing, std::optional<QString> editorText = std::nullopt);
     void reportFailure(const QString &title, const QString &line, const QString &description);
     [[nodiscard]] static SerialQueue &textStorageSaveQueue();
+    [[nodiscard]] static SerialQueue &fileSaveQueue();
 
     const QString m_windowID;
     JSONDocumentHost *m_host;
@@ -261,6 +270,10 @@ private:
     std::optional<QString> m_loadingMessage;
     // The background format under way, counted so a newer one (or a new document) drops it.
     std::optional<quint64> m_formatGeneration;
+    int m_savesInFlight = 0;
+    bool finishWrite(const QString &cleanPath, const QString &text, const TextSnapshot &saved,
+                     const std::optional<QString> &failure, const std::optional<QByteArray> &bookmark,
+                     bool recordAsRecent);
     quint64 m_formatCount = 0;
 
     bool m_isFindVisible = false;

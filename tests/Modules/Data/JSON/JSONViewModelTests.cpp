@@ -292,6 +292,35 @@ TEST_F(ViewModel, ALongTextIsFormattedInTheBackgroundAndAnEditMeanwhileWins)
     EXPECT_EQ(session().committedText(), QStringLiteral("[1]"));
 }
 
+// A long text is written on the save queue; what is typed meanwhile stays, unsaved.
+TEST_F(ViewModel, ALongTextIsSavedInTheBackgroundAndTypingMeanwhileStaysUnsaved)
+{
+    const QByteArray big = largeJSON(JSONViewModel::backgroundSaveLength + 1000, 'a');
+    ASSERT_TRUE(writeFile(file(QStringLiteral("big.json")), "[]"));
+    ASSERT_TRUE(loadAndWait(file(QStringLiteral("big.json"))));
+    type(QString::fromUtf8(big));
+    ASSERT_TRUE(session().isDirty());
+
+    std::optional<bool> saved;
+    model->saveFile([&](bool ok) { saved = ok; });
+    EXPECT_TRUE(model->isSaving());
+    bridge->text += QStringLiteral(" ");
+    ASSERT_TRUE(waitUntil([&] { return saved.has_value(); }, 30000));
+    EXPECT_TRUE(*saved);
+    EXPECT_FALSE(model->isSaving());
+    EXPECT_EQ(readFile(file(QStringLiteral("big.json"))), big);
+    EXPECT_TRUE(session().isDirty());
+    EXPECT_EQ(bridge->text, QString::fromUtf8(big) + QStringLiteral(" "));
+
+    // Saved again with nothing typed meanwhile: clean.
+    saved.reset();
+    model->saveFile([&](bool ok) { saved = ok; });
+    ASSERT_TRUE(waitUntil([&] { return saved.has_value(); }, 30000));
+    EXPECT_TRUE(*saved);
+    EXPECT_FALSE(session().isDirty());
+    EXPECT_EQ(readFile(file(QStringLiteral("big.json"))), big + " ");
+}
+
 TEST_F(ViewModel, ARepairThatFailsShowsTheAlertAndKeepsTheText)
 {
     session().replaceCommittedText(QStringLiteral("{\"a\" 1 2 ]]"));

@@ -320,15 +320,19 @@ TEST_F(JSONViewTest, SavingOverAnOutsideChangeAsksAndOverwrites)
 // Saving writes the editor's text; the editor keeps its caret, its place and its history.
 TEST_F(JSONViewTest, SavingKeepsTheCaretAndTheUndoHistory)
 {
-    QByteArray large = "[\n";
-    while (large.size() < qsizetype(DocumentTextMirror::windowedTextLength))
-        large += "  {\"name\": \"" + QByteArray(60, 'n') + "\"},\n";
-    large += "  {}\n]\n";
+    const auto records = [](qsizetype size) -> QByteArray {
+        QByteArray text = "[\n";
+        while (text.size() < size)
+            text += "  {\"name\": \"" + QByteArray(60, 'n') + "\"},\n";
+        return text + "  {}\n]\n";
+    };
     const struct
     {
         const char *name;
         QByteArray text;
-    } cases[] = {{"small", "[1, 2, 3]"}, {"held in a window", large}};
+    } cases[] = {{"small", "[1, 2, 3]"},
+                 {"held in a window", records(DocumentTextMirror::windowedTextLength)},
+                 {"saved in the background", records(JSONViewModel::backgroundSaveLength)}};
     for (const auto &row : cases) {
         SCOPED_TRACE(row.name);
         const QString path = writeDocument(row.text);
