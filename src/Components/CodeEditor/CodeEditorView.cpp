@@ -534,8 +534,10 @@ void CodeEditorView::jump(const TextJumpRequest &request)
 {
     if (m_lastJumpID == request.id)
         return;
-    const std::optional<qsizetype> offset =
-        CodeEditorText::characterOffset(request.line, request.column, m_textView->textMirror().snapshot());
+    const TextSnapshot &text = m_textView->textMirror().snapshot();
+    const std::optional<qsizetype> offset = request.offset
+        ? std::optional<qsizetype>(std::clamp<qsizetype>(*request.offset, 0, text.length()))
+        : CodeEditorText::characterOffset(request.line, request.column, text);
     if (!offset)
         return;
     m_lastJumpID = request.id;

@@ -4,16 +4,23 @@
 
 namespace {
 
-FindBar<QString, TextRange>::Inputs barInputs(TextFindBar::TextInputs inputs)
+FindBar<TextSnapshot, TextRange>::Inputs barInputs(TextFindBar::TextInputs inputs)
 {
-    FindBar<QString, TextRange>::Inputs bar;
+    FindBar<TextSnapshot, TextRange>::Inputs bar;
     bar.command = inputs.command;
     bar.revision = inputs.revision;
     bar.clearRevision = 0;
     bar.height = 29;
     auto sourceText = std::move(inputs.sourceText);
-    bar.source = [sourceText]() -> std::optional<QString> { return sourceText ? sourceText() : QString(); };
-    bar.findMatches = &TextFindBar::findRanges;
+    auto sourceSnapshot = std::move(inputs.sourceSnapshot);
+    bar.source = [sourceText, sourceSnapshot]() -> std::optional<TextSnapshot> {
+        if (sourceSnapshot)
+            return sourceSnapshot();
+        return TextSnapshot(sourceText ? sourceText() : QString());
+    };
+    bar.findMatches = [](const QString &query, const TextSnapshot &text) {
+        return TextFindBar::findRanges(query, text.toString());
+    };
     bar.onSelect = std::move(inputs.onSelect);
     bar.onClose = std::move(inputs.onClose);
     return bar;
@@ -22,7 +29,7 @@ FindBar<QString, TextRange>::Inputs barInputs(TextFindBar::TextInputs inputs)
 } // namespace
 
 TextFindBar::TextFindBar(TextInputs inputs, QWidget *parent)
-    : FindBar<QString, TextRange>(barInputs(std::move(inputs)), parent)
+    : FindBar<TextSnapshot, TextRange>(barInputs(std::move(inputs)), parent)
 {
 }
 

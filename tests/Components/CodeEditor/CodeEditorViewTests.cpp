@@ -213,6 +213,11 @@ TEST_F(CodeEditorViewTest, EachJumpRequestMovesTheCaretOnce)
     EXPECT_EQ(caret(), 5);
     editor->setJumpRequest(TextJumpRequest{QUuid::createUuid(), 1, 10});
     EXPECT_EQ(caret(), 8);
+    // An offset is taken as it is (clamped to the text), whatever the line and column say.
+    editor->setJumpRequest(TextJumpRequest{QUuid::createUuid(), 3, 1, 3});
+    EXPECT_EQ(caret(), 3);
+    editor->setJumpRequest(TextJumpRequest{QUuid::createUuid(), 1, 1, 99});
+    EXPECT_EQ(caret(), 8);
 
     // A jump to a line that is not there yet is tried again with the same request.
     const TextJumpRequest later{QUuid::createUuid(), 5, 1};

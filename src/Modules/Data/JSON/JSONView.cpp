@@ -419,7 +419,7 @@ void JSONView::updateFindBar()
         inputs.revision = int(m_model->session()->editVersion());
         inputs.command = m_model->findCommand();
         QPointer<JSONViewModel> model(m_model);
-        inputs.sourceText = [model] { return model ? model->session()->currentTextSnapshot() : QString(); };
+        inputs.sourceSnapshot = [model] { return model ? model->session()->currentSnapshot() : TextSnapshot(); };
         inputs.onSelect = [model](const std::optional<TextRange> &range) {
             if (model)
                 model->selectFindMatch(range);

@@ -1190,8 +1190,8 @@ void JSONViewModel::selectFindMatch(const std::optional<TextRange> &range)
     if (!range) {
         m_findJumpRequest.reset();
     } else {
-        const JSONLineColumn position = offsetToLineColumn(range->location, m_session->currentTextSnapshot());
-        m_findJumpRequest = TextJumpRequest{QUuid::createUuid(), int(position.line), int(position.column)};
+        // Found in the editor's own text: the editor goes to the offset, with no count of lines.
+        m_findJumpRequest = TextJumpRequest{QUuid::createUuid(), 1, 1, range->location};
     }
     Q_EMIT changed();
 }

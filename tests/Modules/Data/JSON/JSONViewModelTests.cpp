@@ -670,8 +670,7 @@ TEST_F(ViewModel, CopyAndFindCommands)
     model->selectFindMatch(TextRange{5, 2});
     EXPECT_EQ(model->currentFindHighlight(), (TextRange{5, 2}));
     ASSERT_TRUE(model->editorJumpRequest());
-    EXPECT_EQ(model->editorJumpRequest()->line, 2);
-    EXPECT_EQ(model->editorJumpRequest()->column, 2);
+    EXPECT_EQ(model->editorJumpRequest()->offset, 5);
     model->showFind();
     EXPECT_FALSE(model->isFindVisible());
     EXPECT_FALSE(model->currentFindHighlight());
