@@ -6,6 +6,7 @@
 #include "Components/FastTextView/TreeSitterDocument.h"
 #include "Components/FastTextView/TreeSitterHighlighter.h"
 #include "Components/FindBar/TextFindMatcher.h"
+#include "Components/TextViews/TextJumpRequest.h"
 #include "Platform/UserDefaults.h"
 #include "Settings/SettingsManager.h"
 #include "Theme/ThemeManager.h"
@@ -19,7 +20,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -50,6 +53,16 @@ int typingPosition(const QString &text, int kind)
 {
     const QString marker = kind != yamlKind ? QStringLiteral("\"name\": \"user") : QStringLiteral("name: user");
     return int(text.indexOf(marker, text.size() / 2) + marker.size());
+}
+
+// Puts the caret of VIEW at the typing position by a jump, in the true text: a text held in a
+// window has only part of itself in the view's document.
+void placeCaretForTyping(FastTextView &view, const QString &text, int kind)
+{
+    const int position = typingPosition(text, kind);
+    const int line = int(QStringView(text).first(position).count(u'\n')) + 1;
+    const int column = position - int(text.lastIndexOf(u'\n', position - 1));
+    view.setJumpRequest(TextJumpRequest{QUuid::createUuid(), line, column});
 }
 
 void spinUntil(const std::function<bool()> &done, int timeoutMs = 60000)
@@ -158,22 +171,29 @@ BENCHMARK(BM_FirstColouredPaint_FastTextView)->Arg(0)->Arg(1)->Arg(2)->Unit(benc
 template<typename Settle>
 void typeCharacters(benchmark::State &state, QPlainTextEdit *edit, int position, Settle settle)
 {
-    QTextCursor cursor = edit->textCursor();
-    cursor.setPosition(position);
-    edit->setTextCursor(cursor);
+    // A negative position: the caret is where the caller put it.
+    if (position >= 0) {
+        QTextCursor cursor = edit->textCursor();
+        cursor.setPosition(position);
+        edit->setTextCursor(cursor);
+    }
     edit->ensureCursorVisible();
     edit->viewport()->repaint();
     settle();
     QElapsedTimer clock;
     qint64 keyNs = 0;
     qint64 paintNs = 0;
+    std::vector<qint64> perKey;
     for (auto _ : state) {
         clock.start();
         QTest::keyClick(edit, Qt::Key_A);
-        keyNs += clock.nsecsElapsed();
+        const qint64 key = clock.nsecsElapsed();
+        keyNs += key;
         clock.start();
         edit->viewport()->repaint();
-        paintNs += clock.nsecsElapsed();
+        const qint64 paint = clock.nsecsElapsed();
+        paintNs += paint;
+        perKey.push_back(key + paint);
         state.PauseTiming();
         settle();
         QTest::keyClick(edit, Qt::Key_Backspace);
@@ -184,6 +204,11 @@ void typeCharacters(benchmark::State &state, QPlainTextEdit *edit, int position,
     const double count = double(std::max<int64_t>(1, state.iterations()));
     state.counters["key_us"] = double(keyNs) / count / 1000;
     state.counters["paint_us"] = double(paintNs) / count / 1000;
+    // A key and its repaint, the 99th percentile of this run's keys.
+    if (!perKey.empty()) {
+        std::sort(perKey.begin(), perKey.end());
+        state.counters["p99_us"] = double(perKey[std::min(perKey.size() - 1, perKey.size() * 99 / 100)]) / 1000;
+    }
 }
 
 void BM_TypeCharacter_BarePlainTextEdit(benchmark::State &state)
@@ -207,7 +232,8 @@ void BM_TypeCharacter_FastTextView(benchmark::State &state)
     auto view = makeFastTextView(text, kind);
     view->setOnTextChange([](const QString &) {});
     view->show();
-    typeCharacters(state, view->textView(), typingPosition(text, kind), [&] {
+    placeCaretForTyping(*view, text, kind);
+    typeCharacters(state, view->textView(), -1, [&] {
         QCoreApplication::processEvents();
         spinUntil([&] { return idle(*view); });
     });
@@ -229,9 +255,7 @@ void BM_TypeCharacterUntilRecoloured_FastTextView(benchmark::State &state)
         QCoreApplication::processEvents();
         spinUntil([&] { return idle(*view); });
     };
-    QTextCursor cursor = edit->textCursor();
-    cursor.setPosition(typingPosition(text, kind));
-    edit->setTextCursor(cursor);
+    placeCaretForTyping(*view, text, kind);
     edit->ensureCursorVisible();
     settle();
     for (auto _ : state) {
