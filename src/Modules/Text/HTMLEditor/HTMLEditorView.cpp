@@ -275,10 +275,10 @@ void HTMLEditorView::rebuildSplit()
             model->editorBecameIdle(text);
     });
     QPointer<CodeEditorView> editor(m_editor);
-    m_model->setLiveTextSource([editor, model]() -> QString {
+    m_model->setLiveTextSource([editor, model]() -> TextSnapshot {
         if (editor)
-            return editor->text();
-        return model ? model->previewText() : QString();
+            return editor->textSnapshot();
+        return TextSnapshot(model ? model->previewText() : QString());
     });
     m_leftLayout->addWidget(m_editor, 1);
     m_splitter->addWidget(m_leftPane);
@@ -346,7 +346,7 @@ void HTMLEditorView::updateFindBar()
         inputs.revision = m_model->inputRevision();
         inputs.command = m_model->findCommand();
         QPointer<HTMLEditorViewModel> model(m_model);
-        inputs.sourceText = [model] { return model ? model->currentEditorText() : QString(); };
+        inputs.sourceSnapshot = [model] { return model ? model->currentEditorSnapshot() : TextSnapshot(); };
         inputs.onSelect = [model](const std::optional<TextRange> &range) {
             if (model)
                 model->selectFindMatch(range);

@@ -272,7 +272,7 @@ void HTMLEditorViewModel::setPreviewText(const QString &text)
 
 // Text hand-over -----------------------------------------------------------------------------
 
-void HTMLEditorViewModel::setLiveTextSource(std::function<QString()> source)
+void HTMLEditorViewModel::setLiveTextSource(std::function<TextSnapshot()> source)
 {
     m_liveText = std::move(source);
 }
@@ -280,8 +280,15 @@ void HTMLEditorViewModel::setLiveTextSource(std::function<QString()> source)
 QString HTMLEditorViewModel::currentEditorText() const
 {
     if (m_liveText)
-        return m_liveText();
+        return m_liveText().toString();
     return m_previewText;
+}
+
+TextSnapshot HTMLEditorViewModel::currentEditorSnapshot() const
+{
+    if (m_liveText)
+        return m_liveText();
+    return TextSnapshot(m_previewText);
 }
 
 void HTMLEditorViewModel::replaceInput(const QString &text, bool isDirty)
@@ -404,7 +411,8 @@ void HTMLEditorViewModel::selectFindMatch(const std::optional<TextRange> &range)
         m_findJumpRequest.reset();
     } else {
         m_currentFindMatch = range;
-        m_findJumpRequest = offsetToLineColumn(range->location);
+        // Found in the editor's own text: the editor goes to the offset, with no count of lines.
+        m_findJumpRequest = TextJumpRequest{QUuid::createUuid(), 1, 1, range->location};
     }
     Q_EMIT changed();
 }
@@ -414,38 +422,6 @@ std::optional<TextRange> HTMLEditorViewModel::currentFindHighlight() const
     if (!m_isFindVisible || !m_currentFindMatch)
         return std::nullopt;
     return m_currentFindMatch;
-}
-
-TextJumpRequest HTMLEditorViewModel::offsetToLineColumn(qsizetype offset) const
-{
-    const QString text = currentEditorText();
-    offset = std::clamp<qsizetype>(offset, 0, text.size());
-    int line = 1;
-    qsizetype lineStart = 0;
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const char16_t u = text[i].unicode();
-        qsizetype next = -1;
-        if (u == u'\r')
-            next = (i + 1 < n && text[i + 1] == u'\n') ? i + 2 : i + 1;
-        else if (u == u'\n' || u == 0x85 || u == 0x2028 || u == 0x2029)
-            next = i + 1;
-        if (next < 0) {
-            ++i;
-            continue;
-        }
-        // The line [lineStart, next) holds the offset.
-        if (next > offset)
-            break;
-        ++line;
-        lineStart = next;
-        i = next;
-    }
-    TextJumpRequest request;
-    request.line = line;
-    request.column = int(std::max<qsizetype>(1, offset - lineStart + 1));
-    return request;
 }
 
 // Documents --------------------------------------------------------------------------------------

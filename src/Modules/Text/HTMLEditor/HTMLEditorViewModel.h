@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Components/CodeEditor/TextSnapshot.h"
 #include "Components/FindBar/TextFindCommand.h"
 #include "Components/TextViews/TextJumpRequest.h"
 #include "Components/TextViews/TextRange.h"
@@ -102,8 +103,10 @@ public:
     [[nodiscard]] bool isChangedOnDisk() const;
 
     // The editor's live text, when it has one (its bridge).
-    void setLiveTextSource(std::function<QString()> source);
+    void setLiveTextSource(std::function<TextSnapshot()> source);
     [[nodiscard]] QString currentEditorText() const;
+    // The same text as a snapshot: no copy of a large text, for work on another thread.
+    [[nodiscard]] TextSnapshot currentEditorSnapshot() const;
     // Text from outside the editor: the template, a file, a link, Format, Minify.
     void replaceInput(const QString &text, bool isDirty);
     // The editor's callbacks: every edit, and the quiet second after the last one.
@@ -127,7 +130,6 @@ public:
     [[nodiscard]] const std::optional<TextFindCommand> &findCommand() const { return m_findCommand; }
     [[nodiscard]] const std::optional<TextJumpRequest> &findJumpRequest() const { return m_findJumpRequest; }
     [[nodiscard]] std::optional<TextRange> currentFindHighlight() const;
-    [[nodiscard]] TextJumpRequest offsetToLineColumn(qsizetype offset) const;
 
     // Documents and files.
     void startNewDocument();
@@ -177,7 +179,7 @@ private:
     ExternalSaveConflictCoordinator *m_saveConflict;
     ExternalFileMonitor *m_externalFileMonitor;
     RecentFiles m_recentFiles;
-    std::function<QString()> m_liveText;
+    std::function<TextSnapshot()> m_liveText;
 
     bool m_isDirty = false;
     // Edits the idle report has not handed over yet.

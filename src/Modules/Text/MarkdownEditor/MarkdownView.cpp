@@ -444,7 +444,7 @@ void MarkdownView::updateFindBar()
         inputs.revision = m_model->inputRevision();
         inputs.command = m_model->findCommand();
         QPointer<MarkdownViewModel> model(m_model);
-        inputs.sourceText = [model] { return model ? model->currentEditorText() : QString(); };
+        inputs.sourceSnapshot = [model] { return model ? model->currentEditorSnapshot() : TextSnapshot(); };
         inputs.onSelect = [model](const std::optional<TextRange> &range) {
             if (model)
                 model->selectFindMatch(range);

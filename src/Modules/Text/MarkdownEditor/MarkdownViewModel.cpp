@@ -265,6 +265,13 @@ QString MarkdownViewModel::currentEditorText() const
     return m_input;
 }
 
+TextSnapshot MarkdownViewModel::currentEditorSnapshot() const
+{
+    if (const auto bridge = m_editorBridge.lock())
+        return bridge->currentSnapshot();
+    return TextSnapshot(m_input);
+}
+
 void MarkdownViewModel::clearUpdatingNextTurn()
 {
     const int generation = ++m_updatingGeneration;
@@ -629,30 +636,10 @@ void MarkdownViewModel::selectFindMatch(const std::optional<TextRange> &range)
     if (!range) {
         m_findJumpRequest.reset();
     } else {
-        const MarkdownLineColumn position = offsetToLineColumn(range->location);
-        m_findJumpRequest = TextJumpRequest{QUuid::createUuid(), position.line, position.column};
+        // Found in the editor's own text: the editor goes to the offset, with no count of lines.
+        m_findJumpRequest = TextJumpRequest{QUuid::createUuid(), 1, 1, range->location};
     }
     Q_EMIT changed();
-}
-
-MarkdownLineColumn MarkdownViewModel::offsetToLineColumn(qsizetype offset) const
-{
-    const QString text = currentEditorText();
-    if (text.isEmpty())
-        return {};
-    offset = std::clamp<qsizetype>(offset, 0, text.size());
-    int line = 1;
-    qsizetype start = 0;
-    while (start < text.size()) {
-        const MarkdownFrontmatter::LineBounds bounds = MarkdownFrontmatter::lineAt(text, start);
-        if (bounds.end > offset)
-            break;
-        if (bounds.end >= text.size())
-            break;
-        start = bounds.end;
-        ++line;
-    }
-    return {line, int(std::max<qsizetype>(1, offset - start + 1))};
 }
 
 std::optional<TextRange> MarkdownViewModel::currentFindHighlight() const

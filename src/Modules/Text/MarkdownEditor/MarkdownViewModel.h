@@ -20,13 +20,6 @@ class ExternalSaveConflictCoordinator;
 class UnsavedChangesCoordinator;
 class UserDefaults;
 
-struct MarkdownLineColumn
-{
-    int line = 1;
-    int column = 1;
-    friend bool operator==(const MarkdownLineColumn &, const MarkdownLineColumn &) = default;
-};
-
 // The state of a window's document, for the tests and the title.
 enum class MarkdownDocumentState { draft, clean, dirty };
 
@@ -95,6 +88,8 @@ public:
 
     // Text hand-over.
     [[nodiscard]] QString currentEditorText() const;
+    // The same text as a snapshot: no copy of a large text, for work on another thread.
+    [[nodiscard]] TextSnapshot currentEditorSnapshot() const;
     void persistEditorText(const QString &text);
     void replaceInput(const QString &text, bool isDirty);
     // The editor's text-change callback: every edit, with the whole text.
@@ -142,7 +137,6 @@ public:
     void showFind();
     void closeFind();
     void selectFindMatch(const std::optional<TextRange> &range);
-    [[nodiscard]] MarkdownLineColumn offsetToLineColumn(qsizetype offset) const;
     [[nodiscard]] bool isFindVisible() const { return m_isFindVisible; }
     [[nodiscard]] const std::optional<TextFindCommand> &findCommand() const { return m_findCommand; }
     [[nodiscard]] const std::optional<TextJumpRequest> &findJumpRequest() const { return m_findJumpRequest; }

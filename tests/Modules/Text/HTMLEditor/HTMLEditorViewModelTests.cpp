@@ -88,7 +88,7 @@ protected:
         services.format = [this](const QString &) { return formatAnswer; };
         services.minify = [this](const QString &) { return minifyAnswer; };
         auto made = std::make_unique<HTMLEditorViewModel>(id, &host, defaults, services);
-        made->setLiveTextSource([this] { return live; });
+        made->setLiveTextSource([this] { return TextSnapshot(live); });
         QObject::connect(made.get(), &HTMLEditorViewModel::editorTextReplaced, made.get(),
                          [this, raw = made.get()] { live = raw->input(); });
         return made;
@@ -542,21 +542,6 @@ TEST_F(HTMLModel, TypingDuringACommandKeepsTheTypedText)
     EXPECT_EQ(model->input(), QStringLiteral("<p>typed meanwhile</p>"));
 }
 
-TEST_F(HTMLModel, FindJumpsToLinesAndColumns)
-{
-    live = QStringLiteral("a\r\nbc\nxyz");
-    EXPECT_EQ(model->offsetToLineColumn(0).line, 1);
-    const TextJumpRequest third = model->offsetToLineColumn(6);
-    EXPECT_EQ(third.line, 3);
-    EXPECT_EQ(third.column, 1);
-    const TextJumpRequest second = model->offsetToLineColumn(4);
-    EXPECT_EQ(second.line, 2);
-    EXPECT_EQ(second.column, 2);
-    live.clear();
-    EXPECT_EQ(model->offsetToLineColumn(5).line, 1);
-    EXPECT_EQ(model->offsetToLineColumn(5).column, 1);
-}
-
 TEST_F(HTMLModel, FindShowsAndClosesItsBar)
 {
     model->showFind();
@@ -567,7 +552,7 @@ TEST_F(HTMLModel, FindShowsAndClosesItsBar)
     model->selectFindMatch(TextRange {3, 2});
     EXPECT_EQ(model->currentFindHighlight(), (TextRange {3, 2}));
     ASSERT_TRUE(model->findJumpRequest());
-    EXPECT_EQ(model->findJumpRequest()->line, 2);
+    EXPECT_EQ(model->findJumpRequest()->offset, 3);
     model->showFind();
     EXPECT_FALSE(model->isFindVisible());
     EXPECT_FALSE(model->currentFindHighlight());

@@ -6,6 +6,7 @@
 #include "Modules/Text/HTMLEditor/HTMLEditorView.h"
 #include "support/TestSupport.h"
 
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QToolBar>
@@ -77,6 +78,25 @@ TEST_F(HTMLEditorScreen, FindShowsItsBarAndHidesItAgain)
     EXPECT_TRUE(waitUntil([this] { return view.findBar()->isVisible(); }, 2000));
     view.viewModel()->showFind();
     EXPECT_EQ(view.findBar(), nullptr);
+}
+
+TEST_F(HTMLEditorScreen, FindInALargeTextGoesToTheMatchBeyondTheWindow)
+{
+    // Long enough to be held in a window, with the one match far past its first edge.
+    QString text;
+    for (int i = 0; i < 40000; ++i)
+        text += QStringLiteral("<p>row %1</p>\n").arg(i);
+    const qsizetype match = text.size();
+    text += QStringLiteral("<p>needle</p>\n");
+    view.viewModel()->replaceInput(text, false);
+    ASSERT_TRUE(waitUntil([&] { return view.editor()->text() == text; }, 5000));
+
+    view.viewModel()->showFind();
+    ASSERT_NE(view.findBar(), nullptr);
+    QTest::keyClicks(view.findBar()->searchField(), QStringLiteral("needle"));
+    CodeEditorTextView *editor = view.editor()->textView();
+    EXPECT_TRUE(waitUntil([&] { return editor->selectedRange().location == match + 3; }, 5000));
+    EXPECT_EQ(view.viewModel()->currentFindHighlight(), (TextRange {match + 3, 6}));
 }
 
 } // namespace

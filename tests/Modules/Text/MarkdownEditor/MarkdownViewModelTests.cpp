@@ -534,25 +534,13 @@ TEST_F(MarkdownModel, FindNotificationsReachOnlyTheKeyWindow)
     host.keyWindow = true;
     NotificationCenter::defaultCenter().post(Notifications::showFind);
     EXPECT_TRUE(model->isFindVisible());
-    model->selectFindMatch(TextRange{0, 1});
+    model->selectFindMatch(TextRange{4, 1});
     ASSERT_TRUE(model->findJumpRequest().has_value());
+    EXPECT_EQ(model->findJumpRequest()->offset, 4);
     model->showFind();
     EXPECT_FALSE(model->isFindVisible());
     EXPECT_FALSE(model->currentFindHighlight().has_value());
     EXPECT_FALSE(model->findJumpRequest().has_value());
-}
-
-TEST_F(MarkdownModel, OffsetsBecomeLinesAndColumns)
-{
-    noDemo();
-    model->replaceInput(QStringLiteral("one\ntwo\nthree"), false);
-    EXPECT_EQ(model->offsetToLineColumn(8), (MarkdownLineColumn{3, 1}));
-    EXPECT_EQ(model->offsetToLineColumn(5), (MarkdownLineColumn{2, 2}));
-    model->replaceInput(QStringLiteral("a\r\nb\r\nc"), false);
-    EXPECT_EQ(model->offsetToLineColumn(3), (MarkdownLineColumn{2, 1}));
-    EXPECT_EQ(model->offsetToLineColumn(6), (MarkdownLineColumn{3, 1}));
-    model->replaceInput(QString(), false);
-    EXPECT_EQ(model->offsetToLineColumn(0), (MarkdownLineColumn{1, 1}));
 }
 
 TEST_F(MarkdownModel, ScrollingFollowsOnlyWhileSynchronised)
