@@ -56,17 +56,6 @@ QStringView trimWhitespace(QStringView text)
     return trimmed(text, isWhitespace);
 }
 
-void appendIndent(QString &out, int depth)
-{
-    static const QString spaces(256, u' ');
-    qsizetype count = qsizetype(depth) * HTMLFormatter::indentWidth;
-    while (count > 0) {
-        const qsizetype chunk = std::min(count, spaces.size());
-        out.append(QStringView(spaces).first(chunk));
-        count -= chunk;
-    }
-}
-
 const std::array<QLatin1StringView, 4> kRawTags {QLatin1StringView("script"), QLatin1StringView("style"),
                                                  QLatin1StringView("pre"), QLatin1StringView("textarea")};
 const std::array<QLatin1StringView, 4> kRawClosings {

@@ -560,8 +560,9 @@ TEST_F(JSONViewTest, AReadThatEndsWithinAMomentShowsNoBanner)
     EXPECT_FALSE(view->loadingBanner()->isVisible());
     ASSERT_TRUE(waitUntil([this] { return !view->viewModel()->isLoading(); }, 30000));
     // Only a read that outlasted the delay (a busy machine) may have shown it.
-    if (clock.elapsed() < JSONView::loadingBannerDelayMs)
+    if (clock.elapsed() < JSONView::loadingBannerDelayMs) {
         EXPECT_FALSE(shown);
+    }
     EXPECT_FALSE(view->loadingBanner()->isVisible());
     EXPECT_EQ(editorText(), QString::fromUtf8(big));
 }
