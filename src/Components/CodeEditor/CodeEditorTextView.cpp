@@ -516,9 +516,7 @@ bool CodeEditorTextView::canUndo() const
 
 void CodeEditorTextView::undo()
 {
-    if (m_mirror->isWindowed())
-        m_windowed->undo();
-    else
+    if (!m_windowed->undo())
         QPlainTextEdit::undo();
 }
 
@@ -529,17 +527,13 @@ bool CodeEditorTextView::canRedo() const
 
 void CodeEditorTextView::redo()
 {
-    if (m_mirror->isWindowed())
-        m_windowed->redo();
-    else
+    if (!m_windowed->redo())
         QPlainTextEdit::redo();
 }
 
 void CodeEditorTextView::selectAll()
 {
-    if (m_mirror->isWindowed())
-        m_windowed->selectAll();
-    else
+    if (!m_windowed->selectAll())
         QPlainTextEdit::selectAll();
 }
 

@@ -132,6 +132,8 @@ private:
     void applyEditable();
     void textDidChange();
     void scheduleIdleTextChange();
+    // The quiet second is over: the idle callback has the text.
+    void reportIdleText();
     bool shouldInsertText(const QString &text, TextRange range);
     void jump(const TextJumpRequest &request);
     void reportScrollProgress();
@@ -171,6 +173,5 @@ private:
     std::function<void(const QString &)> m_onTextChange;
     std::function<void(const QString &)> m_onIdleTextChange;
     std::function<void(const TextSnapshot &)> m_onIdleSnapshotChange;
-    void reportIdleText();
     std::function<void(double)> m_onScrollProgressChange;
 };

@@ -517,33 +517,6 @@ qsizetype countLineBreaks(const TextSnapshot &text, qsizetype from, qsizetype to
     return count;
 }
 
-// The last line break in [FROM, TO), or -1.
-qsizetype lastLineBreakIn(const TextSnapshot &text, qsizetype from, qsizetype to)
-{
-    qsizetype found = -1;
-    text.forEachChunk(from, to, [&found](QStringView chunk, qsizetype at) {
-        const qsizetype i = chunk.lastIndexOf(u'\n');
-        if (i >= 0)
-            found = at + i;
-        return true;
-    });
-    return found;
-}
-
-// The first line break in [FROM, TO), or -1.
-qsizetype firstLineBreakIn(const TextSnapshot &text, qsizetype from, qsizetype to)
-{
-    qsizetype found = -1;
-    text.forEachChunk(from, to, [&found](QStringView chunk, qsizetype at) {
-        const qsizetype i = chunk.indexOf(u'\n');
-        if (i < 0)
-            return true;
-        found = at + i;
-        return false;
-    });
-    return found;
-}
-
 // The cuts of the line [LINESTART, LINEEND) of ALL, from FROM (a cut or the line's start) on.
 void appendLineCuts(QStringView all, qsizetype from, qsizetype lineEnd, qsizetype segmentLength,
                     std::vector<qsizetype> &cuts)
@@ -647,14 +620,14 @@ void DocumentTextMirror::replaceWindowed(const TextSnapshot &normalized)
     // per 4,000 units, and the view asks for the whole window a turn later.
     qsizetype end = std::min(n, std::max<qsizetype>(16, m_windowLength / 4));
     if (end < n) {
-        const qsizetype lineBreak = firstLineBreakIn(m_snapshot, end, std::min(n, end + m_segmentLength));
+        const qsizetype lineBreak = m_snapshot.indexOf(u'\n', end, std::min(n, end + m_segmentLength));
         if (lineBreak >= 0) {
             end = lineBreak;
         } else {
-            const qsizetype lineStart = lastLineBreakIn(m_snapshot, 0, end) + 1;
+            const qsizetype lineStart = m_snapshot.lastIndexOf(u'\n', end) + 1;
             std::vector<qsizetype> cuts;
             // The next cut comes within a segment, so the line's end matters only that close.
-            const qsizetype lineEnd = firstLineBreakIn(m_snapshot, end, std::min(n, end + m_segmentLength + 1));
+            const qsizetype lineEnd = m_snapshot.indexOf(u'\n', end, std::min(n, end + m_segmentLength + 1));
             const qsizetype stop = lineEnd < 0 ? n : lineEnd;
             // Cut only as far as needed: the chain from the line's start to the first cut after END.
             // No cut looked at lies past a segment beyond END, so that much of the text does.
@@ -745,11 +718,8 @@ qsizetype DocumentTextMirror::blockStartAtOrBefore(qsizetype offset, const std::
 {
     const auto after = std::upper_bound(cuts.begin(), cuts.end(), offset);
     const qsizetype cut = after == cuts.begin() ? 0 : *(after - 1);
-    // A line break nearer than the cut starts the block; searched near first, as lines are short.
-    constexpr qsizetype near = 64 * 1024;
-    qsizetype found = lastLineBreakIn(m_snapshot, std::max(cut, offset - near), offset);
-    if (found < 0 && offset - near > cut)
-        found = lastLineBreakIn(m_snapshot, cut, offset - near);
+    // A line break nearer than the cut starts the block.
+    const qsizetype found = m_snapshot.lastIndexOf(u'\n', offset, cut);
     return std::max(cut, found + 1);
 }
 
@@ -758,7 +728,7 @@ qsizetype DocumentTextMirror::blockEndAtOrAfter(qsizetype offset, const std::vec
     const qsizetype n = m_snapshot.length();
     const auto next = std::lower_bound(cuts.begin(), cuts.end(), offset);
     const qsizetype cut = next == cuts.end() ? n : *next;
-    const qsizetype found = firstLineBreakIn(m_snapshot, offset, cut);
+    const qsizetype found = m_snapshot.indexOf(u'\n', offset, cut);
     return found < 0 ? cut : found;
 }
 
@@ -928,7 +898,7 @@ void DocumentTextMirror::applyTrue(qsizetype from, qsizetype count, const QStrin
     // may come out shorter, as an edit leaves blocks of any length.
     const qsizetype lineEnd = [&] {
         const qsizetype limit = std::min(m_snapshot.length(), changeEnd + m_segmentLength);
-        const qsizetype found = firstLineBreakIn(m_snapshot, changeEnd, limit);
+        const qsizetype found = m_snapshot.indexOf(u'\n', changeEnd, limit);
         return found < 0 ? limit : found;
     }();
     {

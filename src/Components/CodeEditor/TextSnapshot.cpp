@@ -78,10 +78,10 @@ QString TextSnapshot::toString() const
     return result;
 }
 
-qsizetype TextSnapshot::indexOf(QChar ch, qsizetype from) const
+qsizetype TextSnapshot::indexOf(QChar ch, qsizetype from, qsizetype to) const
 {
     qsizetype found = -1;
-    forEachChunk(std::max<qsizetype>(0, from), length(), [&](QStringView chunk, qsizetype start) {
+    forEachChunk(std::max<qsizetype>(0, from), to < 0 ? length() : to, [&](QStringView chunk, qsizetype start) {
         const qsizetype i = chunk.indexOf(ch);
         if (i >= 0) {
             found = start + i;
@@ -92,18 +92,22 @@ qsizetype TextSnapshot::indexOf(QChar ch, qsizetype from) const
     return found;
 }
 
-qsizetype TextSnapshot::lastIndexOf(QChar ch, qsizetype before) const
+qsizetype TextSnapshot::lastIndexOf(QChar ch, qsizetype before, qsizetype from) const
 {
     before = std::min(before, length());
-    if (before <= 0)
+    from = std::max<qsizetype>(0, from);
+    if (before <= from)
         return -1;
     const Data &data = *m_data;
     for (std::size_t i = pieceIndex(before - 1) + 1; i-- > 0;) {
         const qsizetype start = data.starts[i];
-        const QStringView view = data.pieces[i].view().first(std::min(data.pieces[i].length, before - start));
+        const qsizetype skip = std::max<qsizetype>(0, from - start);
+        const QStringView view = data.pieces[i].view().first(std::min(data.pieces[i].length, before - start)).sliced(skip);
         const qsizetype found = view.lastIndexOf(ch);
         if (found >= 0)
-            return start + found;
+            return start + skip + found;
+        if (start <= from)
+            break;
     }
     return -1;
 }
@@ -115,6 +119,23 @@ bool TextSnapshot::equals(QStringView text) const
     bool same = true;
     forEachChunk(0, length(), [&](QStringView chunk, qsizetype start) {
         same = chunk == text.mid(start, chunk.size());
+        return same;
+    });
+    return same;
+}
+
+bool TextSnapshot::equals(const TextSnapshot &other) const
+{
+    if (isCopyOf(other))
+        return true;
+    if (other.length() != length())
+        return false;
+    bool same = true;
+    forEachChunk(0, length(), [&](QStringView chunk, qsizetype at) {
+        other.forEachChunk(at, at + chunk.size(), [&](QStringView theirs, qsizetype theirsAt) {
+            same = theirs == chunk.sliced(theirsAt - at, theirs.size());
+            return same;
+        });
         return same;
     });
     return same;

@@ -32,12 +32,14 @@ public:
     template<typename Visit>
     void forEachChunk(qsizetype from, qsizetype to, Visit &&visit) const;
 
-    // First index of CH at or after FROM, or -1.
-    [[nodiscard]] qsizetype indexOf(QChar ch, qsizetype from = 0) const;
-    // Last index of CH before BEFORE, or -1.
-    [[nodiscard]] qsizetype lastIndexOf(QChar ch, qsizetype before) const;
+    // First index of CH in [FROM, TO) (TO negative: the text's end), or -1.
+    [[nodiscard]] qsizetype indexOf(QChar ch, qsizetype from = 0, qsizetype to = -1) const;
+    // Last index of CH in [FROM, BEFORE), searched backwards from BEFORE, or -1.
+    [[nodiscard]] qsizetype lastIndexOf(QChar ch, qsizetype before, qsizetype from = 0) const;
 
     [[nodiscard]] bool equals(QStringView text) const;
+    // The same for another snapshot, compared piece by piece without making either whole.
+    [[nodiscard]] bool equals(const TextSnapshot &other) const;
     // Whether OTHER is a copy of this very snapshot (so, surely the same text), at no cost.
     [[nodiscard]] bool isCopyOf(const TextSnapshot &other) const { return m_data == other.m_data; }
 

@@ -181,14 +181,20 @@ bool WindowedTextEditing::handleKey(QKeyEvent *event, bool vimCommands)
     return true;
 }
 
-void WindowedTextEditing::undo()
+bool WindowedTextEditing::undo()
 {
+    if (!m_mirror.isWindowed())
+        return false;
     stepHistory(true);
+    return true;
 }
 
-void WindowedTextEditing::redo()
+bool WindowedTextEditing::redo()
 {
+    if (!m_mirror.isWindowed())
+        return false;
     stepHistory(false);
+    return true;
 }
 
 void WindowedTextEditing::stepHistory(bool undo)
@@ -201,9 +207,12 @@ void WindowedTextEditing::stepHistory(bool undo)
     }
 }
 
-void WindowedTextEditing::selectAll()
+bool WindowedTextEditing::selectAll()
 {
+    if (!m_mirror.isWindowed())
+        return false;
     setTrueSelection({0, m_mirror.snapshot().length()});
+    return true;
 }
 
 bool WindowedTextEditing::cut()

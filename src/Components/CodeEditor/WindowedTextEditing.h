@@ -45,10 +45,12 @@ public:
     // handles the keys that act on the whole text. VIMCOMMANDS: Vim's normal or visual mode has
     // the keys. Answers whether the key was handled.
     bool handleKey(QKeyEvent *event, bool vimCommands);
-    void undo();
-    void redo();
-    void selectAll();
-    // Cuts a held selection whole; answers false when there is none (the view cuts as usual).
+    // The Edit menu's commands over a windowed text; each answers false when the text is not
+    // windowed or, for cut, holds no selection beyond the document (the view acts as usual).
+    bool undo();
+    bool redo();
+    bool selectAll();
+    // Cuts a held selection whole.
     bool cut();
     // The selected true text, for copy and drag.
     [[nodiscard]] QMimeData *mimeData() const;

@@ -61,23 +61,17 @@ public Q_SLOTS:
     // that can reach beyond the document.
     void undo()
     {
-        if (m_mirror->isWindowed())
-            m_windowed->undo();
-        else
+        if (!m_windowed->undo())
             QPlainTextEdit::undo();
     }
     void redo()
     {
-        if (m_mirror->isWindowed())
-            m_windowed->redo();
-        else
+        if (!m_windowed->redo())
             QPlainTextEdit::redo();
     }
     void selectAll()
     {
-        if (m_mirror->isWindowed())
-            m_windowed->selectAll();
-        else
+        if (!m_windowed->selectAll())
             QPlainTextEdit::selectAll();
     }
     void cut()

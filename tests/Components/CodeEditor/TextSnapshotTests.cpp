@@ -34,7 +34,20 @@ TEST(TextSnapshot, FollowsRandomEditsLikeAString)
             EXPECT_EQ(snapshot.mid(at, 50), model.mid(at, 50));
             EXPECT_EQ(snapshot.indexOf(u'\n', at), model.indexOf(u'\n', at));
             EXPECT_EQ(snapshot.lastIndexOf(u'\n', at), at == 0 ? -1 : model.lastIndexOf(u'\n', at - 1));
+            // Bounded searches, across pieces: only [near, far) is looked at.
+            const qsizetype near = random.bounded(static_cast<int>(at + 1));
+            const qsizetype far = std::min(model.size(), at + random.bounded(200));
+            const auto within = [&](qsizetype found) { return found >= near && found < far ? found : -1; };
+            EXPECT_EQ(snapshot.indexOf(u'\n', near, far), within(model.indexOf(u'\n', near)));
+            EXPECT_EQ(snapshot.lastIndexOf(u'\n', far, near),
+                      far == 0 ? -1 : within(model.lastIndexOf(u'\n', far - 1)));
             EXPECT_TRUE(snapshot.equals(model));
+            // Against another snapshot of other pieces: the same text, then one unit changed.
+            TextSnapshot other(model.left(at));
+            other.replace(at, 0, model.mid(at));
+            EXPECT_TRUE(snapshot.equals(other));
+            other.replace(at, 1, QStringLiteral("#"));
+            EXPECT_FALSE(snapshot.equals(other));
         }
     }
     EXPECT_EQ(snapshot.toString(), model);

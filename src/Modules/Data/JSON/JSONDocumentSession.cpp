@@ -75,13 +75,7 @@ void JSONDocumentSession::markEditorEdited()
 
 QString JSONDocumentSession::currentTextSnapshot() const
 {
-    const auto bridge = m_editorBridge.lock();
-    if (!bridge)
-        return m_committedText;
-    QString live = bridge->currentText();
-    if (live.isEmpty())
-        return m_committedText;
-    return live;
+    return currentSnapshot().toString();
 }
 
 TextSnapshot JSONDocumentSession::currentSnapshot() const

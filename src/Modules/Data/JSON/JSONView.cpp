@@ -107,7 +107,7 @@ JSONView::JSONView(QString windowID, const AppEnvironment *environment, QWidget 
     m_loadingBannerDelay.setSingleShot(true);
     m_loadingBannerDelay.setInterval(loadingBannerDelayMs);
     connect(&m_loadingBannerDelay, &QTimer::timeout, this, [this] {
-        if (!m_model->isLoading() && !m_model->isFormatting() && !m_model->isSaving())
+        if (!m_model->busyMessage())
             return;
         m_loadingBanner->show();
         m_leftLayout->activate();
@@ -382,7 +382,8 @@ void JSONView::refresh()
     m_draftBanner->setVisible(draftMessage.has_value());
     if (draftMessage)
         m_draftBanner->setMessage(*draftMessage);
-    if (m_model->isLoading() || m_model->isFormatting() || m_model->isSaving()) {
+    const std::optional<QString> busy = m_model->busyMessage();
+    if (busy) {
         if (m_loadingBanner->isHidden() && m_loadingBannerDelay.interval() == 0) {
             m_loadingBanner->show();
             m_leftLayout->activate();
@@ -398,12 +399,8 @@ void JSONView::refresh()
             m_leftLayout->activate();
         }
     }
-    if (const auto &loading = m_model->loadingMessage())
-        m_loadingBanner->setMessage(*loading);
-    else if (m_model->isFormatting())
-        m_loadingBanner->setMessage(QStringLiteral("Formatting…"));
-    else if (m_model->isSaving())
-        m_loadingBanner->setMessage(QStringLiteral("Saving…"));
+    if (busy)
+        m_loadingBanner->setMessage(*busy);
 }
 
 void JSONView::updateFindBar()

@@ -505,10 +505,7 @@ void JSONViewModel::finishRestore()
 
 quint64 JSONViewModel::beginDocumentChange()
 {
-    if (m_formatGeneration) {
-        m_formatGeneration.reset();
-        Q_EMIT changed();
-    }
+    dropBackgroundFormat();
     if (m_loadingMessage) {
         m_loadingMessage.reset();
         Q_EMIT changed();
@@ -647,7 +644,7 @@ bool JSONViewModel::applyLoadedFile(const QString &cleanPath, std::optional<QStr
         bookmark = bookmarkData;
     m_restoreNotice.reset();
     m_session->replaceCommittedText(*text, editorText);
-    rememberUtf8(*text);
+    m_utf8Text = *text;
     // The file's bytes again (the text came from well-formed UTF-8), made as they are written.
     saveText(*text, textStorageURL());
     setCurrentFilePath(cleanPath);
@@ -1035,16 +1032,11 @@ void JSONViewModel::replaceWithToolText(const QString &text, const std::optional
 {
     m_session->replaceCommittedTextAsEdit(text, editorText);
     if (utf8) {
-        rememberUtf8(text);
+        m_utf8Text = text;
         saveText(*utf8, textStorageURL());
     } else {
         saveText(text, textStorageURL());
     }
-}
-
-void JSONViewModel::rememberUtf8(const QString &text)
-{
-    m_utf8Text = text;
 }
 
 // Copy, format and find ----------------------------------------------------------------------
@@ -1091,12 +1083,10 @@ void JSONViewModel::format(FormatCommand command)
     const TextSnapshot snapshot = m_session->currentSnapshot();
     const quint64 formatID = ++m_formatCount;
     if (snapshot.length() < backgroundFormatLength) {
-        if (m_formatGeneration) {
-            m_formatGeneration.reset();
-            Q_EMIT changed();
-        }
+        dropBackgroundFormat();
         const QString text = snapshot.toString();
-        applyFormatted(formatOutcome(text, command, formatsAsUtf8(text, m_utf8Text, command)));
+        const FormatOutcome outcome = formatOutcome(text, command, formatsAsUtf8(text, m_utf8Text, command));
+        replaceWithToolText(outcome.text, outcome.utf8);
         return;
     }
     // The live text's snapshot goes to the thread pool; the main thread copies nothing.
@@ -1122,12 +1112,30 @@ void JSONViewModel::format(FormatCommand command)
             // text, and the edit wins.
             if (generation != self->m_documentGeneration)
                 return;
-            if (const TextSnapshot live = self->m_session->currentSnapshot();
-                !live.isCopyOf(snapshot) && !live.equals(snapshot.toString()))
+            if (!self->m_session->currentSnapshot().equals(snapshot))
                 return;
-            self->applyFormatted(std::move(*outcome));
+            self->replaceWithToolText(outcome->text, outcome->utf8, outcome->editorText);
         });
     });
+}
+
+std::optional<QString> JSONViewModel::busyMessage() const
+{
+    if (m_loadingMessage)
+        return m_loadingMessage;
+    if (isFormatting())
+        return QStringLiteral("Formatting…");
+    if (isSaving())
+        return QStringLiteral("Saving…");
+    return std::nullopt;
+}
+
+void JSONViewModel::dropBackgroundFormat()
+{
+    if (!m_formatGeneration)
+        return;
+    m_formatGeneration.reset();
+    Q_EMIT changed();
 }
 
 bool JSONViewModel::formatsAsUtf8(const QString &text, const QString &utf8Text, FormatCommand command)
@@ -1136,11 +1144,6 @@ bool JSONViewModel::formatsAsUtf8(const QString &text, const QString &utf8Text, 
     // starts with U+FEFF keeps it, so it takes the UTF-16 path.
     return command != FormatCommand::smart && !utf8Text.isNull() && !text.startsWith(QChar(0xFEFF))
            && sameText(text, utf8Text);
-}
-
-void JSONViewModel::applyFormatted(FormatOutcome outcome)
-{
-    replaceWithToolText(outcome.text, outcome.utf8, outcome.editorText);
 }
 
 void JSONViewModel::showFind()

@@ -150,6 +150,8 @@ public:
     // While a large text is formatted in the background. An edit made meanwhile wins: the
     // result of the older text is then dropped.
     [[nodiscard]] bool isFormatting() const { return m_formatGeneration.has_value(); }
+    // What the view's banner says while a read, a format or a save runs in the background.
+    [[nodiscard]] std::optional<QString> busyMessage() const;
     // What restore could not bring back (a draft that could not be used, a file gone), until
     // another document replaces it.
     [[nodiscard]] const std::optional<QString> &restoreNotice() const { return m_restoreNotice; }
@@ -211,11 +213,11 @@ private:
     // EDITORTEXT, when given, is TEXT with the editor's line breaks, worked out off the main thread.
     void replaceWithToolText(const QString &text, const std::optional<QByteArray> &utf8 = std::nullopt,
                              const std::optional<QString> &editorText = std::nullopt);
-    void rememberUtf8(const QString &text);
     struct FormatOutcome;
     // The work of a format, on any thread. FROMUTF8 says the text came from well-formed UTF-8.
     [[nodiscard]] static FormatOutcome formatOutcome(const QString &text, FormatCommand command, bool fromUtf8);
-    void applyFormatted(FormatOutcome outcome);
+    // A background format's result will not be taken.
+    void dropBackgroundFormat();
     // Whether TEXT may be laid out as bytes: it is UTF8TEXT, a text decoded from well-formed UTF-8.
     [[nodiscard]] static bool formatsAsUtf8(const QString &text, const QString &utf8Text, FormatCommand command);
     struct RestoreRead;
@@ -240,6 +242,10 @@ private:
     void reportFailure(const QString &title, const QString &line, const QString &description);
     [[nodiscard]] static SerialQueue &textStorageSaveQueue();
     [[nodiscard]] static SerialQueue &fileSaveQueue();
+    // The end of a save on the main thread: FAILURE is shown, or TEXT (of SAVED) is committed.
+    bool finishWrite(const QString &cleanPath, const QString &text, const TextSnapshot &saved,
+                     const std::optional<QString> &failure, const std::optional<QByteArray> &bookmark,
+                     bool recordAsRecent);
 
     const QString m_windowID;
     JSONDocumentHost *m_host;
@@ -271,9 +277,6 @@ private:
     // The background format under way, counted so a newer one (or a new document) drops it.
     std::optional<quint64> m_formatGeneration;
     int m_savesInFlight = 0;
-    bool finishWrite(const QString &cleanPath, const QString &text, const TextSnapshot &saved,
-                     const std::optional<QString> &failure, const std::optional<QByteArray> &bookmark,
-                     bool recordAsRecent);
     quint64 m_formatCount = 0;
 
     bool m_isFindVisible = false;
