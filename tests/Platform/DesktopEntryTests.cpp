@@ -172,3 +172,33 @@ TEST_F(DesktopEntryInstaller, RefusesAMissingBinary)
     EXPECT_TRUE(m_output.contains("no executable")) << m_output.constData();
     EXPECT_FALSE(QFileInfo::exists(entryPath()));
 }
+
+TEST_F(DesktopEntryInstaller, OffersTheShortcutsAsDesktopActions)
+{
+    const QString binary
+        = fakeBinary(QStringLiteral("with space"), m_root.path() + QStringLiteral("/r"));
+    ASSERT_EQ(install(binary), 0) << m_output.constData();
+    const QString entry = QString::fromUtf8(readFile(entryPath()));
+    EXPECT_TRUE(entry.contains(
+        QStringLiteral("\nActions=domain-whois;ip-location;dns-lookup;dns-propagation;\n")));
+    const struct
+    {
+        const char *id, *name, *link;
+    } actions[] = {
+        {"domain-whois", "Domain Whois", "brindlex://whois?query="},
+        {"ip-location", "IP Location", "brindlex://ip-location?address="},
+        {"dns-lookup", "DNS Lookup", "brindlex://dns-inspector?mode=lookup&query=&type=All"},
+        {"dns-propagation", "DNS Propagation",
+         "brindlex://dns-inspector?mode=propagation&query=&type=A"},
+    };
+    for (const auto &action : actions) {
+        SCOPED_TRACE(action.id);
+        const QString group = QStringLiteral("[Desktop Action %1]\nName=%2\n")
+                                  .arg(QLatin1String(action.id), QLatin1String(action.name));
+        const qsizetype at = entry.indexOf(group);
+        ASSERT_GE(at, 0);
+        // Each action starts the installed binary with its link as one argument.
+        EXPECT_TRUE(entry.mid(at).contains(
+            QStringLiteral("\nExec=\"%1\" \"%2\"\n").arg(binary, QLatin1String(action.link))));
+    }
+}

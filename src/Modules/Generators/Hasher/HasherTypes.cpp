@@ -179,6 +179,26 @@ ResultList hashes(QByteArrayView bytes)
     return list;
 }
 
+std::optional<QString> hashDescriptor(int fd, Algorithm algorithm, QString *error)
+{
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    Accumulator accumulator(algorithm);
+    std::vector<char> buffer(static_cast<std::size_t>(kFileChunkSize));
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer.data(), buffer.size());
+        if (count == 0)
+            return accumulator.finish();
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            if (error)
+                *error = systemError(errno);
+            return std::nullopt;
+        }
+        accumulator.update(buffer.data(), std::size_t(count));
+    }
+}
+
 FileHashOutcome hashFile(const QString &path, std::span<const Algorithm> wanted,
                          const FileHashOptions &options)
 {

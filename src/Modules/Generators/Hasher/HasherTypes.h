@@ -71,6 +71,10 @@ struct FileHashOutcome
 // Reads PATH once and computes the wanted digests over the same chunks in parallel.
 [[nodiscard]] FileHashOutcome hashFile(const QString &path, std::span<const Algorithm> wanted,
                                        const FileHashOptions &options = {});
+// One digest of everything left to read on the open descriptor FD (a pipe or a file), a chunk at
+// a time; nothing, with ERROR set, when a read fails. FD stays open.
+[[nodiscard]] std::optional<QString> hashDescriptor(int fd, Algorithm algorithm,
+                                                    QString *error = nullptr);
 // All five values of a file, or nothing when it cannot be read whole.
 [[nodiscard]] std::optional<ResultList> hashesOfFile(const QString &filePath);
 
