@@ -337,7 +337,7 @@ std::shared_ptr<const TextDiffResult> TextDiffResult::make(Mode mode, const QStr
         const std::vector<Range> a = lineRanges(result->m_originalLines);
         const std::vector<Range> b = lineRanges(result->m_updatedLines);
         TextCompareDiff::internItems(original, a, updated, b, &originalIDs, &updatedIDs);
-        auto runs = TextDiffEngine::diff(originalIDs, updatedIDs, cancel);
+        auto runs = TextDiffEngine::diff(originalIDs, updatedIDs, cancel, &result->m_approximate);
         if (!runs)
             return nullptr;
         result->m_runs = std::move(*runs);
@@ -363,7 +363,7 @@ std::shared_ptr<const TextDiffResult> TextDiffResult::make(Mode mode, const QStr
     const std::vector<Range> a(aTokens.begin(), aTokens.end());
     const std::vector<Range> b(bTokens.begin(), bTokens.end());
     TextCompareDiff::internItems(original, a, updated, b, &originalIDs, &updatedIDs);
-    auto runs = TextDiffEngine::diff(originalIDs, updatedIDs, cancel);
+    auto runs = TextDiffEngine::diff(originalIDs, updatedIDs, cancel, &result->m_approximate);
     if (!runs)
         return nullptr;
     result->m_runs = std::move(*runs);

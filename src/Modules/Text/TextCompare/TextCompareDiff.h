@@ -103,6 +103,9 @@ public:
     [[nodiscard]] const QList<DiffRun> &runs() const { return m_runs; }
     // Whether both texts were equal.
     [[nodiscard]] bool isUnchanged() const;
+    // Whether the texts differ in so many places that the comparison stopped looking for the
+    // fewest changes: what it shows is correct, but may mark more than needed.
+    [[nodiscard]] bool isApproximate() const { return m_approximate; }
     // Word mode: the tokens in walk order without numbers, line feeds in their tokens' colours.
     [[nodiscard]] DiffStyledText unnumberedWords() const;
 
@@ -116,6 +119,7 @@ private:
     QString m_original;
     QString m_updated;
     QList<DiffRun> m_runs;
+    bool m_approximate = false;
     qsizetype m_lineCount = 0;
     qsizetype m_longestLine = 0;
 

@@ -77,12 +77,25 @@ TextCompareView::TextCompareView(const QString &windowID, const AppEnvironment *
     auto *resultArea = new QWidget(vertical);
     auto *grid = new QGridLayout(resultArea);
     grid->setContentsMargins(0, 0, 0, 0);
+    // Texts that differ almost everywhere are compared with a cost cut-off; the note says so.
+    m_cutOffNote = new QLabel(
+        QStringLiteral("These texts differ in so many places that the comparison stopped looking "
+                       "for the fewest changes: the changes shown are correct, but some lines "
+                       "shown as removed and added may be common to both."),
+        resultArea);
+    m_cutOffNote->setObjectName(QStringLiteral("textCompareCutOffNote"));
+    m_cutOffNote->setWordWrap(true);
+    m_cutOffNote->setContentsMargins(8, 4, 8, 4);
+    m_cutOffNote->setForegroundRole(QPalette::PlaceholderText);
+    m_cutOffNote->hide();
+    grid->addWidget(m_cutOffNote, 0, 0);
     m_result = new DiffResultView(resultArea);
     m_result->setObjectName(QStringLiteral("textCompareResult"));
-    grid->addWidget(m_result, 0, 0);
+    grid->addWidget(m_result, 1, 0);
+    grid->setRowStretch(1, 1);
     m_message = new CenteredMessageView(QStringLiteral("No Text to Compare"), std::nullopt, std::nullopt,
                                         SystemColors::controlBackground(palette()), nullptr, resultArea);
-    grid->addWidget(m_message, 0, 0);
+    grid->addWidget(m_message, 1, 0);
 
     m_overlay = new QFrame(resultArea);
     m_overlay->setObjectName(QStringLiteral("textCompareOverlay"));
@@ -100,7 +113,7 @@ TextCompareView::TextCompareView(const QString &windowID, const AppEnvironment *
     spinner->setFixedWidth(48);
     overlayLayout->addWidget(spinner);
     overlayLayout->addWidget(new QLabel(QStringLiteral("Generating diff..."), m_overlay));
-    grid->addWidget(m_overlay, 0, 0, Qt::AlignCenter);
+    grid->addWidget(m_overlay, 1, 0, Qt::AlignCenter);
     m_overlay->hide();
 
     vertical->addWidget(panes);
@@ -163,11 +176,17 @@ bool TextCompareView::isShowingOverlay() const
     return !m_overlay->isHidden();
 }
 
+bool TextCompareView::isShowingCutOffNote() const
+{
+    return !m_cutOffNote->isHidden();
+}
+
 void TextCompareView::refreshResult()
 {
     const bool empty = m_model->showsEmptyMessage();
     m_message->setVisible(empty);
     m_result->setVisible(!empty && m_model->diffResult());
+    m_cutOffNote->setVisible(!empty && m_model->diffResult() && m_model->diffResult()->isApproximate());
     if (m_result->result() != m_model->diffResult())
         m_result->setResult(m_model->diffResult());
     m_overlay->setVisible(m_model->showLoadingIndicator());

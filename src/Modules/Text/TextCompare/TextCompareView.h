@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class CenteredMessageView;
 class DiffResultView;
 class FastTextView;
@@ -28,6 +29,8 @@ public:
     [[nodiscard]] DiffResultView *resultView() const { return m_result; }
     [[nodiscard]] bool isShowingEmptyMessage() const;
     [[nodiscard]] bool isShowingOverlay() const;
+    // The note above the result that it may show more changes than the fewest.
+    [[nodiscard]] bool isShowingCutOffNote() const;
 
     // Replaceable so tests can answer the panel.
     std::function<std::optional<QString>()> chooseOpenPath;
@@ -49,6 +52,7 @@ private:
     DiffResultView *m_result = nullptr;
     CenteredMessageView *m_message = nullptr;
     QFrame *m_overlay = nullptr;
+    QLabel *m_cutOffNote = nullptr;
     TabPicker *m_modePicker = nullptr;
     bool m_watching = false;
 };

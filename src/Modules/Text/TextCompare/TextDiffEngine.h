@@ -35,11 +35,32 @@ struct DiffRun
 // edit from the level below it. Levels are kept at checkpoints only and recomputed a block at a
 // time on the way back, so time is O((n + m) * D) (D the number of removed and added items)
 // and memory O(n + m + D^1.5) instead of the table's n * m.
+//
+// That search's memory grows as D^1.5, so beyond kExactCostLimit edits (or when the items that
+// occur in only one sequence alone exceed it) the comparison is made by linearDiff() instead.
 namespace TextDiffEngine {
 
+// About 50 MB of search state at most.
+inline constexpr qsizetype kExactCostLimit = qsizetype(1) << 15;
+
 // Items are compared by id: equal ids are equal items. Nothing when CANCEL was set meanwhile.
+// APPROXIMATE, when given, says whether the result is a valid comparison that may hold more
+// edits than the fewest (linearDiff() reached its cost cut-off).
 [[nodiscard]] std::optional<QList<DiffRun>> diff(std::span<const quint32> original,
                                                  std::span<const quint32> updated,
-                                                 const std::atomic<bool> *cancel = nullptr);
+                                                 const std::atomic<bool> *cancel = nullptr,
+                                                 bool *approximate = nullptr);
+
+// The comparison in memory linear in the input, as GNU diff makes it: items that occur in only
+// one sequence are edits at once, and the rest is split at the middle of a shortest edit path
+// found from both ends (Myers' linear-space form). A search whose cost reaches TOO_EXPENSIVE
+// (0: about the square root of the length, at least 4096) splits at its furthest-reaching point
+// instead, which keeps the result valid but possibly not minimal, and sets APPROXIMATE. Within
+// a stretch of edits, removals come before additions.
+[[nodiscard]] std::optional<QList<DiffRun>> linearDiff(std::span<const quint32> original,
+                                                       std::span<const quint32> updated,
+                                                       const std::atomic<bool> *cancel = nullptr,
+                                                       bool *approximate = nullptr,
+                                                       qsizetype tooExpensive = 0);
 
 } // namespace TextDiffEngine

@@ -9,6 +9,9 @@
 
 #include <QUuid>
 
+#include <algorithm>
+#include <random>
+
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -34,6 +37,35 @@ TEST(TextCompareView, ShowsTheRenderingOrTheEmptyMessage)
     EXPECT_FALSE(view.isShowingEmptyMessage());
     EXPECT_EQ(view.resultView()->selectedText(), "1 1    a\n2    - b\n  2  + c\n");
     EXPECT_EQ(view.resultView()->linePitch(), 25);
+}
+
+TEST(TextCompareView, SaysWhenTheComparisonUsedItsCostCutOff)
+{
+    UserDefaults::standard().setBool(QStringLiteral("textCompare.didLoadDemo"), true);
+    TextCompareView view(newWindow(), nullptr);
+    view.resize(900, 700);
+    view.show();
+    ASSERT_TRUE(waitUntil([&] { return !view.viewModel()->isLoading(); }));
+    // The same lines in another order: far too many edits for the fewest to be looked for.
+    QStringList lines;
+    for (int i = 0; i < 20000; ++i)
+        lines.append(QStringLiteral("line %1").arg(i));
+    const QString original = lines.join(u'\n');
+    std::mt19937 random(3);
+    std::shuffle(lines.begin(), lines.end(), random);
+    view.viewModel()->setOriginalText(original);
+    view.viewModel()->setUpdatedText(lines.join(u'\n'));
+    ASSERT_TRUE(waitUntil(
+        [&] { return !view.viewModel()->isLoading() && view.resultView()->result(); }, 60000));
+    EXPECT_TRUE(view.resultView()->result()->isApproximate());
+    EXPECT_TRUE(view.isShowingCutOffNote());
+
+    view.viewModel()->setUpdatedText(original + QStringLiteral("\nmore"));
+    ASSERT_TRUE(waitUntil([&] {
+        return !view.viewModel()->isLoading() && view.resultView()->result()
+            && !view.resultView()->result()->isApproximate();
+    }, 60000));
+    EXPECT_FALSE(view.isShowingCutOffNote());
 }
 
 TEST(RegexView, HighlightsTheMatchesOfItsPattern)

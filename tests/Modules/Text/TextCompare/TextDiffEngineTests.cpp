@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <random>
 #include <vector>
 
@@ -182,6 +184,142 @@ TEST(TextDiffEngine, ACancelledComparisonGivesNothing)
     }
     std::atomic<bool> cancel {true};
     EXPECT_FALSE(TextDiffEngine::diff(a, b, &cancel).has_value());
+}
+
+// Checks that RUNS are an edit script from A to B: in order, covering both, pairing equal items
+// only. Returns the number of edits.
+qsizetype expectValidScript(const QList<DiffRun> &runs, const std::vector<quint32> &a,
+                            const std::vector<quint32> &b)
+{
+    qsizetype fromA = 0;
+    qsizetype fromB = 0;
+    qsizetype edits = 0;
+    for (const Item &item : expand(runs)) {
+        switch (item.kind) {
+        case DiffItemKind::unchanged:
+            EXPECT_LT(std::size_t(fromB), b.size());
+            if (std::size_t(fromB) < b.size())
+                EXPECT_EQ(a[std::size_t(item.index)], b[std::size_t(fromB)]);
+            ++fromA;
+            ++fromB;
+            break;
+        case DiffItemKind::removed:
+            ++fromA;
+            ++edits;
+            break;
+        case DiffItemKind::added:
+            ++fromB;
+            ++edits;
+            break;
+        }
+    }
+    EXPECT_EQ(fromA, qsizetype(a.size()));
+    EXPECT_EQ(fromB, qsizetype(b.size()));
+    return edits;
+}
+
+qsizetype fewestEdits(const std::vector<quint32> &a, const std::vector<quint32> &b)
+{
+    qsizetype edits = 0;
+    for (const Item &item : tableWalk(a, b))
+        edits += item.kind == DiffItemKind::unchanged ? 0 : 1;
+    return edits;
+}
+
+std::vector<quint32> randomSequence(std::mt19937 &random, std::size_t length, int alphabet)
+{
+    std::vector<quint32> out(length);
+    for (auto &item : out)
+        item = quint32(random() % unsigned(alphabet));
+    return out;
+}
+
+TEST(TextDiffEngine, TheLinearFormIsValidAndFewestWithoutItsCutOff)
+{
+    std::mt19937 random(23);
+    for (int round = 0; round < 3000; ++round) {
+        // Some items only one side holds, which the linear form sets aside first.
+        const int alphabet = 1 + int(random() % 8);
+        const std::vector<quint32> a = randomSequence(random, random() % 40, alphabet);
+        std::vector<quint32> b = randomSequence(random, random() % 40, alphabet);
+        if (round % 3 == 0 && !b.empty())
+            b[random() % b.size()] = 100 + quint32(random() % 3);
+        bool approximate = true;
+        const auto runs = TextDiffEngine::linearDiff(a, b, nullptr, &approximate);
+        ASSERT_TRUE(runs);
+        EXPECT_FALSE(approximate);
+        EXPECT_EQ(expectValidScript(*runs, a, b), fewestEdits(a, b)) << "round " << round;
+        if (testing::Test::HasFailure())
+            return;
+    }
+}
+
+TEST(TextDiffEngine, ACostCutOffGivesAValidScriptAndSaysSo)
+{
+    std::mt19937 random(31);
+    int cutOff = 0;
+    for (int round = 0; round < 200; ++round) {
+        const std::vector<quint32> a = randomSequence(random, 100 + random() % 300, 5);
+        const std::vector<quint32> b = randomSequence(random, 100 + random() % 300, 5);
+        bool approximate = false;
+        const auto runs = TextDiffEngine::linearDiff(a, b, nullptr, &approximate, 3);
+        ASSERT_TRUE(runs);
+        const qsizetype edits = expectValidScript(*runs, a, b);
+        const qsizetype fewest = fewestEdits(a, b);
+        EXPECT_GE(edits, fewest);
+        if (edits > fewest)
+            EXPECT_TRUE(approximate) << "a longer script is flagged";
+        cutOff += approximate ? 1 : 0;
+        if (testing::Test::HasFailure())
+            return;
+    }
+    EXPECT_GT(cutOff, 0);
+}
+
+TEST(TextDiffEngine, WhollyDifferentLongSequencesAreAllEditsAtOnce)
+{
+    // Every item differs: beyond what the exact search may keep, yet exact.
+    std::vector<quint32> a(150000);
+    std::vector<quint32> b(120000);
+    for (std::size_t i = 0; i < a.size(); ++i)
+        a[i] = quint32(i);
+    for (std::size_t j = 0; j < b.size(); ++j)
+        b[j] = quint32(a.size() + j);
+    bool approximate = true;
+    const auto runs = TextDiffEngine::diff(a, b, nullptr, &approximate);
+    ASSERT_TRUE(runs);
+    const QList<DiffRun> expected {{DiffItemKind::removed, 0, 0, 150000},
+                                   {DiffItemKind::added, 150000, 0, 120000}};
+    EXPECT_EQ(*runs, expected);
+    EXPECT_FALSE(approximate);
+}
+
+TEST(TextDiffEngine, ReorderedSequencesBeyondTheExactSearchUseTheCutOff)
+{
+    // A shuffle of the same items: every item matches somewhere, and the fewest edits are far
+    // beyond the exact search's limit.
+    std::mt19937 random(5);
+    std::vector<quint32> a(24000);
+    for (std::size_t i = 0; i < a.size(); ++i)
+        a[i] = quint32(i);
+    std::vector<quint32> b = a;
+    std::shuffle(b.begin(), b.end(), random);
+    bool approximate = false;
+    const auto runs = TextDiffEngine::diff(a, b, nullptr, &approximate);
+    ASSERT_TRUE(runs);
+    const qsizetype edits = expectValidScript(*runs, a, b);
+    EXPECT_GT(edits, TextDiffEngine::kExactCostLimit);
+    EXPECT_TRUE(approximate);
+}
+
+TEST(TextDiffEngine, TheLinearFormCanBeCancelled)
+{
+    std::vector<quint32> a(5000);
+    for (std::size_t i = 0; i < a.size(); ++i)
+        a[i] = quint32(i);
+    std::vector<quint32> b(a.rbegin(), a.rend());
+    std::atomic<bool> cancel {true};
+    EXPECT_FALSE(TextDiffEngine::linearDiff(a, b, &cancel).has_value());
 }
 
 } // namespace
