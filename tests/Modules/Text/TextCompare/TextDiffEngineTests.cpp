@@ -198,8 +198,9 @@ qsizetype expectValidScript(const QList<DiffRun> &runs, const std::vector<quint3
         switch (item.kind) {
         case DiffItemKind::unchanged:
             EXPECT_LT(std::size_t(fromB), b.size());
-            if (std::size_t(fromB) < b.size())
+            if (std::size_t(fromB) < b.size()) {
                 EXPECT_EQ(a[std::size_t(item.index)], b[std::size_t(fromB)]);
+            }
             ++fromA;
             ++fromB;
             break;
@@ -267,8 +268,9 @@ TEST(TextDiffEngine, ACostCutOffGivesAValidScriptAndSaysSo)
         const qsizetype edits = expectValidScript(*runs, a, b);
         const qsizetype fewest = fewestEdits(a, b);
         EXPECT_GE(edits, fewest);
-        if (edits > fewest)
+        if (edits > fewest) {
             EXPECT_TRUE(approximate) << "a longer script is flagged";
+        }
         cutOff += approximate ? 1 : 0;
         if (testing::Test::HasFailure())
             return;
