@@ -3,6 +3,7 @@
 # each side timed as a whole process (start-up, reading and writing included), alternated,
 # median of the runs, with the peak memory of one run of each:
 #   line diff vs `diff --minimal` on gen-data diff pairs of about 385,000 and 1,000,000 lines,
+#   line diff vs `diff` on two 50 MB texts that share no line (the cost cut-off's case),
 #   word diff vs `wdiff` on 10,000 lines, statistics vs `wc -l -w -m` (UTF-8 locale) on 100 MB,
 #   regex replace vs `perl -pe 's/\d+/X/g'` on 10 MB.
 # usage: bench/Modules/Text/text-analysis-beside.sh [BUILD_DIR] [RUNS]
@@ -19,6 +20,8 @@ mkdir -p "$data"
 [ -f "$data/diff52.a" ] || "$gen" diff 52 "$data/diff52"
 [ -f "$data/text100.txt" ] || "$gen" text 100 "$data/text100.txt"
 [ -f "$data/text10.txt" ] || "$gen" text 10 "$data/text10.txt"
+[ -f "$data/apart50.a" ] || "$gen" text 50 "$data/apart50.a"
+[ -f "$data/apart50.b" ] || sed 's/^/Z/' "$data/apart50.a" > "$data/apart50.b"
 head -n 10000 "$data/diff20.a" > "$data/words10k.a"
 head -n 10000 "$data/diff20.b" > "$data/words10k.b"
 
@@ -43,6 +46,7 @@ def pair(name, ours, theirs):
 d = data + "/"
 pair("line diff 385k lines", [run, "diff-lines", d+"diff20.a", d+"diff20.b"], ["diff", "--minimal", d+"diff20.a", d+"diff20.b"])
 pair("line diff 1M lines", [run, "diff-lines", d+"diff52.a", d+"diff52.b"], ["diff", "--minimal", d+"diff52.a", d+"diff52.b"])
+pair("line diff 50 MB apart", [run, "diff-lines", d+"apart50.a", d+"apart50.b"], ["diff", d+"apart50.a", d+"apart50.b"])
 pair("word diff 10k lines", [run, "diff-words", d+"words10k.a", d+"words10k.b"], ["wdiff", d+"words10k.a", d+"words10k.b"])
 pair("statistics 100 MB", [run, "stats", d+"text100.txt"], ["wc", "-l", "-w", "-m", d+"text100.txt"])
 pair("replace \\d+ 10 MB", [run, "replace", d+"text10.txt"], ["perl", "-pe", "s/\\d+/X/g", d+"text10.txt"])
