@@ -10,7 +10,10 @@
 #include "Workspaces/WorkspaceRepository.h"
 #include "Workspaces/WorkspaceWindowRegistry.h"
 
+#include <QListWidget>
 #include <QAction>
+#include <QApplication>
+#include <QPlainTextEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QUuid>
@@ -197,6 +200,43 @@ TEST_F(ContentViewTest, RecordsLastAccessWhenTheToolChanges)
     window->setSelectedModule(Module::whois);
     EXPECT_TRUE(Module(Module::whois).lastAccessTime());
     EXPECT_FALSE(Module(Module::dashboard).lastAccessTime());
+}
+
+// A tool chosen in the sidebar or opened by a link takes the keyboard into its main input, so
+// typing goes to the tool and not to the list it was chosen from (where Ctrl+End would choose
+// the last tool).
+TEST_F(ContentViewTest, AShownToolTakesTheKeyboardIntoItsMainInput)
+{
+    ContentView *window = openWindow();
+    ASSERT_TRUE(activate(window));
+    QListWidget *list = window->findChild<SidebarView *>()->list();
+    list->setFocus(Qt::MouseFocusReason);
+    for (const Module::Case tool : {Module::encoder, Module::converter, Module::json}) {
+        SCOPED_TRACE(Module(tool).title().toStdString());
+        window->setSelectedModule(tool);
+        QWidget *input = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            input = QApplication::focusWidget();
+            return input && window->moduleView()->toolView()->isAncestorOf(input);
+        })) << "the keyboard stayed in " << (input ? input->metaObject()->className() : "nothing");
+        EXPECT_TRUE(qobject_cast<QPlainTextEdit *>(input) || qobject_cast<QLineEdit *>(input))
+            << input->metaObject()->className();
+        list->setFocus(Qt::MouseFocusReason);
+    }
+    window->setSelectedModule(Module::encoder);
+    spinEventLoop(50);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(window->selectedModule(), Module::encoder);
+
+    // A window that opens on a tool gives that tool the keyboard, too.
+    ContentView *opened = new ContentView(std::nullopt, &environment, QString());
+    opened->setSelectedModule(Module::encoder);
+    opened->show();
+    ASSERT_TRUE(activate(opened));
+    EXPECT_TRUE(waitUntil([&] {
+        QWidget *focused = QApplication::focusWidget();
+        return focused && opened->moduleView()->toolView()->isAncestorOf(focused);
+    }));
 }
 
 TEST_F(ContentViewTest, TheQuickSwitcherOpensInTheKeyWindowAndChooses)
