@@ -10,10 +10,17 @@
 #include "Workspaces/WorkspaceRepository.h"
 #include "Workspaces/WorkspaceWindowRegistry.h"
 
+#include "support/Screenshots.h"
+
+#include <QFontMetricsF>
 #include <QListWidget>
 #include <QAction>
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QUuid>
@@ -237,6 +244,48 @@ TEST_F(ContentViewTest, AShownToolTakesTheKeyboardIntoItsMainInput)
         QWidget *focused = QApplication::focusWidget();
         return focused && opened->moduleView()->toolView()->isAncestorOf(focused);
     }));
+}
+
+// At the smallest window size nothing runs off the right edge: the dashboard fits its pane and
+// a memorable password shows whole in its field.
+TEST_F(ContentViewTest, TheSmallestWindowCutsNothingOff)
+{
+    ContentView *window = openWindow();
+    window->resize(window->minimumSize());
+    ASSERT_EQ(window->size(), QSize(720, 480));
+    spinEventLoop(200);
+    testing_support::screenshot(window, QStringLiteral("smallest-window-dashboard"));
+    auto *scroll = window->moduleView()->toolView()->findChild<QScrollArea *>(
+        QStringLiteral("dashboardScroll"));
+    ASSERT_NE(scroll, nullptr);
+    const auto rightEdge = [window](QWidget *widget) {
+        return widget->mapTo(window, QPoint(widget->width(), 0)).x();
+    };
+    EXPECT_LE(rightEdge(scroll), window->width()) << "the dashboard is wider than its pane";
+    for (QWidget *card : scroll->findChildren<QWidget *>(QStringLiteral("dashboardGrid")))
+        EXPECT_LE(rightEdge(card), window->width());
+    for (QWidget *link : scroll->findChildren<QWidget *>(QStringLiteral("dashboardLink")))
+        EXPECT_LE(rightEdge(link), window->width()) << "a link runs off the window";
+
+    window->setSelectedModule(Module::passwordGenerator);
+    spinEventLoop(100);
+    QWidget *tool = window->moduleView()->toolView();
+    QPushButton *memorable = nullptr;
+    for (QPushButton *button : tool->findChildren<QPushButton *>())
+        if (button->text() == QStringLiteral("Memorable"))
+            memorable = button;
+    ASSERT_NE(memorable, nullptr);
+    memorable->click();
+    spinEventLoop(100);
+    auto *field = tool->findChild<QLineEdit *>();
+    ASSERT_NE(field, nullptr);
+    ASSERT_FALSE(field->text().isEmpty());
+    testing_support::screenshot(window, QStringLiteral("smallest-window-memorable-password"));
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    const int room = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field).width();
+    EXPECT_LE(QFontMetricsF(field->font()).horizontalAdvance(field->text()), room)
+        << field->text().toStdString();
 }
 
 TEST_F(ContentViewTest, TheQuickSwitcherOpensInTheKeyWindowAndChooses)
