@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 #include <vector>
 
@@ -98,6 +99,11 @@ struct Case
     const char *original;
     const char *updated;
 };
+
+[[maybe_unused]] static void PrintTo(const Case &c, std::ostream *os)
+{
+    *os << '"' << c.original << "\" to \"" << c.updated << '"';
+}
 
 class TextDiffEngineCases : public testing::TestWithParam<Case>
 {
