@@ -94,7 +94,7 @@ AboutView::AboutView(QWidget *parent) : QDialog(parent)
     version->setFont(pixelFont(font(), 11, QFont::Normal));
     version->setAlignment(Qt::AlignCenter);
     version->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    ViewExtensions::setForegroundColor(version, SystemColors::secondaryLabel(palette()));
+    ViewExtensions::setTextColor(version, &SystemColors::secondaryLabel);
     layout->addWidget(version);
     layout->addSpacing(4);
     auto *buttons = new QHBoxLayout;

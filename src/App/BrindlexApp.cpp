@@ -48,6 +48,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 BrindlexApp *g_instance = nullptr;
@@ -88,8 +89,41 @@ private:
     BrindlexApp &m_app;
 };
 
+namespace {
+
+// --help and --version answer on standard output and end the process before anything starts:
+// no window, no hand-over to a running instance. Empty when the launch is a normal one.
+std::optional<QString> informationRequested(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "--")
+            break;
+        if (argument == "--version" || argument == "-v")
+            return QStringLiteral("Brindlex %1\n").arg(QStringLiteral(BRINDLEX_VERSION));
+        if (argument == "--help" || argument == "-h")
+            return QStringLiteral(
+                "Usage: brindlex [OPTION] [LINK-OR-FILE...]\n"
+                "A toolbox for software developers.\n"
+                "\n"
+                "Each brindlex:// link or file opens in its tool, in the running Brindlex when\n"
+                "there is one.\n"
+                "\n"
+                "Options:\n"
+                "  -h, --help     show this help and exit\n"
+                "  -v, --version  show the version and exit\n");
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 int BrindlexApp::run(int argc, char **argv)
 {
+    if (const std::optional<QString> text = informationRequested(argc, argv)) {
+        std::fputs(text->toLocal8Bit().constData(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     // A running instance takes over the links and files; this process then has nothing to do.
     // This comes before the application object, so handing over needs no display.
     const QStringList arguments = SingleInstance::prepareArguments(

@@ -5,31 +5,8 @@
 #include <algorithm>
 
 AdaptiveGridLayout::AdaptiveGridLayout(int minimumColumnWidth, int spacing, QWidget *parent)
-    : QLayout(parent), m_minimumColumnWidth(minimumColumnWidth), m_spacing(spacing)
-{
-    setContentsMargins(0, 0, 0, 0);
-}
-
-AdaptiveGridLayout::~AdaptiveGridLayout()
-{
-    while (QLayoutItem *item = takeAt(0))
-        delete item;
-}
-
-void AdaptiveGridLayout::addItem(QLayoutItem *item)
-{
-    m_items.append(item);
-}
-
-QLayoutItem *AdaptiveGridLayout::itemAt(int index) const
-{
-    return index >= 0 && index < m_items.size() ? m_items.at(index) : nullptr;
-}
-
-QLayoutItem *AdaptiveGridLayout::takeAt(int index)
-{
-    return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
-}
+    : ItemListLayout(parent), m_minimumColumnWidth(minimumColumnWidth), m_spacing(spacing)
+{ }
 
 int AdaptiveGridLayout::columnCount(int width) const
 {

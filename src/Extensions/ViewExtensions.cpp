@@ -1,9 +1,66 @@
 #include "Extensions/ViewExtensions.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QPalette>
 #include <QWidget>
 
 namespace ViewExtensions {
+
+namespace {
+
+// Re-derives its widget's own roles whenever the inherited palette may have changed. The
+// widget's own palette holds only the derived roles, so nothing else is frozen.
+class PaletteDeriver final : public QObject
+{
+public:
+    PaletteDeriver(QWidget *widget, std::function<void(QPalette &, const QPalette &)> derive)
+        : QObject(widget), m_widget(widget), m_derive(std::move(derive))
+    {
+        apply();
+        widget->installEventFilter(this);
+    }
+
+    void apply()
+    {
+        if (m_applying)
+            return;
+        m_applying = true;
+        const QWidget *parent = m_widget->parentWidget();
+        const QPalette inherited
+            = parent && !m_widget->isWindow() ? parent->palette() : QApplication::palette(m_widget);
+        QPalette own;
+        own.setResolveMask(0);
+        m_derive(own, inherited);
+        // Unchanged colours cause no palette change, so this settles at once.
+        m_widget->setPalette(own);
+        m_applying = false;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_widget) {
+            switch (event->type()) {
+            case QEvent::PaletteChange:
+            case QEvent::ApplicationPaletteChange:
+            case QEvent::ParentChange:
+                apply();
+                break;
+            default:
+                break;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget *m_widget;
+    std::function<void(QPalette &, const QPalette &)> m_derive;
+    bool m_applying = false;
+};
+
+} // namespace
 
 void setForegroundColor(QWidget *widget, const QColor &color)
 {
@@ -14,6 +71,28 @@ void setForegroundColor(QWidget *widget, const QColor &color)
         palette.setColor(group, QPalette::Text, color);
     }
     widget->setPalette(palette);
+}
+
+void setTextColor(QWidget *widget, std::function<QColor(const QPalette &)> colorOf)
+{
+    derivePalette(widget, [colorOf = std::move(colorOf)](QPalette &own, const QPalette &inherited) {
+        own.setColor(QPalette::WindowText, colorOf(inherited));
+    });
+}
+
+void derivePalette(QWidget *widget,
+                   std::function<void(QPalette &own, const QPalette &inherited)> derive)
+{
+    new PaletteDeriver(widget, std::move(derive));
+}
+
+void useContentBackground(QWidget *widget)
+{
+    derivePalette(widget, [](QPalette &own, const QPalette &inherited) {
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            own.setColor(group, QPalette::Window, inherited.color(group, QPalette::Base));
+    });
+    widget->setAutoFillBackground(true);
 }
 
 } // namespace ViewExtensions

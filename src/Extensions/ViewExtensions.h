@@ -1,13 +1,31 @@
 #pragma once
 
 #include <QColor>
+#include <QPalette>
+
+#include <functional>
 
 class QWidget;
 
 namespace ViewExtensions {
 
 // Draws WIDGET's text (labels, buttons, fields) in COLOR, through its palette: far cheaper than
-// a style sheet, which would give the widget a style of its own.
+// a style sheet, which would give the widget a style of its own. The colour stays as given: for
+// one that comes from the palette, use the form below.
 void setForegroundColor(QWidget *widget, const QColor &color);
+// Draws WIDGET's text (a label's, a line's) in the colour COLOROF makes from the palette WIDGET
+// inherits, now and after every theme or appearance switch.
+void setTextColor(QWidget *widget, std::function<QColor(const QPalette &)> colorOf);
+
+// Sets the roles DERIVE writes into WIDGET's own palette from the palette it inherits (its
+// parent's, or the application's), now and again whenever that palette changes, so a colour
+// made from the palette never keeps the last theme's value. Only the roles DERIVE sets become
+// WIDGET's own; every other role keeps following the parent.
+void derivePalette(QWidget *widget,
+                   std::function<void(QPalette &own, const QPalette &inherited)> derive);
+
+// WIDGET and its children paint their background in the text background colour (Base), as a
+// content area does, following switches.
+void useContentBackground(QWidget *widget);
 
 } // namespace ViewExtensions

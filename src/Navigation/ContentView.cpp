@@ -488,8 +488,13 @@ void ContentView::showEvent(QShowEvent *event)
     sceneBecameActive();
     m_hostingWindow = this;
     synchronizeRegistration();
-    // The keyboard starts in the tool list, as in a sidebar window on the design's desktop.
-    m_sidebar->list()->setFocus(Qt::OtherFocusReason);
+    // The keyboard starts in the tool's main input; a tool without one leaves it in the tool
+    // list.
+    if (m_moduleView)
+        m_moduleView->focusTool();
+    QWidget *focused = focusWidget();
+    if (!m_moduleView || !focused || !m_moduleView->isAncestorOf(focused))
+        m_sidebar->list()->setFocus(Qt::OtherFocusReason);
 }
 
 void ContentView::closeEvent(QCloseEvent *event)

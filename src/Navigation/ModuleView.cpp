@@ -4,7 +4,13 @@
 #include "Navigation/ModuleSelection.h"
 #include "Navigation/ToolViewRegistry.h"
 
+#include <QAbstractSpinBox>
 #include <QEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 ModuleView::ModuleView(ModuleSelection *selection, QString windowID,
@@ -57,6 +63,38 @@ void ModuleView::build(Module module)
     layout()->addWidget(m_view);
     m_view->show();
     Q_EMIT toolTitleChanged();
+    // After the event that chose the tool (a sidebar click or key, a link) is done with the
+    // keyboard, so typing goes to the tool and not to the list it was chosen from.
+    QTimer::singleShot(0, this, [this, view = QPointer<QWidget>(m_view)] {
+        if (view && view == m_view && isVisible())
+            focusTool();
+    });
+}
+
+void ModuleView::focusTool()
+{
+    if (!m_view)
+        return;
+    QWidget *focused = m_view->window()->focusWidget();
+    if (focused && m_view->isAncestorOf(focused) && focused->isVisible())
+        return;
+    if (QWidget *proxy = m_view->focusProxy()) {
+        proxy->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // The first text input in the tool's tab order.
+    QWidget *candidate = m_view->nextInFocusChain();
+    for (int steps = 0; candidate && candidate != m_view && steps < 10000; ++steps) {
+        const bool input = qobject_cast<QLineEdit *>(candidate)
+            || qobject_cast<QAbstractSpinBox *>(candidate)
+            || qobject_cast<QPlainTextEdit *>(candidate) || qobject_cast<QTextEdit *>(candidate);
+        if (input && m_view->isAncestorOf(candidate) && candidate->isVisibleTo(m_view)
+            && candidate->isEnabled() && (candidate->focusPolicy() & Qt::TabFocus)) {
+            candidate->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        candidate = candidate->nextInFocusChain();
+    }
 }
 
 QString ModuleView::toolTitle() const

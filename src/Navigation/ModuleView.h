@@ -27,6 +27,10 @@ public:
     [[nodiscard]] QWidget *toolView() const { return m_view; }
     // The title the shown tool gives itself (its view's window title), empty when it sets none.
     [[nodiscard]] QString toolTitle() const;
+    // Gives the keyboard to the shown tool's main input, unless the tool already holds it: the
+    // input the tool focused itself, or else its first text field or editor. A tool without one
+    // leaves the keyboard where it is.
+    void focusTool();
 
 Q_SIGNALS:
     void toolTitleChanged();

@@ -108,7 +108,7 @@ public:
         layout->addWidget(title);
         auto *note = new QLabel(tr("Not available in this build yet."), this);
         note->setWordWrap(true);
-        ViewExtensions::setForegroundColor(note, SystemColors::secondaryLabel(palette()));
+        ViewExtensions::setTextColor(note, &SystemColors::secondaryLabel);
         layout->addWidget(note);
         layout->addStretch();
     }

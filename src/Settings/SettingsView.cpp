@@ -1,5 +1,6 @@
 #include "Settings/SettingsView.h"
 
+#include "Extensions/ViewExtensions.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/UserDefaults.h"
 #include "Settings/FontPanelCoordinator.h"
@@ -220,9 +221,8 @@ EditorSettingsView::EditorSettingsView(ThemeManager &themes, SettingsManager &se
     auto *fontLayout = new QFormLayout(fontSection);
     auto *typefaceRow = new QHBoxLayout;
     m_typeface = new QLabel(fontSection);
-    QPalette secondary = m_typeface->palette();
-    secondary.setColor(QPalette::WindowText, secondary.color(QPalette::PlaceholderText));
-    m_typeface->setPalette(secondary);
+    ViewExtensions::setTextColor(
+        m_typeface, [](const QPalette &palette) { return palette.color(QPalette::PlaceholderText); });
     m_changeFont = new QPushButton(QStringLiteral("Change"), fontSection);
     typefaceRow->addWidget(m_typeface);
     typefaceRow->addSpacing(8);

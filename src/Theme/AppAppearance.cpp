@@ -87,10 +87,14 @@ QPalette AppAppearance::lightPalette()
 
 QPalette AppAppearance::darkPalette()
 {
-    return makePalette(QColor(0x2B, 0x2C, 0x30), QColor(0xE6, 0xE6, 0xE8), QColor(0x1E, 0x1F, 0x23),
+    QPalette palette = makePalette(QColor(0x2B, 0x2C, 0x30), QColor(0xE6, 0xE6, 0xE8), QColor(0x1E, 0x1F, 0x23),
                        QColor(0x26, 0x27, 0x2B), QColor(0xE6, 0xE6, 0xE8), QColor(0x3A, 0x3B, 0x40),
                        QColor(0x2F, 0x6F, 0xD0), QColor(0x70, 0x70, 0x76), QColor(0x5A, 0xA2, 0xFF),
                        QColor(0x86, 0x86, 0x8C));
+    // Separator lines are drawn in Mid: a shade darker than the buttons would vanish into the
+    // dark window, so it is a shade lighter, as visible as the light palette's.
+    palette.setColor(QPalette::Mid, QColor(0x48, 0x49, 0x4E));
+    return palette;
 }
 
 void AppAppearance::apply(AppearanceMode mode)

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,10 +19,16 @@ namespace {
 const QString kLightThemeName = QStringLiteral("lightThemeName");
 const QString kDarkThemeName = QStringLiteral("darkThemeName");
 
-void printToStandardOutput(const QString &line)
+Q_LOGGING_CATEGORY(themeLog, "brindlex.themes", QtInfoMsg)
+
+// Qt's log, never standard output. Each theme read is a trace line (shown with
+// QT_LOGGING_RULES="brindlex.themes.debug=true"); what went wrong is a warning.
+void logThemeLine(const QString &line)
 {
-    std::fputs((line + u'\n').toLocal8Bit().constData(), stdout);
-    std::fflush(stdout);
+    if (line.startsWith(u"Attempting to load theme: "))
+        qCDebug(themeLog).noquote() << line;
+    else
+        qCWarning(themeLog).noquote() << line;
 }
 
 bool codePointLess(const QString &a, const QString &b)
@@ -38,7 +45,7 @@ ThemeManager::Options ThemeManager::Options::standard()
     Options options;
     options.resourceFolder = QStringLiteral(":/Themes");
     options.userFolder = ThemeManager::userThemesDirectory();
-    options.print = &printToStandardOutput;
+    options.print = &logThemeLine;
     return options;
 }
 
@@ -64,7 +71,7 @@ ThemeManager::ThemeManager(UserDefaults &defaults, Options options, QObject *par
       m_theme(Theme::light())
 {
     if (!m_options.print)
-        m_options.print = &printToStandardOutput;
+        m_options.print = &logThemeLine;
     if (!m_options.appearance)
         m_options.appearance = &AppAppearance::shared();
 

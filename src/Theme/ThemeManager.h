@@ -34,7 +34,7 @@ public:
         std::optional<QString> resourceFolder;
         // The user's theme folder, created when themes are loaded.
         std::optional<QString> userFolder;
-        // Writes one line to standard output (the loader's messages).
+        // Writes one line of the loader's messages (by default to Qt's log).
         std::function<void(const QString &)> print;
         // Whose isDark() decides the appearance; the shared one when null.
         AppAppearance *appearance = nullptr;

@@ -73,6 +73,16 @@ protected:
         return text.contains(part);
     }
 
+    // The first instance listens and its first window became active (it ran the migration).
+    [[nodiscard]] bool waitUntilRunning()
+    {
+        const QString socket = environment.value(QStringLiteral("XDG_RUNTIME_DIR"))
+            + QStringLiteral("/com.morvatel.brindlex/instance");
+        return waitUntil([&] { return QFile::exists(socket); }, 30000)
+            && waitUntil(
+                [&] { return hasKeyContaining(QStringLiteral("brindlex.migrations.v1")); }, 30000);
+    }
+
     QTemporaryDir root;
     QProcessEnvironment environment;
     QProcess primary;
@@ -121,11 +131,7 @@ TEST_F(SecondProcess, LinksAndFilesReachTheRunningInstance)
 TEST_F(SecondProcess, ASecondProcessThatCannotHandOverOpensNoWindowState)
 {
     start(primary, {});
-    const QString socket = environment.value(QStringLiteral("XDG_RUNTIME_DIR"))
-        + QStringLiteral("/com.morvatel.brindlex/instance");
-    ASSERT_TRUE(waitUntil([&] { return QFile::exists(socket); }, 30000));
-    ASSERT_TRUE(waitUntil(
-        [&] { return hasKeyContaining(QStringLiteral("brindlex.migrations.v1")); }, 30000));
+    ASSERT_TRUE(waitUntilRunning());
     testing_support::spinEventLoop(500);
     const QString scene = environment.value(QStringLiteral("XDG_STATE_HOME"))
         + QStringLiteral("/brindlex/scene-storage.json");
@@ -185,4 +191,40 @@ TEST_F(SecondProcess, TerminationSignalsQuitCleanly)
         EXPECT_TRUE(QFile::exists(scene)) << "the windows were recorded on the way out";
         EXPECT_FALSE(QFile::exists(socket)) << "the socket was closed";
     }
+}
+
+// --help and --version answer on standard output and exit, with no window, no state and no
+// hand-over; standard output stays empty through a whole start-up, since diagnostics go to the
+// log on standard error.
+TEST_F(SecondProcess, HelpAndVersionPrintAndExitAndStartUpWritesNothingToStandardOutput)
+{
+    const QString stateLock = environment.value(QStringLiteral("XDG_STATE_HOME"))
+        + QStringLiteral("/brindlex/state.lock");
+    struct Asked
+    {
+        QString argument;
+        QByteArray expected;
+    };
+    for (const Asked &asked : {Asked {QStringLiteral("--version"), "Brindlex " BRINDLEX_VERSION "\n"},
+                               Asked {QStringLiteral("-v"), "Brindlex " BRINDLEX_VERSION "\n"},
+                               Asked {QStringLiteral("--help"), "Usage: brindlex "},
+                               Asked {QStringLiteral("-h"), "Usage: brindlex "}}) {
+        SCOPED_TRACE(asked.argument.toStdString());
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(binary(), {asked.argument, QStringLiteral("brindlex://regex?pattern=x")});
+        ASSERT_TRUE(process.waitForFinished(15000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0);
+        EXPECT_TRUE(process.readAllStandardOutput().startsWith(asked.expected));
+        EXPECT_FALSE(QFile::exists(stateLock)) << "nothing was started";
+    }
+
+    primary.setProcessEnvironment(environment);
+    primary.start(binary(), {});
+    ASSERT_TRUE(waitUntilRunning());
+    testing_support::spinEventLoop(500);
+    primary.terminate();
+    ASSERT_TRUE(primary.waitForFinished(15000));
+    EXPECT_EQ(primary.readAllStandardOutput(), QByteArray());
 }

@@ -10,7 +10,17 @@
 #include "Workspaces/WorkspaceRepository.h"
 #include "Workspaces/WorkspaceWindowRegistry.h"
 
+#include "support/Screenshots.h"
+
+#include <QFontMetricsF>
+#include <QListWidget>
 #include <QAction>
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QUuid>
@@ -197,6 +207,85 @@ TEST_F(ContentViewTest, RecordsLastAccessWhenTheToolChanges)
     window->setSelectedModule(Module::whois);
     EXPECT_TRUE(Module(Module::whois).lastAccessTime());
     EXPECT_FALSE(Module(Module::dashboard).lastAccessTime());
+}
+
+// A tool chosen in the sidebar or opened by a link takes the keyboard into its main input, so
+// typing goes to the tool and not to the list it was chosen from (where Ctrl+End would choose
+// the last tool).
+TEST_F(ContentViewTest, AShownToolTakesTheKeyboardIntoItsMainInput)
+{
+    ContentView *window = openWindow();
+    ASSERT_TRUE(activate(window));
+    QListWidget *list = window->findChild<SidebarView *>()->list();
+    list->setFocus(Qt::MouseFocusReason);
+    for (const Module::Case tool : {Module::encoder, Module::converter, Module::json}) {
+        SCOPED_TRACE(Module(tool).title().toStdString());
+        window->setSelectedModule(tool);
+        QWidget *input = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            input = QApplication::focusWidget();
+            return input && window->moduleView()->toolView()->isAncestorOf(input);
+        })) << "the keyboard stayed in " << (input ? input->metaObject()->className() : "nothing");
+        EXPECT_TRUE(qobject_cast<QPlainTextEdit *>(input) || qobject_cast<QLineEdit *>(input))
+            << input->metaObject()->className();
+        list->setFocus(Qt::MouseFocusReason);
+    }
+    window->setSelectedModule(Module::encoder);
+    spinEventLoop(50);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(window->selectedModule(), Module::encoder);
+
+    // A window that opens on a tool gives that tool the keyboard, too.
+    ContentView *opened = new ContentView(std::nullopt, &environment, QString());
+    opened->setSelectedModule(Module::encoder);
+    opened->show();
+    ASSERT_TRUE(activate(opened));
+    EXPECT_TRUE(waitUntil([&] {
+        QWidget *focused = QApplication::focusWidget();
+        return focused && opened->moduleView()->toolView()->isAncestorOf(focused);
+    }));
+}
+
+// At the smallest window size nothing runs off the right edge: the dashboard fits its pane and
+// a memorable password shows whole in its field.
+TEST_F(ContentViewTest, TheSmallestWindowCutsNothingOff)
+{
+    ContentView *window = openWindow();
+    window->resize(window->minimumSize());
+    ASSERT_EQ(window->size(), QSize(720, 480));
+    spinEventLoop(200);
+    testing_support::screenshot(window, QStringLiteral("smallest-window-dashboard"));
+    auto *scroll = window->moduleView()->toolView()->findChild<QScrollArea *>(
+        QStringLiteral("dashboardScroll"));
+    ASSERT_NE(scroll, nullptr);
+    const auto rightEdge = [window](QWidget *widget) {
+        return widget->mapTo(window, QPoint(widget->width(), 0)).x();
+    };
+    EXPECT_LE(rightEdge(scroll), window->width()) << "the dashboard is wider than its pane";
+    for (QWidget *card : scroll->findChildren<QWidget *>(QStringLiteral("dashboardGrid")))
+        EXPECT_LE(rightEdge(card), window->width());
+    for (QWidget *link : scroll->findChildren<QWidget *>(QStringLiteral("dashboardLink")))
+        EXPECT_LE(rightEdge(link), window->width()) << "a link runs off the window";
+
+    window->setSelectedModule(Module::passwordGenerator);
+    spinEventLoop(100);
+    QWidget *tool = window->moduleView()->toolView();
+    QPushButton *memorable = nullptr;
+    for (QPushButton *button : tool->findChildren<QPushButton *>())
+        if (button->text() == QStringLiteral("Memorable"))
+            memorable = button;
+    ASSERT_NE(memorable, nullptr);
+    memorable->click();
+    spinEventLoop(100);
+    auto *field = tool->findChild<QLineEdit *>();
+    ASSERT_NE(field, nullptr);
+    ASSERT_FALSE(field->text().isEmpty());
+    testing_support::screenshot(window, QStringLiteral("smallest-window-memorable-password"));
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    const int room = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field).width();
+    EXPECT_LE(QFontMetricsF(field->font()).horizontalAdvance(field->text()), room)
+        << field->text().toStdString();
 }
 
 TEST_F(ContentViewTest, TheQuickSwitcherOpensInTheKeyWindowAndChooses)

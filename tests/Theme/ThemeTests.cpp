@@ -1,3 +1,4 @@
+#include "Theme/AppAppearance.h"
 #include "Theme/Theme.h"
 
 #include <QFontDatabase>
@@ -5,6 +6,9 @@
 #include <QPalette>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -132,3 +136,26 @@ TEST(HighlightThemes, FontsUseAnInstalledFamilyOrWeightedSystemMonospace)
         EXPECT_EQ(it->weight(), QFont(family).weight()) << it.key().toStdString();
     }
 }
+
+namespace {
+
+double relativeLuminance(const QColor &color)
+{
+    auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
+}
+
+// Separator lines (Mid) must show against the window in both appearances; in dark a shade
+// darker than the buttons was the window's own colour.
+TEST(AppPalettes, SeparatorLinesShowAgainstTheWindowInBothAppearances)
+{
+    for (const QPalette &palette : {AppAppearance::lightPalette(), AppAppearance::darkPalette()}) {
+        const double line = relativeLuminance(palette.color(QPalette::Mid)) + 0.05;
+        const double window = relativeLuminance(palette.color(QPalette::Window)) + 0.05;
+        EXPECT_GT(std::max(line, window) / std::min(line, window), 1.4)
+            << palette.color(QPalette::Mid).name().toStdString() << " on "
+            << palette.color(QPalette::Window).name().toStdString();
+    }
+}
+
+} // namespace

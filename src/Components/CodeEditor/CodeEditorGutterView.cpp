@@ -14,7 +14,6 @@ CodeEditorGutterView::CodeEditorGutterView(QWidget *parent)
     : QWidget(parent),
       m_backgroundColor(palette().color(QPalette::Base)),
       m_textColor(palette().color(QPalette::PlaceholderText)),
-      m_separatorColor(palette().color(QPalette::Mid)),
       m_font(QFontDatabase::systemFont(QFontDatabase::FixedFont))
 {
     m_font.setPointSizeF(11);
@@ -125,7 +124,8 @@ void CodeEditorGutterView::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     const QRect dirty = event->rect();
     painter.fillRect(dirty, m_backgroundColor);
-    painter.setPen(QPen(m_separatorColor, 1));
+    // The line's colour is read from the palette at each paint, so an appearance switch shows.
+    painter.setPen(QPen(palette().color(QPalette::Mid), 1));
     painter.drawLine(QPointF(width() - 0.5, dirty.top()), QPointF(width() - 0.5, dirty.bottom() + 1));
     m_lastDrawn.clear();
     m_paintedPlacement.reset();

@@ -68,7 +68,6 @@ private:
     QPointer<QPlainTextEdit> m_textView;
     QColor m_backgroundColor;
     QColor m_textColor;
-    QColor m_separatorColor;
     QFont m_font;
     int m_lineCount = 1;
     bool m_needsLineCountCorrection = false;

@@ -1,5 +1,6 @@
 #include "Components/FileState/DropAreaView.h"
 
+#include "Extensions/ViewExtensions.h"
 #include "Platform/IconProvider.h"
 
 #include <QEvent>
@@ -55,9 +56,7 @@ QLabel *secondaryLabel(const QString &text, QFont::Weight weight, qreal scale, Q
     label->setFont(font);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, drop_area::secondaryColor(palette));
-    label->setPalette(palette);
+    ViewExtensions::setTextColor(label, &drop_area::secondaryColor);
     return label;
 }
 

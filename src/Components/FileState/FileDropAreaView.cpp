@@ -1,6 +1,7 @@
 #include "Components/FileState/FileDropAreaView.h"
 
 #include "Components/FileState/DropAreaView.h"
+#include "Extensions/ViewExtensions.h"
 #include "Platform/IconProvider.h"
 
 #include <QDragEnterEvent>
@@ -27,9 +28,7 @@ QLabel *secondaryLabel(QFont::Weight weight, qreal scale, QWidget *parent)
     font.setPointSizeF(font.pointSizeF() * scale);
     label->setFont(font);
     label->setAlignment(Qt::AlignCenter);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, drop_area::secondaryColor(palette));
-    label->setPalette(palette);
+    ViewExtensions::setTextColor(label, &drop_area::secondaryColor);
     return label;
 }
 

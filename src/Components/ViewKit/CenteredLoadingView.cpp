@@ -1,6 +1,7 @@
 #include "Components/ViewKit/CenteredLoadingView.h"
 
 #include "Extensions/SystemColors.h"
+#include "Extensions/ViewExtensions.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -57,9 +58,7 @@ CenteredLoadingView::CenteredLoadingView(const QString &title, QWidget *actions,
     QFont title2 = m_title->font();
     title2.setPointSizeF(title2.pointSizeF() + 4);
     m_title->setFont(title2);
-    QPalette secondary = m_title->palette();
-    secondary.setColor(QPalette::WindowText, SystemColors::secondaryLabel(secondary));
-    m_title->setPalette(secondary);
+    ViewExtensions::setTextColor(m_title, &SystemColors::secondaryLabel);
     stack->addWidget(m_title, 0, Qt::AlignHCenter);
     if (m_actions) {
         m_actions->setParent(this);

@@ -1,6 +1,7 @@
 #include "Components/ViewKit/FormSectionTable.h"
 
 #include "Extensions/SystemColors.h"
+#include "Extensions/ViewExtensions.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -27,9 +28,7 @@ public:
         caption.setPointSizeF(std::max(8.0, caption.pointSizeF() - 2));
         caption.setWeight(QFont::DemiBold);
         header->setFont(caption);
-        QPalette secondary = header->palette();
-        secondary.setColor(QPalette::WindowText, SystemColors::secondaryLabel(secondary));
-        header->setPalette(secondary);
+        ViewExtensions::setTextColor(header, &SystemColors::secondaryLabel);
         layout->addWidget(header);
     }
 };

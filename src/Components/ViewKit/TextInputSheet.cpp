@@ -1,6 +1,7 @@
 #include "Components/ViewKit/TextInputSheet.h"
 
 #include "Extensions/SystemColors.h"
+#include "Extensions/ViewExtensions.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -71,9 +72,7 @@ TextInputSheet::TextInputSheet(Options options, QWidget *parent) : QDialog(paren
     QFont subheadline = message->font();
     subheadline.setPointSizeF(std::max(8.0, subheadline.pointSizeF() - 1));
     message->setFont(subheadline);
-    QPalette secondary = message->palette();
-    secondary.setColor(QPalette::WindowText, SystemColors::secondaryLabel(secondary));
-    message->setPalette(secondary);
+    ViewExtensions::setTextColor(message, &SystemColors::secondaryLabel);
     header->addWidget(message);
     stack->addLayout(header);
 

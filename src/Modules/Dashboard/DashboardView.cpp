@@ -1,6 +1,7 @@
 #include "Modules/Dashboard/DashboardView.h"
 
 #include "Components/AdaptiveGridLayout.h"
+#include "Components/FlowLayout.h"
 #include "Components/IconButton.h"
 #include "Components/ShellIcons.h"
 #include "Extensions/ProductInfo.h"
@@ -109,10 +110,13 @@ bool DashboardView::openURL(const QString &text)
 
 QWidget *DashboardView::dashboardActionButtons()
 {
+    // The links wrap in a narrow window instead of widening the dashboard past its pane.
     auto *row = new QWidget;
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    row->setObjectName(QStringLiteral("dashboardLinks"));
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    row->setSizePolicy(policy);
+    auto *layout = new FlowLayout(8, 6, row);
     const QColor secondary = SystemColors::secondaryLabel(palette());
     struct Link
     {
@@ -139,7 +143,6 @@ QWidget *DashboardView::dashboardActionButtons()
         connect(button, &IconButton::clicked, this, link.action);
         layout->addWidget(button);
     }
-    layout->addStretch();
     return row;
 }
 

@@ -86,7 +86,7 @@ RateAppSheet::RateAppSheet(ReviewSubmitter &submitter, QWidget *parent)
     product->setFont(pixelFont(font(), 17, QFont::Bold));
     names->addWidget(product);
     auto *tagline = new QLabel(tr("One app for your daily dev tasks"), this);
-    ViewExtensions::setForegroundColor(tagline, SystemColors::secondaryLabel(palette()));
+    ViewExtensions::setTextColor(tagline, &SystemColors::secondaryLabel);
     names->addWidget(tagline);
     header->addLayout(names, 1);
     layout->addLayout(header);
@@ -94,7 +94,7 @@ RateAppSheet::RateAppSheet(ReviewSubmitter &submitter, QWidget *parent)
     auto *divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Plain);
-    ViewExtensions::setForegroundColor(divider, SystemColors::separator(palette()));
+    ViewExtensions::setTextColor(divider, &SystemColors::separator);
     layout->addWidget(divider);
 
     const auto heading = [this](const QString &text) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 TEST(TextSnapshot, FollowsRandomEditsLikeAString)
@@ -95,6 +97,11 @@ struct OffsetCase
     int column;
     std::optional<qsizetype> offset;
 };
+
+[[maybe_unused]] static void PrintTo(const OffsetCase &c, std::ostream *os)
+{
+    *os << '"' << QString::fromUtf16(c.text).toStdString() << "\" line " << c.line << " column " << c.column;
+}
 
 class CharacterOffset : public ::testing::TestWithParam<OffsetCase>
 {

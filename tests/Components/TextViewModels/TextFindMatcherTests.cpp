@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 struct FindCase
@@ -11,6 +13,11 @@ struct FindCase
     QString text;
     QList<TextRange> expected;
 };
+
+[[maybe_unused]] static void PrintTo(const FindCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class TextFindMatcherTest : public ::testing::TestWithParam<FindCase>
 {

@@ -61,6 +61,11 @@ struct CaptureCase
     std::vector<std::pair<QString, QString>> expected; // piece of text, capture name
 };
 
+[[maybe_unused]] static void PrintTo(const CaptureCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class TreeSitterDocumentCaptures : public ::testing::TestWithParam<CaptureCase>
 {
 };

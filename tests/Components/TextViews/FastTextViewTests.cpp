@@ -46,6 +46,11 @@ struct SyntaxCase
     std::vector<std::pair<QString, QString>> expected; // piece, capture whose colour it takes
 };
 
+[[maybe_unused]] static void PrintTo(const SyntaxCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class FastTextViewColours : public ::testing::TestWithParam<SyntaxCase>
 {
 protected:

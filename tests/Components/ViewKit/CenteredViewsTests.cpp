@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 
 namespace {
 
@@ -20,6 +21,12 @@ struct IconCase
     const char *kind;
     int size;
 };
+
+[[maybe_unused]] static void PrintTo(const IconCase &c, std::ostream *os)
+{
+    *os << c.kind << " (system " << c.systemIcon.value_or(QStringLiteral("none")).toStdString() << ", image "
+        << c.icon.value_or(QStringLiteral("none")).toStdString() << ", " << c.size << ")";
+}
 
 class CenteredMessageIconTest : public testing::TestWithParam<IconCase>
 {

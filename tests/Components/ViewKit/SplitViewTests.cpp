@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 namespace {
 
@@ -21,6 +22,11 @@ struct DragCase
     double translation;
     double expected;
 };
+
+[[maybe_unused]] static void PrintTo(const DragCase &c, std::ostream *os)
+{
+    *os << "extent " << c.extent << ", fraction " << c.fraction << ", moved " << c.translation;
+}
 
 class DraggedFractionTest : public testing::TestWithParam<DragCase>
 {

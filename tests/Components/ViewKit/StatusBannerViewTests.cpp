@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 QColor rgb(double r, double g, double b)
@@ -38,6 +40,11 @@ struct KindCase
     QColor light;
     QColor dark;
 };
+
+[[maybe_unused]] static void PrintTo(const KindCase &c, std::ostream *os)
+{
+    *os << c.icon;
+}
 
 class StatusBannerKindTest : public testing::TestWithParam<KindCase>
 {

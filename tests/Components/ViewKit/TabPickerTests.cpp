@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 
 namespace {
 
@@ -18,6 +19,11 @@ struct TitleCase
     const char *raw;
     const char *title;
 };
+
+[[maybe_unused]] static void PrintTo(const TitleCase &c, std::ostream *os)
+{
+    *os << '"' << c.raw << '"';
+}
 
 class SegmentTitleTest : public testing::TestWithParam<TitleCase>
 {
@@ -44,6 +50,11 @@ struct LayoutCase
     QSizeF size;
     qreal segmentWidth;
 };
+
+[[maybe_unused]] static void PrintTo(const LayoutCase &c, std::ostream *os)
+{
+    *os << c.ideal.size() << " segments in " << c.size.width() << " x " << c.size.height();
+}
 
 class EqualWidthLayoutTest : public testing::TestWithParam<LayoutCase>
 {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 namespace {
 
@@ -45,6 +46,11 @@ struct TrimCase
     const char *typed;
     const char *confirmed; // null: cannot be confirmed
 };
+
+[[maybe_unused]] static void PrintTo(const TrimCase &c, std::ostream *os)
+{
+    *os << '"' << c.typed << '"';
+}
 
 class TextInputSheetTrimTest : public testing::TestWithParam<TrimCase>
 {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 struct ProjectionCase
@@ -11,6 +13,11 @@ struct ProjectionCase
     double x;
     double y;
 };
+
+[[maybe_unused]] static void PrintTo(const ProjectionCase &c, std::ostream *os)
+{
+    *os << "latitude " << c.latitude << ", longitude " << c.longitude;
+}
 
 class RobinsonProjectionTest : public ::testing::TestWithParam<ProjectionCase> { };
 

@@ -13,6 +13,8 @@ std::string cellText(const DataValue &value)
         return value.string();
     case DataValue::Kind::Integer:
         return DataText::decimal(value.integer());
+    case DataValue::Kind::WideInteger:
+        return value.wideDigits();
     case DataValue::Kind::Floating:
         return DataText::roundTrip(value.floating());
     case DataValue::Kind::Boolean:

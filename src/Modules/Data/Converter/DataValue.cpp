@@ -41,6 +41,9 @@ DataValue &DataValue::operator=(const DataValue &other)
     case Kind::Binary:
         m_value = other.binary();
         break;
+    case Kind::WideInteger:
+        m_value = DataWideInteger {other.wideDigits()};
+        break;
     }
     return *this;
 }

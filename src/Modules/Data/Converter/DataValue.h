@@ -29,6 +29,14 @@ struct DataBinary
     friend bool operator==(const DataBinary &, const DataBinary &) = default;
 };
 
+// An integer beyond the signed 64-bit range, kept as its decimal digits ("-" when negative) so
+// a writer that can hold any integer writes it exactly instead of a rounded double.
+struct DataWideInteger
+{
+    std::string digits;
+    friend bool operator==(const DataWideInteger &, const DataWideInteger &) = default;
+};
+
 struct DataNull
 {
     friend bool operator==(DataNull, DataNull) = default;
@@ -39,7 +47,7 @@ struct DataNull
 class DataValue
 {
 public:
-    enum class Kind { Object, Array, String, Integer, Floating, Boolean, Null, Date, Binary };
+    enum class Kind { Object, Array, String, Integer, Floating, Boolean, Null, Date, Binary, WideInteger };
 
     DataValue() : m_value(DataNull {}) { }
     DataValue(DataObject object);
@@ -54,6 +62,7 @@ public:
     DataValue(DataNull) : m_value(DataNull {}) { }
     DataValue(DataDate date) : m_value(date) { }
     DataValue(DataBinary binary) : m_value(std::move(binary)) { }
+    DataValue(DataWideInteger number) : m_value(std::move(number)) { }
 
     DataValue(const DataValue &other);
     DataValue &operator=(const DataValue &other);
@@ -77,12 +86,16 @@ public:
     [[nodiscard]] bool boolean() const { return std::get<bool>(m_value); }
     [[nodiscard]] const DataDate &date() const { return std::get<DataDate>(m_value); }
     [[nodiscard]] const DataBinary &binary() const { return std::get<DataBinary>(m_value); }
+    [[nodiscard]] const std::string &wideDigits() const
+    {
+        return std::get<DataWideInteger>(m_value).digits;
+    }
 
     friend bool operator==(const DataValue &a, const DataValue &b);
 
 private:
     std::variant<std::unique_ptr<DataObject>, std::unique_ptr<DataArray>, std::string, std::int64_t,
-                 double, bool, DataNull, DataDate, DataBinary>
+                 double, bool, DataNull, DataDate, DataBinary, DataWideInteger>
         m_value;
 };
 

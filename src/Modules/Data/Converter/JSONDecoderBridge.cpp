@@ -33,8 +33,8 @@ DataValue convertElement(simdjson::dom::element element)
     case element_type::INT64:
         return std::int64_t(element.get_int64().value_unsafe());
     case element_type::UINT64:
-        // Beyond the signed 64-bit range: kept as a double.
-        return double(element.get_uint64().value_unsafe());
+        // Beyond the signed 64-bit range: its digits are kept, for writers that can hold them.
+        return DataWideInteger {std::to_string(element.get_uint64().value_unsafe())};
     case element_type::DOUBLE:
         return element.get_double().value_unsafe();
     case element_type::BOOL:

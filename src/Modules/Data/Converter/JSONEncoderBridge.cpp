@@ -62,6 +62,9 @@ void write(const DataValue &value, std::string &out, int level)
     case DataValue::Kind::Integer:
         out += DataText::decimal(value.integer());
         break;
+    case DataValue::Kind::WideInteger:
+        out += value.wideDigits();
+        break;
     case DataValue::Kind::Floating:
         if (std::isfinite(value.floating()))
             out += DataText::shortest(value.floating());

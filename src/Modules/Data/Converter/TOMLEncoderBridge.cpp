@@ -3,6 +3,8 @@
 #include "Modules/Data/Converter/DataValue.h"
 
 #include <cstdio>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -50,6 +52,8 @@ std::string scalarValue(const DataValue &value)
         return TOMLEncoderBridge::escape(value.string());
     case DataValue::Kind::Integer:
         return DataText::decimal(value.integer());
+    case DataValue::Kind::WideInteger: // refused before writing
+        return value.wideDigits();
     case DataValue::Kind::Floating:
         return DataText::roundTrip(value.floating());
     case DataValue::Kind::Boolean:
@@ -157,6 +161,26 @@ void renderTable(const DataObject &object, const std::string &parentPath, std::s
     out += sections;
 }
 
+// The first integer TOML cannot hold (its integers are 64-bit) and where it sits, as a dotted
+// path of keys and indexes.
+std::optional<std::pair<std::string, std::string>> firstWideInteger(const DataValue &value,
+                                                                    const std::string &path)
+{
+    if (value.kind() == DataValue::Kind::WideInteger)
+        return std::pair {path, value.wideDigits()};
+    if (value.isObject()) {
+        for (const auto &[name, item] : value.object())
+            if (auto found = firstWideInteger(item, path.empty() ? name : path + '.' + name))
+                return found;
+    } else if (value.isArray()) {
+        const DataArray &items = value.array();
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (auto found = firstWideInteger(items[i], path + '[' + std::to_string(i) + ']'))
+                return found;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::string TOMLEncoderBridge::escape(std::string_view text)
@@ -187,6 +211,13 @@ ConversionResult<std::string> TOMLEncoderBridge::encode(const DataValue &value) 
     if (!value.isObject())
         return ConversionError {QStringLiteral("TOMLEncoderBridge"), 1,
                                 QStringLiteral("Input must be a dictionary")};
+    // Rounding it to a float would change the number without a word.
+    if (const auto wide = firstWideInteger(value, std::string()))
+        return ConversionError {
+            QStringLiteral("TOMLEncoderBridge"), 2,
+            QStringLiteral("The integer %1 at \"%2\" is beyond TOML's 64-bit integers, so it "
+                           "cannot be written exactly.")
+                .arg(QString::fromStdString(wide->second), QString::fromStdString(wide->first))};
     std::string out;
     renderTable(value.object(), std::string(), out);
     return out;

@@ -131,6 +131,8 @@ std::string scalarText(const DataValue &value)
         return value.string();
     case DataValue::Kind::Integer:
         return DataText::decimal(value.integer());
+    case DataValue::Kind::WideInteger:
+        return value.wideDigits();
     case DataValue::Kind::Floating:
         return DataText::roundTrip(value.floating());
     case DataValue::Kind::Boolean:

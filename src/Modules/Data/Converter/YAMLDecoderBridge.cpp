@@ -58,6 +58,9 @@ void printCompact(const DataValue &value, std::string &out)
     case DataValue::Kind::Integer:
         out += DataText::decimal(value.integer());
         break;
+    case DataValue::Kind::WideInteger:
+        out += value.wideDigits();
+        break;
     case DataValue::Kind::Floating:
         out += DataText::roundTrip(value.floating());
         break;

@@ -107,6 +107,9 @@ private:
             return text(value.string());
         case DataValue::Kind::Integer:
             return scalar(DataText::decimal(value.integer()), false);
+        case DataValue::Kind::WideInteger:
+            // YAML integers have no width: the digits read back as the same number.
+            return scalar(value.wideDigits(), false);
         case DataValue::Kind::Floating: {
             const double number = value.floating();
             if (std::isnan(number))

@@ -3,6 +3,7 @@
 #include "Components/FastTextView/FastTextView.h"
 #include "Components/ViewKit/OverlayMessage.h"
 #include "Components/ViewKit/TabPicker.h"
+#include "Extensions/ViewExtensions.h"
 #include "Modules/Data/Encoder/EncoderViewModel.h"
 #include "Navigation/AppEnvironment.h"
 #include "Navigation/ToolViewRegistry.h"
@@ -59,10 +60,7 @@ EncoderView::EncoderView(const QString &windowID, const AppEnvironment *environm
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
     layout->addWidget(splitter, 1);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, background.color(QPalette::Base));
-    setPalette(background);
-    setAutoFillBackground(true);
+    ViewExtensions::useContentBackground(this);
 
     m_input->setOnTextChange([this](const QString &text) {
         m_model->setInput(text);

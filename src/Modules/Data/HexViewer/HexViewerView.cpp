@@ -2,7 +2,8 @@
 
 #include "Components/FileState/DropAreaView.h"
 #include "Components/FrontToolCommands.h"
-#include "Components/ShellIcons.h"
+#include "Components/PaletteIcons.h"
+#include "Extensions/ViewExtensions.h"
 #include "Modules/Data/HexViewer/HexDumpView.h"
 #include "Modules/Data/HexViewer/HexViewerModel.h"
 #include "Navigation/AppEnvironment.h"
@@ -29,7 +30,7 @@ HexViewerView::HexViewerView(const AppEnvironment *environment, QWidget *parent)
     toolbar->addWidget(spacer);
     auto *open = new QToolButton(toolbar);
     open->setText(QStringLiteral("Open"));
-    open->setIcon(shellIcon(QStringLiteral("icons8-folder"), palette().color(QPalette::WindowText)));
+    PaletteIcons::follow(open, QStringLiteral("icons8-folder"), QPalette::WindowText);
     open->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     // The File menu's Open holds Ctrl+O; the button only says so.
     open->setToolTip(QStringLiteral("Open a file to view its hex dump. (%1)")
@@ -48,10 +49,7 @@ HexViewerView::HexViewerView(const AppEnvironment *environment, QWidget *parent)
     m_stack->addWidget(m_dropArea);
     m_stack->addWidget(m_dump);
     layout->addWidget(m_stack, 1);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, background.color(QPalette::Base));
-    setPalette(background);
-    setAutoFillBackground(true);
+    ViewExtensions::useContentBackground(this);
     setAcceptDrops(true);
 
     chooseOpenPath = [this] {

@@ -13,6 +13,7 @@ public:
         switch (result.status) {
         case KeychainResult::Status::Success: return {Read::Status::found, std::move(result.secret)};
         case KeychainResult::Status::NotFound: return {Read::Status::notFound, QString()};
+        case KeychainResult::Status::NoService: return {Read::Status::unavailable, QString()};
         default: return {Read::Status::failed, QString()};
         }
     }

@@ -12,7 +12,8 @@ class JWTCredentialStore
 public:
     struct Read
     {
-        enum class Status { found, notFound, failed };
+        // unavailable: no secret service runs, so nothing can be kept.
+        enum class Status { found, notFound, failed, unavailable };
         Status status = Status::failed;
         QString value;
     };

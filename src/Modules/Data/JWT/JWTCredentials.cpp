@@ -40,9 +40,13 @@ void JWTCredentials::load()
             [self, reads, generation] {
                 if (!self || generation != self->m_generation)
                     return;
+                using Status = JWTCredentialStore::Read::Status;
+                self->m_unavailable = false;
                 for (std::size_t i = 0; i < 2; ++i) {
                     self->m_values[i] = reads[i].value;
-                    self->m_readFailed[i] = reads[i].status == JWTCredentialStore::Read::Status::failed;
+                    self->m_readFailed[i] = reads[i].status == Status::failed
+                        || reads[i].status == Status::unavailable;
+                    self->m_unavailable = self->m_unavailable || reads[i].status == Status::unavailable;
                     self->m_edited[i] = false;
                 }
                 self->m_loaded = true;
@@ -50,6 +54,14 @@ void JWTCredentials::load()
             },
             Qt::QueuedConnection);
     });
+}
+
+QString JWTCredentials::keepingNotice() const
+{
+    if (!m_unavailable || !(m_edited[0] || m_edited[1]))
+        return {};
+    return tr("No secret service is running, so what you type here cannot be kept on this "
+              "desktop: it is forgotten when you leave this screen.");
 }
 
 void JWTCredentials::setValue(int index, const QString &value)

@@ -29,6 +29,9 @@ public:
     [[nodiscard]] bool isLoaded() const { return m_loaded; }
     [[nodiscard]] const QString &value(int index) const { return m_values[std::size_t(index)]; }
     [[nodiscard]] bool didReadFail(int index) const { return m_readFailed[std::size_t(index)]; }
+    // Said where the credentials are typed, once the user typed one while no secret service
+    // runs: it cannot be kept, and leaving the screen forgets it. Empty otherwise.
+    [[nodiscard]] QString keepingNotice() const;
     // A user edit; ignored until loaded. Schedules the save.
     void setValue(int index, const QString &value);
     // Sets a value the screen chose itself (the demonstration), saved like an edit.
@@ -51,6 +54,7 @@ private:
     std::array<QString, 2> m_values;
     std::array<bool, 2> m_readFailed {false, false};
     std::array<bool, 2> m_edited {false, false};
+    bool m_unavailable = false;
     bool m_loaded = false;
     quint64 m_generation = 0;
     QTimer m_saveTimer;

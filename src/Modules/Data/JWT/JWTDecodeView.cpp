@@ -42,6 +42,9 @@ JWTDecodeView::JWTDecodeView(const QString &windowID, const AppEnvironment *envi
     m_publicKey = makeJWTEditor(plain, false, themes, settings);
     m_publicKey->setOnTextChange([this](const QString &text) { m_model->setPublicKey(text); });
     m_keyPane = new JWTKeyPane(m_secret, m_publicKey);
+    m_keepingNotice = new StatusBannerView(StatusBannerType::warning, QString(), themes, settings);
+    m_keepingNotice->hide();
+    m_keyPane->addBelow(m_keepingNotice);
     left->addWidget(m_keyPane);
 
     FastTextView::Options json;
@@ -122,6 +125,9 @@ void JWTDecodeView::refreshKeyPane()
 {
     m_keyPane->present(m_model->keyInputTitle(), m_model->keyInput(), m_model->keyInputMessage(),
                        m_model->isLoadingCredentials());
+    const QString notice = m_model->credentialsNotice();
+    m_keepingNotice->setMessage(notice);
+    m_keepingNotice->setVisible(!notice.isEmpty());
 }
 
 void JWTDecodeView::refreshResult()

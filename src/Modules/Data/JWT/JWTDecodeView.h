@@ -27,6 +27,7 @@ public:
     [[nodiscard]] JWTDecodeViewModel *viewModel() const { return m_model; }
     [[nodiscard]] CodeEditorView *tokenEditor() const { return m_token; }
     [[nodiscard]] CodeEditorView *secretEditor() const { return m_secret; }
+    [[nodiscard]] StatusBannerView *keepingNotice() const { return m_keepingNotice; }
     [[nodiscard]] CodeEditorView *publicKeyEditor() const { return m_publicKey; }
     [[nodiscard]] QWidget *currentKeyContent() const;
     [[nodiscard]] QString keyTitle() const;
@@ -50,6 +51,7 @@ private:
     JWTDecodeViewModel *m_model;
     CodeEditorView *m_token;
     CodeEditorView *m_secret;
+    StatusBannerView *m_keepingNotice;
     CodeEditorView *m_publicKey;
     JWTKeyPane *m_keyPane;
     OverlayMessagePane *m_headerArea;

@@ -23,6 +23,7 @@ public:
     [[nodiscard]] const QString &secret() const { return m_credentials.value(0); }
     [[nodiscard]] const QString &publicKey() const { return m_credentials.value(1); }
     [[nodiscard]] bool isLoadingCredentials() const { return !m_credentials.isLoaded(); }
+    [[nodiscard]] QString credentialsNotice() const { return m_credentials.keepingNotice(); }
     [[nodiscard]] const QString &header() const { return m_header; }
     [[nodiscard]] const QString &headerError() const { return m_headerError; }
     [[nodiscard]] const QString &payload() const { return m_payload; }

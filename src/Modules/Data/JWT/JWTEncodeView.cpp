@@ -65,6 +65,9 @@ JWTEncodeView::JWTEncodeView(const QString &windowID, const AppEnvironment *envi
     m_keyPane = new JWTKeyPane(m_secret, m_privateKey);
     m_secretBanner = new StatusBannerView(StatusBannerType::warning, QString(), themes, settings);
     m_keyPane->addBelow(m_secretBanner);
+    m_keepingNotice = new StatusBannerView(StatusBannerType::warning, QString(), themes, settings);
+    m_keepingNotice->hide();
+    m_keyPane->addBelow(m_keepingNotice);
     left->addWidget(m_keyPane);
     left->setStretchFactor(0, 1);
     left->setStretchFactor(1, 2);
@@ -127,6 +130,9 @@ void JWTEncodeView::refreshKeyPane()
 {
     m_keyPane->present(m_model->keyInputTitle(), m_model->keyInput(), m_model->keyInputMessage(),
                        m_model->isLoadingCredentials());
+    const QString notice = m_model->credentialsNotice();
+    m_keepingNotice->setMessage(notice);
+    m_keepingNotice->setVisible(!notice.isEmpty());
 }
 
 void JWTEncodeView::refreshResult()

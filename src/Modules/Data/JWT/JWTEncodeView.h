@@ -28,6 +28,7 @@ public:
     [[nodiscard]] CodeEditorView *headerEditor() const { return m_header; }
     [[nodiscard]] CodeEditorView *payloadEditor() const { return m_payload; }
     [[nodiscard]] CodeEditorView *secretEditor() const { return m_secret; }
+    [[nodiscard]] StatusBannerView *keepingNotice() const { return m_keepingNotice; }
     [[nodiscard]] CodeEditorView *privateKeyEditor() const { return m_privateKey; }
     [[nodiscard]] QWidget *currentKeyContent() const;
     [[nodiscard]] QString keyTitle() const;
@@ -51,6 +52,7 @@ private:
     CodeEditorView *m_header;
     CodeEditorView *m_payload;
     CodeEditorView *m_secret;
+    StatusBannerView *m_keepingNotice;
     CodeEditorView *m_privateKey;
     JWTKeyPane *m_keyPane;
     OverlayMessagePane *m_tokenArea;

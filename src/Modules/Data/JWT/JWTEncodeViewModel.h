@@ -30,6 +30,7 @@ public:
     [[nodiscard]] const QString &secret() const { return m_credentials.value(0); }
     [[nodiscard]] const QString &privateKey() const { return m_credentials.value(1); }
     [[nodiscard]] bool isLoadingCredentials() const { return !m_credentials.isLoaded(); }
+    [[nodiscard]] QString credentialsNotice() const { return m_credentials.keepingNotice(); }
     [[nodiscard]] const QString &token() const { return m_token; }
     [[nodiscard]] const QString &headerError() const { return m_headerError; }
     [[nodiscard]] const QString &payloadError() const { return m_payloadError; }

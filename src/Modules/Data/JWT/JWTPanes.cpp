@@ -5,6 +5,7 @@
 #include "Components/ViewKit/CenteredLoadingView.h"
 #include "Components/ViewKit/CenteredMessageView.h"
 #include "Extensions/SystemColors.h"
+#include "Extensions/ViewExtensions.h"
 #include "Settings/SettingsManager.h"
 #include "Theme/Theme.h"
 #include "Theme/ThemeManager.h"
@@ -28,9 +29,7 @@ JWTTitledPane::JWTTitledPane(const QString &title, QWidget *content, QWidget *pa
     auto *line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Plain);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::WindowText, SystemColors::separator(this->palette()));
-    line->setPalette(palette);
+    ViewExtensions::setTextColor(line, &SystemColors::separator);
     m_layout->addWidget(line);
     content->setParent(this);
     m_layout->addWidget(content, 1);

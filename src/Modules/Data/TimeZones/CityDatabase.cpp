@@ -30,8 +30,8 @@ void report(const std::function<void(const QString &)> &log, const SQLiteError &
         log(line);
         return;
     }
-    std::fprintf(stdout, "%s\n", line.toUtf8().constData());
-    std::fflush(stdout);
+    // Qt's log, never standard output.
+    qWarning().noquote() << line;
 }
 
 } // namespace

@@ -53,6 +53,18 @@ QString formatted(icu::SimpleDateFormat *format, double milliseconds, const icu:
     return fromICU(text);
 }
 
+// The same wall-clock time one calendar day later in ZONE (23 or 25 hours across a change of
+// offset).
+double nextDay(double milliseconds, const icu::TimeZone &zone)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    icu::GregorianCalendar calendar(zone, status);
+    calendar.setTime(milliseconds, status);
+    calendar.add(UCAL_DATE, 1, status);
+    const double next = calendar.getTime(status);
+    return U_SUCCESS(status) ? next : milliseconds + 86400000.0;
+}
+
 } // namespace
 
 namespace HourTimeline {
@@ -109,9 +121,11 @@ QList<Cell> cells(double milliseconds, const QString &zoneID, TimeFormatPreferen
         cell.roundTrailing = cell.hour == 23 || i == 23;
         cell.cornerRadius = cell.isCurrent ? 8 : 12;
         if (cell.hour == 0) {
+            // A midnight after the current hour begins the next day.
+            const double day = i > currentIndex ? nextDay(milliseconds, *zone) : milliseconds;
             cell.isDate = true;
-            cell.top = formatted(labels.month.get(), milliseconds, *zone);
-            cell.bottom = formatted(labels.day.get(), milliseconds, *zone);
+            cell.top = formatted(labels.month.get(), day, *zone);
+            cell.bottom = formatted(labels.day.get(), day, *zone);
         } else if (format == TimeFormatPreference::twelveHour) {
             cell.top = QString::number(cell.hour % 12 == 0 ? 12 : cell.hour % 12);
             cell.bottom = cell.hour < 12 ? QStringLiteral("am") : QStringLiteral("pm");

@@ -9,13 +9,28 @@
 
 namespace {
 
-QColor fill(const QString &name, bool dark)
+QColor blend(const QColor &over, qreal amount, const QColor &under)
 {
-    QColor color = NamedColors::color(name).value_or(QColor(Qt::lightGray));
-    if (dark)
-        color.setRgbF(std::max(0.0f, color.redF() - 0.1f), std::max(0.0f, color.greenF() - 0.1f),
-                      std::max(0.0f, color.blueF() - 0.1f));
-    return color;
+    return QColor::fromRgbF(float(over.redF() * amount + under.redF() * (1 - amount)),
+                            float(over.greenF() * amount + under.greenF() * (1 - amount)),
+                            float(over.blueF() * amount + under.blueF() * (1 - amount)));
+}
+
+// The band's colour. In dark mode the pale tints would glare behind light text, so a deeper
+// shade of the same hue is laid over the palette's background instead.
+QColor fill(const QString &name, const QPalette &palette, bool dark)
+{
+    const QColor light = NamedColors::color(name).value_or(QColor(Qt::lightGray));
+    if (!dark)
+        return light;
+    const QColor base = palette.color(QPalette::Base);
+    if (name == u"blue_200") // night
+        return blend(NamedColors::color(QStringLiteral("blue_800")).value_or(light), 0.45, base);
+    if (name == u"blue_100") // dawn and dusk
+        return blend(NamedColors::color(QStringLiteral("blue_500")).value_or(light), 0.35, base);
+    if (name == u"amber_100") // day
+        return blend(NamedColors::color(QStringLiteral("amber_600")).value_or(light), 0.35, base);
+    return blend(light, 0.3, base);
 }
 
 // A rectangle with the leading and trailing corner pairs rounded or square.
@@ -71,6 +86,10 @@ void HourTimelineView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool dark = SystemColors::isDark(palette());
+    // Labels in the palette's text colour, so they read on either appearance's tiles.
+    const QColor text = dark ? palette().color(QPalette::WindowText) : QColor(Qt::black);
+    QColor faint = text;
+    faint.setAlpha(dark ? 110 : 64);
     QFont caption = font();
     caption.setPointSizeF(9.5);
     QFont small = font();
@@ -81,22 +100,22 @@ void HourTimelineView::paintEvent(QPaintEvent *)
         const QRectF tile(cell.x, 0, cell.width, HourTimeline::tileHeight);
         painter.save();
         painter.setClipPath(tileShape(tile, cell.roundLeading, cell.roundTrailing, cell.cornerRadius));
-        painter.fillRect(tile, fill(cell.colorName, dark));
+        painter.fillRect(tile, fill(cell.colorName, palette(), dark));
         if (cell.isCurrent) {
             if (!cell.previousColorName.isEmpty())
-                painter.fillRect(QRectF(tile.left(), 0, 15, tile.height()), fill(cell.previousColorName, dark));
+                painter.fillRect(QRectF(tile.left(), 0, 15, tile.height()), fill(cell.previousColorName, palette(), dark));
             if (!cell.nextColorName.isEmpty())
-                painter.fillRect(QRectF(tile.right() - 15, 0, 15, tile.height()), fill(cell.nextColorName, dark));
+                painter.fillRect(QRectF(tile.right() - 15, 0, 15, tile.height()), fill(cell.nextColorName, palette(), dark));
             QPainterPath pill;
             pill.addRoundedRect(tile, 8, 8);
             painter.setClipPath(pill, Qt::IntersectClip);
-            painter.fillPath(pill, fill(cell.colorName, dark));
+            painter.fillPath(pill, fill(cell.colorName, palette(), dark));
             // Only the inner half of the outline shows: the pill clips it.
             painter.setPen(QPen(QColor(0, 0, 0, dark ? 128 : 77), 4));
             painter.drawPath(pill);
         }
         painter.restore();
-        painter.setPen(Qt::black);
+        painter.setPen(text);
         if (cell.bottom.isEmpty()) {
             painter.setFont(caption);
             painter.drawText(tile, Qt::AlignCenter, cell.top);
@@ -106,7 +125,7 @@ void HourTimelineView::paintEvent(QPaintEvent *)
             painter.setFont(cell.isDate ? small : caption);
             painter.drawText(upper, Qt::AlignHCenter | Qt::AlignBottom, cell.top);
             painter.setFont(cell.isDate ? small : period);
-            painter.setPen(cell.isDate ? QColor(Qt::black) : QColor(0, 0, 0, 64));
+            painter.setPen(cell.isDate ? text : faint);
             painter.drawText(lower, Qt::AlignHCenter | Qt::AlignTop, cell.bottom);
         }
     }

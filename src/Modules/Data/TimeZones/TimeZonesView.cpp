@@ -1,6 +1,7 @@
 #include "Modules/Data/TimeZones/TimeZonesView.h"
 
 #include "Extensions/SystemColors.h"
+#include "Extensions/ViewExtensions.h"
 #include "Modules/Data/TimeZones/HourTimelineView.h"
 #include "Modules/Data/TimeZones/TimeZonesViewModel.h"
 #include "Modules/Data/TimeZones/TimezonePickerModel.h"
@@ -42,9 +43,7 @@ QLabel *secondaryLabel(const QString &text, qreal pointSize, QWidget *parent)
     QFont font = label->font();
     font.setPointSizeF(pointSize);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, SystemColors::secondaryLabel(parent->palette()));
-    label->setPalette(palette);
+    ViewExtensions::setTextColor(label, &SystemColors::secondaryLabel);
     return label;
 }
 

@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,8 @@
 #include <QShowEvent>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
 using CharacterClass = PasswordGeneratorViewModel::CharacterClass;
@@ -46,9 +49,14 @@ PasswordGeneratorView::PasswordGeneratorView(const QString &windowID, QWidget *p
 {
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(20, 20, 20, 20);
+    // The column takes the width there is, up to 400, centred: aligned in the layout it would
+    // keep only its hint's width and cut the password short in a small window.
     auto *column = new QWidget(this);
     column->setMaximumWidth(400);
-    outer->addWidget(column, 0, Qt::AlignTop | Qt::AlignHCenter);
+    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    outer->addStretch(1);
+    outer->addWidget(column, 100, Qt::AlignTop);
+    outer->addStretch(1);
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(32);
@@ -85,6 +93,7 @@ PasswordGeneratorView::PasswordGeneratorView(const QString &windowID, QWidget *p
     QFont large = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     large.setPointSizeF(m_password->font().pointSizeF() * 1.2);
     m_password->setFont(large);
+    m_passwordPointSize = large.pointSizeF();
     m_password->setMinimumHeight(34);
     middleLayout->addWidget(m_password);
 
@@ -224,6 +233,7 @@ void PasswordGeneratorView::refresh()
         m_password->setText(m_viewModel->password());
         // A long password shows from its start.
         m_password->setCursorPosition(0);
+        fitPassword();
     }
     m_copy->setEnabled(m_viewModel->canCopy());
 }
@@ -249,6 +259,36 @@ void PasswordGeneratorView::styleSegments()
                               .arg(mix(0.28), base.name(), text.name(), mix(0.16));
     if (m_segments->styleSheet() != sheet)
         m_segments->setStyleSheet(sheet);
+}
+
+void PasswordGeneratorView::fitPassword()
+{
+    // A long memorable password is set smaller, down to two thirds of the size, so it shows
+    // whole in the field; beyond that the field scrolls.
+    const QString text = m_password->text();
+    QStyleOptionFrame option;
+    option.initFrom(m_password);
+    const int room = m_password->style()
+                         ->subElementRect(QStyle::SE_LineEditContents, &option, m_password)
+                         .width()
+        - 8;
+    QFont font = m_password->font();
+    qreal size = m_passwordPointSize;
+    font.setPointSizeF(size);
+    while (size > m_passwordPointSize * 2 / 3
+           && QFontMetricsF(font).horizontalAdvance(text) > room) {
+        size -= 0.5;
+        font.setPointSizeF(size);
+    }
+    if (font != m_password->font())
+        m_password->setFont(font);
+}
+
+void PasswordGeneratorView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_password)
+        fitPassword();
 }
 
 void PasswordGeneratorView::changeEvent(QEvent *event)

@@ -38,9 +38,11 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void styleSegments();
+    void fitPassword();
     void copyToClipboard(const QString &text) override;
     void refresh();
 
@@ -49,6 +51,7 @@ private:
     QPushButton *m_regular = nullptr;
     QPushButton *m_memorable = nullptr;
     QLineEdit *m_password = nullptr;
+    qreal m_passwordPointSize = 0;
     QStackedWidget *m_settings = nullptr;
     QLabel *m_lengthLabel = nullptr;
     QSlider *m_length = nullptr;

@@ -165,10 +165,8 @@ DNSLookupView::DNSLookupView(const QString &windowID, DNSHostnameBinding *hostna
     m_nameField = new QLineEdit(form);
     m_nameField->setPlaceholderText(QStringLiteral("Enter a domain or hostname"));
     m_nameField->setMinimumWidth(240);
-    QFont title2 = m_nameField->font();
-    title2.setPointSizeF(title2.pointSizeF() * 1.4);
-    m_nameField->setFont(title2);
-    m_nameField->setMinimumHeight(34);
+    // The field shares the font and height of the menu and button beside it.
+    m_nameField->setMinimumHeight(30);
     m_nameField->setText(m_hostname->value());
     formLayout->addWidget(m_nameField, 1);
 

@@ -114,10 +114,8 @@ QWidget *WhoisView::buildLookupPanel()
     m_query->setObjectName(QStringLiteral("whoisQuery"));
     m_query->setPlaceholderText(QStringLiteral("Enter a domain name"));
     m_query->setMinimumWidth(240);
-    m_query->setMinimumHeight(36);
-    QFont title2 = m_query->font();
-    title2.setPointSizeF(title2.pointSizeF() * 1.5);
-    m_query->setFont(title2);
+    // The field shares the font and height of the button beside it.
+    m_query->setMinimumHeight(34);
     m_query->setClearButtonEnabled(true);
     rowLayout->addWidget(m_query, 1);
     m_lookupButton = new QPushButton(QStringLiteral("Lookup"), row);

@@ -236,6 +236,43 @@ void collapseWhitespaceRuns(QStringView text, QString &out)
     }
 }
 
+// As collapseWhitespaceRuns, but a quoted attribute value inside a tag keeps its text as it is:
+// its spaces are part of the value.
+void collapseMarkupWhitespace(QStringView text, QString &out)
+{
+    const qsizetype n = text.size();
+    qsizetype copied = 0;
+    bool inTag = false;
+    QChar previous; // inside a tag, the last character before the current one that is not a space
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar ch = text[i];
+        if (!inTag) {
+            if (ch == u'<' && i + 1 < n && text[i + 1] != u'!') {
+                inTag = true;
+                previous = ch;
+            }
+            continue;
+        }
+        if (ch == u'>') {
+            inTag = false;
+            continue;
+        }
+        if ((ch == u'"' || ch == u'\'') && previous == u'=') {
+            const qsizetype close = text.indexOf(ch, i + 1);
+            const qsizetype end = close < 0 ? n : close + 1;
+            collapseWhitespaceRuns(text.mid(copied, i - copied), out);
+            out.append(text.mid(i, end - i));
+            copied = end;
+            i = end - 1;
+            previous = ch;
+            continue;
+        }
+        if (!isWhitespace(ch))
+            previous = ch;
+    }
+    collapseWhitespaceRuns(text.mid(copied), out);
+}
+
 } // namespace
 
 namespace HTMLFormatter {
@@ -357,7 +394,7 @@ QString minifyMarkup(QStringView token)
         // A plain tag: only the whitespace rule can apply.
         QString out;
         out.reserve(token.size());
-        collapseWhitespaceRuns(token, out);
+        collapseMarkupWhitespace(token, out);
         return out;
     }
     // 1. Comments on one line, except conditional ones.
@@ -418,7 +455,7 @@ QString minifyMarkup(QStringView token)
     // 3. Runs of whitespace.
     QString out;
     out.reserve(current.size());
-    collapseWhitespaceRuns(current, out);
+    collapseMarkupWhitespace(current, out);
     return out;
 }
 
@@ -489,7 +526,7 @@ QString minify(const QString &text)
             return;
         }
         if (!token.startsWith(u"<!--") && token.indexOf(u'<', 1) < 0) {
-            collapseWhitespaceRuns(token, out);
+            collapseMarkupWhitespace(token, out);
             return;
         }
         out.append(minifyMarkup(token));

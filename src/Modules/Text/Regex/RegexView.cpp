@@ -6,6 +6,7 @@
 #include "Components/ViewKit/ManualVSplit.h"
 #include "Components/ViewKit/TabPicker.h"
 #include "Extensions/SystemColors.h"
+#include "Extensions/ViewExtensions.h"
 #include "Modules/Text/Regex/RegexSyntaxHighlighter.h"
 #include "Navigation/AppEnvironment.h"
 #include "Navigation/ToolViewRegistry.h"
@@ -33,9 +34,7 @@ QFrame *divider(QWidget *parent)
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Plain);
     line->setFixedHeight(1);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::WindowText, SystemColors::separator(line->palette()));
-    line->setPalette(palette);
+    ViewExtensions::setTextColor(line, &SystemColors::separator);
     return line;
 }
 

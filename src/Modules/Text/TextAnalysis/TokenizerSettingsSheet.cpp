@@ -1,5 +1,7 @@
 #include "Modules/Text/TextAnalysis/TokenizerSettingsSheet.h"
 
+#include "Extensions/SystemColors.h"
+#include "Extensions/ViewExtensions.h"
 #include "Modules/Text/TextAnalysis/TokenizerSettingsModel.h"
 #include "Platform/IconProvider.h"
 #include "Platform/UserDefaults.h"
@@ -16,6 +18,8 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -99,8 +103,13 @@ TokenizerSettingsSheet::TokenizerSettingsSheet(std::function<void()> onFinished,
                                                  "API key. Your key is stored securely in the system keyring."), form));
     layout->addWidget(form);
 
+    // A hairline in the separator colour, not the frame's text-coloured groove.
     auto *line = new QFrame(this);
+    line->setObjectName(QStringLiteral("buttonDivider"));
     line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setFixedHeight(1);
+    ViewExtensions::setTextColor(line, &SystemColors::separator);
     layout->addWidget(line);
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(12, 12, 12, 12);
@@ -158,9 +167,15 @@ QWidget *TokenizerSettingsSheet::makeLocalRow(LocalEncodingRowModel *row)
     remove->setStyleSheet(QStringLiteral("QPushButton { color: #dc2626; border: none; padding: 0; text-align: left; }"));
     auto *download = linkButton(row->downloadTitle(), control);
     auto *warning = warningButton(control);
-    for (QWidget *part : std::initializer_list<QWidget *> {spinner, downloading, remove, download, warning})
+    // The row is as tall as its tallest part whichever parts show, so the rows below keep their
+    // place when the warning appears or a download starts.
+    int height = 0;
+    for (QWidget *part : std::initializer_list<QWidget *> {spinner, downloading, remove, download, warning}) {
         controlLayout->addWidget(part);
+        height = std::max(height, part->sizeHint().height());
+    }
     controlLayout->addStretch(1);
+    control->setFixedHeight(height);
     column->addWidget(control);
 
     connect(toggle, &QCheckBox::toggled, row, &LocalEncodingRowModel::setEnabled);

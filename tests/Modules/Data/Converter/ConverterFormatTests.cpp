@@ -55,7 +55,27 @@ const Case kCases[] = {
     {"JsonEscapedKeyKeepsItsPlace", F::json, F::json, R"({"\u00e9":1,"a":2})",
      "{\n  \"\xC3\xA9\": 1,\n  \"a\": 2\n}"},
     {"JsonNumbersShortest", F::json, F::json, R"([1.0,1e2,0.1,1e-7,12345678901234567890])",
-     "[\n  1,\n  100,\n  0.1,\n  1e-07,\n  12345678901234567168\n]"},
+     "[\n  1,\n  100,\n  0.1,\n  1e-07,\n  12345678901234567890\n]"},
+    // Integers beyond 64 bits keep their digits where the target can hold them
+    {"WideIntegerKeepsItsDigitsInYaml", F::json, F::yaml,
+     R"({"bigId":12345678901234567890,"max":18446744073709551615})",
+     "bigId: 12345678901234567890\nmax: 18446744073709551615\n"},
+    {"WideIntegerKeepsItsDigitsInXml", F::json, F::xml, R"({"bigId":12345678901234567890})",
+     "<?xml version=\"1.0\" encoding=\"utf-8\" "
+     "standalone=\"no\"?>\n<root>\n\t<bigId>12345678901234567890</bigId>\n</root>"},
+    {"WideIntegerKeepsItsDigitsInCsv", F::json, F::csv, R"([{"bigId":12345678901234567890}])",
+     "bigId\n12345678901234567890\n"},
+    {"WideIntegersKeepTheirDigitsInJson", F::json, F::json,
+     R"({"a":[18446744073709551615,-9223372036854775808,9223372036854775807]})",
+     "{\n  \"a\": [\n    18446744073709551615,\n    -9223372036854775808,\n    "
+     "9223372036854775807\n  ]\n}"},
+    {"WideIntegerToTomlSaysItCannotBeKept", F::json, F::toml,
+     R"({"ok":1,"ids":[{"bigId":12345678901234567890}]})",
+     "The integer 12345678901234567890 at \"ids[0].bigId\" is beyond TOML's 64-bit integers, "
+     "so it cannot be written exactly.",
+     true},
+    {"LargestTomlIntegerStillConverts", F::json, F::toml, R"({"a":9223372036854775807})",
+     "a = 9223372036854775807\n"},
     {"JsonStringEscapes", F::json, F::json, R"(["a\\b\"c\nd\te\r\u0001/é"])",
      "[\n  \"a\\\\b\\\"c\\nd\\u0009e\\r\\u0001/é\"\n]"},
     {"JsonArrayOfScalars", F::json, F::json, "[1,2]", "[\n  1,\n  2\n]"},

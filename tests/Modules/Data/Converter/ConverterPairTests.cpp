@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 struct PairCase
@@ -12,6 +14,11 @@ struct PairCase
     const char *input;
     const char *expected; // output, or the error prefixed with "ERROR "
 };
+
+[[maybe_unused]] static void PrintTo(const PairCase &c, std::ostream *os)
+{
+    *os << DataFormats::rawValue(c.from).toStdString() << " to " << DataFormats::rawValue(c.to).toStdString();
+}
 
 class EveryPair : public testing::TestWithParam<PairCase>
 {

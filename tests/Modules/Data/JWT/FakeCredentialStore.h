@@ -6,7 +6,8 @@
 #include <QMutex>
 #include <QSet>
 
-// Credentials in memory; accounts in `failing` answer a failed read.
+// Credentials in memory; accounts in `failing` answer a failed read, and every read says no
+// secret service runs while `unavailable` is set.
 class FakeCredentialStore final : public JWTCredentialStore
 {
 public:
@@ -14,6 +15,8 @@ public:
     {
         QMutexLocker lock(&mutex);
         ++reads;
+        if (unavailable)
+            return {Read::Status::unavailable, QString()};
         if (failing.contains(account))
             return {Read::Status::failed, QString()};
         if (!items.contains(account))
@@ -36,5 +39,6 @@ public:
     QMutex mutex;
     QMap<QString, QString> items;
     QSet<QString> failing;
+    bool unavailable = false;
     int reads = 0, writes = 0, removals = 0;
 };

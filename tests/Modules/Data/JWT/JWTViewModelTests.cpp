@@ -140,6 +140,29 @@ TEST_F(JWTDecodeModel, AFailedReadIsNeverWrittenOverUnlessEdited)
     EXPECT_EQ(store->items.value(keyAccount), "edited");
 }
 
+// Without a secret service a typed secret cannot outlive the screen: the user is told where
+// it is typed, and only once there is something to lose.
+TEST_F(JWTDecodeModel, WithoutASecretServiceTheSecretFieldSaysItCannotBeKept)
+{
+    store->unavailable = true;
+    JWTDecodeViewModel model(window, store, defaults);
+    appear(model);
+    EXPECT_TRUE(model.credentialsNotice().isEmpty()) << "nothing typed, nothing to lose";
+    model.setSecret(secret32);
+    EXPECT_TRUE(model.credentialsNotice().startsWith("No secret service is running"))
+        << model.credentialsNotice().toStdString();
+    model.screenWillDisappear();
+    JWTCredentials::drain();
+    appear(model);
+    EXPECT_TRUE(model.secret().isEmpty());
+
+    store->unavailable = false;
+    JWTDecodeViewModel kept(window, store, defaults);
+    appear(kept);
+    kept.setSecret(secret32);
+    EXPECT_TRUE(kept.credentialsNotice().isEmpty());
+}
+
 TEST_F(JWTDecodeModel, AStaleAsymmetricResultIsDropped)
 {
     JWTDecodeViewModel model(window, store, defaults);
@@ -152,6 +175,15 @@ TEST_F(JWTDecodeModel, AStaleAsymmetricResultIsDropped)
 }
 
 using JWTEncodeModel = Fixture;
+
+TEST_F(JWTEncodeModel, WithoutASecretServiceTheKeyFieldSaysItCannotBeKept)
+{
+    store->unavailable = true;
+    JWTEncodeViewModel model(window, store, defaults);
+    appear(model);
+    model.setSecret(secret32);
+    EXPECT_TRUE(model.credentialsNotice().startsWith("No secret service is running"));
+}
 
 TEST_F(JWTEncodeModel, TheFirstScreenEverLoadsTheDemonstration)
 {

@@ -59,13 +59,60 @@ TEST(HourTimeline, MidnightAndLastHourAsCurrent)
     EXPECT_EQ(late[HourTimeline::currentIndex + 1].hour, 0);
 }
 
-TEST(HourTimeline, TheMidnightCellShowsTheInstantsDate)
+// The midnight cell names the day it begins: the selected day when it lies before the current
+// hour, the next day when it comes after.
+struct MidnightCase
 {
-    const auto cells = cellsAt("2024-03-05T15:00:00Z");
-    EXPECT_EQ(cells[20].hour, 0);
-    EXPECT_EQ(cells[20].top, QStringLiteral("Mar"));
-    EXPECT_EQ(cells[20].bottom, QStringLiteral("5"));
+    const char *name;
+    const char *instant;
+    const char *zone;
+    const char *month;
+    const char *day;
+};
+
+void PrintTo(const MidnightCase &c, std::ostream *os)
+{
+    *os << c.name;
 }
+
+class MidnightLabel : public testing::TestWithParam<MidnightCase>
+{
+};
+
+TEST_P(MidnightLabel, NamesTheDayItBegins)
+{
+    const MidnightCase &c = GetParam();
+    const auto cells = cellsAt(c.instant, c.zone);
+    int midnights = 0;
+    for (const auto &cell : cells) {
+        if (cell.hour != 0)
+            continue;
+        ++midnights;
+        EXPECT_TRUE(cell.isDate);
+        EXPECT_EQ(cell.top, QString::fromLatin1(c.month));
+        EXPECT_EQ(cell.bottom, QString::fromLatin1(c.day));
+    }
+    EXPECT_EQ(midnights, 1);
+}
+
+const MidnightCase kMidnights[] = {
+    {"EveningInUtc", "2024-05-20T21:00:00Z", "UTC", "May", "21"},
+    {"AfternoonInNewYork", "2024-05-20T21:00:00Z", "America/New_York", "May", "21"},
+    {"EveningInLondon", "2024-05-20T21:00:00Z", "Europe/London", "May", "21"},
+    {"MorningInSingapore", "2024-05-20T21:00:00Z", "Asia/Singapore", "May", "21"},
+    {"MorningInSydney", "2024-05-20T21:00:00Z", "Australia/Sydney", "May", "21"},
+    {"AfternoonInUtc", "2024-03-05T15:00:00Z", "UTC", "Mar", "6"},
+    {"MorningInUtc", "2024-03-05T09:00:00Z", "UTC", "Mar", "5"},
+    {"MidnightItself", "2024-03-05T00:10:00Z", "UTC", "Mar", "5"},
+    {"LastHourOfTheMonth", "2024-02-29T23:30:00Z", "UTC", "Mar", "1"},
+    {"EveOfTheSpringChange", "2024-03-10T03:00:00Z", "America/New_York", "Mar", "10"},
+    {"EveOfTheAutumnChange", "2024-11-03T03:00:00Z", "America/New_York", "Nov", "3"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Zones, MidnightLabel, testing::ValuesIn(kMidnights),
+                         [](const testing::TestParamInfo<MidnightCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(HourTimeline, HalfHourZonesUseTheirOwnWholeHours)
 {

@@ -1,9 +1,15 @@
+#include "Modules/Data/TimeZones/HourTimeline.h"
+#include "Modules/Data/TimeZones/HourTimelineView.h"
 #include "Modules/Data/TimeZones/TimeZonesView.h"
 #include "Modules/Data/TimeZones/TimeZonesViewModel.h"
 #include "Platform/TimeContext.h"
 #include "Platform/UserDefaults.h"
+#include "Theme/AppAppearance.h"
+
+#include "support/Screenshots.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QLineEdit>
 #include <QTest>
 #include <QUuid>
@@ -60,6 +66,54 @@ TEST_F(TimeScreen, ThePickerAddsTheHighlightedEntry)
     view.viewModel()->openTimezonePicker();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_FALSE(view.viewModel()->isTimezonePickerPresented());
+}
+
+} // namespace
+
+namespace {
+
+// The hour strip under each appearance's palette: in dark mode its tiles are deep shades with
+// light labels, not the pale daylight tints with black ones.
+TEST(HourStrip, TilesAndLabelsFollowTheAppearance)
+{
+    const double evening = double(QDateTime::fromString(QStringLiteral("2024-05-20T21:00:00Z"),
+                                                        Qt::ISODate).toMSecsSinceEpoch());
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        QWidget holder;
+        holder.setPalette(dark ? AppAppearance::darkPalette() : AppAppearance::lightPalette());
+        auto *strip = new HourTimelineView(&holder);
+        strip->setTimeline(evening, QStringLiteral("UTC"), TimeFormatPreference::twentyFourHour,
+                           QStringLiteral("en_US"));
+        holder.resize(strip->width(), strip->height());
+        const QImage image = testing_support::screenshot(
+            strip, dark ? QStringLiteral("hour-strip-dark") : QStringLiteral("hour-strip-light"));
+        // Every tile above its label, and the darkest and lightest pixels of the first
+        // cell, which holds a label.
+        for (const HourTimeline::Cell &cell : HourTimeline::cells(
+                 evening, QStringLiteral("UTC"), TimeFormatPreference::twentyFourHour,
+                 QStringLiteral("en_US"))) {
+            const QColor tile = image.pixelColor(int(cell.x + cell.width / 2), 5);
+            if (dark)
+                EXPECT_LT(tile.lightnessF(), 0.4) << cell.hour << " " << tile.name().toStdString();
+            else
+                EXPECT_GT(tile.lightnessF(), 0.75) << cell.hour << " " << tile.name().toStdString();
+        }
+        const HourTimeline::Cell first = HourTimeline::cells(
+            evening, QStringLiteral("UTC"), TimeFormatPreference::twentyFourHour,
+            QStringLiteral("en_US"))[0];
+        double lightest = 0, darkest = 1;
+        for (int y = 0; y < HourTimeline::tileHeight; ++y)
+            for (int x = int(first.x) + 4; x < int(first.x + first.width) - 4; ++x) {
+                const double l = image.pixelColor(x, y).lightnessF();
+                lightest = std::max(lightest, l);
+                darkest = std::min(darkest, l);
+            }
+        if (dark)
+            EXPECT_GT(lightest, 0.7) << "the label is drawn light on the dark tile";
+        else
+            EXPECT_LT(darkest, 0.3) << "the label is drawn dark on the pale tile";
+    }
 }
 
 } // namespace

@@ -71,6 +71,10 @@ TEST_F(DNSLookupViewTest, AFreshWindow)
     EXPECT_EQ(items, (QStringList {"All", "A", "AAAA", "CNAME", "MX", "TXT", "NS", "SOA", "CAA", "PTR"}));
     EXPECT_EQ(view.lookupButton()->text(), "Lookup");
     EXPECT_FALSE(view.lookupButton()->isEnabled());
+    // The name field matches the controls beside it.
+    EXPECT_EQ(view.nameField()->font().pointSizeF(), view.scopeMenu()->font().pointSizeF());
+    EXPECT_EQ(view.nameField()->font().pointSizeF(), view.lookupButton()->font().pointSizeF());
+    EXPECT_EQ(view.nameField()->height(), view.lookupButton()->height());
     EXPECT_EQ(view.resultState(), "message");
     EXPECT_EQ(view.messageView()->titleLabel()->text(), "No Result");
     EXPECT_EQ(view.messageView()->iconKind(), "none");

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <ostream>
 
 namespace {
 
@@ -249,6 +250,11 @@ struct StatusCase
     const char *json;
     std::optional<DNSPropagationStatus::Kind> kind;
 };
+
+[[maybe_unused]] static void PrintTo(const StatusCase &c, std::ostream *os)
+{
+    *os << c.json;
+}
 
 class SnapshotStatusDecoding : public ::testing::TestWithParam<StatusCase> { };
 

@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <ostream>
 
 using testing_support::LoopbackHttpServer;
 
@@ -54,6 +55,11 @@ struct ValidationCase
     QByteArray data;
     QString expected;
 };
+
+[[maybe_unused]] static void PrintTo(const ValidationCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
 
 class CatalogValidation : public ::testing::TestWithParam<ValidationCase> { };
 

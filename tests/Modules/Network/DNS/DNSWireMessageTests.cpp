@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 QByteArray hex(const char *text)
@@ -101,6 +103,11 @@ struct ResponseCase
     QByteArray message;
     QString expected;
 };
+
+[[maybe_unused]] static void PrintTo(const ResponseCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
 
 class DNSWireResponse : public ::testing::TestWithParam<ResponseCase> { };
 

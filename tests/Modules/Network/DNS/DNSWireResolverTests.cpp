@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QUdpSocket>
+#include <ostream>
 
 using testing_support::ScriptedDNSServer;
 using Reply = ScriptedDNSServer::Reply;
@@ -109,6 +110,11 @@ struct FailureCase
     std::function<Reply(const Query &)> handler;
     QString expected;
 };
+
+[[maybe_unused]] static void PrintTo(const FailureCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
 
 class DNSWireResolverFailure : public ::testing::TestWithParam<FailureCase> { };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QJsonDocument>
+#include <ostream>
 
 namespace {
 
@@ -35,6 +36,11 @@ struct FailureCase
     const char *json;
     Kind kind;
 };
+
+[[maybe_unused]] static void PrintTo(const FailureCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class RDAPDecodingFailure : public ::testing::TestWithParam<FailureCase> { };
 

@@ -91,6 +91,9 @@ TEST_F(WhoisViewTest, AnEmptyStoreShowsNoResultAndAnEmptyField)
     auto view = show();
     EXPECT_TRUE(view->queryField()->text().isEmpty());
     EXPECT_FALSE(view->lookupButton()->isEnabled());
+    // The field matches the button beside it.
+    EXPECT_EQ(view->queryField()->font().pointSizeF(), view->lookupButton()->font().pointSizeF());
+    EXPECT_EQ(view->queryField()->height(), view->lookupButton()->height());
     EXPECT_TRUE(texts(view->resultArea()->currentWidget()).contains(QStringLiteral("No Result")));
     view->queryField()->setText(QStringLiteral("   "));
     Q_EMIT view->queryField()->textEdited(QStringLiteral("   "));

@@ -64,6 +64,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Minify,
     testing::Values(
         Case {u"<!-- c --><p>a   b</p>", u"<p>a b</p>"},
+        // A quoted attribute value keeps its spaces; text and the tag around it do not.
+        Case {u"<input value=\"a  b\">", u"<input value=\"a  b\">"},
+        Case {u"<p title='x \t  y'   class=\"a  b\">t   u</p>", u"<p title='x \t  y' class=\"a  b\">t u</p>"},
+        Case {u"<a href = \"x  y\">it's   \"a  b\"</a>", u"<a href = \"x  y\">it's \"a b\"</a>"},
+        Case {u"<div>  <input value=\"  \">  </div>", u"<div> <input value=\"  \"> </div>"},
         Case {u"<!--[if IE]>  <p>x</p>  <![endif]-->", u"<!--[if IE]><p>x</p><![endif]-->"},
         Case {u"<!-- a\nb -->  <p>", u"<!-- a\nb --> <p>"},
         Case {u"<p>\n<b>x</b>\n</p>", u"<p>\n<b>x</b>\n</p>"},

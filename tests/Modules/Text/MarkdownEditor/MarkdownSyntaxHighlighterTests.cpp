@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 
 namespace {
 
@@ -78,6 +79,11 @@ struct FrontmatterCase
     QString text;
     std::optional<qsizetype> end; // the block's end, or none
 };
+
+[[maybe_unused]] static void PrintTo(const FrontmatterCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class MarkdownFrontmatterRule : public testing::TestWithParam<FrontmatterCase>
 {
@@ -163,6 +169,11 @@ struct LineCase
     QString match;              // the text the block span covers ("" for none)
     std::optional<ThemeToken> token;
 };
+
+[[maybe_unused]] static void PrintTo(const LineCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class MarkdownBlockRule : public testing::TestWithParam<LineCase>
 {

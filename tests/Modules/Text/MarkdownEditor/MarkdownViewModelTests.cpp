@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <ostream>
 #include <thread>
 
 using testing_support::readFile;
@@ -243,6 +244,11 @@ struct QuestionCase
     QString text;        // the draft's text ("<demo>" for the demonstration)
     bool asks;
 };
+
+[[maybe_unused]] static void PrintTo(const QuestionCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class MarkdownDraftQuestion : public MarkdownModel, public testing::WithParamInterface<QuestionCase>
 {

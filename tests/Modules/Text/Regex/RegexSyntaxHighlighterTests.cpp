@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 // Each span as "text:role", the role named by the colour it carries.
@@ -40,6 +42,11 @@ struct SpanCase
     const char *pattern;
     const char *spans;
 };
+
+[[maybe_unused]] static void PrintTo(const SpanCase &c, std::ostream *os)
+{
+    *os << c.pattern;
+}
 
 class RegexSyntaxHighlighterCases : public testing::TestWithParam<SpanCase>
 {

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using namespace testing_support;
 
 namespace {
@@ -53,6 +55,11 @@ struct TemplateCase
     const char *replacement;
     const char *expected;
 };
+
+[[maybe_unused]] static void PrintTo(const TemplateCase &c, std::ostream *os)
+{
+    *os << c.pattern << " on \"" << c.text << '"';
+}
 
 class RegexTemplates : public testing::TestWithParam<TemplateCase>
 {

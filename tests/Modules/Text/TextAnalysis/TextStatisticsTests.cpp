@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
@@ -19,6 +20,11 @@ struct CountCase
     const char16_t *text;
     qint64 words, chars, sentences, lines, paragraphs;
 };
+
+[[maybe_unused]] static void PrintTo(const CountCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class TextStatisticsCounts : public testing::TestWithParam<CountCase>
 {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 
 namespace {
@@ -76,6 +77,11 @@ struct LineCase
     const char *updated;
     const char *text;
 };
+
+[[maybe_unused]] static void PrintTo(const LineCase &c, std::ostream *os)
+{
+    *os << '"' << c.original << "\" to \"" << c.updated << '"';
+}
 
 class TextCompareLineCases : public testing::TestWithParam<LineCase>
 {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <ostream>
 #include <random>
 #include <vector>
 
@@ -100,6 +101,11 @@ struct Case
     const char *original;
     const char *updated;
 };
+
+[[maybe_unused]] static void PrintTo(const Case &c, std::ostream *os)
+{
+    *os << '"' << c.original << "\" to \"" << c.updated << '"';
+}
 
 class TextDiffEngineCases : public testing::TestWithParam<Case>
 {

@@ -1,0 +1,84 @@
+// The tokenizer settings sheet as the user sees it: rows that stay put when a download fails and
+// its warning appears, and a quiet divider above Done.
+#include "Extensions/SystemColors.h"
+#include "Modules/Text/TextAnalysis/TokenizerSettingsSheet.h"
+#include "Platform/UserDefaults.h"
+#include "Services/ServiceHosts.h"
+#include "Services/TokenEncoding.h"
+#include "Theme/AppAppearance.h"
+
+#include "support/LoopbackHttpServer.h"
+#include "support/Screenshots.h"
+#include "support/TestSupport.h"
+
+#include <QDBusConnection>
+#include <QFrame>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using testing_support::LoopbackHttpServer;
+using testing_support::waitUntil;
+
+namespace {
+
+QPushButton *buttonTitled(QWidget *root, const QString &prefix)
+{
+    for (QPushButton *button : root->findChildren<QPushButton *>())
+        if (button->text().startsWith(prefix) && button->isVisible())
+            return button;
+    return nullptr;
+}
+
+TEST(TokenizerSettingsSheet, RowsKeepTheirPlaceWhenADownloadFailsAndTheDividerIsQuiet)
+{
+    AppAppearance::shared().connectToDesktop(QDBusConnection(QStringLiteral("no-bus")));
+    AppAppearance::shared().apply(AppearanceMode::light);
+    LoopbackHttpServer server;
+    server.setResponse("/encodings/cl100k_base.tiktoken", LoopbackHttpServer::Response::text(404, "gone"));
+    server.setResponse("/encodings/o200k_base.tiktoken", LoopbackHttpServer::Response::text(404, "gone"));
+    UserDefaults &defaults = UserDefaults::standard();
+    defaults.setString(QString::fromLatin1(ServiceHosts::kEncodingsStoreKey), server.baseUrl());
+    for (TokenEncoding encoding : TokenEncoding::allCases())
+        defaults.setBool(encoding.enabledDefaultsKey(), true);
+
+    TokenizerSettingsSheet sheet({});
+    sheet.show();
+    testing_support::spinEventLoop(100);
+    auto *offline = sheet.findChild<QGroupBox *>();
+    ASSERT_NE(offline, nullptr);
+    QList<int> before;
+    for (QWidget *row : offline->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        before.append(row->y());
+    const int apiBefore = sheet.findChildren<QGroupBox *>().last()->y();
+    testing_support::screenshot(&sheet, QStringLiteral("tokenizer-sheet-before"));
+
+    QPushButton *download = buttonTitled(offline, QStringLiteral("Download Vocabulary"));
+    ASSERT_NE(download, nullptr);
+    download->click();
+    ASSERT_TRUE(waitUntil([&] {
+        for (QToolButton *warning : offline->findChildren<QToolButton *>())
+            if (warning->isVisible())
+                return true;
+        return false;
+    }, 15000)) << "the failed download shows its warning";
+    testing_support::spinEventLoop(50);
+    testing_support::screenshot(&sheet, QStringLiteral("tokenizer-sheet-warning"));
+    QList<int> after;
+    for (QWidget *row : offline->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        after.append(row->y());
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(sheet.findChildren<QGroupBox *>().last()->y(), apiBefore);
+
+    auto *divider = sheet.findChild<QFrame *>(QStringLiteral("buttonDivider"));
+    ASSERT_NE(divider, nullptr);
+    EXPECT_EQ(divider->frameShadow(), QFrame::Plain);
+    EXPECT_EQ(divider->height(), 1);
+    const QColor line = divider->palette().color(QPalette::WindowText);
+    EXPECT_EQ(line, SystemColors::separator(sheet.palette()));
+    EXPECT_LT(line.alphaF(), 0.5) << "a hairline, not a black rule";
+}
+
+} // namespace
