@@ -1,5 +1,6 @@
 #include "Extensions/ViewExtensions.h"
 
+#include <QFrame>
 #include <QPalette>
 #include <QWidget>
 
@@ -14,6 +15,16 @@ void setForegroundColor(QWidget *widget, const QColor &color)
         palette.setColor(group, QPalette::Text, color);
     }
     widget->setPalette(palette);
+}
+
+QFrame *horizontalDivider(QWidget *parent)
+{
+    auto *divider = new QFrame(parent);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Plain);
+    divider->setFixedHeight(1);
+    divider->setForegroundRole(QPalette::Mid);
+    return divider;
 }
 
 } // namespace ViewExtensions

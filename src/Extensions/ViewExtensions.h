@@ -2,6 +2,7 @@
 
 #include <QColor>
 
+class QFrame;
 class QWidget;
 
 namespace ViewExtensions {
@@ -9,5 +10,8 @@ namespace ViewExtensions {
 // Draws WIDGET's text (labels, buttons, fields) in COLOR, through its palette: far cheaper than
 // a style sheet, which would give the widget a style of its own.
 void setForegroundColor(QWidget *widget, const QColor &color);
+
+// A one-point horizontal rule in the palette's mid colour, between a tool's inputs and results.
+[[nodiscard]] QFrame *horizontalDivider(QWidget *parent);
 
 } // namespace ViewExtensions
