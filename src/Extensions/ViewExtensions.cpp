@@ -1,6 +1,9 @@
 #include "Extensions/ViewExtensions.h"
 
 #include <QFrame>
+#include <QHBoxLayout>
+#include <QToolBar>
+#include <QVBoxLayout>
 #include <QPalette>
 #include <QWidget>
 
@@ -25,6 +28,23 @@ QFrame *horizontalDivider(QWidget *parent)
     divider->setFixedHeight(1);
     divider->setForegroundRole(QPalette::Mid);
     return divider;
+}
+
+ToolPage makeToolPage(QWidget *view)
+{
+    ToolPage page;
+    page.root = new QVBoxLayout(view);
+    page.root->setContentsMargins(0, 0, 0, 0);
+    page.root->setSpacing(0);
+    auto *toolbar = new QToolBar(view);
+    page.bar = new QWidget(toolbar);
+    page.bar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    page.items = new QHBoxLayout(page.bar);
+    page.items->setContentsMargins(4, 0, 4, 0);
+    page.items->setSpacing(4);
+    toolbar->addWidget(page.bar);
+    page.root->addWidget(toolbar);
+    return page;
 }
 
 } // namespace ViewExtensions

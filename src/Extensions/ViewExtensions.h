@@ -3,6 +3,8 @@
 #include <QColor>
 
 class QFrame;
+class QHBoxLayout;
+class QVBoxLayout;
 class QWidget;
 
 namespace ViewExtensions {
@@ -13,5 +15,15 @@ void setForegroundColor(QWidget *widget, const QColor &color);
 
 // A one-point horizontal rule in the palette's mid colour, between a tool's inputs and results.
 [[nodiscard]] QFrame *horizontalDivider(QWidget *parent);
+
+// A tool's page: VIEW's margin-less column, whose first row is a toolbar holding one expanding
+// row for the tool's items.
+struct ToolPage
+{
+    QVBoxLayout *root = nullptr;
+    QWidget *bar = nullptr;
+    QHBoxLayout *items = nullptr;
+};
+[[nodiscard]] ToolPage makeToolPage(QWidget *view);
 
 } // namespace ViewExtensions

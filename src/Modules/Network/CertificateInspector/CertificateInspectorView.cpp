@@ -92,15 +92,10 @@ CertificateInspectorView::CertificateInspectorView(const QString &windowID,
     : QWidget(parent), m_windowID(windowID), m_model(new CertificateInspectorModel(std::move(capture), this))
 {
     setObjectName(QStringLiteral("certificateInspectorView"));
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-
-    auto *toolbar = new QToolBar(this);
-    auto *bar = new QWidget(toolbar);
-    bar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto *barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(0, 0, 0, 0);
+    const ViewExtensions::ToolPage page = ViewExtensions::makeToolPage(this);
+    QVBoxLayout *root = page.root;
+    QWidget *bar = page.bar;
+    QHBoxLayout *barLayout = page.items;
     QStringList titles;
     for (CertificateInspectorMode each : kCertificateInspectorModes)
         titles.append(title(each));
@@ -110,8 +105,6 @@ CertificateInspectorView::CertificateInspectorView(const QString &windowID,
     barLayout->addStretch(1);
     barLayout->addWidget(m_picker);
     barLayout->addStretch(1);
-    toolbar->addWidget(bar);
-    root->addWidget(toolbar);
 
     m_inputs = new QStackedWidget(this);
     auto *remote = new QWidget;
