@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QPalette>
@@ -28,6 +29,24 @@ QFrame *horizontalDivider(QWidget *parent)
     divider->setFixedHeight(1);
     divider->setForegroundRole(QPalette::Mid);
     return divider;
+}
+
+QLabel *plainLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    return label;
+}
+
+QLabel *sectionHeader(const QString &title, bool isFirst, QWidget *parent)
+{
+    QLabel *header = plainLabel(title, parent);
+    QFont font = header->font();
+    font.setWeight(QFont::DemiBold);
+    header->setFont(font);
+    header->setContentsMargins(4, isFirst ? 0 : 14, 0, 2);
+    return header;
 }
 
 ToolPage makeToolPage(QWidget *view)

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QColor>
+#include <QString>
 
 class QFrame;
 class QHBoxLayout;
+class QLabel;
 class QVBoxLayout;
 class QWidget;
 
@@ -15,6 +17,11 @@ void setForegroundColor(QWidget *widget, const QColor &color);
 
 // A one-point horizontal rule in the palette's mid colour, between a tool's inputs and results.
 [[nodiscard]] QFrame *horizontalDivider(QWidget *parent);
+
+// A label that shows TEXT as plain text, never as rich text (values from files and networks).
+[[nodiscard]] QLabel *plainLabel(const QString &text, QWidget *parent);
+// The semibold title above a form section; the first section has no space above it.
+[[nodiscard]] QLabel *sectionHeader(const QString &title, bool isFirst, QWidget *parent);
 
 // A tool's page: VIEW's margin-less column, whose first row is a toolbar holding one expanding
 // row for the tool's items.

@@ -3,6 +3,7 @@
 #include "Components/ShellIcons.h"
 #include "Components/ViewKit/FormSectionTable.h"
 #include "Extensions/SystemColors.h"
+#include "Extensions/ViewExtensions.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,15 +19,6 @@ namespace {
 
 constexpr int kLabelWidth = 130;
 
-QLabel *plainLabel(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    // Certificate fields come from the network or a file: never rich text.
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    return label;
-}
-
 } // namespace
 
 CertificateValueRow::CertificateValueRow(const QString &label, const QString &value, QWidget *parent)
@@ -35,11 +27,11 @@ CertificateValueRow::CertificateValueRow(const QString &label, const QString &va
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    m_label = plainLabel(label, this);
+    m_label = ViewExtensions::plainLabel(label, this);
     m_label->setFixedWidth(kLabelWidth);
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     row->addWidget(m_label, 0, Qt::AlignTop);
-    m_value = plainLabel(value, this);
+    m_value = ViewExtensions::plainLabel(value, this);
     m_value->setObjectName(QStringLiteral("certificateValue"));
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPointSizeF(font().pointSizeF());
@@ -110,11 +102,7 @@ CertificateInspectionResultView::CertificateInspectionResultView(const Certifica
 
     const auto addSection = [&](const QString &title, const QList<QWidget *> &contents) {
         m_sectionTitles.append(title);
-        auto *header = plainLabel(title, column);
-        QFont bold = header->font();
-        bold.setWeight(QFont::DemiBold);
-        header->setFont(bold);
-        header->setContentsMargins(4, m_headers.isEmpty() ? 0 : 14, 0, 2);
+        auto *header = ViewExtensions::sectionHeader(title, m_headers.isEmpty(), column);
         m_headers.append(header);
         stack->addWidget(header);
         QList<FormSectionTableRow *> rows;
@@ -131,11 +119,11 @@ CertificateInspectionResultView::CertificateInspectionResultView(const Certifica
         auto *statusRow = new QWidget;
         auto *line = new QHBoxLayout(statusRow);
         line->setContentsMargins(0, 0, 0, 0);
-        auto *label = plainLabel(QStringLiteral("Status"), statusRow);
+        auto *label = ViewExtensions::plainLabel(QStringLiteral("Status"), statusRow);
         label->setFixedWidth(kLabelWidth);
         line->addWidget(label);
         line->addStretch(1);
-        m_status = plainLabel(CertificatePresentation::overallStatus(result, *leaf, now), statusRow);
+        m_status = ViewExtensions::plainLabel(CertificatePresentation::overallStatus(result, *leaf, now), statusRow);
         m_status->setObjectName(QStringLiteral("certificateStatus"));
         QFont semibold = m_status->font();
         semibold.setWeight(QFont::DemiBold);

@@ -38,15 +38,6 @@ IPLookupView::DatabasePicker &databasePicker()
     return picker;
 }
 
-QLabel *plainLabel(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    // Database values are data: never rich text.
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    return label;
-}
-
 QToolButton *toolbarButton(const QString &text, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
@@ -66,11 +57,11 @@ ResultRow::ResultRow(const QString &title, const QString &value, QWidget *parent
     row->setContentsMargins(10, 6, 10, 6);
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
-    m_title = plainLabel(title, this);
+    m_title = ViewExtensions::plainLabel(title, this);
     QFont caption = m_title->font();
     caption.setPointSizeF(caption.pointSizeF() * 0.85);
     m_title->setFont(caption);
-    m_value = plainLabel(value, this);
+    m_value = ViewExtensions::plainLabel(value, this);
     m_value->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_value->setWordWrap(true);
     column->addWidget(m_title);
@@ -395,7 +386,7 @@ void IPLookupView::showManageDatabases()
     sheet->setWindowTitle(QStringLiteral("Manage Databases"));
     sheet->setFixedSize(400, 300);
     auto *layout = new QVBoxLayout(sheet);
-    auto *title = plainLabel(QStringLiteral("Manage Databases"), sheet);
+    auto *title = ViewExtensions::plainLabel(QStringLiteral("Manage Databases"), sheet);
     QFont headline = title->font();
     headline.setWeight(QFont::DemiBold);
     title->setFont(headline);
@@ -415,7 +406,7 @@ void IPLookupView::showManageDatabases()
             delete item;
         }
         if (m_model->recentDBs().isEmpty()) {
-            auto *empty = plainLabel(QStringLiteral("No databases added yet."), sheet);
+            auto *empty = ViewExtensions::plainLabel(QStringLiteral("No databases added yet."), sheet);
             empty->setContentsMargins(0, 8, 0, 0);
             ViewExtensions::setForegroundColor(empty, SystemColors::secondaryLabel(sheet->palette()));
             list->addWidget(empty);
@@ -423,7 +414,7 @@ void IPLookupView::showManageDatabases()
         }
         for (const QString &path : m_model->recentDBs()) {
             auto *row = new QHBoxLayout;
-            auto *name = plainLabel(QString(), sheet);
+            auto *name = ViewExtensions::plainLabel(QString(), sheet);
             name->setText(name->fontMetrics().elidedText(QFileInfo(path).fileName(), Qt::ElideMiddle, 320));
             name->setToolTip(path);
             row->addWidget(name, 1);

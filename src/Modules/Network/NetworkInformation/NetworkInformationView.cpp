@@ -23,14 +23,6 @@ namespace {
 
 constexpr int kLabelWidth = 120;
 
-QLabel *plainLabel(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    return label;
-}
-
 } // namespace
 
 NetworkInformationView::NetworkInformationView(NetworkInformationSources sources, QWidget *parent)
@@ -61,11 +53,7 @@ NetworkInformationView::NetworkInformationView(NetworkInformationSources sources
     tool.root->addStretch(1);
 
     const auto section = [&](const QString &title, const QStringList &rows) {
-        auto *header = plainLabel(title, column);
-        QFont bold = header->font();
-        bold.setWeight(QFont::DemiBold);
-        header->setFont(bold);
-        header->setContentsMargins(4, m_headers.isEmpty() ? 0 : 14, 0, 2);
+        auto *header = ViewExtensions::sectionHeader(title, m_headers.isEmpty(), column);
         m_headers.append(header);
         stack->addWidget(header);
         QList<FormSectionTableRow *> tableRows;
@@ -78,7 +66,7 @@ NetworkInformationView::NetworkInformationView(NetworkInformationSources sources
             auto *labelLine = new QHBoxLayout(labelCell);
             labelLine->setContentsMargins(0, 0, 0, 0);
             labelLine->setSpacing(6);
-            labelLine->addWidget(plainLabel(name, labelCell));
+            labelLine->addWidget(ViewExtensions::plainLabel(name, labelCell));
             if (name == QLatin1String("Public IP")) {
                 m_publicHelp = new QLabel(labelCell);
                 const QString host = QUrl(ServiceHosts::publicAddressServiceURL()).host();
@@ -92,7 +80,7 @@ NetworkInformationView::NetworkInformationView(NetworkInformationSources sources
             line->addStretch(1);
             Row row;
             row.title = name;
-            row.value = plainLabel(QString(), content);
+            row.value = ViewExtensions::plainLabel(QString(), content);
             row.value->setObjectName(QStringLiteral("networkValue"));
             QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
             mono.setPointSizeF(font().pointSizeF());
