@@ -1,5 +1,6 @@
-// Times IP lookups as the tool runs them: the database opened (memory-mapped), searched, the
-// entry converted and the rows made, then closed; on a pool thread, as the tool does.
+// Times IP lookups as the tool runs them: the file checked (and opened, memory-mapped, when it is
+// new or changed), searched, the entry converted and the rows made; on a pool thread, as the
+// tool does.
 //   ip_lookup_run DB ADDRESS [REPEAT]
 // With REPEAT 1 it is one whole-process lookup (beside `mmdblookup --file DB --ip ADDRESS`);
 // otherwise it prints the median of REPEAT lookups, and of the same steps done as mmdblookup
@@ -72,6 +73,7 @@ int main(int argc, char **argv)
         return 0;
     }
     std::vector<double> ours;
+    std::vector<double> here;
     std::vector<double> steps;
     FILE *sink = std::fopen("/dev/null", "w");
     const QByteArray file = path.toLocal8Bit();
@@ -82,6 +84,12 @@ int main(int argc, char **argv)
         const IPLocationRows rows = lookupOnPool();
         ours.push_back(double(clock.nsecsElapsed()) / 1000.0);
         clock.restart();
+        const auto direct = MaxMindDatabase::lookup(path, address);
+        const IPLocationRows directRows = std::holds_alternative<QVariantMap>(direct)
+                                              ? IPLocationRows::fromRecord(std::get<QVariantMap>(direct))
+                                              : IPLocationRows {};
+        here.push_back(double(clock.nsecsElapsed()) / 1000.0);
+        clock.restart();
         mmdblookupSteps(file, text, sink);
         steps.push_back(double(clock.nsecsElapsed()) / 1000.0);
         if (rows.rows.isEmpty() && i == 0)
@@ -89,6 +97,7 @@ int main(int argc, char **argv)
     }
     std::fclose(sink);
     std::printf("lookup (pool thread, rows made): median %.1f us\n", median(ours));
+    std::printf("lookup (this thread, rows made): median %.1f us\n", median(here));
     std::printf("mmdblookup's steps in process:   median %.1f us\n", median(steps));
     std::printf("ratio: %.2f\n", median(ours) / median(steps));
     return 0;

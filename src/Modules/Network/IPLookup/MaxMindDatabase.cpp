@@ -5,6 +5,12 @@
 #include <QByteArray>
 #include <QVariantList>
 
+#include <sys/stat.h>
+
+#include <list>
+#include <memory>
+#include <mutex>
+
 namespace {
 
 // Nesting beyond this is not a geolocation record.
@@ -97,6 +103,61 @@ std::optional<double> floatingPoint(const QVariant &value)
     return std::nullopt;
 }
 
+// An opened file, kept while the file on disk is the same one (device, inode, size, change time),
+// so a lookup pays one stat instead of an open; a replaced, moved or deleted file is opened again
+// or fails to open as before. libmaxminddb allows lookups on one handle from several threads.
+struct OpenDatabase
+{
+    QByteArray path;
+    struct stat identity {};
+    MMDB_s database {};
+    ~OpenDatabase() { MMDB_close(&database); }
+};
+
+bool sameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size
+           && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec
+           && a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+constexpr size_t kKeptDatabases = 4;
+
+// The opened database at PATH, or the libmaxminddb status of the failed open.
+std::variant<std::shared_ptr<OpenDatabase>, int> openDatabase(const QByteArray &path)
+{
+    static std::mutex mutex;
+    static std::list<std::shared_ptr<OpenDatabase>> kept;
+    struct stat identity {};
+    if (::stat(path.constData(), &identity) != 0)
+        return int(MMDB_FILE_OPEN_ERROR);
+    {
+        std::lock_guard lock(mutex);
+        for (auto it = kept.begin(); it != kept.end(); ++it) {
+            if ((*it)->path == path) {
+                if (sameFile((*it)->identity, identity))
+                    return *it;
+                kept.erase(it);
+                break;
+            }
+        }
+    }
+    auto opened = std::make_shared<OpenDatabase>();
+    opened->path = path;
+    opened->identity = identity;
+    const int status = MMDB_open(path.constData(), MMDB_MODE_MMAP, &opened->database);
+    if (status != MMDB_SUCCESS) {
+        // Nothing to close: the handle was never opened.
+        opened->database = MMDB_s {};
+        return status;
+    }
+    std::lock_guard lock(mutex);
+    kept.push_front(opened);
+    if (kept.size() > kKeptDatabases)
+        kept.pop_back();
+    return opened;
+}
+
 } // namespace
 
 namespace MaxMindDatabase {
@@ -122,16 +183,16 @@ QString statusText(int code)
 
 LookupOutcome lookup(const QString &path, const QString &address)
 {
-    MMDB_s database;
-    const QByteArray file = path.toLocal8Bit();
-    const int opened = MMDB_open(file.constData(), MMDB_MODE_MMAP, &database);
-    if (opened != MMDB_SUCCESS)
-        return QStringLiteral("Failed to open database: ") + QString::number(opened) + QStringLiteral(" - ")
-               + statusText(opened);
+    const auto opened = openDatabase(path.toLocal8Bit());
+    if (const int *status = std::get_if<int>(&opened))
+        return QStringLiteral("Failed to open database: ") + QString::number(*status) + QStringLiteral(" - ")
+               + statusText(*status);
+    const std::shared_ptr<OpenDatabase> &handle = std::get<std::shared_ptr<OpenDatabase>>(opened);
     int gaiError = 0;
     int mmdbError = 0;
     const QByteArray text = address.toUtf8();
-    const MMDB_lookup_result_s result = MMDB_lookup_string(&database, text.constData(), &gaiError, &mmdbError);
+    const MMDB_lookup_result_s result
+        = MMDB_lookup_string(&handle->database, text.constData(), &gaiError, &mmdbError);
     LookupOutcome outcome = QVariantMap();
     if (gaiError != 0) {
         outcome = QStringLiteral("Failed to lookup: mmdb error ") + QString::number(mmdbError) + QStringLiteral(" (")
@@ -159,7 +220,6 @@ LookupOutcome lookup(const QString &path, const QString &address)
         }
         MMDB_free_entry_data_list(list);
     }
-    MMDB_close(&database);
     return outcome;
 }
 

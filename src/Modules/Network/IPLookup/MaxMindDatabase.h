@@ -7,8 +7,9 @@
 #include <optional>
 #include <variant>
 
-// A MaxMind DB file opened by path (memory-mapped) for one lookup and closed after it, through
-// libmaxminddb. Any thread.
+// MaxMind DB files looked up by path through libmaxminddb (memory-mapped). The file is looked at
+// on every lookup: an opened file is used again only while it is the same file on disk, so a
+// moved, deleted or replaced database fails or is opened afresh. Any thread.
 namespace MaxMindDatabase {
 
 // The text of a libmaxminddb status code, as the tool shows it.

@@ -96,6 +96,24 @@ TEST_F(TestDatabase, FailuresCarryTheLibraryCodes)
     EXPECT_EQ(MaxMindDatabase::statusText(42), QStringLiteral("Unknown error"));
 }
 
+TEST_F(TestDatabase, AReplacedMovedOrDeletedFileIsNeverAnsweredFromTheOldOne)
+{
+    const QString path = s_dir->filePath(QStringLiteral("changing.mmdb"));
+    ASSERT_TRUE(writeTestDatabase(path, sampleDatabaseSpec()));
+    EXPECT_EQ(rowsOf(MaxMindDatabase::lookup(path, QStringLiteral("2.2.2.2"))).size(), 2);
+    const QByteArray other = R"({"networks": [{"network": "2.2.2.0/24", "data": {
+        "country": {"iso_code": "IT", "names": {"en": "Italy"}}}}]})";
+    const QString replacement = s_dir->filePath(QStringLiteral("replacement.mmdb"));
+    ASSERT_TRUE(writeTestDatabase(replacement, other));
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(replacement, path));
+    EXPECT_EQ(rowsOf(MaxMindDatabase::lookup(path, QStringLiteral("2.2.2.2"))),
+              (Rows {{QStringLiteral("Country"), QStringLiteral("Italy")}}));
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_EQ(std::get<QString>(MaxMindDatabase::lookup(path, QStringLiteral("2.2.2.2"))),
+              QStringLiteral("Failed to open database: 1 - File open error"));
+}
+
 TEST(IPLocationRows, DecimalTextIsTheShortestRoundTrip)
 {
     EXPECT_EQ(IPLocationRows::decimalText(37.751), QStringLiteral("37.751"));
