@@ -134,6 +134,30 @@ TEST_F(RemoteCapture, ChecksAnAddressLiteralAsAnAddress)
     EXPECT_TRUE(outcomes.list.first().value().isTrusted) << outcomes.list.first().value().trustMessage.toStdString();
 }
 
+TEST_F(RemoteCapture, NamesTheHostInTheHandshakeButNeverAnAddress)
+{
+    // The server refuses any named host but other.example, and lets a nameless hello through.
+    const Certificate leaf = makeCertificate(leafFor({QStringLiteral("localhost")}, {QStringLiteral("127.0.0.1")}),
+                                             makeKey(KeyKind::ec256), &m_intermediate);
+    ASSERT_TRUE(write(path("sni.pem"), leaf.pem()));
+    ASSERT_TRUE(write(path("sni.key"), leaf.key.pem()));
+    TLSServer server(path("sni.pem"), path("sni.key"), path("intermediate.pem"),
+                     {QStringLiteral("-servername"), QStringLiteral("other.example"), QStringLiteral("-servername_fatal"),
+                      QStringLiteral("-cert2"), path("sni.pem"), QStringLiteral("-key2"), path("sni.key")});
+    ASSERT_TRUE(server.isListening());
+    RemoteCertificateInspector inspector;
+    Outcomes outcomes;
+    inspector.inspect(QStringLiteral("localhost"), server.port(), outcomes.receiver(1));
+    ASSERT_TRUE(outcomes.waitFor(1, 10000));
+    ASSERT_FALSE(outcomes.list.at(0).ok());
+    EXPECT_EQ(outcomes.list.at(0).error().errorDescription(),
+              QStringLiteral("Connection failed: The TLS handshake failed (tlsv1 unrecognized name)."));
+    inspector.inspect(QStringLiteral("127.0.0.1"), server.port(), outcomes.receiver(2));
+    ASSERT_TRUE(outcomes.waitFor(2, 10000));
+    ASSERT_TRUE(outcomes.list.at(1).ok());
+    EXPECT_TRUE(outcomes.list.at(1).value().isTrusted);
+}
+
 TEST_F(RemoteCapture, AWrongNameOrAnExpiredLeafIsAResultThatIsNotTrusted)
 {
     Spec expired = leafFor({QStringLiteral("localhost")});

@@ -155,7 +155,8 @@ quint16 freePort()
     return server.serverPort();
 }
 
-TLSServer::TLSServer(const QString &certFile, const QString &keyFile, const QString &chainFile)
+TLSServer::TLSServer(const QString &certFile, const QString &keyFile, const QString &chainFile,
+                     const QStringList &extraArguments)
 {
     for (int attempt = 0; attempt < 3 && !m_listening; ++attempt) {
         m_port = freePort();
@@ -165,6 +166,7 @@ TLSServer::TLSServer(const QString &certFile, const QString &keyFile, const QStr
                                certFile, QStringLiteral("-key"), keyFile, QStringLiteral("-quiet")};
         if (!chainFile.isEmpty())
             arguments << QStringLiteral("-cert_chain") << chainFile;
+        arguments << extraArguments;
         m_process.start(QStringLiteral("openssl"), arguments);
         if (!m_process.waitForStarted(5000))
             continue;

@@ -64,7 +64,8 @@ bool write(const QString &path, const QByteArray &bytes);
 class TLSServer
 {
 public:
-    TLSServer(const QString &certFile, const QString &keyFile, const QString &chainFile = {});
+    TLSServer(const QString &certFile, const QString &keyFile, const QString &chainFile = {},
+              const QStringList &extraArguments = {});
     ~TLSServer();
     [[nodiscard]] bool isListening() const { return m_listening; }
     [[nodiscard]] quint16 port() const { return m_port; }
