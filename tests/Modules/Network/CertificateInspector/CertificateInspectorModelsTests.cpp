@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -28,6 +30,9 @@ struct ValidityCase
     CertificateValidity validity;
     std::optional<qint64> days;
 };
+
+// Names the case in test output.
+[[maybe_unused]] void PrintTo(const ValidityCase &c, std::ostream *os) { *os << c.name; }
 
 class Validity : public testing::TestWithParam<ValidityCase> { };
 

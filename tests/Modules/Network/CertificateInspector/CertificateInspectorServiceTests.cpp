@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -18,6 +20,9 @@ struct HostCase
     QString input;
     std::optional<QString> host;
 };
+
+// Names the case in test output.
+[[maybe_unused]] void PrintTo(const HostCase &c, std::ostream *os) { *os << c.name; }
 
 class NormalizedHost : public testing::TestWithParam<HostCase> { };
 
@@ -57,6 +62,9 @@ struct PortCase
     QString input;
     std::optional<quint16> port;
 };
+
+// Names the case in test output.
+[[maybe_unused]] void PrintTo(const PortCase &c, std::ostream *os) { *os << c.name; }
 
 class ParsedPort : public testing::TestWithParam<PortCase> { };
 
@@ -177,6 +185,9 @@ struct AlgorithmCase
     const char *signature;
     const char *publicKey;
 };
+
+// Names the case in test output.
+[[maybe_unused]] void PrintTo(const AlgorithmCase &c, std::ostream *os) { *os << c.name; }
 
 class SignatureAndKey : public testing::TestWithParam<AlgorithmCase> { };
 

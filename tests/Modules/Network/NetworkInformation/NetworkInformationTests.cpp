@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using testing_support::LoopbackHttpServer;
 using testing_support::waitUntil;
 namespace NI = NetworkInformation;
@@ -42,6 +44,9 @@ struct SelectionCase
     std::optional<QString> route;
     std::optional<std::pair<QString, QString>> chosen;
 };
+
+// Names the case in test output.
+[[maybe_unused]] void PrintTo(const SelectionCase &c, std::ostream *os) { *os << c.name; }
 
 class InterfaceSelection : public testing::TestWithParam<SelectionCase> { };
 
