@@ -23,6 +23,8 @@ APT_PACKAGES=(
   # outside programs the benchmarks run beside ours
   hyperfine xxd bsdextrautils rhash python3-fake-factory python3-croniter systemd wdiff cmark-gfm
   sqlite3 curl
+  mmdb-bin # mmdblookup, beside the IP location lookup
+  libmaxmind-db-writer-perl # writes the IP location tests' databases
   bind9-dnsutils # dig, beside the DNS lookup and the propagation check
   # word lists
   diceware

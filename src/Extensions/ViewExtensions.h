@@ -2,9 +2,14 @@
 
 #include <QColor>
 #include <QPalette>
+#include <QString>
 
 #include <functional>
 
+class QFrame;
+class QHBoxLayout;
+class QLabel;
+class QVBoxLayout;
 class QWidget;
 
 namespace ViewExtensions {
@@ -27,5 +32,23 @@ void derivePalette(QWidget *widget,
 // WIDGET and its children paint their background in the text background colour (Base), as a
 // content area does, following switches.
 void useContentBackground(QWidget *widget);
+
+// A one-point horizontal rule in the palette's mid colour, between a tool's inputs and results.
+[[nodiscard]] QFrame *horizontalDivider(QWidget *parent);
+
+// A label that shows TEXT as plain text, never as rich text (values from files and networks).
+[[nodiscard]] QLabel *plainLabel(const QString &text, QWidget *parent);
+// The semibold title above a form section; the first section has no space above it.
+[[nodiscard]] QLabel *sectionHeader(const QString &title, bool isFirst, QWidget *parent);
+
+// A tool's page: VIEW's margin-less column, whose first row is a toolbar holding one expanding
+// row for the tool's items.
+struct ToolPage
+{
+    QVBoxLayout *root = nullptr;
+    QWidget *bar = nullptr;
+    QHBoxLayout *items = nullptr;
+};
+[[nodiscard]] ToolPage makeToolPage(QWidget *view);
 
 } // namespace ViewExtensions

@@ -126,6 +126,10 @@ const std::map<QString, IconProvider::Mapping> &mappings()
             {"minus.circle", "circle-minus"},
             {"stop.circle.fill", "circle-stop"},
             {"map", "map"},
+            // the IP location and network information tools
+            {"arrow.right.circle", "circle-arrow-right"},
+            {"icons8-copy", "copy"},
+            {"icons8-refresh", "refresh-cw"},
         };
         std::map<QString, IconProvider::Mapping> result;
         for (const auto &[name, lucide] : outlines)

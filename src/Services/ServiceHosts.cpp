@@ -20,6 +20,11 @@ QString webServiceBaseURL()
     return baseURL(kWebServiceKey, QStringLiteral("https://brindlex.app"));
 }
 
+QString publicAddressServiceURL()
+{
+    return baseURL(kPublicAddressKey, QStringLiteral("https://checkip.amazonaws.com"));
+}
+
 QString anthropicBaseURL()
 {
     return baseURL(kAnthropicKey, QStringLiteral("https://api.anthropic.com"));

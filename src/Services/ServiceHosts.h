@@ -19,7 +19,14 @@ inline constexpr const char *kEncodingsStoreKey = "tokenizer.encodingsBaseURL";
 // IANA's RDAP bootstrap registry: "https://data.iana.org".
 inline constexpr const char *kRDAPBootstrapKey = "rdap.bootstrapBaseURL";
 
+// The public-address service (a plain-text what-is-my-IP answer), the whole address:
+// "https://checkip.amazonaws.com".
+inline constexpr const char *kPublicAddressKey = "network.publicAddressURL";
+// The product web site that documentation paths are added to: "https://brindlex.app".
+inline constexpr const char *kProductWebsiteKey = "productWebsite.baseURL";
+
 [[nodiscard]] QString webServiceBaseURL();
+[[nodiscard]] QString publicAddressServiceURL();
 [[nodiscard]] QString anthropicBaseURL();
 [[nodiscard]] QString geminiBaseURL();
 [[nodiscard]] QString encodingsStoreBaseURL();

@@ -1,5 +1,8 @@
 #include "Components/MarkdownRendering/MarkdownRenderer.h"
 
+#include <QFile>
+#include <QStringDecoder>
+
 #include <cmark-gfm-core-extensions.h>
 #include <cmark-gfm.h>
 
@@ -36,6 +39,19 @@ QString escaped(const QString &text)
 } // namespace
 
 namespace MarkdownRenderer {
+
+std::optional<QString> bundledDocument(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(file.readAll());
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
 
 QString headingAnchor(const QString &plainText)
 {

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // GitHub-flavoured Markdown (tables, strikethrough, autolinks, task lists) rendered to HTML
 // with cmark-gfm, raw HTML left out, every heading given the identity its plain text makes
 // (headingAnchor()) so a page can be scrolled to it. Shared by the tools that show Markdown
@@ -13,6 +15,9 @@ namespace MarkdownRenderer {
 // lower-cased, joined with "-" (empty pieces kept): "Character Escapes" gives
 // "character-escapes", "Grouping  Constructs" gives "grouping--constructs".
 [[nodiscard]] QString headingAnchor(const QString &plainText);
+
+// The UTF-8 text of the resource at PATH; nothing when it is missing or not UTF-8.
+[[nodiscard]] std::optional<QString> bundledDocument(const QString &path);
 
 // The document's body HTML; HEADING_ANCHORS receives the identities in document order.
 [[nodiscard]] QString renderBody(const QString &markdown, QStringList *headingAnchors = nullptr);

@@ -4,7 +4,7 @@
 #include "Components/PaletteIcons.h"
 #include "Components/ViewKit/CenteredLoadingView.h"
 #include "Components/ViewKit/StatusBannerView.h"
-#include "Modules/Data/JSON/JSONQueryHelpView.h"
+#include "Components/MarkdownRendering/MarkdownHelpSheet.h"
 #include "Platform/UserDefaults.h"
 #include "Settings/SettingsManager.h"
 #include "Theme/ThemeManager.h"
@@ -201,7 +201,10 @@ void JSONQueryTabView::showHelp()
         QDesktopServices::openUrl(QUrl(jmesPathTutorialURL()));
         return;
     }
-    auto *help = new JSONQueryHelpView(this);
+    auto *help = new MarkdownHelpSheet(QStringLiteral("What is JSONPath"),
+                                       MarkdownHelpSheet::helpText(QStringLiteral(":/JSON/JSONPathHelp.md")),
+                                       QSize(640, 480), this);
+    help->setObjectName(QStringLiteral("jsonQueryHelp"));
     help->setAttribute(Qt::WA_DeleteOnClose);
     help->setWindowModality(Qt::WindowModal);
     help->open();

@@ -7,6 +7,7 @@
 #include "Extensions/FileManagerStorage.h"
 #include "Extensions/NotificationNames.h"
 #include "Extensions/SystemColors.h"
+#include "Extensions/ViewExtensions.h"
 #include "Modules/Network/DNS/DNSServiceResolver.h"
 #include "Platform/AtomicFile.h"
 #include "Platform/NotificationCenter.h"
@@ -188,12 +189,7 @@ DNSLookupView::DNSLookupView(const QString &windowID, DNSHostnameBinding *hostna
     formRow->addStretch(1);
     root->addLayout(formRow);
 
-    auto *divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    divider->setFixedHeight(1);
-    divider->setForegroundRole(QPalette::Mid);
-    root->addWidget(divider);
+    root->addWidget(ViewExtensions::horizontalDivider(this));
 
     m_results = new QStackedWidget(this);
     m_loading = new QWidget(m_results);
