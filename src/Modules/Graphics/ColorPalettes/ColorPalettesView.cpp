@@ -130,7 +130,9 @@ ColorPalettesView::ColorPalettesView(PaletteStorage &storage, QWidget *parent)
     });
     connect(m_viewModel, &ColorPalettesViewModel::displayModeChanged, this, [this] {
         m_format->setCurrentIndex(int(ColorDisplayModes::allCases().indexOf(m_viewModel->displayMode())));
-        rebuild();
+        // Tiles draw their text in the current notation: a repaint is all a switch needs.
+        for (PaletteSectionView *section : m_sections)
+            section->grid()->update();
     });
     connect(&storage, &PaletteStorage::palettesChanged, this, [this] {
         // Rebuilt on the next turn: the change may come from inside a tile's own drag.
@@ -188,8 +190,7 @@ void ColorPalettesView::refreshDragState()
     const std::optional<QUuid> dragging = m_viewModel->draggingPaletteId();
     for (PaletteSectionView *section : m_sections) {
         section->setDimmed(dragging == section->paletteId());
-        for (ColorSwatchTile *tile : section->tiles())
-            tile->update();
+        section->grid()->update();
     }
 }
 

@@ -1,6 +1,5 @@
 #include "Modules/Graphics/ColorPalettes/PaletteSectionView.h"
 
-#include "Components/AdaptiveGridLayout.h"
 #include "Components/PaletteIcons.h"
 #include "Components/ViewKit/TextInputSheet.h"
 #include "Extensions/SystemColors.h"
@@ -19,7 +18,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QHelpEvent>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 using FileFormat = ColorPalettesViewModel::FileFormat;
@@ -28,6 +29,7 @@ using CodeExport = ColorPalettesViewModel::CodeExport;
 namespace {
 
 constexpr int kTile = 70;
+constexpr int kGap = 8;
 
 // The application's one colour panel. Whoever opens it last receives its colour.
 QColorDialog &sharedColorPanel()
@@ -55,58 +57,6 @@ void openColorPanel(const QColor &start, std::function<void(const QColor &)> onC
     panel.activateWindow();
 }
 
-// The dashed "Add" tile at the end of a palette's colours.
-class AddColorButton final : public QWidget
-{
-public:
-    AddColorButton(std::function<void()> onTap, QWidget *parent)
-        : QWidget(parent), m_onTap(std::move(onTap))
-    {
-        setFixedWidth(kTile);
-        setFixedHeight(kTile + 4 + fontMetrics().height());
-        setCursor(Qt::PointingHandCursor);
-        setToolTip(QStringLiteral("Pick a color to add"));
-        setAccessibleName(QStringLiteral("Add"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QColor secondary = SystemColors::secondaryLabel(palette());
-        QPainterPath path;
-        path.addRoundedRect(QRectF(0.5, 0.5, kTile - 1, kTile - 1), 8, 8);
-        QColor fill = secondary;
-        fill.setAlphaF(0.1f);
-        p.fillPath(path, fill);
-        QColor dash = secondary;
-        dash.setAlphaF(0.3f);
-        QPen pen(dash, 1);
-        pen.setDashPattern({4, 4});
-        p.setPen(pen);
-        p.drawPath(path);
-        p.setPen(QPen(secondary, 1.5));
-        const QPointF c(kTile / 2.0, kTile / 2.0);
-        p.drawLine(c + QPointF(-6, 0), c + QPointF(6, 0));
-        p.drawLine(c + QPointF(0, -6), c + QPointF(0, 6));
-        QFont caption = font();
-        caption.setPointSizeF(caption.pointSizeF() * 0.85);
-        p.setFont(caption);
-        p.setPen(secondary);
-        p.drawText(QRect(0, kTile + 4, kTile, height() - kTile - 4), Qt::AlignHCenter | Qt::AlignTop,
-                   QStringLiteral("Add"));
-    }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_onTap();
-    }
-
-private:
-    std::function<void()> m_onTap;
-};
-
 TextInputSheet *nameSheet(const QString &title, const QString &message, const QString &initial,
                           std::function<void(const QString &)> onConfirm, QWidget *parent,
                           QWidget *icon = nullptr)
@@ -129,160 +79,279 @@ TextInputSheet *nameSheet(const QString &title, const QString &message, const QS
 
 } // namespace
 
-ColorSwatchTile::ColorSwatchTile(const PaletteColor &color, qsizetype index,
-                                 PaletteSectionView *section, ColorPalettesViewModel *model,
-                                 QWidget *parent)
-    : QWidget(parent), m_color(color), m_index(index), m_section(section), m_model(model)
+PaletteSwatchGrid::PaletteSwatchGrid(const ColorPalette &palette, PaletteSectionView *section,
+                                     ColorPalettesViewModel *model, QWidget *parent)
+    : QWidget(parent), m_colors(palette.colors), m_section(section), m_model(model)
 {
-    setFixedWidth(kTile);
     QFont caption = font();
     caption.setPointSizeF(caption.pointSizeF() * 0.8);
     setFont(caption);
-    setFixedHeight(kTile + 8 + fontMetrics().height());
     setAcceptDrops(true);
-    setCursor(Qt::PointingHandCursor);
-    setToolTip(QStringLiteral("Click to copy ") + displayText());
-    setAccessibleName(displayText());
+    setMouseTracking(true);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
-ColorReorderDrag &ColorSwatchTile::drag() const
+ColorReorderDrag &PaletteSwatchGrid::drag() const
 {
     return m_model->colorDrag(m_section->paletteId());
 }
 
-QString ColorSwatchTile::displayText() const
+int PaletteSwatchGrid::columns(int width) const
 {
-    return m_model->displayText(m_color);
+    return std::max(1, (width + kGap) / (kTile + kGap));
 }
 
-void ColorSwatchTile::paintEvent(QPaintEvent *)
+int PaletteSwatchGrid::tileHeight() const
+{
+    return kTile + 8 + fontMetrics().height();
+}
+
+QRect PaletteSwatchGrid::tileRect(qsizetype index) const
+{
+    const int perRow = columns(width());
+    const int row = int(index / perRow);
+    const int column = int(index % perRow);
+    return QRect(column * (kTile + kGap), row * (tileHeight() + kGap), kTile, tileHeight());
+}
+
+int PaletteSwatchGrid::heightForWidth(int width) const
+{
+    const qsizetype cells = m_colors.size() + 1;
+    const int rows = int((cells + columns(width) - 1) / columns(width));
+    return rows * tileHeight() + (rows - 1) * kGap;
+}
+
+QSize PaletteSwatchGrid::sizeHint() const
+{
+    return {6 * (kTile + kGap), heightForWidth(std::max(width(), 6 * (kTile + kGap)))};
+}
+
+std::optional<qsizetype> PaletteSwatchGrid::tileAt(const QPoint &point) const
+{
+    const int perRow = columns(width());
+    if (point.x() < 0 || point.y() < 0)
+        return std::nullopt;
+    const int column = point.x() / (kTile + kGap);
+    const int row = point.y() / (tileHeight() + kGap);
+    if (column >= perRow)
+        return std::nullopt;
+    const qsizetype index = qsizetype(row) * perRow + column;
+    if (index > m_colors.size() || !tileRect(index).contains(point))
+        return std::nullopt;
+    return index;
+}
+
+QString PaletteSwatchGrid::displayText(qsizetype index) const
+{
+    return m_model->displayText(m_colors[index]);
+}
+
+void PaletteSwatchGrid::paintAddTile(QPainter &p, const QRect &rect) const
+{
+    const QColor secondary = SystemColors::secondaryLabel(palette());
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect.left() + 0.5, rect.top() + 0.5, kTile - 1, kTile - 1), 8, 8);
+    QColor fill = secondary;
+    fill.setAlphaF(0.1f);
+    p.fillPath(path, fill);
+    QColor dash = secondary;
+    dash.setAlphaF(0.3f);
+    QPen pen(dash, 1);
+    pen.setDashPattern({4, 4});
+    p.setPen(pen);
+    p.drawPath(path);
+    p.setPen(QPen(secondary, 1.5));
+    const QPointF c(rect.left() + kTile / 2.0, rect.top() + kTile / 2.0);
+    p.drawLine(c + QPointF(-6, 0), c + QPointF(6, 0));
+    p.drawLine(c + QPointF(0, -6), c + QPointF(0, 6));
+    p.setPen(secondary);
+    p.drawText(QRect(rect.left(), rect.top() + kTile + 4, kTile, rect.height() - kTile - 4),
+               Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("Add"));
+}
+
+void PaletteSwatchGrid::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const ColorReorderDrag &state = drag();
-    p.setOpacity(state.draggingIndex() == m_index ? 0.5 : 1.0);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(1, 1, kTile - 2, kTile - 2), 8, 8);
-    p.fillPath(path, TailwindColorTable::colorFromHex(m_color.hex));
-    if (state.dropTargetIndex() == m_index)
-        p.setPen(QPen(SystemColors::accent(palette()), 2));
-    else
-        p.setPen(QPen(QColor(0, 0, 0, 26), 1));
-    p.drawPath(path);
-    p.setPen(SystemColors::secondaryLabel(palette()));
-    const QRect label(0, kTile + 8, kTile, height() - kTile - 8);
-    p.drawText(label, Qt::AlignHCenter | Qt::AlignTop,
-               fontMetrics().elidedText(displayText(), Qt::ElideRight, kTile));
+    const QColor secondary = SystemColors::secondaryLabel(palette());
+    const QColor accent = SystemColors::accent(palette());
+    // Only the rows in sight are drawn: a long palette is mostly scrolled away.
+    const QRect wanted = event->rect() & visibleRegion().boundingRect();
+    const int rowHeight = tileHeight() + kGap;
+    const qsizetype perRow = columns(width());
+    const qsizetype first = std::max(0, wanted.top() / rowHeight) * perRow;
+    const qsizetype last = std::min<qsizetype>(m_colors.size(), (wanted.bottom() / rowHeight + 1) * perRow);
+    for (qsizetype i = first; i <= last; ++i) {
+        const QRect r = tileRect(i);
+        if (!wanted.intersects(r))
+            continue;
+        if (i == m_colors.size()) {
+            p.setOpacity(1.0);
+            paintAddTile(p, r);
+            continue;
+        }
+        p.setOpacity(state.draggingIndex() == i ? 0.5 : 1.0);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(r.left() + 1, r.top() + 1, kTile - 2, kTile - 2), 8, 8);
+        p.fillPath(path, TailwindColorTable::colorFromHex(m_colors[i].hex));
+        p.setPen(state.dropTargetIndex() == i ? QPen(accent, 2) : QPen(QColor(0, 0, 0, 26), 1));
+        p.drawPath(path);
+        p.setPen(secondary);
+        p.drawText(QRect(r.left(), r.top() + kTile + 8, kTile, r.height() - kTile - 8),
+                   Qt::AlignHCenter | Qt::AlignTop,
+                   fontMetrics().elidedText(displayText(i), Qt::ElideRight, kTile));
+    }
 }
 
-void ColorSwatchTile::mousePressEvent(QMouseEvent *event)
+void PaletteSwatchGrid::mousePressEvent(QMouseEvent *event)
 {
-    m_pressed = event->button() == Qt::LeftButton;
+    m_pressed = event->button() == Qt::LeftButton ? tileAt(event->position().toPoint())
+                                                  : std::nullopt;
     m_pressPoint = event->position().toPoint();
 }
 
-void ColorSwatchTile::mouseMoveEvent(QMouseEvent *event)
+void PaletteSwatchGrid::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!m_pressed || !(event->buttons() & Qt::LeftButton)
+    setCursor(tileAt(event->position().toPoint()) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (!m_pressed || *m_pressed >= m_colors.size() || !(event->buttons() & Qt::LeftButton)
         || (event->position().toPoint() - m_pressPoint).manhattanLength()
             < QApplication::startDragDistance())
         return;
-    m_pressed = false;
+    const qsizetype index = *m_pressed;
+    m_pressed.reset();
     auto *mime = new QMimeData;
-    mime->setText(drag().start(m_index));
-    // The drag belongs to the screen: a move rebuilds the sections, this tile among them.
+    mime->setText(drag().start(index));
+    // The drag belongs to the window: a move rebuilds the sections, this grid among them.
     auto *dragging = new QDrag(window());
     dragging->setMimeData(mime);
     update();
     const QUuid id = m_section->paletteId();
     ColorPalettesViewModel *model = m_model;
     dragging->exec(Qt::MoveAction);
-    // However it ended, nothing stays dragged (this tile may be gone after a move).
+    // However it ended, nothing stays dragged.
     model->colorDragEnded(id);
 }
 
-void ColorSwatchTile::mouseReleaseEvent(QMouseEvent *event)
+void PaletteSwatchGrid::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (m_pressed && rect().contains(event->position().toPoint()))
-        m_model->copyColor(m_section->paletteId(), m_index);
-    m_pressed = false;
+    const std::optional<qsizetype> pressed = m_pressed;
+    m_pressed.reset();
+    if (!pressed || tileAt(event->position().toPoint()) != pressed)
+        return;
+    if (*pressed == m_colors.size())
+        m_section->openAddColorPanel();
+    else
+        m_model->copyColor(m_section->paletteId(), *pressed);
 }
 
-QMenu *ColorSwatchTile::buildMenu(QWidget *parent)
+QMenu *PaletteSwatchGrid::buildMenu(qsizetype index, QWidget *parent)
 {
     auto *menu = new QMenu(parent);
     const QUuid id = m_section->paletteId();
-    const qsizetype index = m_index;
     ColorPalettesViewModel *model = m_model;
     menu->addAction(QStringLiteral("Copy ") + ColorDisplayModes::rawValue(model->displayMode()),
                     this, [model, id, index] { model->copyColor(id, index); });
     menu->addSeparator();
-    menu->addAction(QStringLiteral("Edit"), this, [this] { m_section->editColor(m_index); });
-    menu->addAction(QStringLiteral("Rename"), this, &ColorSwatchTile::rename);
+    menu->addAction(QStringLiteral("Edit"), this, [this, index] { m_section->editColor(index); });
+    menu->addAction(QStringLiteral("Rename"), this, [this, index] { rename(index); });
     menu->addSeparator();
     menu->addAction(QStringLiteral("Delete"), this,
                     [model, id, index] { model->storage().removeColor(index, id); });
     return menu;
 }
 
-void ColorSwatchTile::contextMenuEvent(QContextMenuEvent *event)
+void PaletteSwatchGrid::contextMenuEvent(QContextMenuEvent *event)
 {
-    QMenu *menu = buildMenu(this);
+    const std::optional<qsizetype> index = tileAt(event->pos());
+    if (!index || *index >= m_colors.size())
+        return;
+    QMenu *menu = buildMenu(*index, this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
 }
 
-void ColorSwatchTile::rename()
+bool PaletteSwatchGrid::event(QEvent *event)
 {
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const std::optional<qsizetype> index = tileAt(help->pos());
+        if (!index)
+            QToolTip::hideText();
+        else if (*index == m_colors.size())
+            QToolTip::showText(help->globalPos(), QStringLiteral("Pick a color to add"), this);
+        else
+            QToolTip::showText(help->globalPos(),
+                               QStringLiteral("Click to copy ") + displayText(*index), this);
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void PaletteSwatchGrid::rename(qsizetype index)
+{
+    if (index < 0 || index >= m_colors.size())
+        return;
+    const PaletteColor &color = m_colors[index];
     auto *icon = new QLabel;
     icon->setFixedSize(56, 56);
     icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;")
-                            .arg(TailwindColorTable::colorFromHex(m_color.hex).name(QColor::HexArgb)));
+                            .arg(TailwindColorTable::colorFromHex(color.hex).name(QColor::HexArgb)));
     const QUuid id = m_section->paletteId();
-    const qsizetype index = m_index;
     ColorPalettesViewModel *model = m_model;
     nameSheet(QStringLiteral("Rename Color"), QStringLiteral("Enter a new name for this color."),
-              ColorPalettesViewModel::displayName(m_color),
+              ColorPalettesViewModel::displayName(color),
               [model, id, index](const QString &name) { model->storage().renameColor(index, name, id); },
               window(), icon);
 }
 
-void ColorSwatchTile::dragEnterEvent(QDragEnterEvent *event)
+void PaletteSwatchGrid::dragEnterEvent(QDragEnterEvent *event)
 {
     if (!drag().validateDrop() || !event->mimeData()->hasText()) {
         event->ignore();
         return;
     }
-    drag().entered(m_index);
     event->setDropAction(Qt::MoveAction);
     event->accept();
-    m_section->update();
-    for (ColorSwatchTile *tile : m_section->tiles())
-        tile->update();
 }
 
-void ColorSwatchTile::dragMoveEvent(QDragMoveEvent *event)
+void PaletteSwatchGrid::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (drag().validateDrop()) {
-        event->setDropAction(Qt::MoveAction);
-        event->accept();
-    } else {
+    if (!drag().validateDrop()) {
         event->ignore();
+        return;
     }
+    const std::optional<qsizetype> index = tileAt(event->position().toPoint());
+    const std::optional<qsizetype> before = drag().dropTargetIndex();
+    if (before && before != index)
+        drag().exited(*before);
+    if (index && *index < m_colors.size())
+        drag().entered(*index);
+    if (before != drag().dropTargetIndex())
+        update();
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
 }
 
-void ColorSwatchTile::dragLeaveEvent(QDragLeaveEvent *)
+void PaletteSwatchGrid::dragLeaveEvent(QDragLeaveEvent *)
 {
-    drag().exited(m_index);
+    if (const std::optional<qsizetype> target = drag().dropTargetIndex())
+        drag().exited(*target);
     update();
 }
 
-void ColorSwatchTile::dropEvent(QDropEvent *event)
+void PaletteSwatchGrid::dropEvent(QDropEvent *event)
 {
-    if (m_model->performColorDrop(m_section->paletteId(), m_index))
+    const std::optional<qsizetype> index = tileAt(event->position().toPoint());
+    if (index && *index < m_colors.size()
+        && m_model->performColorDrop(m_section->paletteId(), *index))
         event->acceptProposedAction();
-    else
+    else {
+        // Dropped between tiles or on the add tile: no move, and the drag is over.
+        m_model->colorDragEnded(m_section->paletteId());
         event->ignore();
+    }
+    update();
 }
 
 PaletteSectionView::PaletteSectionView(const ColorPalette &palette, ColorPalettesView *screen,
@@ -349,17 +418,8 @@ PaletteSectionView::PaletteSectionView(const ColorPalette &palette, ColorPalette
     header->addStretch(1);
     layout->addWidget(m_header);
 
-    auto *content = new QWidget(this);
-    auto *grid = new AdaptiveGridLayout(kTile, 8, content);
-    grid->setContentsMargins(0, 0, 0, 0);
-    for (qsizetype i = 0; i < palette.colors.size(); ++i) {
-        auto *tile = new ColorSwatchTile(palette.colors[i], i, this, model(), content);
-        m_tiles.append(tile);
-        grid->addWidget(tile);
-    }
-    m_addTile = new AddColorButton([this] { openAddColorPanel(); }, content);
-    grid->addWidget(m_addTile);
-    layout->addWidget(content);
+    m_grid = new PaletteSwatchGrid(palette, this, model(), this);
+    layout->addWidget(m_grid);
 }
 
 ColorPalettesViewModel *PaletteSectionView::model() const

@@ -7,7 +7,7 @@
 class ColorPalettesView;
 class QLabel;
 class QToolButton;
-class ColorSwatchTile;
+class PaletteSwatchGrid;
 
 // One palette on the palettes screen: its name with a menu that shows under the pointer (add,
 // pick, copy as code, export, rename, delete), and its colours as tiles ending in an add tile.
@@ -23,8 +23,7 @@ public:
     [[nodiscard]] const QUuid &paletteId() const { return m_paletteId; }
     [[nodiscard]] QLabel *nameLabel() const { return m_name; }
     [[nodiscard]] QToolButton *menuButton() const { return m_menuButton; }
-    [[nodiscard]] QList<ColorSwatchTile *> tiles() const { return m_tiles; }
-    [[nodiscard]] QWidget *addTile() const { return m_addTile; }
+    [[nodiscard]] PaletteSwatchGrid *grid() const { return m_grid; }
     [[nodiscard]] QMenu *paletteMenu() const;
 
     void openAddColorPanel();
@@ -50,28 +49,35 @@ private:
     QLabel *m_name = nullptr;
     QToolButton *m_menuButton = nullptr;
     QWidget *m_header = nullptr;
-    QList<ColorSwatchTile *> m_tiles;
-    QWidget *m_addTile = nullptr;
+    PaletteSwatchGrid *m_grid = nullptr;
     QPoint m_pressPoint;
     bool m_pressedOnHeader = false;
     bool m_dimmed = false;
 };
 
-// One colour of a palette: a 70-point tile over its text in the chosen notation. A click copies
-// it; its menu copies, edits in the colour panel, renames and deletes; it drags within its
-// palette.
-class ColorSwatchTile final : public QWidget
+// A palette's colours as 70-point tiles over their text in the chosen notation, ending in the
+// dashed add tile; one widget draws them all, so a large palette stays quick to show. A click
+// copies a colour; its menu copies, edits in the colour panel, renames and deletes; a colour
+// drags within its palette.
+class PaletteSwatchGrid final : public QWidget
 {
     Q_OBJECT
 
 public:
-    ColorSwatchTile(const PaletteColor &color, qsizetype index, PaletteSectionView *section,
-                    ColorPalettesViewModel *model, QWidget *parent = nullptr);
+    PaletteSwatchGrid(const ColorPalette &palette, PaletteSectionView *section,
+                      ColorPalettesViewModel *model, QWidget *parent = nullptr);
 
-    [[nodiscard]] qsizetype index() const { return m_index; }
-    [[nodiscard]] QString displayText() const;
-    [[nodiscard]] QMenu *buildMenu(QWidget *parent);
-    void rename();
+    [[nodiscard]] qsizetype colorCount() const { return m_colors.size(); }
+    [[nodiscard]] QString displayText(qsizetype index) const;
+    // The tile of colour INDEX; the add tile is the one after the last colour.
+    [[nodiscard]] QRect tileRect(qsizetype index) const;
+    [[nodiscard]] std::optional<qsizetype> tileAt(const QPoint &point) const;
+    [[nodiscard]] QMenu *buildMenu(qsizetype index, QWidget *parent);
+    void rename(qsizetype index);
+
+    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+    [[nodiscard]] int heightForWidth(int width) const override;
+    [[nodiscard]] QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -83,14 +89,17 @@ protected:
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     [[nodiscard]] ColorReorderDrag &drag() const;
+    [[nodiscard]] int columns(int width) const;
+    [[nodiscard]] int tileHeight() const;
+    void paintAddTile(QPainter &painter, const QRect &rect) const;
 
-    PaletteColor m_color;
-    qsizetype m_index;
+    QList<PaletteColor> m_colors;
     PaletteSectionView *m_section;
     ColorPalettesViewModel *m_model;
     QPoint m_pressPoint;
-    bool m_pressed = false;
+    std::optional<qsizetype> m_pressed;
 };

@@ -61,7 +61,7 @@ TEST_F(ColorPalettesViewTest, SeedsOnFirstShowAndListsEveryPalette)
     settle();
     ASSERT_EQ(view->sections().size(), 4);
     EXPECT_EQ(view->sections().first()->nameLabel()->text(), QStringLiteral("Monochrome"));
-    EXPECT_EQ(view->sections().first()->tiles().size(), 5);
+    EXPECT_EQ(view->sections().first()->grid()->colorCount(), 5);
     for (const PaletteSectionView *section : view->sections())
         storage.deletePalette(section->paletteId());
     settle();
@@ -71,18 +71,20 @@ TEST_F(ColorPalettesViewTest, SeedsOnFirstShowAndListsEveryPalette)
 TEST_F(ColorPalettesViewTest, TheFormatPickerChangesEveryTilesText)
 {
     settle();
-    ColorSwatchTile *tile = view->sections().first()->tiles().first();
-    EXPECT_EQ(tile->displayText(), QStringLiteral("#111111"));
+    PaletteSwatchGrid *grid = view->sections().first()->grid();
+    EXPECT_EQ(grid->displayText(0), QStringLiteral("#111111"));
     view->formatPicker()->setCurrentIndex(1);
     Q_EMIT view->formatPicker()->activated(1);
     settle();
-    tile = view->sections().first()->tiles().first();
-    EXPECT_EQ(tile->displayText(), QStringLiteral("17, 17, 17"));
-    QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(30, 30));
+    EXPECT_EQ(grid->displayText(0), QStringLiteral("17, 17, 17"));
+    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->tileRect(0).center());
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("17, 17, 17"));
-    QMenu *menu = tile->buildMenu(view.get());
+    QMenu *menu = grid->buildMenu(0, view.get());
     EXPECT_EQ(menu->actions().first()->text(), QStringLiteral("Copy RGB"));
     delete menu;
+    // The tile after the last colour is the add tile.
+    EXPECT_EQ(grid->tileAt(grid->tileRect(5).center()), 5);
+    EXPECT_EQ(grid->tileAt(grid->tileRect(0).bottomRight() + QPoint(4, 0)), std::nullopt);
 }
 
 TEST_F(ColorPalettesViewTest, ThePaletteMenuCopiesCodeAndDeletes)
@@ -137,7 +139,7 @@ TEST_F(ColorPalettesViewTest, AddColorAppendsWhiteForTheColourPanel)
     settle();
     PaletteSectionView *section = view->sections().first();
     const QUuid id = section->paletteId();
-    section->openAddColorPanel();
+    QTest::mouseClick(section->grid(), Qt::LeftButton, {}, section->grid()->tileRect(5).center());
     settle();
     const ColorPalette *palette = storage.palette(id);
     ASSERT_EQ(palette->colors.size(), 6);
