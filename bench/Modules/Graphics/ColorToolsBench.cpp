@@ -104,8 +104,5 @@ BENCHMARK(BM_PalettesScreenRedraw1000Swatches)->Arg(1)->Arg(0)->Unit(benchmark::
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
-        qputenv(name, home.path().toUtf8() + '/' + name);
-    return bench_support::runOffscreenBenchmarks(argc, argv);
+    return bench_support::runOffscreenBenchmarksInPrivateFolders(argc, argv);
 }
