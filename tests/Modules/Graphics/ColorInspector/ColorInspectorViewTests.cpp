@@ -1,6 +1,7 @@
 #include "App/StatusBarController.h"
 #include "Extensions/NotificationNames.h"
 #include "Modules/Graphics/ColorInspector/ColorInspectorView.h"
+#include "Modules/Graphics/ColorPalettes/ColorPalettesView.h"
 #include "Modules/Graphics/ColorInspector/PaletteInspectorView.h"
 #include "Modules/Graphics/ColorTools/ColorInspectorState.h"
 #include "Modules/Graphics/ColorTools/ColorPickerManager.h"
@@ -130,6 +131,31 @@ TEST(PaletteInspectorView, DroppedHexTextJoinsTheActivePalette)
     // A click on a cell shows its colour in the inspector.
     QTest::mouseClick(panel->grid(), Qt::LeftButton, {}, panel->grid()->cellRect(0).center());
     EXPECT_EQ(ColorExtensions::hexString(state.selectedColor()), palette->colors.first().hex);
+}
+
+TEST(PaletteInspectorView, ThePalettesScreenAndThePaneEditOneList)
+{
+    std::unique_ptr<QWidget> paneWidget(
+        ToolViewRegistry::makeInspector(Module::colorInspector, ToolViewArguments {}, nullptr));
+    std::unique_ptr<QWidget> screenWidget(
+        ToolViewRegistry::makeView(Module::colorPalettes, ToolViewArguments {}, nullptr));
+    auto *pane = qobject_cast<PaletteInspectorView *>(paneWidget.get());
+    auto *screen = qobject_cast<ColorPalettesView *>(screenWidget.get());
+    ASSERT_TRUE(pane && screen);
+    pane->show();
+    screen->show();
+    QApplication::processEvents();
+    screen->viewModel()->addPalette(QStringLiteral("Shared"));
+    const QUuid id = screen->viewModel()->storage().palettes().first().id;
+    pane->model()->selectPalette(id);
+    ASSERT_TRUE(pane->model()->selectedPalette());
+    EXPECT_EQ(pane->model()->selectedPalette()->name, QStringLiteral("Shared"));
+    pane->model()->addColorFromDrop(QStringLiteral("#ABCDEF"));
+    const ColorPalette *seen = screen->viewModel()->storage().palette(id);
+    ASSERT_TRUE(seen);
+    ASSERT_EQ(seen->colors.size(), 1);
+    EXPECT_EQ(seen->colors.first().hex, QStringLiteral("#ABCDEF"));
+    screen->viewModel()->storage().deletePalette(id);
 }
 
 } // namespace
