@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +23,16 @@ inline int runOffscreenBenchmarks(int argc, char **argv)
     ::benchmark::RunSpecifiedBenchmarks();
     ::benchmark::Shutdown();
     return 0;
+}
+
+// The same with private XDG folders for the run, for screens that keep state in the user
+// defaults or the storage folder.
+inline int runOffscreenBenchmarksInPrivateFolders(int argc, char **argv)
+{
+    QTemporaryDir home;
+    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
+        qputenv(name, home.path().toUtf8() + '/' + name);
+    return runOffscreenBenchmarks(argc, argv);
 }
 
 } // namespace bench_support

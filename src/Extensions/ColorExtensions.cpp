@@ -1,10 +1,23 @@
 #include "Extensions/ColorExtensions.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ColorExtensions {
 
-std::optional<QColor> fromHex(const QString &text)
+int hexDigitValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    return -1;
+}
+
+std::optional<RGB> rgbFromHex(const QString &text)
 {
     QStringView digits(text);
     if (digits.startsWith(QLatin1Char('#')))
@@ -13,30 +26,54 @@ std::optional<QColor> fromHex(const QString &text)
         return std::nullopt;
     uint value = 0;
     for (QChar c : digits) {
-        int nibble = -1;
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            nibble = c.unicode() - '0';
-        else if (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
-            nibble = c.unicode() - 'a' + 10;
-        else if (c >= QLatin1Char('A') && c <= QLatin1Char('F'))
-            nibble = c.unicode() - 'A' + 10;
+        const int nibble = hexDigitValue(c);
         if (nibble < 0)
             return std::nullopt;
         value = (value << 4) | static_cast<uint>(nibble);
     }
-    const double red = static_cast<double>((value >> 16) & 0xFF) / 255.0;
-    const double green = static_cast<double>((value >> 8) & 0xFF) / 255.0;
-    const double blue = static_cast<double>(value & 0xFF) / 255.0;
-    return QColor::fromRgbF(static_cast<float>(red), static_cast<float>(green),
-                            static_cast<float>(blue), 1.0f);
+    return RGB {static_cast<double>((value >> 16) & 0xFF) / 255.0,
+                static_cast<double>((value >> 8) & 0xFF) / 255.0,
+                static_cast<double>(value & 0xFF) / 255.0};
+}
+
+std::optional<QColor> fromHex(const QString &text)
+{
+    const std::optional<RGB> components = rgbFromHex(text);
+    if (!components)
+        return std::nullopt;
+    return toColor(*components);
+}
+
+RGB rgb(const QColor &color)
+{
+    const QColor converted = color.toRgb();
+    return RGB {converted.redF(), converted.greenF(), converted.blueF()};
+}
+
+QColor toColor(const RGB &rgb)
+{
+    const auto channel = [](double v) { return static_cast<float>(std::clamp(v, 0.0, 1.0)); };
+    return QColor::fromRgbF(channel(rgb.red), channel(rgb.green), channel(rgb.blue), 1.0f);
+}
+
+QString hexString(const RGB &rgb)
+{
+    const auto byte = [](double v) {
+        return static_cast<int>(std::clamp(std::round(v * 255.0), 0.0, 255.0));
+    };
+    return QString::asprintf("#%02X%02X%02X", byte(rgb.red), byte(rgb.green), byte(rgb.blue));
 }
 
 HSL toHSL(const QColor &color)
 {
-    const QColor rgb = color.toRgb();
-    const double r = rgb.redF();
-    const double g = rgb.greenF();
-    const double b = rgb.blueF();
+    return toHSL(rgb(color));
+}
+
+HSL toHSL(const RGB &components)
+{
+    const double r = components.red;
+    const double g = components.green;
+    const double b = components.blue;
     const double maxValue = std::max({r, g, b});
     const double minValue = std::min({r, g, b});
     HSL result;
@@ -71,14 +108,17 @@ double hue2rgb(double p, double q, double t)
     return p;
 }
 
-QColor fromHSL(double hue, double saturation, double lightness)
+RGB rgbFromHSL(double hue, double saturation, double lightness)
 {
     const double q = lightness < 0.5 ? lightness * (1 + saturation)
                                      : lightness + saturation - lightness * saturation;
     const double p = 2 * lightness - q;
-    const auto channel = [](double v) { return static_cast<float>(std::clamp(v, 0.0, 1.0)); };
-    return QColor::fromRgbF(channel(hue2rgb(p, q, hue + 1.0 / 3.0)), channel(hue2rgb(p, q, hue)),
-                            channel(hue2rgb(p, q, hue - 1.0 / 3.0)), 1.0f);
+    return RGB {hue2rgb(p, q, hue + 1.0 / 3.0), hue2rgb(p, q, hue), hue2rgb(p, q, hue - 1.0 / 3.0)};
+}
+
+QColor fromHSL(double hue, double saturation, double lightness)
+{
+    return toColor(rgbFromHSL(hue, saturation, lightness));
 }
 
 } // namespace ColorExtensions

@@ -5,6 +5,7 @@
 #include "Components/ShellIcons.h"
 #include "Extensions/NotificationNames.h"
 #include "Extensions/SystemColors.h"
+#include "Modules/Graphics/ColorTools/ColorInspectorState.h"
 #include "Navigation/AppEnvironment.h"
 #include "Navigation/ModuleSelection.h"
 #include "Navigation/ModuleView.h"
@@ -390,6 +391,10 @@ void ContentView::updateInspector()
 
 void ContentView::selectedModuleChanged(Module module)
 {
+    // The palette panel starts on the first palette each time the inspector is chosen; the
+    // palette store itself is one for the whole application, so nothing needs reloading.
+    if (module == Module::colorInspector)
+        ColorInspectorState::shared().setSelectedPaletteId({});
     m_isInspectorPresented = module.hasInspector() ? module.getSavedInspectorState() : false;
     updateInspector();
     module.recordLastAccess();

@@ -61,6 +61,10 @@ const std::map<QString, IconProvider::Mapping> &mappings()
             {"menubar", "wrench"},
             // symbols
             {"eyedropper.halffull", "pipette"},
+            {"eyedropper", "pipette"},
+            {"ellipsis", "ellipsis"},
+            {"icons8-plus", "plus"},
+            {"icons8-import", "import"},
             {"star", "star"},
             {"magnifyingglass", "search"},
             {"gearshape", "settings"},

@@ -201,7 +201,7 @@ TEST_F(SidebarTest, TheToolHostHandsEachToolWhatItTakes)
     EXPECT_EQ(seen().size(), 5u);
 
     // A tool that has not registered a view yet is shown by the placeholder.
-    selection.setSelectedModule(Module::tailwindColors);
+    selection.setSelectedModule(Module::codeStatistics);
     EXPECT_EQ(host.toolView()->objectName(), QStringLiteral("placeholderToolView"));
     selection.setSelectedModule(Module::dashboard);
     EXPECT_EQ(host.toolView()->objectName(), QStringLiteral("dashboard"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Extensions/ColorExtensions.h"
+
 #include <QColor>
 #include <QObject>
 #include <QString>
@@ -26,13 +28,10 @@ public:
         Q_EMIT shouldPickColorChanged(value);
     }
 
-    // The name of the nearest entry of the colour tools' named-colour list. The list is a
-    // resource of the colour tools; until they provide it, no colour has a name.
-    [[nodiscard]] std::optional<QString> name(const QColor &color) const
-    {
-        Q_UNUSED(color);
-        return std::nullopt;
-    }
+    // The name of the nearest entry of the application's named-colour list; nothing when the
+    // list could not be read or the colour is not valid.
+    [[nodiscard]] std::optional<QString> name(const QColor &color) const;
+    [[nodiscard]] std::optional<QString> name(const ColorExtensions::RGB &color) const;
 
 Q_SIGNALS:
     void shouldPickColorChanged(bool value);
