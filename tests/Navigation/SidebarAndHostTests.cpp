@@ -201,8 +201,13 @@ TEST_F(SidebarTest, TheToolHostHandsEachToolWhatItTakes)
     EXPECT_EQ(seen().size(), 5u);
 
     // A tool that has not registered a view yet is shown by the placeholder.
-    selection.setSelectedModule(Module::codeStatistics);
-    EXPECT_EQ(host.toolView()->objectName(), QStringLiteral("placeholderToolView"));
+    for (Module m : Module::allCases()) {
+        if (m == Module::dashboard || ToolViewRegistry::hasView(m))
+            continue;
+        selection.setSelectedModule(m);
+        EXPECT_EQ(host.toolView()->objectName(), QStringLiteral("placeholderToolView"));
+        break;
+    }
     selection.setSelectedModule(Module::dashboard);
     EXPECT_EQ(host.toolView()->objectName(), QStringLiteral("dashboard"));
     environment.modelContainer = nullptr;
