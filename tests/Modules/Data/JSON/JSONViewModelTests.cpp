@@ -12,7 +12,7 @@
 #include "Modules/Data/JSON/JSONViewModel.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/UserDefaults.h"
-#include "FakeDocumentHost.h"
+#include "support/FakeDocumentHost.h"
 #include "FakeEditorBridge.h"
 #include "JSONTestPrinters.h"
 #include "support/TestSupport.h"

@@ -1,0 +1,41 @@
+#pragma once
+
+// Each document tool's model seen through the shared session, for the tests every tool runs:
+// how to make one for a window, how the user types into it and what its files are called.
+#include "Components/Document/DocumentSession.h"
+#include "Modules/Text/HTMLEditor/HTMLEditorViewModel.h"
+#include "support/TestSupport.h"
+
+#include <memory>
+
+struct HTMLEditorTool
+{
+    static constexpr const char *name = "HTMLEditor";
+    static QString extension() { return QStringLiteral(".html"); }
+    static QString sample() { return QStringLiteral("<p>from disk</p>\n"); }
+    static QString edited() { return QStringLiteral("<p>from disk</p>\n<p>typed</p>\n"); }
+
+    std::unique_ptr<HTMLEditorViewModel> model;
+    QString live;
+
+    void make(const QString &windowID, DocumentHost *host, UserDefaults &defaults)
+    {
+        HTMLTextCommandServices services;
+        services.format = [](const QString &text) { return std::optional<QString>(text); };
+        services.minify = services.format;
+        model = std::make_unique<HTMLEditorViewModel>(windowID, host, defaults, services);
+        model->setLiveTextSource([this] { return TextSnapshot(live); });
+        QObject::connect(model.get(), &HTMLEditorViewModel::editorTextReplaced, model.get(),
+                         [this] { live = model->input(); });
+        live = model->input();
+    }
+    [[nodiscard]] DocumentSession *session() const { return model->session(); }
+    void appear() { model->appear(); }
+    // The editor holds TEXT and reports it, and then its quiet second.
+    void type(const QString &text)
+    {
+        live = text;
+        model->editorTextChanged(text);
+        model->editorBecameIdle(text);
+    }
+};
