@@ -64,7 +64,7 @@ struct ToolNames
     static std::string GetName(int) { return T::name; }
 };
 
-using DocumentTools = testing::Types<HTMLEditorTool>;
+using DocumentTools = testing::Types<HTMLEditorTool, MarkdownEditorTool>;
 TYPED_TEST_SUITE(DocumentConformance, DocumentTools, ToolNames);
 
 TYPED_TEST(DocumentConformance, OpenBindsTheWindowToTheFileAndItsTitle)

@@ -4,6 +4,7 @@
 // how to make one for a window, how the user types into it and what its files are called.
 #include "Components/Document/DocumentSession.h"
 #include "Modules/Text/HTMLEditor/HTMLEditorViewModel.h"
+#include "Modules/Text/MarkdownEditor/MarkdownViewModel.h"
 #include "support/TestSupport.h"
 
 #include <memory>
@@ -38,4 +39,23 @@ struct HTMLEditorTool
         model->editorTextChanged(text);
         model->editorBecameIdle(text);
     }
+};
+
+struct MarkdownEditorTool
+{
+    static constexpr const char *name = "MarkdownEditor";
+    static QString extension() { return QStringLiteral(".md"); }
+    static QString sample() { return QStringLiteral("# From disk\n"); }
+    static QString edited() { return QStringLiteral("# From disk\n\nTyped.\n"); }
+
+    std::unique_ptr<MarkdownViewModel> model;
+
+    void make(const QString &windowID, DocumentHost *host, UserDefaults &defaults)
+    {
+        model = std::make_unique<MarkdownViewModel>(windowID, host, defaults);
+    }
+    [[nodiscard]] DocumentSession *session() const { return model->session(); }
+    void appear() { model->appear(); }
+    // The editor reports every edit with its whole text.
+    void type(const QString &text) { model->editorTextChanged(text); }
 };
