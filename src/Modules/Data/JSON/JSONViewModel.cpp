@@ -166,6 +166,14 @@ bool sameText(const QString &a, const QString &b)
     return a.size() == b.size() && (a.constData() == b.constData() || a == b);
 }
 
+// A draft's bytes as the text that was written: invalid UTF-8 replaced, and a leading U+FEFF
+// kept, since it was the text's own first character.
+QString draftText(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
 // A window's draft: its text (invalid UTF-8 replaced), or why there is none to use.
 struct DraftRead
 {
@@ -191,7 +199,7 @@ DraftRead readDraft(const QString &path)
         return {std::nullopt, QStringLiteral("it is empty")};
     if (auto refused = JSONEditorTextLimits::refusal(bytes))
         return {std::nullopt, *refused};
-    return {QString::fromUtf8(bytes), {}};
+    return {draftText(bytes), {}};
 }
 
 std::optional<QString> pathFromStoredURL(const QString &stored)
@@ -882,7 +890,7 @@ QString JSONViewModel::loadText(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return QString::fromUtf8(file.readAll());
+    return draftText(file.readAll());
 }
 
 // Validation and repair ----------------------------------------------------------------------

@@ -889,3 +889,24 @@ TEST_F(ViewModel, ALargeDraftIsRestoredInTheBackground)
     EXPECT_EQ(model->currentFilePath(), path);
     EXPECT_FALSE(model->restoreNotice());
 }
+
+// A text that begins with U+FEFF keeps it through the draft and back; a file's own mark is read
+// as the file's text was, so its window comes back clean.
+TEST_F(ViewModel, AByteOrderMarkSurvivesTheDraftAndARestore)
+{
+    type(QStringLiteral("\uFEFF[\"typed\"]"));
+    draft();
+    model = make(windowID);
+    model->restore();
+    EXPECT_EQ(session().committedText(), QStringLiteral("\uFEFF[\"typed\"]"));
+
+    const QString path = file(QStringLiteral("marked.json"));
+    ASSERT_TRUE(writeFile(path, "\xEF\xBB\xBF{\"a\": 1}"));
+    ASSERT_TRUE(loadAndWait(path));
+    const QString loaded = session().committedText();
+    draft();
+    model = make(windowID);
+    model->restore();
+    EXPECT_EQ(session().committedText(), loaded);
+    EXPECT_FALSE(session().isDirty());
+}
