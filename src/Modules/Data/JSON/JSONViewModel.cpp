@@ -474,10 +474,22 @@ void JSONViewModel::restore()
     QPointer<JSONViewModel> self(this);
     QThreadPool::globalInstance()->start([self, generation, editVersion, draftPath, path] {
         auto read = std::make_shared<RestoreRead>(readForRestore(draftPath, path));
-        runOnMainThread([self, generation, editVersion, read] {
-            if (self)
-                self->finishBackgroundRead(generation, editVersion,
-                                           [self, read] { self->applyRestore(std::move(*read)); });
+        runOnMainThread([self, generation, editVersion, read, path] {
+            if (!self)
+                return;
+            // Typing into the window while it was restored is not the file's text: it stays
+            // unbound unless the restored document replaces it.
+            const auto detach = [self] {
+                self->m_externalFileMonitor->stopMonitoring();
+                self->setCurrentFilePath(std::nullopt);
+            };
+            self->finishBackgroundRead(generation, editVersion, [self, read, path] {
+                if (path && !self->currentFilePath()) {
+                    self->setCurrentFilePath(*path);
+                    self->startMonitoringFile(*path);
+                }
+                self->applyRestore(std::move(*read));
+            }, detach);
         });
     });
 }
@@ -528,7 +540,7 @@ void JSONViewModel::startLoading(const QString &message)
 }
 
 void JSONViewModel::finishBackgroundRead(quint64 generation, qint64 editVersionAtStart,
-                                         std::function<void()> apply)
+                                         std::function<void()> apply, std::function<void()> editedMeanwhile)
 {
     // A newer document (or another read) has taken over: this result is stale.
     if (generation != m_documentGeneration)
@@ -542,6 +554,8 @@ void JSONViewModel::finishBackgroundRead(quint64 generation, qint64 editVersionA
         return;
     }
     // The document was edited while the file was read: those edits are not dropped unasked.
+    if (editedMeanwhile)
+        editedMeanwhile();
     QPointer<JSONViewModel> self(this);
     Q_EMIT changed();
     m_unsavedChanges->request(m_session->isDirty(), [self, generation, apply = std::move(apply)] {

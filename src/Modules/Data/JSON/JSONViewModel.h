@@ -229,8 +229,10 @@ private:
     quint64 beginDocumentChange();
     void startLoading(const QString &message);
     // Hands APPLY the main thread's turn once a background read for GENERATION has ended, asking
-    // the unsaved-changes question again when the document was edited during the read.
-    void finishBackgroundRead(quint64 generation, qint64 editVersionAtStart, std::function<void()> apply);
+    // the unsaved-changes question again when the document was edited during the read (after
+    // EDITEDMEANWHILE, when given).
+    void finishBackgroundRead(quint64 generation, qint64 editVersionAtStart, std::function<void()> apply,
+                              std::function<void()> editedMeanwhile = {});
     // Whether EDITORTEXT, the editor's text, is the committed text as the editor shows it.
     [[nodiscard]] bool holdsCommittedText(const QString &editorText) const;
     [[nodiscard]] bool holdsCommittedText(const TextSnapshot &editorText) const;
