@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Modules/Module.h"
 #include "Storage/RecentURLStore.h"
 
 #include <QString>
@@ -23,6 +24,10 @@ struct DocumentDescription
     qint64 maximumFileSize = standardMaximumFileSize;
     // A tool that only reads its files has no Save.
     bool readOnly = false;
+    // Whether the untitled title takes the edited mark too.
+    bool untitledTitleShowsEdits = true;
+    // The recent list is written on a queue of its own, so opening never waits for it.
+    bool recentListWritesInBackground = false;
 
     // The panels and alerts: their object names start with objectNamePrefix.
     QString objectNamePrefix;
@@ -39,4 +44,10 @@ struct DocumentDescription
     QString saveAsFileNotification;
     QString loadFromFileNotification;
     QString setInputNotification;
+
+    // A text document tool of MODULE: keys and object names under PREFIX ("html"), titles for KIND
+    // ("HTML Editor (Untitled Draft)", "Open HTML File"), "Untitled.<EXTENSION>", and the
+    // module's document notifications.
+    [[nodiscard]] static DocumentDescription forTool(Module module, const QString &prefix, const QString &kind,
+                                                     const QString &extension, RecentList recentList);
 };

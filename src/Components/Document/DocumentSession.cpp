@@ -8,13 +8,13 @@
 #include "Platform/AtomicFile.h"
 #include "Platform/UserDefaults.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QUrl>
 
-#include <cstdio>
 
 namespace {
 
@@ -42,7 +42,8 @@ DocumentSession::DocumentSession(DocumentDescription description, QString window
     : QObject(parent), m_description(std::move(description)), m_windowID(std::move(windowID)), m_host(host),
       m_defaults(defaults), m_hooks(std::move(hooks)), m_unsavedChanges(new UnsavedChangesCoordinator(this)),
       m_saveConflict(new ExternalSaveConflictCoordinator(this)),
-      m_externalFileMonitor(new ExternalFileMonitor(this)), m_recentFiles(m_description.recentList)
+      m_externalFileMonitor(new ExternalFileMonitor(this)),
+      m_recentFiles(m_description.recentList, m_description.recentListWritesInBackground)
 {
     if (keepsWindowState())
         m_text = m_defaults.string(key("input")).value_or(QString());
@@ -143,15 +144,17 @@ bool DocumentSession::hasUnsavedChanges() const
     if (m_hooks.holdsNothingToLose)
         return !m_hooks.holdsNothingToLose();
     if (currentFilePath())
-        return m_isDirty;
+        return isDirty();
     return !currentSnapshot().isEmpty();
 }
 
 QString DocumentSession::title() const
 {
     const std::optional<QString> path = currentFilePath();
+    if (!path && !m_description.untitledTitleShowsEdits)
+        return m_description.untitledTitle;
     QString title = path ? QFileInfo(*path).fileName() : m_description.untitledTitle;
-    if (m_isDirty)
+    if (isDirty())
         title += QStringLiteral(" \u2022");
     return title;
 }
@@ -175,16 +178,21 @@ void DocumentSession::appear()
     if (alreadyWatched)
         return;
     startMonitoringFile(*path);
-    // A change made while no window watched the file is no less a change: the next Save asks
-    // instead of writing over it.
-    const std::optional<QString> known = m_defaults.string(key("fileVersion"));
-    if (known && *known != ExternalFileMonitor::versionText(ExternalFileMonitor::snapshot(*path))) {
-        m_changedWhileClosed = true;
-        m_wasModifiedExternally = true;
-    }
+    noteChangesWhileClosed(*path);
     // Edits the window held when it closed are still unsaved edits.
     const DocumentRead file = readDocument(*path, m_description.maximumFileSize);
     m_isDirty = !file.text || *file.text != m_text;
+}
+
+void DocumentSession::noteChangesWhileClosed(const QString &path)
+{
+    // A change made while no window watched the file is no less a change: the next Save asks
+    // instead of writing over it.
+    const std::optional<QString> known = m_defaults.string(key("fileVersion"));
+    if (known && *known != ExternalFileMonitor::versionText(ExternalFileMonitor::snapshot(path))) {
+        m_changedWhileClosed = true;
+        m_wasModifiedExternally = true;
+    }
 }
 
 // Documents --------------------------------------------------------------------------------------
@@ -216,7 +224,11 @@ void DocumentSession::detach()
 void DocumentSession::createNewDocument()
 {
     detach();
-    replaceText(m_hooks.newDocumentText ? m_hooks.newDocumentText() : QString(), false);
+    const QString text = m_hooks.newDocumentText ? m_hooks.newDocumentText() : QString();
+    if (m_hooks.takeText)
+        m_hooks.takeText(text);
+    else
+        replaceText(text, false);
 }
 
 void DocumentSession::receiveText(const QString &text)
@@ -227,7 +239,10 @@ void DocumentSession::receiveText(const QString &text)
         if (!self)
             return;
         self->detach();
-        self->replaceText(text, false);
+        if (self->m_hooks.takeText)
+            self->m_hooks.takeText(text);
+        else
+            self->replaceText(text, false);
     });
 }
 
@@ -292,9 +307,9 @@ void DocumentSession::loadFromOutside(const QString &path)
 
 void DocumentSession::reportFailure(const QString &title, const QString &line, const QString &description)
 {
+    // Failures the user is also shown go to the log, never to standard output.
     m_lastFailureLine = line + description;
-    std::fputs((m_lastFailureLine + u'\n').toUtf8().constData(), stdout);
-    std::fflush(stdout);
+    qWarning().noquote() << m_lastFailureLine;
     if (m_host)
         m_host->showAlert(title, description);
 }
@@ -302,6 +317,8 @@ void DocumentSession::reportFailure(const QString &title, const QString &line, c
 bool DocumentSession::loadFile(const QString &path, const std::optional<QByteArray> &bookmarkData,
                                const std::optional<QUuid> &replacing)
 {
+    if (m_hooks.load)
+        return m_hooks.load(path, bookmarkData, replacing);
     const QString cleanPath = cleanAbsolute(path);
     std::optional<QByteArray> bookmark;
     const qint64 bound = m_description.maximumFileSize;
@@ -319,12 +336,22 @@ bool DocumentSession::loadFile(const QString &path, const std::optional<QByteArr
         bookmark = bookmarkData;
     setCurrentFilePath(cleanPath);
     replaceText(*read.text, false);
-    m_wasModifiedExternally = false;
-    startMonitoringFile(cleanPath);
-    acknowledgeFile();
-    m_recentFiles.record(cleanPath, bookmark, replacing);
-    Q_EMIT changed();
+    bindFile(cleanPath, bookmark, replacing, true);
     return true;
+}
+
+void DocumentSession::bindFile(const QString &path, const std::optional<QByteArray> &bookmark,
+                               const std::optional<QUuid> &replacing, bool recordAsRecent)
+{
+    setCurrentFilePath(path);
+    m_wasModifiedExternally = false;
+    if (!m_externalFileMonitor->isMonitoring()
+        || m_externalFileMonitor->monitoredPath() != ExternalFileMonitor::standardizedPath(path))
+        startMonitoringFile(path);
+    acknowledgeFile();
+    if (recordAsRecent)
+        m_recentFiles.record(path, bookmark, replacing);
+    Q_EMIT changed();
 }
 
 void DocumentSession::reloadCurrentFile()
@@ -374,7 +401,12 @@ void DocumentSession::saveFile(std::function<void(bool)> completion)
         QPointer<DocumentSession> self(this);
         const QString file = *path;
         m_saveConflict->present(
-            [self, file, completion] { completion(self && self->writeFile(file, false)); },
+            [self, file, completion] {
+                if (self)
+                    self->write(file, false, completion);
+                else
+                    completion(false);
+            },
             [self, file, completion] {
                 if (self)
                     self->loadFile(file);
@@ -383,7 +415,15 @@ void DocumentSession::saveFile(std::function<void(bool)> completion)
             [completion] { completion(false); });
         return;
     }
-    completion(writeFile(*path, false));
+    write(*path, false, std::move(completion));
+}
+
+void DocumentSession::write(const QString &path, bool recordAsRecent, std::function<void(bool)> completion)
+{
+    if (m_hooks.write)
+        m_hooks.write(path, recordAsRecent, std::move(completion));
+    else
+        completion(writeFile(path, recordAsRecent));
 }
 
 void DocumentSession::saveAsFile(std::function<void(bool)> completion)
@@ -402,7 +442,7 @@ void DocumentSession::saveAsFile(std::function<void(bool)> completion)
             completion(false);
             return;
         }
-        completion(self->writeFile(*chosen, true));
+        self->write(*chosen, true, completion);
     });
 }
 
@@ -424,18 +464,10 @@ bool DocumentSession::writeFile(const QString &path, bool recordAsRecent)
         return false;
     }
     storeText(text);
-    const bool rebound = currentFilePath() != std::optional<QString>(cleanPath);
-    setCurrentFilePath(cleanPath);
     m_isDirty = false;
-    m_wasModifiedExternally = false;
-    if (rebound || !m_externalFileMonitor->isMonitoring())
-        startMonitoringFile(cleanPath);
-    acknowledgeFile();
-    if (recordAsRecent)
-        m_recentFiles.record(cleanPath, bookmark);
     if (m_hooks.didSave)
         m_hooks.didSave(text);
-    Q_EMIT changed();
+    bindFile(cleanPath, bookmark, std::nullopt, recordAsRecent);
     return true;
 }
 

@@ -41,6 +41,19 @@ struct DocumentHooks
     std::function<void()> takePendingEdits;
     // The bound file was changed by another program while this window watches it.
     std::function<void()> changedOutside;
+
+    // A tool that keeps its text itself (in a draft file, read and written off the main thread)
+    // takes these parts of the road over; the session still asks, binds, watches and records.
+    // Whether the document holds edits its file does not have.
+    std::function<bool()> isDirty;
+    // Takes TEXT as a whole new document without a file (New, a link).
+    std::function<void(const QString &text)> takeText;
+    // Reads PATH into the document; false when it could not be read. It ends with bindFile().
+    std::function<bool(const QString &path, const std::optional<QByteArray> &bookmarkData,
+                       const std::optional<QUuid> &replacing)>
+        load;
+    // Writes the document to PATH; COMPLETION has the outcome. It ends with bindFile().
+    std::function<void(const QString &path, bool recordAsRecent, std::function<void(bool)> completion)> write;
 };
 
 // A file read for a document: its text, or why it could not be read.
@@ -98,7 +111,7 @@ public:
     [[nodiscard]] bool lastReplacementIsEdit() const { return m_lastReplacementIsEdit; }
 
     [[nodiscard]] std::optional<QString> currentFilePath() const;
-    [[nodiscard]] bool isDirty() const { return m_isDirty; }
+    [[nodiscard]] bool isDirty() const { return m_hooks.isDirty ? m_hooks.isDirty() : m_isDirty; }
     void setDirty(bool dirty);
     [[nodiscard]] int inputRevision() const { return m_inputRevision; }
     [[nodiscard]] int editorTextVersion() const { return m_editorTextVersion; }
@@ -137,6 +150,18 @@ public:
     // Writes the current text to PATH and binds the document to it; whether it was written.
     bool writeFile(const QString &path, bool recordAsRecent);
 
+    // For tools that read and write themselves: the recent list from disk, the watch on PATH,
+    // and the end of a read or a write that bound the document to PATH.
+    void loadRecentFiles() { m_recentFiles.load(); }
+    // Compares PATH with the version the window last knew; a change made while no window watched
+    // it is remembered, so the next Save asks.
+    void noteChangesWhileClosed(const QString &path);
+    void watchFile(const QString &path) { startMonitoringFile(path); }
+    void bindFile(const QString &path, const std::optional<QByteArray> &bookmark,
+                  const std::optional<QUuid> &replacing, bool recordAsRecent);
+    // Shows a failure and writes LINE with DESCRIPTION to the log.
+    void reportFailure(const QString &title, const QString &line, const QString &description);
+
     // Find.
     void showFind();
     void openFind();
@@ -166,7 +191,7 @@ private:
     void setCurrentFilePath(const std::optional<QString> &path);
     void startMonitoringFile(const QString &path);
     void acknowledgeFile();
-    void reportFailure(const QString &title, const QString &line, const QString &description);
+    void write(const QString &path, bool recordAsRecent, std::function<void(bool)> completion);
     void issueFind(TextFindAction action);
     void observeNotifications();
 

@@ -109,6 +109,7 @@ void DocumentWindowHost::showAlert(const QString &title, const QString &message)
 
 void DocumentWindowHost::copyToClipboard(const QString &text)
 {
+    QApplication::clipboard()->clear();
     QApplication::clipboard()->setText(text);
 }
 
@@ -144,8 +145,10 @@ void claimMenuCommands(QWidget *view, DocumentSession *session)
     front.claim(view, ToolCommand::findPrevious, to(&DocumentSession::findPrevious));
 }
 
-void updateFindBar(QPointer<TextFindBar> &bar, DocumentSession *session, QWidget *pane, QVBoxLayout *layout)
+void updateFindBar(QPointer<TextFindBar> &bar, DocumentSession *session, QWidget *pane, QVBoxLayout *layout,
+                   std::optional<int> revision)
 {
+    const int searched = revision.value_or(session->inputRevision());
     if (!session->isFindVisible()) {
         delete bar;
         bar = nullptr;
@@ -153,7 +156,7 @@ void updateFindBar(QPointer<TextFindBar> &bar, DocumentSession *session, QWidget
     }
     if (!bar) {
         TextFindBar::TextInputs inputs;
-        inputs.revision = session->inputRevision();
+        inputs.revision = searched;
         inputs.command = session->findCommand();
         QPointer<DocumentSession> target(session);
         inputs.sourceSnapshot = [target] { return target ? target->currentSnapshot() : TextSnapshot(); };
@@ -170,7 +173,7 @@ void updateFindBar(QPointer<TextFindBar> &bar, DocumentSession *session, QWidget
         return;
     }
     bar->setCommand(session->findCommand());
-    bar->setRevision(session->inputRevision());
+    bar->setRevision(searched);
 }
 
 void takeReplacedText(CodeEditorView *editor, const DocumentSession *session)

@@ -42,8 +42,10 @@ namespace DocumentViewKit {
 void claimMenuCommands(QWidget *view, DocumentSession *session);
 
 // The find bar over a text document: it exists while find is shown (so a bar shown again starts
-// empty), sits at the top of LAYOUT in PANE, and follows the session's command and revision.
-void updateFindBar(QPointer<TextFindBar> &bar, DocumentSession *session, QWidget *pane, QVBoxLayout *layout);
+// empty), sits at the top of LAYOUT in PANE, and follows the session's command and REVISION (the
+// number that moves whenever the searched text changes; the session's input revision if none).
+void updateFindBar(QPointer<TextFindBar> &bar, DocumentSession *session, QWidget *pane, QVBoxLayout *layout,
+                   std::optional<int> revision = std::nullopt);
 
 // EDITOR takes the session's stored text after a replacement: a command's result as one undoable
 // step, anything else as a new text.

@@ -35,6 +35,11 @@ protected:
         tool.make(kWindow, &host, defaults);
         tool.appear();
     }
+    void TearDown() override
+    {
+        tool.model.reset();
+        Tool::settle();
+    }
     DocumentSession *session() { return tool.session(); }
     QString file(const QString &stem) const { return folders.root() + u'/' + stem + Tool::extension(); }
     QString sampleFile(const QString &stem = QStringLiteral("doc"))
@@ -64,7 +69,7 @@ struct ToolNames
     static std::string GetName(int) { return T::name; }
 };
 
-using DocumentTools = testing::Types<HTMLEditorTool, MarkdownEditorTool>;
+using DocumentTools = testing::Types<HTMLEditorTool, MarkdownEditorTool, JSONEditorTool>;
 TYPED_TEST_SUITE(DocumentConformance, DocumentTools, ToolNames);
 
 TYPED_TEST(DocumentConformance, OpenBindsTheWindowToTheFileAndItsTitle)
@@ -72,20 +77,19 @@ TYPED_TEST(DocumentConformance, OpenBindsTheWindowToTheFileAndItsTitle)
     const QString path = this->sampleFile();
     this->openThroughThePanel(path);
     EXPECT_EQ(this->host.openPanels, 1);
-    EXPECT_EQ(this->session()->storedText(), TypeParam::sample());
+    EXPECT_EQ(this->session()->currentText(), TypeParam::sample());
     EXPECT_EQ(this->session()->currentFilePath(), std::optional<QString>(path));
     EXPECT_FALSE(this->session()->isDirty());
     EXPECT_EQ(this->session()->title(), QFileInfo(path).fileName());
-    EXPECT_EQ(this->session()->editorTextVersion() > 1, true);
 }
 
 TYPED_TEST(DocumentConformance, AFileThatIsNotUTF8OrTooLargeIsRefusedAndNothingChanges)
 {
-    const QString before = this->session()->storedText();
+    const QString before = this->session()->currentText();
     const QString bad = this->file(QStringLiteral("bad"));
     ASSERT_TRUE(writeFile(bad, QByteArray("ok \xff\xfe no")));
     EXPECT_FALSE(this->session()->loadFile(bad));
-    EXPECT_EQ(this->session()->storedText(), before);
+    EXPECT_EQ(this->session()->currentText(), before);
     EXPECT_FALSE(this->session()->currentFilePath());
     ASSERT_EQ(this->host.alerts.size(), 1);
     EXPECT_TRUE(this->host.alerts.front().startsWith(QStringLiteral("Could Not Open File: ")));
@@ -190,7 +194,7 @@ TYPED_TEST(DocumentConformance, UnsavedWorkIsAskedAboutAndCancelKeepsIt)
     this->session()->startNewDocument();
     ASSERT_TRUE(this->session()->unsavedChanges()->isPresented());
     this->session()->unsavedChanges()->cancel();
-    EXPECT_EQ(this->session()->storedText(), TypeParam::edited());
+    EXPECT_EQ(this->session()->currentText(), TypeParam::edited());
     EXPECT_EQ(this->session()->currentFilePath(), std::optional<QString>(path));
 
     this->session()->startNewDocument();
@@ -212,13 +216,14 @@ TYPED_TEST(DocumentConformance, ARestoredWindowKeepsItsTextFileAndUnsavedEdits)
     TypeParam restored;
     restored.make(kWindow, &this->host, this->defaults);
     restored.appear();
-    EXPECT_EQ(restored.session()->storedText(), TypeParam::edited());
+    EXPECT_EQ(restored.session()->currentText(), TypeParam::edited());
     EXPECT_EQ(restored.session()->currentFilePath(), std::optional<QString>(path));
     EXPECT_TRUE(restored.session()->isDirty());
     EXPECT_FALSE(restored.session()->isChangedOnDisk());
 
     // A file changed while no window watched it: the restored window's Save asks first.
     this->tool.model.reset();
+    TypeParam::settle();
     this->changeOutside(path, QByteArray("written while closed, a new size\n"));
     TypeParam reopened;
     reopened.make(kWindow, &this->host, this->defaults);
@@ -226,6 +231,17 @@ TYPED_TEST(DocumentConformance, ARestoredWindowKeepsItsTextFileAndUnsavedEdits)
     EXPECT_TRUE(reopened.session()->isChangedOnDisk());
     reopened.session()->saveFile();
     ASSERT_TRUE(waitUntil([&reopened] { return reopened.session()->saveConflict()->isPresented(); }, 1000));
+}
+
+TYPED_TEST(DocumentConformance, AnUntitledTextComesBackWholeEvenWithALeadingByteOrderMark)
+{
+    const QString text = QStringLiteral("\uFEFF") + TypeParam::edited();
+    this->tool.type(text);
+    TypeParam restored;
+    restored.make(kWindow, &this->host, this->defaults);
+    restored.appear();
+    EXPECT_EQ(restored.session()->currentText(), text);
+    EXPECT_FALSE(restored.session()->currentFilePath());
 }
 
 TYPED_TEST(DocumentConformance, FindOpensStepsAndClosesWithFreshCommands)

@@ -3,6 +3,9 @@
 // Each document tool's model seen through the shared session, for the tests every tool runs:
 // how to make one for a window, how the user types into it and what its files are called.
 #include "Components/Document/DocumentSession.h"
+#include "Modules/Data/JSON/JSONDocumentSession.h"
+#include "Modules/Data/JSON/JSONViewModel.h"
+#include "Modules/Data/JSON/FakeEditorBridge.h"
 #include "Modules/Text/HTMLEditor/HTMLEditorViewModel.h"
 #include "Modules/Text/MarkdownEditor/MarkdownViewModel.h"
 #include "support/TestSupport.h"
@@ -32,6 +35,7 @@ struct HTMLEditorTool
     }
     [[nodiscard]] DocumentSession *session() const { return model->session(); }
     void appear() { model->appear(); }
+    static void settle() {}
     // The editor holds TEXT and reports it, and then its quiet second.
     void type(const QString &text)
     {
@@ -56,6 +60,44 @@ struct MarkdownEditorTool
     }
     [[nodiscard]] DocumentSession *session() const { return model->session(); }
     void appear() { model->appear(); }
+    static void settle() {}
     // The editor reports every edit with its whole text.
     void type(const QString &text) { model->editorTextChanged(text); }
+};
+
+struct JSONEditorTool
+{
+    static constexpr const char *name = "JSONEditor";
+    static QString extension() { return QStringLiteral(".json"); }
+    static QString sample() { return QStringLiteral("{\"from\": \"disk\"}\n"); }
+    static QString edited() { return QStringLiteral("{\"from\": \"disk\", \"typed\": true}\n"); }
+
+    std::unique_ptr<JSONViewModel> model;
+    std::shared_ptr<FakeEditorBridge> bridge = std::make_shared<FakeEditorBridge>();
+
+    ~JSONEditorTool()
+    {
+        model.reset();
+        settle();
+    }
+    void make(const QString &windowID, DocumentHost *host, UserDefaults &defaults)
+    {
+        model = std::make_unique<JSONViewModel>(windowID, host, defaults);
+    }
+    [[nodiscard]] DocumentSession *session() const { return model->documentSession(); }
+    // The window's draft is written on a queue of its own: it lands before a window restores it.
+    void appear()
+    {
+        settle();
+        model->restore();
+        testing_support::waitUntil([this] { return !model->isLoading(); }, 30000);
+    }
+    static void settle() { JSONViewModel::drainDraftWrites(); }
+    // The editor holds TEXT and reports it after its quiet time.
+    void type(const QString &text)
+    {
+        model->session()->setEditorBridge(bridge);
+        bridge->text = text;
+        model->commitEditorText(text);
+    }
 };

@@ -33,23 +33,12 @@ const QString kDidLoadTemplate = QStringLiteral("html.didLoadTemplate");
 const DocumentDescription &HTMLEditorViewModel::description()
 {
     static const DocumentDescription described = [] {
-        DocumentDescription d;
-        d.keyPrefix = QStringLiteral("html");
-        d.recentList = RecentList::HTMLEditor;
-        d.untitledTitle = QStringLiteral("HTML Editor (Untitled Draft)");
-        d.untitledFileName = QStringLiteral("Untitled.html");
-        d.objectNamePrefix = QStringLiteral("html");
-        d.openPanelTitle = QStringLiteral("Open HTML File");
+        DocumentDescription d = DocumentDescription::forTool(Module::htmlEditor, QStringLiteral("html"),
+                                                             QStringLiteral("HTML"), QStringLiteral("html"),
+                                                             RecentList::HTMLEditor);
         d.openFilters = {QStringLiteral("HTML files (*.html *.htm)")};
-        d.savePanelTitle = QStringLiteral("Save HTML File");
         d.saveFilters = {QStringLiteral("HTML files (*.html)")};
         d.defaultSuffix = QStringLiteral("html");
-        d.newDocumentNotification = Notifications::htmlNewDocument;
-        d.openFileNotification = Notifications::htmlOpenFile;
-        d.saveFileNotification = Notifications::htmlSaveFile;
-        d.saveAsFileNotification = Notifications::htmlSaveAsFile;
-        d.loadFromFileNotification = Notifications::htmlLoadFromFile;
-        d.setInputNotification = Notifications::htmlSetInput;
         return d;
     }();
     return described;

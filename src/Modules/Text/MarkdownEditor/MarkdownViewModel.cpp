@@ -29,21 +29,10 @@ const QString kDidLoadDemo = QStringLiteral("markdown.didLoadDemo");
 const DocumentDescription &MarkdownViewModel::description()
 {
     static const DocumentDescription described = [] {
-        DocumentDescription d;
-        d.keyPrefix = QStringLiteral("markdown");
-        d.recentList = RecentList::MarkdownEditor;
-        d.untitledTitle = QStringLiteral("Markdown Editor (Untitled Draft)");
-        d.untitledFileName = QStringLiteral("Untitled.md");
-        d.objectNamePrefix = QStringLiteral("markdown");
-        d.openPanelTitle = QStringLiteral("Open Markdown File");
+        DocumentDescription d = DocumentDescription::forTool(Module::markdown, QStringLiteral("markdown"),
+                                                             QStringLiteral("Markdown"), QStringLiteral("md"),
+                                                             RecentList::MarkdownEditor);
         d.openFilters = {QStringLiteral("Markdown files (*.md *.markdown)")};
-        d.savePanelTitle = QStringLiteral("Save Markdown File");
-        d.newDocumentNotification = Notifications::markdownNewDocument;
-        d.openFileNotification = Notifications::markdownOpenFile;
-        d.saveFileNotification = Notifications::markdownSaveFile;
-        d.saveAsFileNotification = Notifications::markdownSaveAsFile;
-        d.loadFromFileNotification = Notifications::markdownLoadFromFile;
-        d.setInputNotification = Notifications::markdownSetInput;
         return d;
     }();
     return described;
