@@ -24,6 +24,8 @@ struct DocumentDescription
     qint64 maximumFileSize = standardMaximumFileSize;
     // A tool that only reads its files has no Save.
     bool readOnly = false;
+    // Whether New starts a fresh document (a reading tool has none).
+    bool offersNewDocument = true;
     // Whether the untitled title takes the edited mark too.
     bool untitledTitleShowsEdits = true;
     // The recent list is written on a queue of its own, so opening never waits for it.

@@ -340,6 +340,13 @@ bool DocumentSession::loadFile(const QString &path, const std::optional<QByteArr
     return true;
 }
 
+void DocumentSession::recordRecentFile(const QString &path, const std::optional<QByteArray> &bookmark,
+                                       const std::optional<QUuid> &replacing)
+{
+    m_recentFiles.record(path, bookmark, replacing);
+    Q_EMIT changed();
+}
+
 void DocumentSession::bindFile(const QString &path, const std::optional<QByteArray> &bookmark,
                                const std::optional<QUuid> &replacing, bool recordAsRecent)
 {
@@ -518,6 +525,8 @@ void DocumentSession::selectFindMatch(const std::optional<TextRange> &range)
     m_currentFindMatch = range;
     if (!range)
         m_findJumpRequest.reset();
+    else if (m_hooks.findJump)
+        m_findJumpRequest = m_hooks.findJump(*range);
     else // Found in the editor's own text: the editor goes to the offset, with no count of lines.
         m_findJumpRequest = TextJumpRequest{QUuid::createUuid(), 1, 1, range->location};
     Q_EMIT changed();

@@ -54,6 +54,8 @@ struct DocumentHooks
         load;
     // Writes the document to PATH; COMPLETION has the outcome. It ends with bindFile().
     std::function<void(const QString &path, bool recordAsRecent, std::function<void(bool)> completion)> write;
+    // Where the editor goes for a find match; by default the match's offset.
+    std::function<TextJumpRequest(const TextRange &match)> findJump;
 };
 
 // A file read for a document: its text, or why it could not be read.
@@ -159,6 +161,9 @@ public:
     void watchFile(const QString &path) { startMonitoringFile(path); }
     void bindFile(const QString &path, const std::optional<QByteArray> &bookmark,
                   const std::optional<QUuid> &replacing, bool recordAsRecent);
+    // A tool that reads files without binding its window to them records what it read.
+    void recordRecentFile(const QString &path, const std::optional<QByteArray> &bookmark,
+                          const std::optional<QUuid> &replacing);
     // Shows a failure and writes LINE with DESCRIPTION to the log.
     void reportFailure(const QString &title, const QString &line, const QString &description);
 

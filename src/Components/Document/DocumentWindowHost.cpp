@@ -125,7 +125,8 @@ void claimMenuCommands(QWidget *view, DocumentSession *session)
                 (target.data()->*command)();
         };
     };
-    front.claim(view, ToolCommand::newDocument, to(&DocumentSession::startNewDocument));
+    if (session->description().offersNewDocument)
+        front.claim(view, ToolCommand::newDocument, to(&DocumentSession::startNewDocument));
     front.claim(view, ToolCommand::openFile, to(&DocumentSession::openFile));
     if (!session->description().readOnly) {
         front.claim(view, ToolCommand::save, [target] {
