@@ -41,6 +41,8 @@ protected:
         Tool::settle();
     }
     DocumentSession *session() { return tool.session(); }
+    // A tool that only reads files binds no window to them, saves nothing and never asks.
+    bool editsFiles() { return !session()->description().readOnly; }
     QString file(const QString &stem) const { return folders.root() + u'/' + stem + Tool::extension(); }
     QString sampleFile(const QString &stem = QStringLiteral("doc"))
     {
@@ -69,7 +71,7 @@ struct ToolNames
     static std::string GetName(int) { return T::name; }
 };
 
-using DocumentTools = testing::Types<HTMLEditorTool, MarkdownEditorTool, JSONEditorTool>;
+using DocumentTools = testing::Types<HTMLEditorTool, MarkdownEditorTool, JSONEditorTool, TextInspectorTool>;
 TYPED_TEST_SUITE(DocumentConformance, DocumentTools, ToolNames);
 
 TYPED_TEST(DocumentConformance, OpenBindsTheWindowToTheFileAndItsTitle)
@@ -78,13 +80,21 @@ TYPED_TEST(DocumentConformance, OpenBindsTheWindowToTheFileAndItsTitle)
     this->openThroughThePanel(path);
     EXPECT_EQ(this->host.openPanels, 1);
     EXPECT_EQ(this->session()->currentText(), TypeParam::sample());
-    EXPECT_EQ(this->session()->currentFilePath(), std::optional<QString>(path));
+    ASSERT_FALSE(this->session()->recentFiles().isEmpty());
+    EXPECT_EQ(this->session()->recentFiles().front().path, path);
     EXPECT_FALSE(this->session()->isDirty());
+    if (!this->editsFiles()) {
+        EXPECT_FALSE(this->session()->currentFilePath());
+        return;
+    }
+    EXPECT_EQ(this->session()->currentFilePath(), std::optional<QString>(path));
     EXPECT_EQ(this->session()->title(), QFileInfo(path).fileName());
 }
 
 TYPED_TEST(DocumentConformance, AFileThatIsNotUTF8OrTooLargeIsRefusedAndNothingChanges)
 {
+    if (!this->editsFiles())
+        GTEST_SKIP() << "a reading tool shows any bytes, saves nothing and never asks";
     const QString before = this->session()->currentText();
     const QString bad = this->file(QStringLiteral("bad"));
     ASSERT_TRUE(writeFile(bad, QByteArray("ok \xff\xfe no")));
@@ -102,6 +112,8 @@ TYPED_TEST(DocumentConformance, AFileThatIsNotUTF8OrTooLargeIsRefusedAndNothingC
 
 TYPED_TEST(DocumentConformance, AnEditMakesTheBoundDocumentDirtyAndSaveWritesItAndCleans)
 {
+    if (!this->editsFiles())
+        GTEST_SKIP() << "a reading tool shows any bytes, saves nothing and never asks";
     const QString path = this->sampleFile();
     this->openThroughThePanel(path);
     testing_support::spinEventLoop(5);
@@ -121,6 +133,8 @@ TYPED_TEST(DocumentConformance, AnEditMakesTheBoundDocumentDirtyAndSaveWritesItA
 
 TYPED_TEST(DocumentConformance, SaveAsOfAnUntitledDocumentBindsItAndRecordsItAsRecent)
 {
+    if (!this->editsFiles())
+        GTEST_SKIP() << "a reading tool shows any bytes, saves nothing and never asks";
     this->tool.type(TypeParam::edited());
     const QString target = this->file(QStringLiteral("chosen"));
     this->host.savePanelResults.push_back(target);
@@ -142,6 +156,8 @@ TYPED_TEST(DocumentConformance, SaveAsOfAnUntitledDocumentBindsItAndRecordsItAsR
 
 TYPED_TEST(DocumentConformance, AnOutsideChangeIsAskedAboutBeforeSaveWritesOverIt)
 {
+    if (!this->editsFiles())
+        GTEST_SKIP() << "a reading tool shows any bytes, saves nothing and never asks";
     const QString path = this->sampleFile();
     this->openThroughThePanel(path);
     testing_support::spinEventLoop(5);
@@ -165,7 +181,8 @@ TYPED_TEST(DocumentConformance, AnOutsideChangeIsAskedAboutBeforeSaveWritesOverI
 TYPED_TEST(DocumentConformance, TheRecentListReopensAFileAndForgetsOneThatIsGone)
 {
     const QString first = this->sampleFile(QStringLiteral("first"));
-    const QString second = this->sampleFile(QStringLiteral("second"));
+    const QString second = this->file(QStringLiteral("second"));
+    ASSERT_TRUE(writeFile(second, TypeParam::edited().toUtf8()));
     ASSERT_TRUE(this->session()->loadFile(first));
     ASSERT_TRUE(this->session()->loadFile(second));
     ASSERT_EQ(this->session()->recentFiles().size(), 2);
@@ -173,7 +190,9 @@ TYPED_TEST(DocumentConformance, TheRecentListReopensAFileAndForgetsOneThatIsGone
 
     const RecentURLItem older = this->session()->recentFiles().back();
     this->session()->openRecentFile(older);
-    EXPECT_EQ(this->session()->currentFilePath(), std::optional<QString>(first));
+    EXPECT_EQ(this->session()->currentText(), TypeParam::sample());
+    if (this->editsFiles())
+        EXPECT_EQ(this->session()->currentFilePath(), std::optional<QString>(first));
 
     ASSERT_TRUE(QFile::remove(second));
     const RecentURLItem gone = this->session()->recentFiles().back();
@@ -181,11 +200,13 @@ TYPED_TEST(DocumentConformance, TheRecentListReopensAFileAndForgetsOneThatIsGone
     this->session()->openRecentFile(gone);
     EXPECT_EQ(this->session()->recentFiles().size(), 1);
     EXPECT_EQ(this->host.openPanels, 1);
-    EXPECT_EQ(this->session()->currentFilePath(), std::optional<QString>(first));
+    EXPECT_EQ(this->session()->currentText(), TypeParam::sample());
 }
 
 TYPED_TEST(DocumentConformance, UnsavedWorkIsAskedAboutAndCancelKeepsIt)
 {
+    if (!this->editsFiles())
+        GTEST_SKIP() << "a reading tool shows any bytes, saves nothing and never asks";
     const QString path = this->sampleFile();
     ASSERT_TRUE(this->session()->loadFile(path));
     testing_support::spinEventLoop(5);
@@ -208,6 +229,8 @@ TYPED_TEST(DocumentConformance, UnsavedWorkIsAskedAboutAndCancelKeepsIt)
 
 TYPED_TEST(DocumentConformance, ARestoredWindowKeepsItsTextFileAndUnsavedEdits)
 {
+    if (!this->editsFiles())
+        GTEST_SKIP() << "a reading tool shows any bytes, saves nothing and never asks";
     const QString path = this->sampleFile();
     ASSERT_TRUE(this->session()->loadFile(path));
     testing_support::spinEventLoop(5);

@@ -8,6 +8,7 @@
 #include "Modules/Data/JSON/FakeEditorBridge.h"
 #include "Modules/Text/HTMLEditor/HTMLEditorViewModel.h"
 #include "Modules/Text/MarkdownEditor/MarkdownViewModel.h"
+#include "Modules/Text/TextAnalysis/TextAnalysisViewModel.h"
 #include "support/TestSupport.h"
 
 #include <memory>
@@ -100,4 +101,23 @@ struct JSONEditorTool
         bridge->text = text;
         model->commitEditorText(text);
     }
+};
+
+struct TextInspectorTool
+{
+    static constexpr const char *name = "TextInspector";
+    static QString extension() { return QStringLiteral(".txt"); }
+    static QString sample() { return QStringLiteral("from disk\n"); }
+    static QString edited() { return QStringLiteral("from disk\ntyped\n"); }
+
+    std::unique_ptr<TextInspectorViewModel> model;
+
+    void make(const QString &windowID, DocumentHost *host, UserDefaults &defaults)
+    {
+        model = std::make_unique<TextInspectorViewModel>(windowID, host, defaults);
+    }
+    [[nodiscard]] DocumentSession *session() const { return model->documentSession(); }
+    void appear() { model->screenDidAppear(); }
+    static void settle() {}
+    void type(const QString &text) { model->setInput(text); }
 };
