@@ -2,6 +2,9 @@
 
 #include "Components/CodeEditor/CodeEditorView.h"
 #include "Components/Document/DocumentSession.h"
+#include "Components/FileState/ExternalSaveConflictPrompt.h"
+#include "Components/FileState/PromptDialog.h"
+#include "Components/FileState/UnsavedChangesPrompt.h"
 #include "Components/FindBar/TextFindBar.h"
 #include "Components/FrontToolCommands.h"
 
@@ -144,6 +147,19 @@ void claimMenuCommands(QWidget *view, DocumentSession *session)
     front.claim(view, ToolCommand::find, to(&DocumentSession::openFind));
     front.claim(view, ToolCommand::findNext, to(&DocumentSession::findNext));
     front.claim(view, ToolCommand::findPrevious, to(&DocumentSession::findPrevious));
+}
+
+void attach(QWidget *view, DocumentSession *session)
+{
+    QPointer<DocumentSession> target(session);
+    confirmUnsavedChanges(view, session->unsavedChanges(), [target](std::function<void(bool)> completion) {
+        if (target)
+            target->saveFile(std::move(completion));
+        else
+            completion(false);
+    });
+    confirmExternalSaveConflict(view, session->saveConflict());
+    claimMenuCommands(view, session);
 }
 
 void updateFindBar(QPointer<TextFindBar> &bar, DocumentSession *session, QWidget *pane, QVBoxLayout *layout,

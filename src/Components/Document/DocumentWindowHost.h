@@ -41,6 +41,10 @@ namespace DocumentViewKit {
 // tool in front. Save As waits for the next turn, after the menu's key event has finished.
 void claimMenuCommands(QWidget *view, DocumentSession *session);
 
+// VIEW shows SESSION's two questions (unsaved changes, whose Save saves through the session, and
+// a change made outside) and claims the menu commands for it.
+void attach(QWidget *view, DocumentSession *session);
+
 // The find bar over a text document: it exists while find is shown (so a bar shown again starts
 // empty), sits at the top of LAYOUT in PANE, and follows the session's command and REVISION (the
 // number that moves whenever the searched text changes; the session's input revision if none).

@@ -4,9 +4,7 @@
 #include "Components/CodeEditor/CodeEditorView.h"
 #include "Components/RecentFilesMenu.h"
 #include "Components/PaletteIcons.h"
-#include "Components/FileState/ExternalSaveConflictPrompt.h"
 #include "Components/FileState/PromptDialog.h"
-#include "Components/FileState/UnsavedChangesPrompt.h"
 #include "Components/FindBar/TextFindBar.h"
 #include "Components/ViewKit/StatusBannerView.h"
 #include "Modules/Data/JSON/JSONBannerButton.h"
@@ -55,15 +53,7 @@ JSONView::JSONView(QString windowID, const AppEnvironment *environment, QWidget 
 {
     setObjectName(QStringLiteral("jsonView"));
     m_model = new JSONViewModel(std::move(windowID), &m_host, this);
-    QPointer<JSONViewModel> model(m_model);
-    confirmUnsavedChanges(this, m_model->unsavedChanges(), [model](std::function<void(bool)> completion) {
-        if (model)
-            model->saveFile(std::move(completion));
-        else
-            completion(false);
-    });
-    confirmExternalSaveConflict(this, m_model->saveConflict());
-    DocumentViewKit::claimMenuCommands(this, m_model->documentSession());
+    DocumentViewKit::attach(this, m_model->documentSession());
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -3,9 +3,7 @@
 #include "Components/CodeEditor/CodeEditorTextView.h"
 #include "Components/CodeEditor/CodeEditorThemeAppearance.h"
 #include "Components/CodeEditor/CodeEditorView.h"
-#include "Components/FileState/ExternalSaveConflictPrompt.h"
 #include "Components/FileState/PromptDialog.h"
-#include "Components/FileState/UnsavedChangesPrompt.h"
 #include "Components/FindBar/TextFindBar.h"
 #include "Components/HTMLSyntax/HTMLSyntaxHighlighter.h"
 #include "Components/PaletteIcons.h"
@@ -56,15 +54,7 @@ HTMLEditorView::HTMLEditorView(QString windowID, const AppEnvironment *environme
 {
     setObjectName(QStringLiteral("htmlEditorView"));
     m_model = new HTMLEditorViewModel(std::move(windowID), &m_host, this);
-    QPointer<HTMLEditorViewModel> model(m_model);
-    confirmUnsavedChanges(this, m_model->unsavedChanges(), [model](std::function<void(bool)> completion) {
-        if (model)
-            model->saveFile(std::move(completion));
-        else
-            completion(false);
-    });
-    confirmExternalSaveConflict(this, m_model->saveConflict());
-    DocumentViewKit::claimMenuCommands(this, m_model->session());
+    DocumentViewKit::attach(this, m_model->session());
 
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);

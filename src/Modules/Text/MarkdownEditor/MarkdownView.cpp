@@ -2,9 +2,7 @@
 
 #include "Components/CodeEditor/CodeEditorThemeAppearance.h"
 #include "Components/CodeEditor/CodeEditorView.h"
-#include "Components/FileState/ExternalSaveConflictPrompt.h"
 #include "Components/FileState/PromptDialog.h"
-#include "Components/FileState/UnsavedChangesPrompt.h"
 #include "Components/FindBar/TextFindBar.h"
 #include "Components/MarkdownRendering/MarkdownRenderingView.h"
 #include "Components/PaletteIcons.h"
@@ -54,15 +52,8 @@ MarkdownView::MarkdownView(QString windowID, const AppEnvironment *environment, 
 {
     setObjectName(QStringLiteral("markdownView"));
     m_model = new MarkdownViewModel(std::move(windowID), &m_host, this);
+    DocumentViewKit::attach(this, m_model->session());
     QPointer<MarkdownViewModel> model(m_model);
-    confirmUnsavedChanges(this, m_model->unsavedChanges(), [model](std::function<void(bool)> completion) {
-        if (model)
-            model->saveFile(std::move(completion));
-        else
-            completion(false);
-    });
-    confirmExternalSaveConflict(this, m_model->saveConflict());
-    DocumentViewKit::claimMenuCommands(this, m_model->session());
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

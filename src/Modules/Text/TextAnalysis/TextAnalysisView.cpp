@@ -67,7 +67,7 @@ TextInspectorView::TextInspectorView(const QString &windowID, const AppEnvironme
     connect(m_openMenu, &QMenu::aboutToShow, this, &TextInspectorView::rebuildOpenMenu);
     open->setMenu(m_openMenu);
     toolbar->addWidget(open);
-    DocumentViewKit::claimMenuCommands(this, m_model->documentSession());
+    DocumentViewKit::attach(this, m_model->documentSession());
     toolbar->addSeparator();
     // Ctrl+F belongs to the Edit menu, which reaches this tool; the button names it only.
     QAction *find = toolbar->addAction(icon("magnifyingglass"), QStringLiteral("Find"), m_model,
