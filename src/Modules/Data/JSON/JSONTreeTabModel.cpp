@@ -221,6 +221,7 @@ void JSONTreeTabModel::cancelPreviewLoad()
 
 void JSONTreeTabModel::parseJSON(const QString &text)
 {
+    m_parsedText = text;
     if (isBlank(text)) {
         ++m_parseRequestID;
         m_isLoading = false;
@@ -337,7 +338,15 @@ void JSONTreeTabModel::dirtyChanged()
 
 void JSONTreeTabModel::editVersionQuiet()
 {
-    if (!m_session || !m_session->isDirty())
+    if (!m_session)
+        return;
+    // A save within the quiet time leaves the document clean before this runs: the tree still
+    // has to catch up with the text that was saved.
+    const bool clean = !m_session->isDirty();
+    const QString &committed = m_session->committedText();
+    const bool treeShowsCommitted = committed.size() == m_parsedText.size()
+                                    && (committed.constData() == m_parsedText.constData() || committed == m_parsedText);
+    if (clean && (m_parsedText.isNull() || treeShowsCommitted))
         return;
     if (m_suppressedPreviewEditVersion && *m_suppressedPreviewEditVersion == m_session->editVersion()) {
         m_suppressedPreviewEditVersion.reset();
@@ -345,7 +354,7 @@ void JSONTreeTabModel::editVersionQuiet()
         return;
     }
     if (!isAutoPreviewDisabled()) {
-        syncTreePreview(currentSourceText());
+        syncTreePreview(clean ? committed : currentSourceText());
     } else if (m_treeDocument) {
         m_isPreviewStale = true;
         Q_EMIT changed();

@@ -116,6 +116,8 @@ private:
     QPointer<JSONDocumentSession> m_session;
     std::function<void(const QString &)> m_onPersistText;
     std::optional<JSONTreeDocument> m_treeDocument;
+    // The text last handed to a parse; null until the tree has parsed once.
+    QString m_parsedText;
     std::optional<QString> m_parseError;
     std::optional<qint64> m_selection;
     QSet<qint64> m_collapsedNodes;

@@ -2,12 +2,9 @@
 
 #include "Components/CodeEditor/CodeEditorThemeAppearance.h"
 #include "Components/CodeEditor/CodeEditorView.h"
-#include "Components/FrontToolCommands.h"
 #include "Components/RecentFilesMenu.h"
 #include "Components/PaletteIcons.h"
-#include "Components/FileState/ExternalSaveConflictPrompt.h"
 #include "Components/FileState/PromptDialog.h"
-#include "Components/FileState/UnsavedChangesPrompt.h"
 #include "Components/FindBar/TextFindBar.h"
 #include "Components/ViewKit/StatusBannerView.h"
 #include "Modules/Data/JSON/JSONBannerButton.h"
@@ -21,10 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
-#include <QFileDialog>
 #include <QMenu>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
@@ -55,19 +49,11 @@ QString tooltip(const QString &help, const QString &keys = {})
 } // namespace
 
 JSONView::JSONView(QString windowID, const AppEnvironment *environment, QWidget *parent)
-    : QWidget(parent), m_environment(environment)
+    : QWidget(parent), m_environment(environment), m_host(this, JSONViewModel::description())
 {
     setObjectName(QStringLiteral("jsonView"));
-    m_model = new JSONViewModel(std::move(windowID), this, this);
-    QPointer<JSONViewModel> model(m_model);
-    confirmUnsavedChanges(this, m_model->unsavedChanges(), [model](std::function<void(bool)> completion) {
-        if (model)
-            model->saveFile(std::move(completion));
-        else
-            completion(false);
-    });
-    confirmExternalSaveConflict(this, m_model->saveConflict());
-    claimMenuCommands();
+    m_model = new JSONViewModel(std::move(windowID), &m_host, this);
+    DocumentViewKit::attach(this, m_model->documentSession());
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -142,22 +128,6 @@ JSONView::~JSONView()
     // The editor goes first, while the session it reports to still exists.
     delete m_editor;
     m_editor = nullptr;
-}
-
-void JSONView::claimMenuCommands()
-{
-    FrontToolCommands &front = FrontToolCommands::shared();
-    JSONViewModel *model = m_model;
-    front.claim(this, ToolCommand::newDocument, [model] { model->startNewDocument(); });
-    front.claim(this, ToolCommand::openFile, [model] { model->openFile(); });
-    front.claim(this, ToolCommand::save, [model] { model->saveFile(); });
-    front.claim(this, ToolCommand::saveAs, [model] {
-        // After the menu's key event has finished, so the dialog does not run inside it.
-        QTimer::singleShot(0, model, [model] { model->saveAsFile(); });
-    });
-    front.claim(this, ToolCommand::find, [model] { model->openFind(); });
-    front.claim(this, ToolCommand::findNext, [model] { model->findNext(); });
-    front.claim(this, ToolCommand::findPrevious, [model] { model->findPrevious(); });
 }
 
 void JSONView::showEvent(QShowEvent *event)
@@ -405,119 +375,8 @@ void JSONView::refresh()
 
 void JSONView::updateFindBar()
 {
-    // The bar exists while it is shown, so a bar shown again starts empty.
-    if (!m_model->isFindVisible()) {
-        delete m_findBar;
-        m_findBar = nullptr;
-        return;
-    }
-    if (!m_findBar) {
-        TextFindBar::TextInputs inputs;
-        inputs.revision = int(m_model->session()->editVersion());
-        inputs.command = m_model->findCommand();
-        QPointer<JSONViewModel> model(m_model);
-        inputs.sourceSnapshot = [model] { return model ? model->session()->currentSnapshot() : TextSnapshot(); };
-        inputs.onSelect = [model](const std::optional<TextRange> &range) {
-            if (model)
-                model->selectFindMatch(range);
-        };
-        inputs.onClose = [model] {
-            if (model)
-                QTimer::singleShot(0, model, &JSONViewModel::closeFind);
-        };
-        m_findBar = new TextFindBar(std::move(inputs), m_leftPane);
-        m_leftLayout->insertWidget(0, m_findBar);
-        return;
-    }
-    m_findBar->setCommand(m_model->findCommand());
-    m_findBar->setRevision(int(m_model->session()->editVersion()));
-}
-
-// JSONDocumentHost ---------------------------------------------------------------------------
-
-QWidget *JSONView::dialogParent() const
-{
-    QWidget *active = QApplication::activeWindow();
-    return active ? active : window();
-}
-
-bool JSONView::hasKeyWindow() const
-{
-    // Without a window manager no window is ever active; the view's own window then serves.
-    return QApplication::activeWindow() != nullptr || window()->isVisible();
-}
-
-bool JSONView::isKeyWindow() const
-{
-    if (window()->isActiveWindow())
-        return true;
-    return QApplication::activeWindow() == nullptr && window()->isVisible();
-}
-
-bool JSONView::isOnScreen() const
-{
-    return isVisible();
-}
-
-void JSONView::presentOpenPanel(std::function<void(std::optional<QString>)> completion)
-{
-    auto *dialog = new QFileDialog(dialogParent(), QStringLiteral("Open JSON File"));
-    dialog->setObjectName(QStringLiteral("jsonOpenPanel"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setNameFilters({QStringLiteral("JSON files (*.json)"), QStringLiteral("All files (*)")});
-    auto shared = std::make_shared<std::function<void(std::optional<QString>)>>(std::move(completion));
-    connect(dialog, &QFileDialog::fileSelected, this, [shared](const QString &path) {
-        if (auto done = std::exchange(*shared, nullptr))
-            done(path);
-    });
-    connect(dialog, &QDialog::finished, this, [shared](int) {
-        if (auto done = std::exchange(*shared, nullptr))
-            done(std::nullopt);
-    });
-    dialog->open();
-}
-
-void JSONView::presentSavePanel(const QString &proposedName, std::function<void(std::optional<QString>)> completion)
-{
-    auto *dialog = new QFileDialog(dialogParent(), QStringLiteral("Save JSON File"));
-    dialog->setObjectName(QStringLiteral("jsonSavePanel"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setNameFilters({QStringLiteral("JSON files (*.json)")});
-    dialog->setDefaultSuffix(QStringLiteral("json"));
-    dialog->selectFile(proposedName);
-    auto shared = std::make_shared<std::function<void(std::optional<QString>)>>(std::move(completion));
-    connect(dialog, &QFileDialog::fileSelected, this, [shared](const QString &path) {
-        if (auto done = std::exchange(*shared, nullptr))
-            done(path);
-    });
-    connect(dialog, &QDialog::finished, this, [shared](int) {
-        if (auto done = std::exchange(*shared, nullptr))
-            done(std::nullopt);
-    });
-    dialog->open();
-}
-
-void JSONView::showAlert(const QString &title, const QString &message)
-{
-    auto *box = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Ok, dialogParent());
-    box->setInformativeText(message);
-    box->setObjectName(QStringLiteral("jsonAlert"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    box->open();
-}
-
-void JSONView::copyToClipboard(const QString &text)
-{
-    QApplication::clipboard()->clear();
-    QApplication::clipboard()->setText(text);
+    DocumentViewKit::updateFindBar(m_findBar, m_model->documentSession(), m_leftPane, m_leftLayout,
+                                   int(m_model->session()->editVersion()));
 }
 
 BRINDLEX_REGISTER_TOOL_VIEW(Module::json, [](const ToolViewArguments &arguments, QWidget *parent) -> QWidget * {

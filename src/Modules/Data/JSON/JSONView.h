@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Modules/Data/JSON/JSONDocumentHost.h"
+#include "Components/Document/DocumentWindowHost.h"
 #include "Theme/JSONTheme.h"
 #include "Modules/Data/JSON/JSONViewModel.h"
 
@@ -17,7 +17,6 @@ class QSplitter;
 class QToolBar;
 class QToolButton;
 class QVBoxLayout;
-class TextFindBar;
 class StatusBannerView;
 struct AppEnvironment;
 struct CodeEditorAppearance;
@@ -25,10 +24,10 @@ struct CodeEditorAppearance;
 // The root view of the JSON tool in one window: the toolbar of document commands, the find bar,
 // the code editor with the error and draft banners, and the side panel with the tree and query
 // tabs. It owns the window's JSONViewModel (and through it the document session) and is that
-// model's window: panels are window-modal dialogs, the pasteboard is the clipboard, and the
+// model's window (DocumentWindowHost): panels are window-modal dialogs, the pasteboard is the clipboard, and the
 // model's two questions appear through their prompts. Its window title is the document's title.
 // Built by the tool host for the window identifier it shows.
-class JSONView final : public QWidget, public JSONDocumentHost
+class JSONView final : public QWidget
 {
     Q_OBJECT
 
@@ -53,21 +52,11 @@ public:
     // The JSON colour set of the theme in force.
     [[nodiscard]] JSONTheme jsonTheme() const;
 
-    // JSONDocumentHost
-    [[nodiscard]] bool hasKeyWindow() const override;
-    [[nodiscard]] bool isKeyWindow() const override;
-    [[nodiscard]] bool isOnScreen() const override;
-    void presentOpenPanel(std::function<void(std::optional<QString>)> completion) override;
-    void presentSavePanel(const QString &proposedName, std::function<void(std::optional<QString>)> completion) override;
-    void showAlert(const QString &title, const QString &message) override;
-    void copyToClipboard(const QString &text) override;
-
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
     void buildToolbar();
-    void claimMenuCommands();
     void rebuildOpenMenu();
     void rebuildEditor();
     void updateFindBar();
@@ -76,9 +65,9 @@ private:
     void themeOrSettingsChanged();
     [[nodiscard]] CodeEditorAppearance editorAppearance() const;
     [[nodiscard]] QString editorIdentity() const;
-    [[nodiscard]] QWidget *dialogParent() const;
 
     const AppEnvironment *m_environment;
+    DocumentWindowHost m_host;
     JSONViewModel *m_model = nullptr;
     QToolBar *m_toolbar = nullptr;
     QMenu *m_openMenu = nullptr;
@@ -88,7 +77,7 @@ private:
     QSplitter *m_splitter = nullptr;
     QWidget *m_leftPane = nullptr;
     QVBoxLayout *m_leftLayout = nullptr;
-    TextFindBar *m_findBar = nullptr;
+    QPointer<TextFindBar> m_findBar;
     JSONEditorView *m_editor = nullptr;
     QString m_editorIdentity;
     StatusBannerView *m_errorBanner = nullptr;

@@ -66,12 +66,6 @@ bool isBlank(const QString &text)
     return true;
 }
 
-// Failures the user is also shown go to the log, never to standard output.
-void printLine(const QString &line)
-{
-    qWarning().noquote() << line;
-}
-
 struct ReadOutcome
 {
     std::optional<QString> text;
@@ -166,6 +160,14 @@ bool sameText(const QString &a, const QString &b)
     return a.size() == b.size() && (a.constData() == b.constData() || a == b);
 }
 
+// A draft's bytes as the text that was written: invalid UTF-8 replaced, and a leading U+FEFF
+// kept, since it was the text's own first character.
+QString draftText(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
 // A window's draft: its text (invalid UTF-8 replaced), or why there is none to use.
 struct DraftRead
 {
@@ -191,19 +193,7 @@ DraftRead readDraft(const QString &path)
         return {std::nullopt, QStringLiteral("it is empty")};
     if (auto refused = JSONEditorTextLimits::refusal(bytes))
         return {std::nullopt, *refused};
-    return {QString::fromUtf8(bytes), {}};
-}
-
-std::optional<QString> pathFromStoredURL(const QString &stored)
-{
-    if (stored.isEmpty())
-        return std::nullopt;
-    const QUrl url(stored);
-    if (url.isLocalFile())
-        return QDir::cleanPath(url.toLocalFile());
-    if (QDir::isAbsolutePath(stored))
-        return QDir::cleanPath(stored);
-    return std::nullopt;
+    return {draftText(bytes), {}};
 }
 
 } // namespace
@@ -213,16 +203,43 @@ JSONViewModel::JSONViewModel(QString windowID, JSONDocumentHost *host, QObject *
 {
 }
 
+const DocumentDescription &JSONViewModel::description()
+{
+    static const DocumentDescription described = [] {
+        DocumentDescription d = DocumentDescription::forTool(Module::json, QStringLiteral("json"),
+                                                             QStringLiteral("JSON"), QStringLiteral("json"),
+                                                             RecentList::JSONEditor);
+        d.maximumFileSize = maximumFileSize;
+        d.untitledTitleShowsEdits = false;
+        // Opening a file never waits for the list's synced write.
+        d.recentListWritesInBackground = true;
+        d.openFilters = {QStringLiteral("JSON files (*.json)"), QStringLiteral("All files (*)")};
+        d.saveFilters = {QStringLiteral("JSON files (*.json)")};
+        d.defaultSuffix = QStringLiteral("json");
+        return d;
+    }();
+    return described;
+}
+
 JSONViewModel::JSONViewModel(QString windowID, JSONDocumentHost *host, UserDefaults &defaults,
                              QObject *parent)
-    : QObject(parent), m_windowID(std::move(windowID)), m_host(host), m_defaults(defaults),
-      m_session(new JSONDocumentSession(QString(), this)),
-      m_unsavedChanges(new UnsavedChangesCoordinator(this)),
-      m_saveConflict(new ExternalSaveConflictCoordinator(this)),
-      m_externalFileMonitor(new ExternalFileMonitor(this)),
-      // Opening a file never waits for the list's synced write.
-      m_recentFiles(RecentList::JSONEditor, true)
+    : QObject(parent), m_defaults(defaults), m_session(new JSONDocumentSession(QString(), this))
 {
+    // The text, its draft, its reads and its writes are the tool's own; the road around them is shared.
+    DocumentHooks hooks;
+    hooks.liveText = [this] { return m_session->currentSnapshot(); };
+    hooks.isDirty = [this] { return m_session->isDirty(); };
+    hooks.holdsNothingToLose = [this] { return !m_session->isDirty(); };
+    hooks.takePendingEdits = [this] { commitPendingEditorText(); };
+    hooks.takeText = [this](const QString &text) { takeNewText(text); };
+    hooks.load = [this](const QString &path, const std::optional<QByteArray> &bookmark,
+                        const std::optional<QUuid> &replacing) { return loadFile(path, bookmark, replacing); };
+    hooks.write = [this](const QString &path, bool recordAsRecent, std::function<void(bool)> completion) {
+        writeFile(path, recordAsRecent, std::move(completion));
+    };
+    m_document = new DocumentSession(description(), std::move(windowID), host, defaults, std::move(hooks), this);
+    connect(m_document, &DocumentSession::changed, this, &JSONViewModel::changed);
+    connect(m_document, &DocumentSession::findCommandIssued, this, &JSONViewModel::findCommandIssued);
     m_validationTimer.setSingleShot(true);
     m_validationTimer.setInterval(validationDelayMs);
     connect(&m_validationTimer, &QTimer::timeout, this, &JSONViewModel::validateCommittedText);
@@ -235,7 +252,6 @@ JSONViewModel::JSONViewModel(QString windowID, JSONDocumentHost *host, UserDefau
         if (!m_utf8Text.isNull() && !sameText(m_session->committedText(), m_utf8Text))
             m_utf8Text = QString();
     });
-    observeNotifications();
 }
 
 JSONViewModel::~JSONViewModel() = default;
@@ -255,32 +271,16 @@ void JSONViewModel::drainDraftWrites()
     RecentURLStore::drainBackgroundWrites();
 }
 
-QString JSONViewModel::key(const char *field) const
-{
-    return QStringLiteral("json.") + m_windowID + u'.' + QLatin1StringView(field);
-}
-
 bool JSONViewModel::hasWindowState() const
 {
-    return !m_windowID.isEmpty();
+    return m_document->keepsWindowState();
 }
 
 // Settings -----------------------------------------------------------------------------------
 
 std::optional<QString> JSONViewModel::currentFilePath() const
 {
-    return pathFromStoredURL(m_defaults.string(key("currentFileUrl")).value_or(QString()));
-}
-
-void JSONViewModel::setCurrentFilePath(const std::optional<QString> &path)
-{
-    if (!hasWindowState())
-        return;
-    if (path)
-        m_defaults.setString(key("currentFileUrl"), QUrl::fromLocalFile(*path).toString());
-    else
-        m_defaults.remove(key("currentFileUrl"));
-    Q_EMIT changed();
+    return m_document->currentFilePath();
 }
 
 bool JSONViewModel::didLoadDemo() const
@@ -386,11 +386,7 @@ JSONQueryTabModel::Bindings JSONViewModel::queryBindings()
 
 QString JSONViewModel::viewTitle() const
 {
-    const auto path = currentFilePath();
-    if (!path)
-        return QStringLiteral("JSON Editor (Untitled Draft)");
-    const QString name = QFileInfo(*path).fileName();
-    return m_session->isDirty() ? name + QStringLiteral(" \u2022") : name;
+    return m_document->title();
 }
 
 // Restore ------------------------------------------------------------------------------------
@@ -443,7 +439,7 @@ JSONViewModel::RestoreRead JSONViewModel::readForRestore(const QString &draftPat
 
 void JSONViewModel::restore()
 {
-    m_recentFiles.load();
+    m_document->loadRecentFiles();
     // A window without an identifier yet has no state of its own to restore (its tool view is
     // replaced as soon as the identifier is given).
     if (!hasWindowState()) {
@@ -451,8 +447,10 @@ void JSONViewModel::restore()
         return;
     }
     const auto path = currentFilePath();
-    if (path)
-        startMonitoringFile(*path);
+    if (path) {
+        m_document->watchFile(*path);
+        m_document->noteChangesWhileClosed(*path);
+    }
     const QString draftPath = textStorageURL();
     const qint64 size = QFileInfo(draftPath).size() + (path ? QFileInfo(*path).size() : 0);
     const quint64 generation = beginDocumentChange();
@@ -466,10 +464,20 @@ void JSONViewModel::restore()
     QPointer<JSONViewModel> self(this);
     QThreadPool::globalInstance()->start([self, generation, editVersion, draftPath, path] {
         auto read = std::make_shared<RestoreRead>(readForRestore(draftPath, path));
-        runOnMainThread([self, generation, editVersion, read] {
-            if (self)
-                self->finishBackgroundRead(generation, editVersion,
-                                           [self, read] { self->applyRestore(std::move(*read)); });
+        runOnMainThread([self, generation, editVersion, read, path] {
+            if (!self)
+                return;
+            // Typing into the window while it was restored is not the file's text: it stays
+            // unbound unless the restored document replaces it.
+            const auto detach = [self] {
+                self->m_document->detach();
+                Q_EMIT self->changed();
+            };
+            self->finishBackgroundRead(generation, editVersion, [self, read, path] {
+                if (path && !self->currentFilePath())
+                    self->m_document->bindFile(*path, std::nullopt, std::nullopt, false);
+                self->applyRestore(std::move(*read));
+            }, detach);
         });
     });
 }
@@ -477,8 +485,8 @@ void JSONViewModel::restore()
 void JSONViewModel::applyRestore(RestoreRead read)
 {
     if (read.fileGone) {
-        m_externalFileMonitor->stopMonitoring();
-        setCurrentFilePath(std::nullopt);
+        m_document->detach();
+        Q_EMIT changed();
     }
     m_restoreNotice = std::move(read.notice);
     if (m_restoreNotice)
@@ -520,7 +528,7 @@ void JSONViewModel::startLoading(const QString &message)
 }
 
 void JSONViewModel::finishBackgroundRead(quint64 generation, qint64 editVersionAtStart,
-                                         std::function<void()> apply)
+                                         std::function<void()> apply, std::function<void()> editedMeanwhile)
 {
     // A newer document (or another read) has taken over: this result is stale.
     if (generation != m_documentGeneration)
@@ -534,9 +542,11 @@ void JSONViewModel::finishBackgroundRead(quint64 generation, qint64 editVersionA
         return;
     }
     // The document was edited while the file was read: those edits are not dropped unasked.
+    if (editedMeanwhile)
+        editedMeanwhile();
     QPointer<JSONViewModel> self(this);
     Q_EMIT changed();
-    m_unsavedChanges->request(m_session->isDirty(), [self, generation, apply = std::move(apply)] {
+    m_document->unsavedChanges()->request(m_session->isDirty(), [self, generation, apply = std::move(apply)] {
         if (self && generation == self->m_documentGeneration)
             apply();
     });
@@ -571,31 +581,17 @@ void JSONViewModel::commitPendingEditorText()
 
 void JSONViewModel::requestDiscardingChanges(std::function<void()> action)
 {
-    commitPendingEditorText();
-    m_unsavedChanges->request(m_session->isDirty(), std::move(action));
+    m_document->requestDiscardingChanges(std::move(action));
 }
 
 void JSONViewModel::openFile()
 {
-    requestDiscardingChanges([this] { presentOpenPanel(); });
+    m_document->openFile();
 }
 
 void JSONViewModel::presentOpenPanel()
 {
-    if (!m_host || !m_host->hasKeyWindow())
-        return;
-    QPointer<JSONViewModel> self(this);
-    m_host->presentOpenPanel([self](std::optional<QString> path) {
-        if (self && path)
-            self->loadFile(*path);
-    });
-}
-
-void JSONViewModel::reportFailure(const QString &title, const QString &line, const QString &description)
-{
-    printLine(line + description);
-    if (m_host)
-        m_host->showAlert(title, description);
+    m_document->presentOpenPanel();
 }
 
 bool JSONViewModel::loadFile(const QString &path, const std::optional<QByteArray> &bookmarkData,
@@ -634,7 +630,7 @@ bool JSONViewModel::applyLoadedFile(const QString &cleanPath, std::optional<QStr
                                     const std::optional<QUuid> &replacing, std::optional<QString> editorText)
 {
     if (!text) {
-        reportFailure(QStringLiteral("Could Not Open File"), QStringLiteral("Failed to read file: "), error);
+        m_document->reportFailure(QStringLiteral("Could Not Open File"), QStringLiteral("Failed to read file: "), error);
         Q_EMIT changed();
         return false;
     }
@@ -647,51 +643,13 @@ bool JSONViewModel::applyLoadedFile(const QString &cleanPath, std::optional<QStr
     m_utf8Text = *text;
     // The file's bytes again (the text came from well-formed UTF-8), made as they are written.
     saveText(*text, textStorageURL());
-    setCurrentFilePath(cleanPath);
-    startMonitoringFile(cleanPath);
-    m_externalFileMonitor->acknowledgeCurrentVersion();
-    m_recentFiles.record(cleanPath, bookmark, replacing);
-    Q_EMIT changed();
+    m_document->bindFile(cleanPath, bookmark, replacing, true);
     return true;
-}
-
-void JSONViewModel::startMonitoringFile(const QString &path)
-{
-    m_externalFileMonitor->startMonitoring(path, [] {});
 }
 
 void JSONViewModel::saveFile(std::function<void(bool)> completion)
 {
-    if (!completion)
-        completion = [](bool) {};
-    const auto path = currentFilePath();
-    if (!path) {
-        QPointer<JSONViewModel> self(this);
-        QTimer::singleShot(0, this, [self, completion] {
-            if (self)
-                self->saveAsFile(completion);
-        });
-        return;
-    }
-    if (m_externalFileMonitor->hasChangesSinceAcknowledgedVersion()) {
-        QPointer<JSONViewModel> self(this);
-        const QString file = *path;
-        m_saveConflict->present(
-            [self, file, completion] {
-                if (self)
-                    self->writeFile(file, false, completion);
-                else
-                    completion(false);
-            },
-            [self, file, completion] {
-                if (self)
-                    self->loadFile(file);
-                completion(false);
-            },
-            [completion] { completion(false); });
-        return;
-    }
-    writeFile(*path, false, completion);
+    m_document->saveFile(std::move(completion));
 }
 
 bool JSONViewModel::writeFile(const QString &path, bool recordAsRecent)
@@ -751,96 +709,72 @@ bool JSONViewModel::finishWrite(const QString &cleanPath, const QString &text, c
                                 bool recordAsRecent)
 {
     if (failure) {
-        reportFailure(QStringLiteral("Could Not Save File"), QStringLiteral("Failed to save file: "), *failure);
+        m_document->reportFailure(QStringLiteral("Could Not Save File"), QStringLiteral("Failed to save file: "), *failure);
         Q_EMIT changed();
         return false;
     }
     m_session->commitSavedText(text, saved);
     saveText(text, textStorageURL());
-    setCurrentFilePath(cleanPath);
-    startMonitoringFile(cleanPath);
-    m_externalFileMonitor->acknowledgeCurrentVersion();
-    if (recordAsRecent)
-        m_recentFiles.record(cleanPath, bookmark);
-    Q_EMIT changed();
+    m_document->bindFile(cleanPath, bookmark, std::nullopt, recordAsRecent);
     return true;
 }
 
 void JSONViewModel::saveAsFile(std::function<void(bool)> completion)
 {
-    if (!completion)
-        completion = [](bool) {};
-    if (!m_host || !m_host->hasKeyWindow()) {
-        completion(false);
-        return;
-    }
-    QPointer<JSONViewModel> self(this);
-    m_host->presentSavePanel(QStringLiteral("Untitled.json"), [self, completion](std::optional<QString> path) {
-        if (!self || !path) {
-            completion(false);
-            return;
-        }
-        self->writeFile(*path, true, completion);
-    });
+    m_document->saveAsFile(std::move(completion));
 }
 
 void JSONViewModel::openRecentFile(const RecentURLItem &item)
 {
-    requestDiscardingChanges([this, item] { openRecentFileWithoutConfirmation(item); });
+    m_document->openRecentFile(item);
 }
 
 void JSONViewModel::openRecentFileWithoutConfirmation(const RecentURLItem &item)
 {
-    const auto path = m_recentFiles.resolveOrForget(item);
-    if (!path) {
-        Q_EMIT changed();
-        presentOpenPanel();
-        return;
-    }
-    loadFile(*path, item.bookmarkData, item.id);
+    m_document->openRecentFileWithoutConfirmation(item);
 }
 
 QString JSONViewModel::recentFileTitle(const RecentURLItem &item) const
 {
-    return m_recentFiles.title(item);
+    return m_document->recentFileTitle(item);
 }
 
 void JSONViewModel::clearRecentFiles()
 {
-    m_recentFiles.clear();
-    Q_EMIT changed();
+    m_document->clearRecentFiles();
 }
 
 void JSONViewModel::startNewDocument()
 {
-    requestDiscardingChanges([this] { createNewDocument(); });
+    m_document->startNewDocument();
 }
 
 void JSONViewModel::createNewDocument()
 {
-    beginDocumentChange();
-    m_externalFileMonitor->stopMonitoring();
-    setCurrentFilePath(std::nullopt);
-    m_restoreNotice.reset();
-    m_session->replaceCommittedText(QString());
-    // The draft follows, so that a relaunch does not bring the discarded text back.
-    saveText(QString(), textStorageURL());
+    m_document->createNewDocument();
 }
 
 void JSONViewModel::setInput(const QString &text)
 {
+    m_document->detach();
+    takeNewText(text);
+}
+
+void JSONViewModel::takeNewText(const QString &text)
+{
     beginDocumentChange();
-    m_externalFileMonitor->stopMonitoring();
-    setCurrentFilePath(std::nullopt);
+    m_restoreNotice.reset();
     m_session->replaceCommittedText(text);
+    // The draft follows, so that a relaunch does not bring the replaced text back.
     saveText(text, textStorageURL());
+    Q_EMIT changed();
 }
 
 QString JSONViewModel::textStorageURL() const
 {
     if (!hasWindowState())
         return {};
-    return FileManager::storageURL(QStringLiteral("jsonEditor.") + m_windowID + QStringLiteral(".txt"));
+    return FileManager::storageURL(QStringLiteral("jsonEditor.") + windowID() + QStringLiteral(".txt"));
 }
 
 void JSONViewModel::saveText(const QString &text, const QString &path)
@@ -882,7 +816,7 @@ QString JSONViewModel::loadText(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return QString::fromUtf8(file.readAll());
+    return draftText(file.readAll());
 }
 
 // Validation and repair ----------------------------------------------------------------------
@@ -1019,8 +953,8 @@ void JSONViewModel::repairJSON()
     const auto repaired = JSONRepairService::shared().repair(m_session->committedText());
     if (!repaired) {
         const QString message = repaired.error().description();
-        if (m_host)
-            m_host->showAlert(QStringLiteral("Auto\u2011repair failed"),
+        if (m_document->host())
+            m_document->host()->showAlert(QStringLiteral("Auto\u2011repair failed"),
                               message.isEmpty() ? QStringLiteral("Auto-repair failed.") : message);
         return;
     }
@@ -1043,8 +977,8 @@ void JSONViewModel::replaceWithToolText(const QString &text, const std::optional
 
 void JSONViewModel::copyJSON(JSONCopyMode mode)
 {
-    if (m_host)
-        m_host->copyToClipboard(JSONFormatting::copyText(mode, m_session->committedText()));
+    if (m_document->host())
+        m_document->host()->copyToClipboard(JSONFormatting::copyText(mode, m_session->committedText()));
 }
 
 struct JSONViewModel::FormatOutcome
@@ -1148,126 +1082,42 @@ bool JSONViewModel::formatsAsUtf8(const QString &text, const QString &utf8Text, 
 
 void JSONViewModel::showFind()
 {
-    if (m_isFindVisible)
-        closeFind();
-    else
-        openFind();
+    m_document->showFind();
 }
 
 void JSONViewModel::openFind()
 {
-    m_isFindVisible = true;
-    m_findCommand = TextFindCommand::make(TextFindAction::focus);
-    Q_EMIT changed();
-    Q_EMIT findCommandIssued();
+    m_document->openFind();
 }
 
 void JSONViewModel::findNext()
 {
-    m_isFindVisible = true;
-    m_findCommand = TextFindCommand::make(TextFindAction::next);
-    Q_EMIT changed();
-    Q_EMIT findCommandIssued();
+    m_document->findNext();
 }
 
 void JSONViewModel::findPrevious()
 {
-    m_isFindVisible = true;
-    m_findCommand = TextFindCommand::make(TextFindAction::previous);
-    Q_EMIT changed();
-    Q_EMIT findCommandIssued();
+    m_document->findPrevious();
 }
 
 void JSONViewModel::closeFind()
 {
-    m_isFindVisible = false;
-    m_currentFindMatch.reset();
-    m_findJumpRequest.reset();
-    m_findCommand.reset();
-    Q_EMIT changed();
+    m_document->closeFind();
 }
 
 void JSONViewModel::selectFindMatch(const std::optional<TextRange> &range)
 {
-    m_currentFindMatch = range;
-    if (!range) {
-        m_findJumpRequest.reset();
-    } else {
-        // Found in the editor's own text: the editor goes to the offset, with no count of lines.
-        m_findJumpRequest = TextJumpRequest{QUuid::createUuid(), 1, 1, range->location};
-    }
-    Q_EMIT changed();
+    m_document->selectFindMatch(range);
 }
 
 std::optional<TextRange> JSONViewModel::currentFindHighlight() const
 {
-    if (m_isFindVisible && m_currentFindMatch)
-        return m_currentFindMatch;
-    return std::nullopt;
+    return m_document->currentFindHighlight();
 }
 
 std::optional<TextJumpRequest> JSONViewModel::editorJumpRequest() const
 {
-    return m_findJumpRequest ? m_findJumpRequest : m_jumpRequest;
+    return m_document->findJumpRequest() ? m_document->findJumpRequest() : m_jumpRequest;
 }
 
 // Notifications ------------------------------------------------------------------------------
-
-void JSONViewModel::observeNotifications()
-{
-    NotificationCenter &center = NotificationCenter::defaultCenter();
-    using Note = NotificationCenter::Notification;
-    // Every JSON view on screen answers the file commands; find acts only in the key window.
-    const auto onScreen = [this] { return !m_host || m_host->isOnScreen(); };
-    const auto inKeyWindow = [this, onScreen] { return onScreen() && m_host && m_host->isKeyWindow(); };
-    center.addObserver(Notifications::jsonLoadFromFile, this, [this, onScreen](const Note &note) {
-        if (!onScreen() || note.object.typeId() != QMetaType::QUrl)
-            return;
-        const QUrl url = note.object.toUrl();
-        if (!url.isLocalFile())
-            return;
-        const QString path = url.toLocalFile();
-        requestDiscardingChanges([this, path] { loadFile(path); });
-    });
-    center.addObserver(Notifications::jsonSetInput, this, [this, onScreen](const Note &note) {
-        // A link's text replaces the document only after the unsaved-changes question (any web
-        // page can send such a link).
-        if (onScreen() && note.object.typeId() == QMetaType::QString) {
-            const QString text = note.object.toString();
-            requestDiscardingChanges([this, text] { setInput(text); });
-        }
-    });
-    center.addObserver(Notifications::jsonNewDocument, this, [this, onScreen](const Note &) {
-        if (onScreen())
-            startNewDocument();
-    });
-    center.addObserver(Notifications::jsonOpenFile, this, [this, onScreen](const Note &) {
-        if (onScreen())
-            openFile();
-    });
-    center.addObserver(Notifications::jsonSaveFile, this, [this, onScreen](const Note &) {
-        if (onScreen())
-            saveFile();
-    });
-    center.addObserver(Notifications::jsonSaveAsFile, this, [this, onScreen](const Note &) {
-        if (!onScreen())
-            return;
-        QPointer<JSONViewModel> self(this);
-        QTimer::singleShot(0, this, [self] {
-            if (self)
-                self->saveAsFile();
-        });
-    });
-    center.addObserver(Notifications::showFind, this, [this, inKeyWindow](const Note &) {
-        if (inKeyWindow())
-            openFind();
-    });
-    center.addObserver(Notifications::findNext, this, [this, inKeyWindow](const Note &) {
-        if (inKeyWindow())
-            findNext();
-    });
-    center.addObserver(Notifications::findPrevious, this, [this, inKeyWindow](const Note &) {
-        if (inKeyWindow())
-            findPrevious();
-    });
-}

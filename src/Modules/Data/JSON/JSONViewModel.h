@@ -4,6 +4,7 @@
 #include "Components/TextViews/TextJumpRequest.h"
 #include "Components/TextViews/TextRange.h"
 #include "Components/CodeEditor/TextSnapshot.h"
+#include "Components/Document/DocumentSession.h"
 #include "Modules/Data/JSON/JSONDocumentHost.h"
 #include "Modules/Data/JSON/JSONFormatting.h"
 #include "Modules/Data/JSON/JSONQueryTabModel.h"
@@ -65,18 +66,23 @@ public:
 
     enum class FormatCommand { pretty, smart, minify };
 
+    // What sets the JSON editor apart on the document road.
+    [[nodiscard]] static const DocumentDescription &description();
+
     JSONViewModel(QString windowID, JSONDocumentHost *host, QObject *parent = nullptr);
     JSONViewModel(QString windowID, JSONDocumentHost *host, UserDefaults &defaults, QObject *parent = nullptr);
     ~JSONViewModel() override;
 
-    [[nodiscard]] const QString &windowID() const { return m_windowID; }
+    [[nodiscard]] const QString &windowID() const { return m_document->windowID(); }
     // Whether the window has an identifier to keep its draft and settings under.
     [[nodiscard]] bool hasWindowState() const;
     [[nodiscard]] JSONDocumentSession *session() const { return m_session; }
+    // The shared document road: files, the recent list, the questions, the watch and find.
+    [[nodiscard]] DocumentSession *documentSession() const { return m_document; }
     // The unsaved-changes question, the save-conflict question and the open file's monitor.
-    [[nodiscard]] UnsavedChangesCoordinator *unsavedChanges() const { return m_unsavedChanges; }
-    [[nodiscard]] ExternalSaveConflictCoordinator *saveConflict() const { return m_saveConflict; }
-    [[nodiscard]] ExternalFileMonitor *externalFileMonitor() const { return m_externalFileMonitor; }
+    [[nodiscard]] UnsavedChangesCoordinator *unsavedChanges() const { return m_document->unsavedChanges(); }
+    [[nodiscard]] ExternalSaveConflictCoordinator *saveConflict() const { return m_document->saveConflict(); }
+    [[nodiscard]] ExternalFileMonitor *externalFileMonitor() const { return m_document->externalFileMonitor(); }
 
     // The view came on screen: the recent list, the monitor, the draft and the demonstration.
     void restore();
@@ -121,7 +127,7 @@ public:
     // While a save runs in the background.
     [[nodiscard]] bool isSaving() const { return m_savesInFlight > 0; }
     void saveAsFile(std::function<void(bool)> completion = {});
-    [[nodiscard]] const QList<RecentURLItem> &recentFiles() const { return m_recentFiles.items(); }
+    [[nodiscard]] const QList<RecentURLItem> &recentFiles() const { return m_document->recentFiles(); }
     void openRecentFile(const RecentURLItem &item);
     void openRecentFileWithoutConfirmation(const RecentURLItem &item);
     [[nodiscard]] QString recentFileTitle(const RecentURLItem &item) const;
@@ -186,8 +192,8 @@ public:
     void findPrevious();
     void closeFind();
     void selectFindMatch(const std::optional<TextRange> &range);
-    [[nodiscard]] bool isFindVisible() const { return m_isFindVisible; }
-    [[nodiscard]] const std::optional<TextFindCommand> &findCommand() const { return m_findCommand; }
+    [[nodiscard]] bool isFindVisible() const { return m_document->isFindVisible(); }
+    [[nodiscard]] const std::optional<TextFindCommand> &findCommand() const { return m_document->findCommand(); }
     // The range to mark in the editor: the selected match while the bar is open.
     [[nodiscard]] std::optional<TextRange> currentFindHighlight() const;
     // The editor's caret jump: a find match in preference to an error location.
@@ -204,10 +210,9 @@ private:
     // The newest draft write: WRITE runs on the queue and says why it failed.
     using DraftWrite = std::function<std::optional<QString>(const QString &path)>;
     void queueDraftWrite(const QString &path, DraftWrite write);
-    [[nodiscard]] QString key(const char *field) const;
-    void setCurrentFilePath(const std::optional<QString> &path);
-    void startMonitoringFile(const QString &path);
-    void observeNotifications();
+    [[nodiscard]] QString key(const char *field) const { return m_document->key(field); }
+    // A whole new document without a file: New, a link.
+    void takeNewText(const QString &text);
     void scheduleValidation();
     void receiveRepairCheck(const QUuid &checkID, bool repairable, const std::optional<QString> &message);
     // EDITORTEXT, when given, is TEXT with the editor's line breaks, worked out off the main thread.
@@ -229,8 +234,10 @@ private:
     quint64 beginDocumentChange();
     void startLoading(const QString &message);
     // Hands APPLY the main thread's turn once a background read for GENERATION has ended, asking
-    // the unsaved-changes question again when the document was edited during the read.
-    void finishBackgroundRead(quint64 generation, qint64 editVersionAtStart, std::function<void()> apply);
+    // the unsaved-changes question again when the document was edited during the read (after
+    // EDITEDMEANWHILE, when given).
+    void finishBackgroundRead(quint64 generation, qint64 editVersionAtStart, std::function<void()> apply,
+                              std::function<void()> editedMeanwhile = {});
     // Whether EDITORTEXT, the editor's text, is the committed text as the editor shows it.
     [[nodiscard]] bool holdsCommittedText(const QString &editorText) const;
     [[nodiscard]] bool holdsCommittedText(const TextSnapshot &editorText) const;
@@ -239,7 +246,6 @@ private:
                          const QString &error,
                          const std::optional<QByteArray> &bookmarkData,
                          const std::optional<QUuid> &replacing, std::optional<QString> editorText = std::nullopt);
-    void reportFailure(const QString &title, const QString &line, const QString &description);
     [[nodiscard]] static SerialQueue &textStorageSaveQueue();
     [[nodiscard]] static SerialQueue &fileSaveQueue();
     // The end of a save on the main thread: FAILURE is shown, or TEXT (of SAVED) is committed.
@@ -247,14 +253,9 @@ private:
                      const std::optional<QString> &failure, const std::optional<QByteArray> &bookmark,
                      bool recordAsRecent);
 
-    const QString m_windowID;
-    JSONDocumentHost *m_host;
     UserDefaults &m_defaults;
     JSONDocumentSession *m_session;
-    UnsavedChangesCoordinator *m_unsavedChanges;
-    ExternalSaveConflictCoordinator *m_saveConflict;
-    ExternalFileMonitor *m_externalFileMonitor;
-    RecentFiles m_recentFiles;
+    DocumentSession *m_document = nullptr;
     QTimer m_validationTimer;
 
     std::optional<TextJumpRequest> m_jumpRequest;
@@ -278,9 +279,4 @@ private:
     std::optional<quint64> m_formatGeneration;
     int m_savesInFlight = 0;
     quint64 m_formatCount = 0;
-
-    bool m_isFindVisible = false;
-    std::optional<TextRange> m_currentFindMatch;
-    std::optional<TextJumpRequest> m_findJumpRequest;
-    std::optional<TextFindCommand> m_findCommand;
 };

@@ -3,11 +3,8 @@
 #include "Components/CodeEditor/CodeEditorTextView.h"
 #include "Components/CodeEditor/CodeEditorThemeAppearance.h"
 #include "Components/CodeEditor/CodeEditorView.h"
-#include "Components/FileState/ExternalSaveConflictPrompt.h"
 #include "Components/FileState/PromptDialog.h"
-#include "Components/FileState/UnsavedChangesPrompt.h"
 #include "Components/FindBar/TextFindBar.h"
-#include "Components/FrontToolCommands.h"
 #include "Components/HTMLSyntax/HTMLSyntaxHighlighter.h"
 #include "Components/PaletteIcons.h"
 #include "Components/RecentFilesMenu.h"
@@ -18,12 +15,9 @@
 #include "Theme/ThemeManager.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QContextMenuEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
-#include <QMessageBox>
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
@@ -56,19 +50,11 @@ QString tooltip(const QString &help, const QString &keys = {})
 } // namespace
 
 HTMLEditorView::HTMLEditorView(QString windowID, const AppEnvironment *environment, QWidget *parent)
-    : QWidget(parent), m_environment(environment)
+    : QWidget(parent), m_environment(environment), m_host(this, HTMLEditorViewModel::description())
 {
     setObjectName(QStringLiteral("htmlEditorView"));
-    m_model = new HTMLEditorViewModel(std::move(windowID), this, this);
-    QPointer<HTMLEditorViewModel> model(m_model);
-    confirmUnsavedChanges(this, m_model->unsavedChanges(), [model](std::function<void(bool)> completion) {
-        if (model)
-            model->saveFile(std::move(completion));
-        else
-            completion(false);
-    });
-    confirmExternalSaveConflict(this, m_model->saveConflict());
-    claimMenuCommands();
+    m_model = new HTMLEditorViewModel(std::move(windowID), &m_host, this);
+    DocumentViewKit::attach(this, m_model->session());
 
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -83,14 +69,9 @@ HTMLEditorView::HTMLEditorView(QString windowID, const AppEnvironment *environme
 
     connect(m_model, &HTMLEditorViewModel::changed, this, &HTMLEditorView::refresh);
     connect(m_model, &HTMLEditorViewModel::previewTextChanged, this, &HTMLEditorView::schedulePreview);
-    connect(m_model, &HTMLEditorViewModel::editorTextReplaced, this, [this] {
-        if (m_editor)
-            m_editor->setText(m_model->input(), m_model->editorTextVersion());
-    });
-    connect(m_model, &HTMLEditorViewModel::findCommandIssued, this, [this] {
-        if (m_findBar)
-            m_findBar->setCommand(m_model->findCommand());
-    });
+    connect(m_model, &HTMLEditorViewModel::editorTextReplaced, this,
+            [this] { DocumentViewKit::takeReplacedText(m_editor, m_model->session()); });
+    connect(m_model, &HTMLEditorViewModel::findCommandIssued, this, &HTMLEditorView::updateFindBar);
     if (ThemeManager *themes = themeManagerOf(environment))
         connect(themes, &ThemeManager::themeChanged, this, &HTMLEditorView::themeOrSettingsChanged);
     if (SettingsManager *settings = settingsManagerOf(environment)) {
@@ -107,22 +88,6 @@ HTMLEditorView::~HTMLEditorView()
     delete m_splitter;
     m_splitter = nullptr;
     m_editor = nullptr;
-}
-
-void HTMLEditorView::claimMenuCommands()
-{
-    FrontToolCommands &front = FrontToolCommands::shared();
-    HTMLEditorViewModel *model = m_model;
-    front.claim(this, ToolCommand::newDocument, [model] { model->startNewDocument(); });
-    front.claim(this, ToolCommand::openFile, [model] { model->openFile(); });
-    front.claim(this, ToolCommand::save, [model] { model->saveFile(); });
-    front.claim(this, ToolCommand::saveAs, [model] {
-        // After the menu's key event has finished, so the dialog does not run inside it.
-        QTimer::singleShot(0, model, [model] { model->saveAsFile(); });
-    });
-    front.claim(this, ToolCommand::find, [model] { model->openFind(); });
-    front.claim(this, ToolCommand::findNext, [model] { model->findNext(); });
-    front.claim(this, ToolCommand::findPrevious, [model] { model->findPrevious(); });
 }
 
 void HTMLEditorView::showEvent(QShowEvent *event)
@@ -335,31 +300,7 @@ void HTMLEditorView::refresh()
 
 void HTMLEditorView::updateFindBar()
 {
-    // The bar exists while it is shown, so a bar shown again starts empty.
-    if (!m_model->isFindVisible()) {
-        delete m_findBar;
-        m_findBar = nullptr;
-        return;
-    }
-    if (!m_findBar) {
-        TextFindBar::TextInputs inputs;
-        inputs.revision = m_model->inputRevision();
-        inputs.command = m_model->findCommand();
-        QPointer<HTMLEditorViewModel> model(m_model);
-        inputs.sourceSnapshot = [model] { return model ? model->currentEditorSnapshot() : TextSnapshot(); };
-        inputs.onSelect = [model](const std::optional<TextRange> &range) {
-            if (model)
-                model->selectFindMatch(range);
-        };
-        inputs.onClose = [model] {
-            if (model)
-                QTimer::singleShot(0, model, &HTMLEditorViewModel::closeFind);
-        };
-        m_findBar = new TextFindBar(std::move(inputs), m_leftPane);
-        m_leftLayout->insertWidget(0, m_findBar);
-        return;
-    }
-    m_findBar->setRevision(m_model->inputRevision());
+    DocumentViewKit::updateFindBar(m_findBar, m_model->session(), m_leftPane, m_leftLayout);
 }
 
 void HTMLEditorView::schedulePreview()
@@ -375,89 +316,6 @@ void HTMLEditorView::updatePreview()
     const std::optional<QString> path = m_model->currentFilePath();
     m_preview->setDocument(m_model->previewText(), m_model->previewBaseFolder().value_or(QString()),
                            path ? QFileInfo(*path).fileName() : QString());
-}
-
-// HTMLEditorHost -------------------------------------------------------------------------------
-
-QWidget *HTMLEditorView::dialogParent() const
-{
-    QWidget *active = QApplication::activeWindow();
-    return active ? active : window();
-}
-
-bool HTMLEditorView::hasKeyWindow() const
-{
-    // Without a window manager no window is ever active; the view's own window then serves.
-    return QApplication::activeWindow() != nullptr || window()->isVisible();
-}
-
-bool HTMLEditorView::isKeyWindow() const
-{
-    if (window()->isActiveWindow())
-        return true;
-    return QApplication::activeWindow() == nullptr && window()->isVisible();
-}
-
-bool HTMLEditorView::isOnScreen() const
-{
-    return isVisible();
-}
-
-namespace {
-
-QFileDialog *makeFileDialog(QWidget *parent, const QString &title, const char *name,
-                            std::function<void(std::optional<QString>)> completion)
-{
-    auto *dialog = new QFileDialog(parent, title);
-    dialog->setObjectName(QLatin1StringView(name));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    auto shared = std::make_shared<std::function<void(std::optional<QString>)>>(std::move(completion));
-    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [shared](const QString &path) {
-        if (auto done = std::exchange(*shared, nullptr))
-            done(path);
-    });
-    QObject::connect(dialog, &QDialog::finished, dialog, [shared](int) {
-        if (auto done = std::exchange(*shared, nullptr))
-            done(std::nullopt);
-    });
-    return dialog;
-}
-
-} // namespace
-
-void HTMLEditorView::presentOpenPanel(std::function<void(std::optional<QString>)> completion)
-{
-    QFileDialog *dialog = makeFileDialog(dialogParent(), QStringLiteral("Open HTML File"), "htmlOpenPanel",
-                                         std::move(completion));
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setNameFilters({QStringLiteral("HTML files (*.html *.htm)")});
-    dialog->open();
-}
-
-void HTMLEditorView::presentSavePanel(const QString &proposedName,
-                                      std::function<void(std::optional<QString>)> completion)
-{
-    QFileDialog *dialog = makeFileDialog(dialogParent(), QStringLiteral("Save HTML File"), "htmlSavePanel",
-                                         std::move(completion));
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setNameFilters({QStringLiteral("HTML files (*.html)")});
-    dialog->setDefaultSuffix(QStringLiteral("html"));
-    dialog->selectFile(proposedName);
-    dialog->open();
-}
-
-void HTMLEditorView::showAlert(const QString &title, const QString &message)
-{
-    auto *box = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Ok, dialogParent());
-    box->setTextFormat(Qt::PlainText);
-    box->setInformativeText(message);
-    box->setObjectName(QStringLiteral("htmlAlert"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    box->open();
 }
 
 BRINDLEX_REGISTER_TOOL_VIEW(Module::htmlEditor, [](const ToolViewArguments &arguments, QWidget *parent) -> QWidget * {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Components/Document/DocumentWindowHost.h"
 #include "Modules/Text/HTMLEditor/HTMLEditorViewModel.h"
 
 #include <QPointer>
@@ -19,9 +20,9 @@ struct CodeEditorAppearance;
 
 // The HTML editor of one window: the toolbar, the find bar over the coloured code editor, and
 // the live preview beside it while "Preview Panel" is on. It owns the window's
-// HTMLEditorViewModel and is that model's window (panels, alerts, the two questions). Its
-// window title is the document's title. Built by the tool host for the window identifier.
-class HTMLEditorView final : public QWidget, public HTMLEditorHost
+// HTMLEditorViewModel and gives it its window (panels, alerts, the two questions). Its window
+// title is the document's title. Built by the tool host for the window identifier.
+class HTMLEditorView final : public QWidget
 {
     Q_OBJECT
 
@@ -36,22 +37,12 @@ public:
     [[nodiscard]] QToolBar *toolbar() const { return m_toolbar; }
     [[nodiscard]] QMenu *openMenu() const { return m_openMenu; }
 
-    // HTMLEditorHost
-    [[nodiscard]] bool hasKeyWindow() const override;
-    [[nodiscard]] bool isKeyWindow() const override;
-    [[nodiscard]] bool isOnScreen() const override;
-    void presentOpenPanel(std::function<void(std::optional<QString>)> completion) override;
-    void presentSavePanel(const QString &proposedName,
-                          std::function<void(std::optional<QString>)> completion) override;
-    void showAlert(const QString &title, const QString &message) override;
-
 protected:
     void showEvent(QShowEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void buildToolbar();
-    void claimMenuCommands();
     void rebuildOpenMenu();
     void rebuildSplit();
     void updateFindBar();
@@ -60,9 +51,9 @@ private:
     void updatePreview();
     void themeOrSettingsChanged();
     [[nodiscard]] CodeEditorAppearance editorAppearance() const;
-    [[nodiscard]] QWidget *dialogParent() const;
 
     const AppEnvironment *m_environment;
+    DocumentWindowHost m_host;
     HTMLEditorViewModel *m_model = nullptr;
     QVBoxLayout *m_layout = nullptr;
     QToolBar *m_toolbar = nullptr;
@@ -73,7 +64,7 @@ private:
     QSplitter *m_splitter = nullptr;
     QWidget *m_leftPane = nullptr;
     QVBoxLayout *m_leftLayout = nullptr;
-    TextFindBar *m_findBar = nullptr;
+    QPointer<TextFindBar> m_findBar;
     CodeEditorView *m_editor = nullptr;
     HTMLPreviewView *m_preview = nullptr;
     bool m_splitShowsPreview = false;

@@ -28,51 +28,21 @@ namespace {
 
 const QString kDidLoadTemplate = QStringLiteral("html.didLoadTemplate");
 
-// The document failures go to standard output as one line each.
-void printLine(const QString &line)
-{
-    std::fputs(line.toUtf8().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
-struct ReadOutcome
-{
-    std::optional<QString> text;
-    QString error;
-};
-
-// A document file as strict UTF-8; a file that is not UTF-8 is refused, not altered.
-ReadOutcome readDocument(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {std::nullopt, file.errorString()};
-    if (file.size() > HTMLEditorViewModel::maximumFileSize)
-        return {std::nullopt, QStringLiteral("The file is larger than %1 MB.")
-                                  .arg(HTMLEditorViewModel::maximumFileSize >> 20)};
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {std::nullopt, file.errorString()};
-    std::optional<QString> text = StringExtensions::decodeUtf8(bytes);
-    if (!text)
-        return {std::nullopt, QStringLiteral("The file is not valid UTF-8 text.")};
-    return {std::move(*text), {}};
-}
-
-std::optional<QString> pathFromStoredURL(const QString &stored)
-{
-    if (stored.isEmpty())
-        return std::nullopt;
-    const QUrl url(stored);
-    if (url.isLocalFile())
-        return QDir::cleanPath(url.toLocalFile());
-    if (QDir::isAbsolutePath(stored))
-        return QDir::cleanPath(stored);
-    return std::nullopt;
-}
-
 } // namespace
+
+const DocumentDescription &HTMLEditorViewModel::description()
+{
+    static const DocumentDescription described = [] {
+        DocumentDescription d = DocumentDescription::forTool(Module::htmlEditor, QStringLiteral("html"),
+                                                             QStringLiteral("HTML"), QStringLiteral("html"),
+                                                             RecentList::HTMLEditor);
+        d.openFilters = {QStringLiteral("HTML files (*.html *.htm)")};
+        d.saveFilters = {QStringLiteral("HTML files (*.html)")};
+        d.defaultSuffix = QStringLiteral("html");
+        return d;
+    }();
+    return described;
+}
 
 HTMLTextCommandServices HTMLTextCommandServices::scriptServices()
 {
@@ -118,45 +88,41 @@ HTMLEditorViewModel::HTMLEditorViewModel(QString windowID, HTMLEditorHost *host,
 
 HTMLEditorViewModel::HTMLEditorViewModel(QString windowID, HTMLEditorHost *host, UserDefaults &defaults,
                                          HTMLTextCommandServices services, QObject *parent)
-    : QObject(parent), m_windowID(std::move(windowID)), m_host(host), m_defaults(defaults),
-      m_services(std::move(services)), m_unsavedChanges(new UnsavedChangesCoordinator(this)),
-      m_saveConflict(new ExternalSaveConflictCoordinator(this)),
-      m_externalFileMonitor(new ExternalFileMonitor(this)),
-      m_recentFiles(RecentList::HTMLEditor)
+    : QObject(parent), m_defaults(defaults), m_services(std::move(services))
 {
-    observeNotifications();
+    DocumentHooks hooks;
+    hooks.liveText = [this] { return currentEditorSnapshot(); };
+    hooks.newDocumentText = [] { return newDocumentTemplate(); };
+    hooks.holdsNothingToLose = [this] { return !hasUnsavedChanges(); };
+    hooks.willReplaceText = [this] { m_hasUnreportedEdit = false; };
+    hooks.didReplaceText = [this](const QString &text) { setPreviewText(text); };
+    hooks.didSave = [this](const QString &text) {
+        m_hasUnreportedEdit = false;
+        setPreviewText(text);
+    };
+    hooks.takePendingEdits = [this] {
+        // Typing the editor has not reported yet counts as an edit.
+        if (m_hasUnreportedEdit)
+            editorBecameIdle(currentEditorText());
+    };
+    m_session = new DocumentSession(description(), std::move(windowID), host, defaults, std::move(hooks), this);
+    connect(m_session, &DocumentSession::changed, this, &HTMLEditorViewModel::changed);
+    connect(m_session, &DocumentSession::editorTextReplaced, this, &HTMLEditorViewModel::editorTextReplaced);
+    connect(m_session, &DocumentSession::findCommandIssued, this, &HTMLEditorViewModel::findCommandIssued);
 }
 
 HTMLEditorViewModel::~HTMLEditorViewModel() = default;
-
-QString HTMLEditorViewModel::key(const char *field) const
-{
-    return QStringLiteral("html.") + m_windowID + u'.' + QLatin1StringView(field);
-}
 
 // Settings -------------------------------------------------------------------------------------
 
 QString HTMLEditorViewModel::input() const
 {
-    return m_defaults.string(key("input")).value_or(QString());
-}
-
-void HTMLEditorViewModel::setInputValue(const QString &text)
-{
-    m_defaults.setString(key("input"), text);
+    return m_session->storedText();
 }
 
 std::optional<QString> HTMLEditorViewModel::currentFilePath() const
 {
-    return pathFromStoredURL(m_defaults.string(key("currentFileUrl")).value_or(QString()));
-}
-
-void HTMLEditorViewModel::setCurrentFilePath(const std::optional<QString> &path)
-{
-    if (path)
-        m_defaults.setString(key("currentFileUrl"), QUrl::fromLocalFile(*path).toString());
-    else
-        m_defaults.remove(key("currentFileUrl"));
+    return m_session->currentFilePath();
 }
 
 bool HTMLEditorViewModel::showPreview() const
@@ -207,7 +173,7 @@ bool HTMLEditorViewModel::didLoadTemplate() const
 
 bool HTMLEditorViewModel::hasUnsavedChanges() const
 {
-    if (!m_isDirty && !m_hasUnreportedEdit)
+    if (!isDirty() && !m_hasUnreportedEdit)
         return false;
     if (currentFilePath())
         return true;
@@ -218,11 +184,7 @@ bool HTMLEditorViewModel::hasUnsavedChanges() const
 
 QString HTMLEditorViewModel::viewTitle() const
 {
-    const std::optional<QString> path = currentFilePath();
-    QString title = path ? QFileInfo(*path).fileName() : QStringLiteral("HTML Editor (Untitled Draft)");
-    if (m_isDirty)
-        title += QStringLiteral(" \u2022");
-    return title;
+    return m_session->title();
 }
 
 std::optional<QString> HTMLEditorViewModel::previewBaseFolder() const
@@ -235,30 +197,20 @@ std::optional<QString> HTMLEditorViewModel::previewBaseFolder() const
 
 bool HTMLEditorViewModel::isChangedOnDisk() const
 {
-    return m_changedWhileClosed || m_externalFileMonitor->hasUnacknowledgedChanges();
+    return m_session->isChangedOnDisk();
 }
 
 void HTMLEditorViewModel::appear()
 {
-    m_recentFiles.load();
+    m_session->appear();
     const QString text = input();
-    if (const std::optional<QString> path = currentFilePath()) {
-        startMonitoringFile(*path);
-        // The file may have changed while no window watched it: then the next Save asks.
-        const std::optional<QString> known = m_defaults.string(key("fileVersion"));
-        if (known && *known != ExternalFileMonitor::versionText(ExternalFileMonitor::snapshot(*path)))
-            m_changedWhileClosed = true;
-        // Edits kept with the window that the file does not hold are unsaved changes.
-        const ReadOutcome file = readDocument(*path);
-        m_isDirty = !file.text || *file.text != text;
-    } else {
-        // An untitled draft lives only in the window: text of the user's own stays unsaved
-        // after a relaunch, so New or Open asks before replacing it.
-        m_isDirty = !text.isEmpty() && text != newDocumentTemplate();
-    }
+    // An untitled draft lives only in the window: text of the user's own stays unsaved after a
+    // relaunch, so New or Open asks before replacing it.
+    if (!currentFilePath())
+        m_session->setDirty(!text.isEmpty() && text != newDocumentTemplate());
     setPreviewText(text);
     if (!didLoadTemplate() && text.isEmpty()) {
-        replaceInput(newDocumentTemplate(), false);
+        m_session->replaceText(newDocumentTemplate(), false);
         m_defaults.setBool(kDidLoadTemplate, true);
     }
     Q_EMIT changed();
@@ -279,9 +231,7 @@ void HTMLEditorViewModel::setLiveTextSource(std::function<TextSnapshot()> source
 
 QString HTMLEditorViewModel::currentEditorText() const
 {
-    if (m_liveText)
-        return m_liveText().toString();
-    return m_previewText;
+    return currentEditorSnapshot().toString();
 }
 
 TextSnapshot HTMLEditorViewModel::currentEditorSnapshot() const
@@ -293,31 +243,19 @@ TextSnapshot HTMLEditorViewModel::currentEditorSnapshot() const
 
 void HTMLEditorViewModel::replaceInput(const QString &text, bool isDirty)
 {
-    setInputValue(text);
-    m_previewText = text;
-    m_isDirty = isDirty;
-    m_hasUnreportedEdit = false;
-    ++m_editorTextVersion;
-    ++m_inputRevision;
-    Q_EMIT editorTextReplaced();
-    Q_EMIT previewTextChanged();
-    Q_EMIT changed();
+    m_session->replaceText(text, isDirty);
 }
 
 void HTMLEditorViewModel::editorTextChanged(const QString &text)
 {
     m_hasUnreportedEdit = true;
-    if (text == input())
-        return;
-    setInputValue(text);
-    ++m_inputRevision;
+    m_session->storeText(text);
 }
 
 void HTMLEditorViewModel::editorBecameIdle(const QString &text)
 {
     m_hasUnreportedEdit = false;
-    m_isDirty = true;
-    ++m_inputRevision;
+    m_session->setDirty(true);
     setPreviewText(text);
     Q_EMIT changed();
 }
@@ -353,7 +291,7 @@ void HTMLEditorViewModel::runTextCommand(bool minify)
             --self->m_textCommandsRunning;
             // Typing since the command started wins over its result.
             if (self->currentEditorText() == source)
-                self->replaceInput(text, true);
+                self->m_session->replaceText(text, true, true);
             else
                 Q_EMIT self->changed();
         }, Qt::QueuedConnection);
@@ -365,314 +303,108 @@ void HTMLEditorViewModel::runTextCommand(bool minify)
 
 void HTMLEditorViewModel::showFind()
 {
-    if (m_isFindVisible)
-        closeFind();
-    else
-        openFind();
+    m_session->showFind();
 }
 
 void HTMLEditorViewModel::openFind()
 {
-    m_isFindVisible = true;
-    m_findCommand = TextFindCommand::make(TextFindAction::focus);
-    Q_EMIT findCommandIssued();
-    Q_EMIT changed();
+    m_session->openFind();
 }
 
 void HTMLEditorViewModel::findNext()
 {
-    m_isFindVisible = true;
-    m_findCommand = TextFindCommand::make(TextFindAction::next);
-    Q_EMIT findCommandIssued();
-    Q_EMIT changed();
+    m_session->findNext();
 }
 
 void HTMLEditorViewModel::findPrevious()
 {
-    m_isFindVisible = true;
-    m_findCommand = TextFindCommand::make(TextFindAction::previous);
-    Q_EMIT findCommandIssued();
-    Q_EMIT changed();
+    m_session->findPrevious();
 }
 
 void HTMLEditorViewModel::closeFind()
 {
-    m_isFindVisible = false;
-    m_currentFindMatch.reset();
-    m_findJumpRequest.reset();
-    m_findCommand.reset();
-    Q_EMIT changed();
+    m_session->closeFind();
 }
 
 void HTMLEditorViewModel::selectFindMatch(const std::optional<TextRange> &range)
 {
-    if (!range) {
-        m_currentFindMatch.reset();
-        m_findJumpRequest.reset();
-    } else {
-        m_currentFindMatch = range;
-        // Found in the editor's own text: the editor goes to the offset, with no count of lines.
-        m_findJumpRequest = TextJumpRequest{QUuid::createUuid(), 1, 1, range->location};
-    }
-    Q_EMIT changed();
+    m_session->selectFindMatch(range);
 }
 
 std::optional<TextRange> HTMLEditorViewModel::currentFindHighlight() const
 {
-    if (!m_isFindVisible || !m_currentFindMatch)
-        return std::nullopt;
-    return m_currentFindMatch;
+    return m_session->currentFindHighlight();
 }
 
 // Documents --------------------------------------------------------------------------------------
 
 void HTMLEditorViewModel::requestDiscardingChanges(std::function<void()> action)
 {
-    // Typing the editor has not reported yet counts as an edit.
-    if (m_hasUnreportedEdit)
-        editorBecameIdle(currentEditorText());
-    m_unsavedChanges->request(hasUnsavedChanges(), std::move(action));
+    m_session->requestDiscardingChanges(std::move(action));
 }
 
 void HTMLEditorViewModel::startNewDocument()
 {
-    QPointer<HTMLEditorViewModel> self(this);
-    requestDiscardingChanges([self] {
-        if (self)
-            self->createNewDocument();
-    });
-}
-
-void HTMLEditorViewModel::detach()
-{
-    m_externalFileMonitor->stopMonitoring();
-    m_changedWhileClosed = false;
-    setCurrentFilePath(std::nullopt);
-    rememberFileVersion(std::nullopt);
+    m_session->startNewDocument();
 }
 
 void HTMLEditorViewModel::createNewDocument()
 {
-    detach();
-    replaceInput(newDocumentTemplate(), false);
+    m_session->createNewDocument();
 }
 
 void HTMLEditorViewModel::receiveLinkInput(const QString &text)
 {
-    QPointer<HTMLEditorViewModel> self(this);
-    // Any web page can send such a link: unsaved work is asked about first.
-    requestDiscardingChanges([self, text] {
-        if (!self)
-            return;
-        self->detach();
-        self->replaceInput(text, false);
-    });
+    m_session->receiveText(text);
 }
 
 void HTMLEditorViewModel::openFile()
 {
-    QPointer<HTMLEditorViewModel> self(this);
-    requestDiscardingChanges([self] {
-        if (self)
-            self->presentOpenPanel();
-    });
+    m_session->openFile();
 }
 
 void HTMLEditorViewModel::presentOpenPanel()
 {
-    if (!m_host || !m_host->hasKeyWindow())
-        return;
-    QPointer<HTMLEditorViewModel> self(this);
-    m_host->presentOpenPanel([self](std::optional<QString> path) {
-        if (self && path)
-            self->loadFile(*path);
-    });
+    m_session->presentOpenPanel();
 }
 
 void HTMLEditorViewModel::openRecentFile(const RecentURLItem &item)
 {
-    QPointer<HTMLEditorViewModel> self(this);
-    requestDiscardingChanges([self, item] {
-        if (self)
-            self->openRecentFileWithoutConfirmation(item);
-    });
+    m_session->openRecentFile(item);
 }
 
 void HTMLEditorViewModel::openRecentFileWithoutConfirmation(const RecentURLItem &item)
 {
-    if (const std::optional<QString> path = m_recentFiles.resolveOrForget(item)) {
-        loadFile(*path, item.bookmarkData, item.id);
-        return;
-    }
-    Q_EMIT changed();
-    presentOpenPanel();
+    m_session->openRecentFileWithoutConfirmation(item);
 }
 
 QString HTMLEditorViewModel::recentFileTitle(const RecentURLItem &item) const
 {
-    return m_recentFiles.title(item);
+    return m_session->recentFileTitle(item);
 }
 
 void HTMLEditorViewModel::clearRecentFiles()
 {
-    m_recentFiles.clear();
-    Q_EMIT changed();
+    m_session->clearRecentFiles();
 }
 
 bool HTMLEditorViewModel::loadFile(const QString &path, const std::optional<QByteArray> &bookmarkData,
                                    const std::optional<QUuid> &replacing)
 {
-    const QString cleanPath = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    std::optional<QByteArray> bookmark;
-    const ReadOutcome outcome = RecentURLStore::withSecurityScopedAccess(cleanPath, [&] {
-        ReadOutcome read = readDocument(cleanPath);
-        if (read.text)
-            bookmark = RecentURLStore::makeBookmark(cleanPath);
-        return read;
-    });
-    if (!outcome.text) {
-        printLine(QStringLiteral("Failed to read file: ") + outcome.error);
-        if (m_host)
-            m_host->showAlert(QStringLiteral("Could Not Open File"), outcome.error);
-        return false;
-    }
-    if (!bookmark)
-        bookmark = bookmarkData;
-    setCurrentFilePath(cleanPath);
-    replaceInput(*outcome.text, false);
-    startMonitoringFile(cleanPath);
-    m_externalFileMonitor->acknowledgeCurrentVersion();
-    m_changedWhileClosed = false;
-    rememberFileVersion(cleanPath);
-    m_recentFiles.record(cleanPath, bookmark, replacing);
-    Q_EMIT changed();
-    return true;
-}
-
-void HTMLEditorViewModel::startMonitoringFile(const QString &path)
-{
-    // An outside change is only consulted by Save.
-    m_externalFileMonitor->startMonitoring(path, [] {});
-}
-
-void HTMLEditorViewModel::rememberFileVersion(const std::optional<QString> &path)
-{
-    if (path)
-        m_defaults.setString(key("fileVersion"),
-                             ExternalFileMonitor::versionText(ExternalFileMonitor::snapshot(*path)));
-    else
-        m_defaults.remove(key("fileVersion"));
+    return m_session->loadFile(path, bookmarkData, replacing);
 }
 
 void HTMLEditorViewModel::saveFile(std::function<void(bool)> completion)
 {
-    if (!completion)
-        completion = [](bool) {};
-    const std::optional<QString> path = currentFilePath();
-    if (!path) {
-        saveAsFile(std::move(completion));
-        return;
-    }
-    // Asked first, so a change within the last second is caught too.
-    const bool changedOutside = m_externalFileMonitor->hasChangesSinceAcknowledgedVersion();
-    if (changedOutside || m_changedWhileClosed) {
-        QPointer<HTMLEditorViewModel> self(this);
-        const QString file = *path;
-        m_saveConflict->present(
-            [self, file, completion] { completion(self && self->writeFile(file, false)); },
-            [self, file, completion] {
-                if (self)
-                    self->loadFile(file);
-                completion(false);
-            },
-            [completion] { completion(false); });
-        return;
-    }
-    completion(writeFile(*path, false));
+    m_session->saveFile(std::move(completion));
 }
 
 void HTMLEditorViewModel::saveAsFile(std::function<void(bool)> completion)
 {
-    if (!completion)
-        completion = [](bool) {};
-    if (!m_host || !m_host->hasKeyWindow()) {
-        completion(false);
-        return;
-    }
-    const std::optional<QString> path = currentFilePath();
-    const QString proposed = path ? QFileInfo(*path).fileName() : QStringLiteral("Untitled.html");
-    QPointer<HTMLEditorViewModel> self(this);
-    m_host->presentSavePanel(proposed, [self, completion](std::optional<QString> chosen) {
-        if (!self || !chosen) {
-            completion(false);
-            return;
-        }
-        completion(self->writeFile(*chosen, true));
-    });
+    m_session->saveAsFile(std::move(completion));
 }
 
 bool HTMLEditorViewModel::writeFile(const QString &path, bool recordAsRecent)
 {
-    const QString cleanPath = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    const QString text = currentEditorText();
-    std::optional<QByteArray> bookmark;
-    const std::optional<QString> failure = RecentURLStore::withSecurityScopedAccess(cleanPath, [&] {
-        std::optional<QString> error;
-        if (const auto failed = AtomicFile::write(cleanPath, text.toUtf8()))
-            error = failed->reason;
-        else if (recordAsRecent)
-            bookmark = RecentURLStore::makeBookmark(cleanPath);
-        return error;
-    });
-    if (failure) {
-        printLine(QStringLiteral("Failed to save file: ") + *failure);
-        if (m_host)
-            m_host->showAlert(QStringLiteral("Could Not Save File"), *failure);
-        return false;
-    }
-    setInputValue(text);
-    m_previewText = text;
-    setCurrentFilePath(cleanPath);
-    m_isDirty = false;
-    m_hasUnreportedEdit = false;
-    startMonitoringFile(cleanPath);
-    m_externalFileMonitor->acknowledgeCurrentVersion();
-    m_changedWhileClosed = false;
-    rememberFileVersion(cleanPath);
-    if (recordAsRecent)
-        m_recentFiles.record(cleanPath, bookmark);
-    ++m_inputRevision;
-    Q_EMIT previewTextChanged();
-    Q_EMIT changed();
-    return true;
-}
-
-// Notifications ----------------------------------------------------------------------------------
-
-void HTMLEditorViewModel::observeNotifications()
-{
-    DocumentCommandObservers observers;
-    observers.newDocument = Notifications::htmlNewDocument;
-    observers.openFile = Notifications::htmlOpenFile;
-    observers.saveFile = Notifications::htmlSaveFile;
-    observers.saveAsFile = Notifications::htmlSaveAsFile;
-    observers.loadFromFile = Notifications::htmlLoadFromFile;
-    observers.setInput = Notifications::htmlSetInput;
-    // Every view on screen answers the file commands; find acts only in the key window.
-    observers.isOnScreen = [this] { return !m_host || m_host->isOnScreen(); };
-    observers.isKeyWindow = [this] { return m_host && m_host->isKeyWindow(); };
-    observers.onNewDocument = [this] { startNewDocument(); };
-    observers.onOpenFile = [this] { openFile(); };
-    observers.onSaveFile = [this] { saveFile(); };
-    observers.onSaveAsFile = [this] { saveAsFile(); };
-    observers.onLoadFromFile = [this](const QString &path) { QPointer<HTMLEditorViewModel> self(this);
-        requestDiscardingChanges([self, path] {
-            if (self)
-                self->loadFile(path);
-        }); };
-    observers.onSetInput = [this](const QString &text) { receiveLinkInput(text); };
-    observers.onShowFind = [this] { openFind(); };
-    observers.onFindNext = [this] { findNext(); };
-    observers.onFindPrevious = [this] { findPrevious(); };
-    observers.install(this);
+    return m_session->writeFile(path, recordAsRecent);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Components/CodeEditor/TextSnapshot.h"
+#include "Components/Document/DocumentSession.h"
 #include "Components/FindBar/TextFindCommand.h"
 #include "Components/TextViews/TextJumpRequest.h"
 #include "Components/TextViews/TextRange.h"
@@ -18,24 +19,8 @@ class ExternalSaveConflictCoordinator;
 class UnsavedChangesCoordinator;
 class UserDefaults;
 
-// What the HTML editor's view model asks of the window it is shown in: the open and save
-// panels and alerts. The view implements it with widgets; tests with a script of answers.
-class HTMLEditorHost
-{
-public:
-    virtual ~HTMLEditorHost() = default;
-
-    [[nodiscard]] virtual bool hasKeyWindow() const = 0;
-    [[nodiscard]] virtual bool isKeyWindow() const = 0;
-    // Only views on screen act on the tool's notifications.
-    [[nodiscard]] virtual bool isOnScreen() const = 0;
-    // The open panel for one HTML file; the completion gets the chosen path, or nothing.
-    virtual void presentOpenPanel(std::function<void(std::optional<QString>)> completion) = 0;
-    // The save panel proposing PROPOSED_NAME; the completion gets the chosen path, or nothing.
-    virtual void presentSavePanel(const QString &proposedName,
-                                  std::function<void(std::optional<QString>)> completion) = 0;
-    virtual void showAlert(const QString &title, const QString &message) = 0;
-};
+// The HTML editor's window: panels and alerts (the shared document host).
+using HTMLEditorHost = DocumentHost;
 
 // The HTML editor's Format and Minify engines: the text re-indented or minified, or nothing
 // when the engine failed. Called off the main thread.
@@ -58,7 +43,9 @@ class HTMLEditorViewModel final : public QObject
 
 public:
     // Largest file the tool opens.
-    static constexpr qint64 maximumFileSize = qint64(256) << 20;
+    static constexpr qint64 maximumFileSize = DocumentDescription::standardMaximumFileSize;
+    // What sets the HTML editor apart on the document road.
+    [[nodiscard]] static const DocumentDescription &description();
 
     HTMLEditorViewModel(QString windowID, HTMLEditorHost *host, QObject *parent = nullptr);
     HTMLEditorViewModel(QString windowID, HTMLEditorHost *host, UserDefaults &defaults,
@@ -68,10 +55,11 @@ public:
     // The twelve-line document a new window and New start from.
     [[nodiscard]] static const QString &newDocumentTemplate();
 
-    [[nodiscard]] const QString &windowID() const { return m_windowID; }
-    [[nodiscard]] UnsavedChangesCoordinator *unsavedChanges() const { return m_unsavedChanges; }
-    [[nodiscard]] ExternalSaveConflictCoordinator *saveConflict() const { return m_saveConflict; }
-    [[nodiscard]] ExternalFileMonitor *externalFileMonitor() const { return m_externalFileMonitor; }
+    [[nodiscard]] const QString &windowID() const { return m_session->windowID(); }
+    [[nodiscard]] DocumentSession *session() const { return m_session; }
+    [[nodiscard]] UnsavedChangesCoordinator *unsavedChanges() const { return m_session->unsavedChanges(); }
+    [[nodiscard]] ExternalSaveConflictCoordinator *saveConflict() const { return m_session->saveConflict(); }
+    [[nodiscard]] ExternalFileMonitor *externalFileMonitor() const { return m_session->externalFileMonitor(); }
 
     // The view came on screen: recent list, the watch on a bound file, the preview text and the
     // template once per installation.
@@ -89,12 +77,12 @@ public:
     [[nodiscard]] bool didLoadTemplate() const;
 
     // View state.
-    [[nodiscard]] bool isDirty() const { return m_isDirty; }
+    [[nodiscard]] bool isDirty() const { return m_session->isDirty(); }
     // What the unsaved-changes question guards: a dirty bound file, or an untitled draft whose
     // text is neither empty nor the untouched template.
     [[nodiscard]] bool hasUnsavedChanges() const;
-    [[nodiscard]] int inputRevision() const { return m_inputRevision; }
-    [[nodiscard]] int editorTextVersion() const { return m_editorTextVersion; }
+    [[nodiscard]] int inputRevision() const { return m_session->inputRevision(); }
+    [[nodiscard]] int editorTextVersion() const { return m_session->editorTextVersion(); }
     [[nodiscard]] const QString &previewText() const { return m_previewText; }
     [[nodiscard]] QString viewTitle() const;
     // The folder of the bound file; nothing for an untitled draft.
@@ -126,9 +114,9 @@ public:
     void findPrevious();
     void closeFind();
     void selectFindMatch(const std::optional<TextRange> &range);
-    [[nodiscard]] bool isFindVisible() const { return m_isFindVisible; }
-    [[nodiscard]] const std::optional<TextFindCommand> &findCommand() const { return m_findCommand; }
-    [[nodiscard]] const std::optional<TextJumpRequest> &findJumpRequest() const { return m_findJumpRequest; }
+    [[nodiscard]] bool isFindVisible() const { return m_session->isFindVisible(); }
+    [[nodiscard]] const std::optional<TextFindCommand> &findCommand() const { return m_session->findCommand(); }
+    [[nodiscard]] const std::optional<TextJumpRequest> &findJumpRequest() const { return m_session->findJumpRequest(); }
     [[nodiscard]] std::optional<TextRange> currentFindHighlight() const;
 
     // Documents and files.
@@ -139,7 +127,7 @@ public:
     void openRecentFile(const RecentURLItem &item);
     void openRecentFileWithoutConfirmation(const RecentURLItem &item);
     [[nodiscard]] QString recentFileTitle(const RecentURLItem &item) const;
-    [[nodiscard]] const QList<RecentURLItem> &recentFiles() const { return m_recentFiles.items(); }
+    [[nodiscard]] const QList<RecentURLItem> &recentFiles() const { return m_session->recentFiles(); }
     void clearRecentFiles();
     // False when the file could not be read (nothing changes then).
     bool loadFile(const QString &path, const std::optional<QByteArray> &bookmarkData = std::nullopt,
@@ -147,7 +135,6 @@ public:
     void saveFile(std::function<void(bool)> completion = {});
     void saveAsFile(std::function<void(bool)> completion = {});
     bool writeFile(const QString &path, bool recordAsRecent);
-    void startMonitoringFile(const QString &path);
     // A link's text: after the unsaved-changes question, an untitled draft holding it.
     void receiveLinkInput(const QString &text);
     // The unsaved-changes rule: ACTION at once without unsaved changes, else after the question.
@@ -162,37 +149,17 @@ Q_SIGNALS:
     void findCommandIssued();
 
 private:
-    [[nodiscard]] QString key(const char *field) const;
-    void setInputValue(const QString &text);
-    void setCurrentFilePath(const std::optional<QString> &path);
+    [[nodiscard]] QString key(const char *field) const { return m_session->key(field); }
     void setPreviewText(const QString &text);
-    void detach();
-    void rememberFileVersion(const std::optional<QString> &path);
-    void observeNotifications();
     void runTextCommand(bool minify);
 
-    const QString m_windowID;
-    HTMLEditorHost *m_host;
     UserDefaults &m_defaults;
     HTMLTextCommandServices m_services;
-    UnsavedChangesCoordinator *m_unsavedChanges;
-    ExternalSaveConflictCoordinator *m_saveConflict;
-    ExternalFileMonitor *m_externalFileMonitor;
-    RecentFiles m_recentFiles;
     std::function<TextSnapshot()> m_liveText;
+    DocumentSession *m_session = nullptr;
 
-    bool m_isDirty = false;
     // Edits the idle report has not handed over yet.
     bool m_hasUnreportedEdit = false;
-    // An outside change found at reopening, before this view watched the file.
-    bool m_changedWhileClosed = false;
-    int m_inputRevision = 0;
-    int m_editorTextVersion = 1;
     QString m_previewText;
     int m_textCommandsRunning = 0;
-
-    bool m_isFindVisible = false;
-    std::optional<TextRange> m_currentFindMatch;
-    std::optional<TextJumpRequest> m_findJumpRequest;
-    std::optional<TextFindCommand> m_findCommand;
 };

@@ -2,11 +2,8 @@
 
 #include "Components/CodeEditor/CodeEditorThemeAppearance.h"
 #include "Components/CodeEditor/CodeEditorView.h"
-#include "Components/FileState/ExternalSaveConflictPrompt.h"
 #include "Components/FileState/PromptDialog.h"
-#include "Components/FileState/UnsavedChangesPrompt.h"
 #include "Components/FindBar/TextFindBar.h"
-#include "Components/FrontToolCommands.h"
 #include "Components/MarkdownRendering/MarkdownRenderingView.h"
 #include "Components/PaletteIcons.h"
 #include "Components/RecentFilesMenu.h"
@@ -22,9 +19,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
-#include <QFileDialog>
+#include <QHBoxLayout>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QSplitter>
@@ -52,19 +48,12 @@ QString tooltip(const QString &help, const QString &keys = {})
 } // namespace
 
 MarkdownView::MarkdownView(QString windowID, const AppEnvironment *environment, QWidget *parent)
-    : QWidget(parent), m_environment(environment)
+    : QWidget(parent), m_environment(environment), m_host(this, MarkdownViewModel::description())
 {
     setObjectName(QStringLiteral("markdownView"));
-    m_model = new MarkdownViewModel(std::move(windowID), this, this);
+    m_model = new MarkdownViewModel(std::move(windowID), &m_host, this);
+    DocumentViewKit::attach(this, m_model->session());
     QPointer<MarkdownViewModel> model(m_model);
-    confirmUnsavedChanges(this, m_model->unsavedChanges(), [model](std::function<void(bool)> completion) {
-        if (model)
-            model->saveFile(std::move(completion));
-        else
-            completion(false);
-    });
-    confirmExternalSaveConflict(this, m_model->saveConflict());
-    claimMenuCommands();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -97,17 +86,25 @@ MarkdownView::MarkdownView(QString windowID, const AppEnvironment *environment, 
         if (model)
             model->editorScrolled(progress);
     });
-    m_editor->installEventFilter(this);
     m_leftLayout->addWidget(m_editor, 1);
 
-    m_pill = new QPushButton(m_editor);
+    // The outside-change notice stands in a row of its own above the text, never over it.
+    m_pillRow = new QWidget(m_leftPane);
+    m_pillRow->setObjectName(QStringLiteral("markdownModifiedRow"));
+    auto *pillLayout = new QHBoxLayout(m_pillRow);
+    pillLayout->setContentsMargins(0, 6, 0, 6);
+    m_pill = new QPushButton(m_pillRow);
+    pillLayout->addStretch(1);
+    pillLayout->addWidget(m_pill);
+    pillLayout->addStretch(1);
+    m_pillRow->hide();
+    m_leftLayout->insertWidget(m_leftLayout->indexOf(m_editor), m_pillRow);
     m_pill->setObjectName(QStringLiteral("markdownModifiedPill"));
     m_pill->setFlat(true);
     m_pill->setCursor(Qt::PointingHandCursor);
     m_pill->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
     m_pill->setToolTip(QStringLiteral("Reload the file from disk (Ctrl+R)."));
     m_pill->setText(QStringLiteral("File modified outside Brindlex   Reload Ctrl+R"));
-    m_pill->hide();
     connect(m_pill, &QPushButton::clicked, m_model, &MarkdownViewModel::requestReload);
 
     m_splitter->addWidget(m_leftPane);
@@ -143,9 +140,8 @@ MarkdownView::MarkdownView(QString windowID, const AppEnvironment *environment, 
     });
 
     connect(m_model, &MarkdownViewModel::changed, this, &MarkdownView::refresh);
-    connect(m_model, &MarkdownViewModel::editorTextVersionChanged, this, [this](int version) {
-        m_editor->setText(m_model->input(), version);
-    });
+    connect(m_model, &MarkdownViewModel::editorTextVersionChanged, this,
+            [this] { DocumentViewKit::takeReplacedText(m_editor, m_model->session()); });
     connect(m_model, &MarkdownViewModel::inputRevisionChanged, this, [this](int revision) {
         if (m_findBar)
             m_findBar->setRevision(revision);
@@ -173,22 +169,6 @@ MarkdownView::~MarkdownView()
     m_editor = nullptr;
 }
 
-void MarkdownView::claimMenuCommands()
-{
-    FrontToolCommands &front = FrontToolCommands::shared();
-    MarkdownViewModel *model = m_model;
-    front.claim(this, ToolCommand::newDocument, [model] { model->startNewDocument(); });
-    front.claim(this, ToolCommand::openFile, [model] { model->openFile(); });
-    front.claim(this, ToolCommand::save, [model] { model->saveFile(); });
-    front.claim(this, ToolCommand::saveAs, [model] {
-        // After the menu's key event has finished, so the dialog does not run inside it.
-        QTimer::singleShot(0, model, [model] { model->saveAsFile(); });
-    });
-    front.claim(this, ToolCommand::find, [model] { model->openFind(); });
-    front.claim(this, ToolCommand::findNext, [model] { model->findNext(); });
-    front.claim(this, ToolCommand::findPrevious, [model] { model->findPrevious(); });
-}
-
 void MarkdownView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -210,13 +190,6 @@ void MarkdownView::resizeEvent(QResizeEvent *event)
         m_preview->setVisible(false);
         m_resizeQuiet.start();
     }
-}
-
-bool MarkdownView::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_editor && event->type() == QEvent::Resize)
-        placePill();
-    return QWidget::eventFilter(watched, event);
 }
 
 void MarkdownView::buildToolbar()
@@ -352,18 +325,7 @@ void MarkdownView::applyAppearance()
     m_pill->setStyleSheet(QStringLiteral("QPushButton#markdownModifiedPill{background:%1;color:%2;border:none;"
                                          "border-radius:12px;padding:5px 11px;font-size:12px;font-weight:600;}")
                               .arg(background, text));
-    m_pill->adjustSize();
-    placePill();
     renderPreview();
-}
-
-void MarkdownView::placePill()
-{
-    if (!m_pill || !m_editor)
-        return;
-    m_pill->adjustSize();
-    m_pill->move(std::max(0, (m_editor->width() - m_pill->width()) / 2), 8);
-    m_pill->raise();
 }
 
 void MarkdownView::renderPreview()
@@ -408,8 +370,7 @@ void MarkdownView::refresh()
     }
     m_editor->setHighlightedRanges(marks);
     m_editor->setJumpRequest(m_model->findJumpRequest());
-    m_pill->setVisible(m_model->wasModifiedExternally());
-    placePill();
+    m_pillRow->setVisible(m_model->wasModifiedExternally());
     updatePreview();
     updateFindBar();
 
@@ -434,110 +395,7 @@ void MarkdownView::refresh()
 
 void MarkdownView::updateFindBar()
 {
-    if (!m_model->isFindVisible()) {
-        delete m_findBar;
-        m_findBar = nullptr;
-        return;
-    }
-    if (!m_findBar) {
-        TextFindBar::TextInputs inputs;
-        inputs.revision = m_model->inputRevision();
-        inputs.command = m_model->findCommand();
-        QPointer<MarkdownViewModel> model(m_model);
-        inputs.sourceSnapshot = [model] { return model ? model->currentEditorSnapshot() : TextSnapshot(); };
-        inputs.onSelect = [model](const std::optional<TextRange> &range) {
-            if (model)
-                model->selectFindMatch(range);
-        };
-        inputs.onClose = [model] {
-            if (model)
-                QTimer::singleShot(0, model, &MarkdownViewModel::closeFind);
-        };
-        m_findBar = new TextFindBar(std::move(inputs), m_leftPane);
-        m_leftLayout->insertWidget(0, m_findBar);
-        return;
-    }
-    m_findBar->setCommand(m_model->findCommand());
-    m_findBar->setRevision(m_model->inputRevision());
-}
-
-// MarkdownDocumentHost -------------------------------------------------------------------------
-
-QWidget *MarkdownView::dialogParent() const
-{
-    QWidget *active = QApplication::activeWindow();
-    return active ? active : window();
-}
-
-bool MarkdownView::hasKeyWindow() const
-{
-    return QApplication::activeWindow() != nullptr || window()->isVisible();
-}
-
-bool MarkdownView::isKeyWindow() const
-{
-    if (window()->isActiveWindow())
-        return true;
-    return QApplication::activeWindow() == nullptr && window()->isVisible();
-}
-
-bool MarkdownView::isOnScreen() const
-{
-    return isVisible();
-}
-
-void MarkdownView::presentOpenPanel(std::function<void(std::optional<QString>)> completion)
-{
-    auto *dialog = new QFileDialog(dialogParent(), QStringLiteral("Open Markdown File"));
-    dialog->setObjectName(QStringLiteral("markdownOpenPanel"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setNameFilters({QStringLiteral("Markdown files (*.md *.markdown)")});
-    auto shared = std::make_shared<std::function<void(std::optional<QString>)>>(std::move(completion));
-    connect(dialog, &QFileDialog::fileSelected, this, [shared](const QString &path) {
-        if (auto done = std::exchange(*shared, nullptr))
-            done(path);
-    });
-    connect(dialog, &QDialog::finished, this, [shared](int) {
-        if (auto done = std::exchange(*shared, nullptr))
-            done(std::nullopt);
-    });
-    dialog->open();
-}
-
-void MarkdownView::presentSavePanel(const QString &proposedName, std::function<void(std::optional<QString>)> completion)
-{
-    auto *dialog = new QFileDialog(dialogParent(), QStringLiteral("Save Markdown File"));
-    dialog->setObjectName(QStringLiteral("markdownSavePanel"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->selectFile(proposedName);
-    auto shared = std::make_shared<std::function<void(std::optional<QString>)>>(std::move(completion));
-    connect(dialog, &QFileDialog::fileSelected, this, [shared](const QString &path) {
-        if (auto done = std::exchange(*shared, nullptr))
-            done(path);
-    });
-    connect(dialog, &QDialog::finished, this, [shared](int) {
-        if (auto done = std::exchange(*shared, nullptr))
-            done(std::nullopt);
-    });
-    dialog->open();
-}
-
-void MarkdownView::showAlert(const QString &title, const QString &message)
-{
-    auto *box = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Ok, dialogParent());
-    box->setTextFormat(Qt::PlainText);
-    box->setInformativeText(message);
-    box->setObjectName(QStringLiteral("markdownAlert"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    box->open();
+    DocumentViewKit::updateFindBar(m_findBar, m_model->session(), m_leftPane, m_leftLayout);
 }
 
 BRINDLEX_REGISTER_TOOL_VIEW(Module::markdown, [](const ToolViewArguments &arguments, QWidget *parent) -> QWidget * {

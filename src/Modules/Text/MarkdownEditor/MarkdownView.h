@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Modules/Text/MarkdownEditor/MarkdownDocumentHost.h"
+#include "Components/Document/DocumentWindowHost.h"
 #include "Modules/Text/MarkdownEditor/MarkdownViewModel.h"
 
 #include <QPointer>
@@ -16,16 +16,15 @@ class QPushButton;
 class QSplitter;
 class QToolBar;
 class QVBoxLayout;
-class TextFindBar;
 struct AppEnvironment;
 struct CodeEditorAppearance;
 
 // The root view of the Markdown editor in one window: the toolbar, the find bar and the code
 // editor with its outside-change pill on the left, the live preview on the right. It owns the
-// window's MarkdownViewModel and is that model's window: panels are window-modal dialogs and the
+// window's MarkdownViewModel and gives it its window: panels are window-modal dialogs and the
 // model's questions appear through their prompts. Its window title is the document's title.
 // Built by the tool host for the window identifier it shows.
-class MarkdownView final : public QWidget, public MarkdownDocumentHost
+class MarkdownView final : public QWidget
 {
     Q_OBJECT
 
@@ -47,35 +46,25 @@ public:
     [[nodiscard]] QAction *previewPanelAction() const { return m_previewAction; }
     void presentPreviewSettings();
 
-    // MarkdownDocumentHost
-    [[nodiscard]] bool hasKeyWindow() const override;
-    [[nodiscard]] bool isKeyWindow() const override;
-    [[nodiscard]] bool isOnScreen() const override;
-    void presentOpenPanel(std::function<void(std::optional<QString>)> completion) override;
-    void presentSavePanel(const QString &proposedName, std::function<void(std::optional<QString>)> completion) override;
-    void showAlert(const QString &title, const QString &message) override;
-
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildToolbar();
-    void claimMenuCommands();
     void rebuildOpenMenu();
     void refresh();
     void updateFindBar();
     void updatePreview();
     void renderPreview();
-    void placePill();
     void applyAppearance();
     void showContextMenu(const QPoint &position);
     [[nodiscard]] CodeEditorAppearance editorAppearance() const;
     [[nodiscard]] bool isDarkAppearance() const;
-    [[nodiscard]] QWidget *dialogParent() const;
+    [[nodiscard]] QWidget *dialogParent() const { return m_host.dialogParent(); }
 
     const AppEnvironment *m_environment;
+    DocumentWindowHost m_host;
     MarkdownViewModel *m_model = nullptr;
     QToolBar *m_toolbar = nullptr;
     QMenu *m_openMenu = nullptr;
@@ -86,8 +75,9 @@ private:
     QSplitter *m_splitter = nullptr;
     QWidget *m_leftPane = nullptr;
     QVBoxLayout *m_leftLayout = nullptr;
-    TextFindBar *m_findBar = nullptr;
+    QPointer<TextFindBar> m_findBar;
     CodeEditorView *m_editor = nullptr;
+    QWidget *m_pillRow = nullptr;
     QPushButton *m_pill = nullptr;
     QWidget *m_previewPane = nullptr;
     MarkdownRenderingView *m_preview = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Components/CodeEditor/CodeEditorBridge.h"
+#include "Components/Document/DocumentSession.h"
 #include "Components/FindBar/TextFindCommand.h"
 #include "Components/TextViews/TextJumpRequest.h"
 #include "Components/TextViews/TextRange.h"
@@ -44,13 +45,16 @@ public:
     ~MarkdownViewModel() override;
 
     static constexpr const char *demoResource = ":/Markdown/demo-markdown.md";
+    // What sets the Markdown editor apart on the document road.
+    [[nodiscard]] static const DocumentDescription &description();
     // The demonstration document's text; empty when the resource cannot be read.
     [[nodiscard]] static QString demoText();
 
-    [[nodiscard]] const QString &windowID() const { return m_windowID; }
-    [[nodiscard]] UnsavedChangesCoordinator *unsavedChanges() const { return m_unsavedChanges; }
-    [[nodiscard]] ExternalSaveConflictCoordinator *saveConflict() const { return m_saveConflict; }
-    [[nodiscard]] ExternalFileMonitor *externalFileMonitor() const { return m_externalFileMonitor; }
+    [[nodiscard]] const QString &windowID() const { return m_session->windowID(); }
+    [[nodiscard]] DocumentSession *session() const { return m_session; }
+    [[nodiscard]] UnsavedChangesCoordinator *unsavedChanges() const { return m_session->unsavedChanges(); }
+    [[nodiscard]] ExternalSaveConflictCoordinator *saveConflict() const { return m_session->saveConflict(); }
+    [[nodiscard]] ExternalFileMonitor *externalFileMonitor() const { return m_session->externalFileMonitor(); }
 
     // The view came on screen: the recent list, the monitor and the demonstration.
     void appear();
@@ -69,18 +73,18 @@ public:
     [[nodiscard]] bool didLoadDemo() const;
 
     // View state.
-    [[nodiscard]] bool isDirty() const { return m_isDirty; }
+    [[nodiscard]] bool isDirty() const { return m_session->isDirty(); }
     [[nodiscard]] bool isUpdatingInput() const { return m_isUpdatingInput; }
-    [[nodiscard]] int inputRevision() const { return m_inputRevision; }
-    [[nodiscard]] int editorTextVersion() const { return m_editorTextVersion; }
-    [[nodiscard]] bool wasModifiedExternally() const { return m_wasModifiedExternally; }
+    [[nodiscard]] int inputRevision() const { return m_session->inputRevision(); }
+    [[nodiscard]] int editorTextVersion() const { return m_session->editorTextVersion(); }
+    [[nodiscard]] bool wasModifiedExternally() const { return m_session->wasModifiedExternally(); }
     [[nodiscard]] bool isReloadConfirmationPresented() const { return m_isReloadConfirmationPresented; }
     [[nodiscard]] MarkdownDocumentState documentState() const;
     [[nodiscard]] QString viewTitle() const;
     // An untitled draft the user would lose: not empty and not the untouched demonstration.
     [[nodiscard]] bool isUnsavedDraft() const;
     // What the unsaved-changes question is asked with: a dirty file or an unsaved draft.
-    [[nodiscard]] bool hasUnsavedChanges() const { return m_isDirty || isUnsavedDraft(); }
+    [[nodiscard]] bool hasUnsavedChanges() const { return isDirty() || isUnsavedDraft(); }
 
     // The editor's and the preview's handles, held weakly.
     void setEditorBridge(const std::shared_ptr<CodeEditorBridge> &bridge) { m_editorBridge = bridge; }
@@ -110,7 +114,7 @@ public:
     void openRecentFile(const RecentURLItem &item);
     void openRecentFileWithoutConfirmation(const RecentURLItem &item);
     [[nodiscard]] QString recentFileTitle(const RecentURLItem &item) const;
-    [[nodiscard]] const QList<RecentURLItem> &recentFiles() const { return m_recentFiles.items(); }
+    [[nodiscard]] const QList<RecentURLItem> &recentFiles() const { return m_session->recentFiles(); }
     void clearRecentFiles();
     // Reads PATH into the document; false when it could not be read (nothing changes then).
     bool loadFile(const QString &path, const std::optional<QByteArray> &bookmarkData = std::nullopt,
@@ -137,13 +141,13 @@ public:
     void showFind();
     void closeFind();
     void selectFindMatch(const std::optional<TextRange> &range);
-    [[nodiscard]] bool isFindVisible() const { return m_isFindVisible; }
-    [[nodiscard]] const std::optional<TextFindCommand> &findCommand() const { return m_findCommand; }
-    [[nodiscard]] const std::optional<TextJumpRequest> &findJumpRequest() const { return m_findJumpRequest; }
+    [[nodiscard]] bool isFindVisible() const { return m_session->isFindVisible(); }
+    [[nodiscard]] const std::optional<TextFindCommand> &findCommand() const { return m_session->findCommand(); }
+    [[nodiscard]] const std::optional<TextJumpRequest> &findJumpRequest() const { return m_session->findJumpRequest(); }
     [[nodiscard]] std::optional<TextRange> currentFindHighlight() const;
 
     // The line printed for a failure, for tests.
-    [[nodiscard]] const QString &lastFailureLine() const { return m_lastFailureLine; }
+    [[nodiscard]] const QString &lastFailureLine() const { return m_session->lastFailureLine(); }
 
 Q_SIGNALS:
     // Any state the view shows changed.
@@ -155,39 +159,15 @@ Q_SIGNALS:
     void findCommandIssued();
 
 private:
-    [[nodiscard]] QString key(const char *field) const;
-    void setCurrentFilePath(const std::optional<QString> &path);
-    void setInputValue(const QString &text);
-    void startMonitoringFile(const QString &path);
-    void acknowledgeFile();
+    [[nodiscard]] QString key(const char *field) const { return m_session->key(field); }
     void clearUpdatingNextTurn();
-    void observeNotifications();
-    void reportFailure(const QString &title, const QString &line, const QString &description);
 
-    const QString m_windowID;
-    MarkdownDocumentHost *m_host;
     UserDefaults &m_defaults;
-    UnsavedChangesCoordinator *m_unsavedChanges;
-    ExternalSaveConflictCoordinator *m_saveConflict;
-    ExternalFileMonitor *m_externalFileMonitor;
-    RecentFiles m_recentFiles;
     std::weak_ptr<CodeEditorBridge> m_editorBridge;
     std::weak_ptr<ScrollPositionBridge> m_previewBridge;
+    DocumentSession *m_session = nullptr;
 
-    QString m_input;
-    bool m_isDirty = false;
     bool m_isUpdatingInput = false;
     int m_updatingGeneration = 0;
-    int m_inputRevision = 0;
-    int m_editorTextVersion = 1;
-    bool m_wasModifiedExternally = false;
-    // The bound file was changed while no window watched it: the next Save asks.
-    bool m_changedWhileClosed = false;
     bool m_isReloadConfirmationPresented = false;
-
-    bool m_isFindVisible = false;
-    std::optional<TextRange> m_currentFindMatch;
-    std::optional<TextJumpRequest> m_findJumpRequest;
-    std::optional<TextFindCommand> m_findCommand;
-    QString m_lastFailureLine;
 };

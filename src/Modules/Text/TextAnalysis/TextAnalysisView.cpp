@@ -2,7 +2,6 @@
 
 #include "Components/FastTextView/FastTextView.h"
 #include "Components/FindBar/TextFindBar.h"
-#include "Components/FrontToolCommands.h"
 #include "Components/RecentFilesMenu.h"
 #include "Modules/Text/TextAnalysis/TokenizerSettingsSheet.h"
 #include "Navigation/AppEnvironment.h"
@@ -12,7 +11,6 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
@@ -47,10 +45,10 @@ QPushButton *linkButton(const QString &title, QWidget *parent)
 } // namespace
 
 TextInspectorView::TextInspectorView(const QString &windowID, const AppEnvironment *environment, QWidget *parent)
-    : QWidget(parent), m_environment(environment)
+    : QWidget(parent), m_environment(environment), m_host(this, TextInspectorViewModel::description())
 {
     setObjectName(QStringLiteral("textInspectorView"));
-    m_model = new TextInspectorViewModel(windowID, this, this);
+    m_model = new TextInspectorViewModel(windowID, &m_host, this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -69,8 +67,7 @@ TextInspectorView::TextInspectorView(const QString &windowID, const AppEnvironme
     connect(m_openMenu, &QMenu::aboutToShow, this, &TextInspectorView::rebuildOpenMenu);
     open->setMenu(m_openMenu);
     toolbar->addWidget(open);
-    FrontToolCommands::shared().claim(this, ToolCommand::openFile,
-                                      [this] { m_model->openFile(); });
+    DocumentViewKit::attach(this, m_model->documentSession());
     toolbar->addSeparator();
     // Ctrl+F belongs to the Edit menu, which reaches this tool; the button names it only.
     QAction *find = toolbar->addAction(icon("magnifyingglass"), QStringLiteral("Find"), m_model,
@@ -139,13 +136,6 @@ TextInspectorView::TextInspectorView(const QString &windowID, const AppEnvironme
     splitter->setStretchFactor(1, 0);
     layout->addWidget(splitter, 1);
 
-    chooseOpenPath = [this]() -> std::optional<QString> {
-        const QString path = QFileDialog::getOpenFileName(window(), QString(), QString(),
-                                                          QStringLiteral("Text files (*.txt *.md *.log *.csv *.json *.*)"));
-        if (path.isEmpty())
-            return std::nullopt;
-        return path;
-    };
 
     connect(m_model, &TextInspectorViewModel::inputChanged, this, [this] {
         m_text->setText(m_model->input());
@@ -331,28 +321,8 @@ void TextInspectorView::presentTokenSettings()
 
 void TextInspectorView::refreshFind()
 {
-    if (!m_model->isFindVisible()) {
-        delete m_findBar;
-        m_findBar = nullptr;
-    } else if (!m_findBar) {
-        TextFindBar::TextInputs inputs;
-        inputs.revision = m_model->inputRevision();
-        inputs.command = m_model->findCommand();
-        QPointer<TextInspectorViewModel> model(m_model);
-        inputs.sourceText = [model] { return model ? model->input() : QString(); };
-        inputs.onSelect = [model](const std::optional<TextRange> &range) {
-            if (model)
-                model->selectFindMatch(range);
-        };
-        inputs.onClose = [model] {
-            if (model)
-                QTimer::singleShot(0, model, &TextInspectorViewModel::closeFind);
-        };
-        m_findBar = new TextFindBar(std::move(inputs), m_editorPane);
-        m_editorLayout->insertWidget(0, m_findBar);
-    } else {
-        m_findBar->setCommand(m_model->findCommand());
-    }
+    DocumentViewKit::updateFindBar(m_findBar, m_model->documentSession(), m_editorPane, m_editorLayout,
+                                   m_model->inputRevision());
     QList<HighlightedRange> marks;
     if (const auto match = m_model->currentFindHighlight()) {
         QColor selection = palette().color(QPalette::Highlight);
@@ -370,23 +340,6 @@ void TextInspectorView::rebuildOpenMenu()
         m_openMenu, m_model->recentFiles(), [this] { m_model->openFile(); },
         [this](const RecentURLItem &item) { m_model->openRecentFile(item); },
         [this] { m_model->clearRecentFiles(); });
-}
-
-bool TextInspectorView::hasKeyWindow() const
-{
-    return QApplication::activeWindow() != nullptr || window()->isVisible();
-}
-
-bool TextInspectorView::isKeyWindow() const
-{
-    if (window()->isActiveWindow())
-        return true;
-    return QApplication::activeWindow() == nullptr && window()->isVisible();
-}
-
-void TextInspectorView::presentOpenPanel(std::function<void(std::optional<QString>)> completion)
-{
-    completion(chooseOpenPath ? chooseOpenPath() : std::nullopt);
 }
 
 void TextInspectorView::showEvent(QShowEvent *event)

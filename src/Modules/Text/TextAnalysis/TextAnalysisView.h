@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Components/Document/DocumentWindowHost.h"
 #include "Modules/Text/TextAnalysis/TextAnalysisViewModel.h"
 
 #include <QWidget>
@@ -10,14 +11,13 @@ class QLabel;
 class QMenu;
 class QToolButton;
 class QVBoxLayout;
-class TextFindBar;
 struct AppEnvironment;
 
 // The text inspector of one window: the editable text (with the find bar over it) beside the
 // statistics pane with its four collapsible sections (Counts, Tokens, Time Estimates,
 // Encoding), under a toolbar with the Open menu and Find. Files dropped on the text are
 // loaded. Built by the tool host with the window's identifier; main thread.
-class TextInspectorView final : public QWidget, public TextInspectorHost
+class TextInspectorView final : public QWidget
 {
     Q_OBJECT
 public:
@@ -28,14 +28,6 @@ public:
     // The value shown in a row of the statistics pane, by its label.
     [[nodiscard]] QString rowValue(const QString &label) const;
     [[nodiscard]] QWidget *tokenSection() const { return m_tokenRows; }
-
-    // Replaceable so tests can answer the panel.
-    std::function<std::optional<QString>()> chooseOpenPath;
-
-    [[nodiscard]] bool hasKeyWindow() const override;
-    [[nodiscard]] bool isKeyWindow() const override;
-    [[nodiscard]] bool isOnScreen() const override { return isVisible(); }
-    void presentOpenPanel(std::function<void(std::optional<QString>)> completion) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -51,12 +43,13 @@ private:
     void rebuildOpenMenu();
     void presentTokenSettings();
 
-    TextInspectorViewModel *m_model;
     const AppEnvironment *m_environment;
+    DocumentWindowHost m_host;
+    TextInspectorViewModel *m_model = nullptr;
     QVBoxLayout *m_editorLayout = nullptr;
     QWidget *m_editorPane = nullptr;
     FastTextView *m_text = nullptr;
-    TextFindBar *m_findBar = nullptr;
+    QPointer<TextFindBar> m_findBar;
     QMenu *m_openMenu = nullptr;
     QHash<QString, QLabel *> m_values;
     QWidget *m_tokenRows = nullptr;

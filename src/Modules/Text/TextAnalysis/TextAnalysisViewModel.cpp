@@ -46,12 +46,25 @@ TextInspectorViewModel::TextInspectorViewModel(QString windowID, TextInspectorHo
 
 TextInspectorViewModel::TextInspectorViewModel(QString windowID, TextInspectorHost *host,
                                                UserDefaults &defaults, QObject *parent)
-    : QObject(parent),
-      m_windowID(std::move(windowID)),
-      m_host(host),
-      m_defaults(defaults),
-      m_recentFiles(RecentList::TextInspector)
+    : QObject(parent), m_defaults(defaults)
 {
+    DocumentHooks hooks;
+    hooks.liveText = [this] { return TextSnapshot(input()); };
+    // The text is the inspector's to look at, not a document to save: nothing is ever lost.
+    hooks.holdsNothingToLose = [] { return true; };
+    hooks.takeText = [this](const QString &text) { setInput(text); };
+    hooks.load = [this](const QString &path, const std::optional<QByteArray> &bookmark,
+                        const std::optional<QUuid> &replacing) { return loadFile(path, bookmark, replacing); };
+    hooks.findJump = [this](const TextRange &match) {
+        const auto [line, column] = offsetToLineColumn(match.location, input());
+        TextJumpRequest request;
+        request.line = line;
+        request.column = column;
+        return request;
+    };
+    m_document = new DocumentSession(description(), std::move(windowID), host, defaults, std::move(hooks), this);
+    connect(m_document, &DocumentSession::changed, this, &TextInspectorViewModel::findChanged);
+    connect(m_document, &DocumentSession::changed, this, &TextInspectorViewModel::recentFilesChanged);
     m_statsTimer.setSingleShot(true);
     m_statsTimer.setTimerType(Qt::PreciseTimer);
     m_statsTimer.setInterval(kStatsDelayMs);
@@ -105,14 +118,30 @@ TextInspectorViewModel::TextInspectorViewModel(QString windowID, TextInspectorHo
         };
         (*step)(0);
     });
-    observeNotifications();
 }
 
 TextInspectorViewModel::~TextInspectorViewModel() = default;
 
+const DocumentDescription &TextInspectorViewModel::description()
+{
+    static const DocumentDescription described = [] {
+        DocumentDescription d;
+        d.keyPrefix = QStringLiteral("textInspector");
+        d.objectNamePrefix = QStringLiteral("textInspector");
+        d.recentList = RecentList::TextInspector;
+        d.readOnly = true;
+        d.offersNewDocument = false;
+        d.openPanelTitle = QStringLiteral("Open");
+        d.openFilters = {QStringLiteral("Text files (*.txt *.md *.log *.csv *.json *.*)")};
+        d.setInputNotification = Notifications::setTextInspectorInput;
+        return d;
+    }();
+    return described;
+}
+
 QString TextInspectorViewModel::key(const char *suffix) const
 {
-    return QStringLiteral("textInspector.") + m_windowID + QLatin1String(suffix);
+    return m_document->description().keyPrefix + u'.' + m_document->windowID() + QLatin1String(suffix);
 }
 
 QString TextInspectorViewModel::input() const
@@ -152,7 +181,7 @@ void TextInspectorViewModel::setExpanded(TextInspectorSection section, bool expa
 
 void TextInspectorViewModel::screenDidAppear()
 {
-    m_recentFiles.load();
+    m_document->loadRecentFiles();
     Q_EMIT recentFilesChanged();
     refreshTokens();
     scheduleStatsUpdate();
@@ -167,13 +196,7 @@ void TextInspectorViewModel::scheduleStatsUpdate()
 
 void TextInspectorViewModel::openFile()
 {
-    if (!m_host || !m_host->hasKeyWindow())
-        return;
-    QPointer<TextInspectorViewModel> self(this);
-    m_host->presentOpenPanel([self](std::optional<QString> path) {
-        if (self && path)
-            self->loadFile(*path);
-    });
+    m_document->openFile();
 }
 
 bool TextInspectorViewModel::loadFile(const QString &path, const std::optional<QByteArray> &bookmarkData,
@@ -185,9 +208,12 @@ bool TextInspectorViewModel::loadFile(const QString &path, const std::optional<Q
         = RecentURLStore::withSecurityScopedAccess(path, [&]() -> std::optional<QByteArray> {
               QFile file(path);
               std::optional<QByteArray> read;
+              const qint64 bound = description().maximumFileSize;
               if (QFileInfo(path).isDir()) {
                   problem = QStringLiteral("The file \u201c%1\u201d couldn\u2019t be opened because it is a folder.")
                                 .arg(QFileInfo(path).fileName());
+              } else if (QFileInfo(path).size() > bound) {
+                  problem = QStringLiteral("The file is larger than %1 MB.").arg(bound >> 20);
               } else if (file.open(QIODevice::ReadOnly)) {
                   read = file.readAll();
                   if (file.error() != QFileDevice::NoError) {
@@ -219,31 +245,23 @@ bool TextInspectorViewModel::loadFile(const QString &path, const std::optional<Q
         // The same text again still reports this file's mark.
         scheduleStatsUpdate();
     }
-    m_recentFiles.record(path, bookmark, replacing);
-    Q_EMIT recentFilesChanged();
+    m_document->recordRecentFile(path, bookmark, replacing);
     return true;
 }
 
 void TextInspectorViewModel::openRecentFile(const RecentURLItem &item)
 {
-    const auto path = m_recentFiles.resolveOrForget(item);
-    if (!path) {
-        Q_EMIT recentFilesChanged();
-        openFile();
-        return;
-    }
-    loadFile(*path, item.bookmarkData, item.id);
+    m_document->openRecentFile(item);
 }
 
 QString TextInspectorViewModel::recentFileTitle(const RecentURLItem &item) const
 {
-    return m_recentFiles.title(item);
+    return m_document->recentFileTitle(item);
 }
 
 void TextInspectorViewModel::clearRecentFiles()
 {
-    m_recentFiles.clear();
-    Q_EMIT recentFilesChanged();
+    m_document->clearRecentFiles();
 }
 
 void TextInspectorViewModel::loadDroppedFileURL(const QByteArray &data)
@@ -264,62 +282,37 @@ void TextInspectorViewModel::loadDroppedFileURL(const QByteArray &data)
 
 void TextInspectorViewModel::showFind()
 {
-    if (m_isFindVisible)
-        closeFind();
-    else
-        openFind();
+    m_document->showFind();
 }
 
 void TextInspectorViewModel::openFind()
 {
-    m_isFindVisible = true;
-    m_findCommand = TextFindCommand::make(TextFindAction::focus);
-    Q_EMIT findChanged();
+    m_document->openFind();
 }
 
 void TextInspectorViewModel::findNext()
 {
-    m_isFindVisible = true;
-    m_findCommand = TextFindCommand::make(TextFindAction::next);
-    Q_EMIT findChanged();
+    m_document->findNext();
 }
 
 void TextInspectorViewModel::findPrevious()
 {
-    m_isFindVisible = true;
-    m_findCommand = TextFindCommand::make(TextFindAction::previous);
-    Q_EMIT findChanged();
+    m_document->findPrevious();
 }
 
 void TextInspectorViewModel::closeFind()
 {
-    m_isFindVisible = false;
-    m_currentFindMatch.reset();
-    m_findJumpRequest.reset();
-    m_findCommand.reset();
-    Q_EMIT findChanged();
+    m_document->closeFind();
 }
 
 void TextInspectorViewModel::selectFindMatch(const std::optional<TextRange> &range)
 {
-    m_currentFindMatch = range;
-    if (range) {
-        const auto [line, column] = offsetToLineColumn(range->location, input());
-        TextJumpRequest request;
-        request.line = line;
-        request.column = column;
-        m_findJumpRequest = request;
-    } else {
-        m_findJumpRequest.reset();
-    }
-    Q_EMIT findChanged();
+    m_document->selectFindMatch(range);
 }
 
 std::optional<TextRange> TextInspectorViewModel::currentFindHighlight() const
 {
-    if (m_isFindVisible && m_currentFindMatch)
-        return m_currentFindMatch;
-    return std::nullopt;
+    return m_document->currentFindHighlight();
 }
 
 QPair<int, int> TextInspectorViewModel::offsetToLineColumn(qsizetype offset, QStringView text)
@@ -479,27 +472,3 @@ QList<TextInspectorViewModel::TokenRow> TextInspectorViewModel::tokenRows() cons
     return rows;
 }
 
-void TextInspectorViewModel::observeNotifications()
-{
-    NotificationCenter &center = NotificationCenter::defaultCenter();
-    using Note = NotificationCenter::Notification;
-    const auto inKeyWindow = [this] { return !m_host || (m_host->isOnScreen() && m_host->isKeyWindow()); };
-    center.addObserver(Notifications::setTextInspectorInput, this, [this](const Note &note) {
-        if (m_host && !m_host->isOnScreen())
-            return;
-        if (note.object.typeId() == QMetaType::QString)
-            setInput(note.object.toString());
-    });
-    center.addObserver(Notifications::showFind, this, [this, inKeyWindow](const Note &) {
-        if (inKeyWindow())
-            openFind();
-    });
-    center.addObserver(Notifications::findNext, this, [this, inKeyWindow](const Note &) {
-        if (inKeyWindow())
-            findNext();
-    });
-    center.addObserver(Notifications::findPrevious, this, [this, inKeyWindow](const Note &) {
-        if (inKeyWindow())
-            findPrevious();
-    });
-}

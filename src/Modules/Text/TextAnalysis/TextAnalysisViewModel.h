@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Components/Document/DocumentSession.h"
 #include "Components/FindBar/TextFindCommand.h"
 #include "Components/TextViews/TextJumpRequest.h"
 #include "Components/TextViews/TextRange.h"
@@ -19,17 +20,8 @@
 
 class UserDefaults;
 
-// What the text inspector's view model asks of its window.
-class TextInspectorHost
-{
-public:
-    virtual ~TextInspectorHost() = default;
-    [[nodiscard]] virtual bool hasKeyWindow() const = 0;
-    [[nodiscard]] virtual bool isKeyWindow() const = 0;
-    [[nodiscard]] virtual bool isOnScreen() const = 0;
-    // The open panel for one text file; the completion gets the chosen path, or nothing.
-    virtual void presentOpenPanel(std::function<void(std::optional<QString>)> completion) = 0;
-};
+// The text inspector's window: the open panel (the shared document host).
+using TextInspectorHost = DocumentHost;
 
 // The collapsible sections of the statistics pane; collapsing one collapses it everywhere.
 enum class TextInspectorSection { counts, tokens, time, encoding };
@@ -46,6 +38,8 @@ class TextInspectorViewModel final : public QObject
 public:
     static constexpr int kStatsDelayMs = 100;
     static constexpr int kTokenDelayMs = 350;
+    // What sets the text inspector apart on the document road: it reads files and saves none.
+    [[nodiscard]] static const DocumentDescription &description();
 
     TextInspectorViewModel(QString windowID, TextInspectorHost *host, QObject *parent = nullptr);
     TextInspectorViewModel(QString windowID, TextInspectorHost *host, UserDefaults &defaults,
@@ -72,7 +66,8 @@ public:
     void openRecentFile(const RecentURLItem &item);
     [[nodiscard]] QString recentFileTitle(const RecentURLItem &item) const;
     void clearRecentFiles();
-    [[nodiscard]] const QList<RecentURLItem> &recentFiles() const { return m_recentFiles.items(); }
+    [[nodiscard]] const QList<RecentURLItem> &recentFiles() const { return m_document->recentFiles(); }
+    [[nodiscard]] DocumentSession *documentSession() const { return m_document; }
     // A dropped item's "public.file-url" data: a file address as UTF-8 text.
     void loadDroppedFileURL(const QByteArray &data);
 
@@ -83,9 +78,9 @@ public:
     void findPrevious();
     void closeFind();
     void selectFindMatch(const std::optional<TextRange> &range);
-    [[nodiscard]] bool isFindVisible() const { return m_isFindVisible; }
-    [[nodiscard]] const std::optional<TextFindCommand> &findCommand() const { return m_findCommand; }
-    [[nodiscard]] const std::optional<TextJumpRequest> &findJumpRequest() const { return m_findJumpRequest; }
+    [[nodiscard]] bool isFindVisible() const { return m_document->isFindVisible(); }
+    [[nodiscard]] const std::optional<TextFindCommand> &findCommand() const { return m_document->findCommand(); }
+    [[nodiscard]] const std::optional<TextJumpRequest> &findJumpRequest() const { return m_document->findJumpRequest(); }
     [[nodiscard]] std::optional<TextRange> currentFindHighlight() const;
     [[nodiscard]] static QPair<int, int> offsetToLineColumn(qsizetype offset, QStringView text);
 
@@ -130,22 +125,14 @@ Q_SIGNALS:
 private:
     [[nodiscard]] QString key(const char *suffix) const;
     void inputDidChange(bool fromFileLoad);
-    void observeNotifications();
 
-    const QString m_windowID;
-    TextInspectorHost *m_host;
     UserDefaults &m_defaults;
-    RecentFiles m_recentFiles;
+    DocumentSession *m_document = nullptr;
     std::optional<bool> m_fileHasBOM;
     int m_inputRevision = 0;
     TextStats m_stats;
     QTimer m_statsTimer;
     quint64 m_statsGeneration = 0;
-
-    bool m_isFindVisible = false;
-    std::optional<TextRange> m_currentFindMatch;
-    std::optional<TextJumpRequest> m_findJumpRequest;
-    std::optional<TextFindCommand> m_findCommand;
 
     QSet<TokenEncoding> m_enabledEncodings;
     QSet<TokenEncoding> m_availableEncodings;

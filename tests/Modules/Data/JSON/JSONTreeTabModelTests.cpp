@@ -257,3 +257,22 @@ TEST(TreeTabDiagnostics, ValueTexts)
     EXPECT_EQ(JSONTreeTabModel::numberText(0.1), QStringLiteral("0.1"));
     EXPECT_EQ(JSONTreeTabModel::numberText(1e21), QStringLiteral("1e+21"));
 }
+
+TEST_F(TreeTab, AnEditSavedWithinTheQuietTimeStillReachesTheTree)
+{
+    load(QStringLiteral("{\"a\": 1}"));
+    tab.appear();
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(tab.treeDocument()->nodeCount(), 2);
+
+    // The editor's report of a new member, and Save at once: the document is clean again before
+    // the tree's quiet time has passed.
+    bridge->text = QStringLiteral("{\"a\": 1, \"b\": 2}");
+    commitEditor();
+    session.commitSavedText(bridge->text, TextSnapshot(bridge->text));
+    ASSERT_FALSE(session.isDirty());
+
+    ASSERT_TRUE(waitUntil([this] { return tab.treeDocument() && tab.treeDocument()->nodeCount() == 3; },
+                          JSONTreeTabModel::editQuietPeriodMs * 6));
+    EXPECT_EQ(tab.treeDocument()->source(), bridge->text);
+}

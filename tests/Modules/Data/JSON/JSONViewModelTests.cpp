@@ -12,7 +12,7 @@
 #include "Modules/Data/JSON/JSONViewModel.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/UserDefaults.h"
-#include "FakeDocumentHost.h"
+#include "support/FakeDocumentHost.h"
 #include "FakeEditorBridge.h"
 #include "JSONTestPrinters.h"
 #include "support/TestSupport.h"
@@ -888,4 +888,68 @@ TEST_F(ViewModel, ALargeDraftIsRestoredInTheBackground)
     EXPECT_TRUE(session().isDirty());
     EXPECT_EQ(model->currentFilePath(), path);
     EXPECT_FALSE(model->restoreNotice());
+}
+
+// A text that begins with U+FEFF keeps it through the draft and back; a file's own mark is read
+// as the file's text was, so its window comes back clean.
+TEST_F(ViewModel, AByteOrderMarkSurvivesTheDraftAndARestore)
+{
+    type(QStringLiteral("\uFEFF[\"typed\"]"));
+    draft();
+    model = make(windowID);
+    model->restore();
+    EXPECT_EQ(session().committedText(), QStringLiteral("\uFEFF[\"typed\"]"));
+
+    const QString path = file(QStringLiteral("marked.json"));
+    ASSERT_TRUE(writeFile(path, "\xEF\xBB\xBF{\"a\": 1}"));
+    ASSERT_TRUE(loadAndWait(path));
+    const QString loaded = session().committedText();
+    draft();
+    model = make(windowID);
+    model->restore();
+    EXPECT_EQ(session().committedText(), loaded);
+    EXPECT_FALSE(session().isDirty());
+}
+
+// Typing into the empty editor while a large window is restored belongs to no file: keeping it
+// (Cancel) leaves the window unbound, so Save never writes it over the restored file.
+TEST_F(ViewModel, TypingKeptDuringARestoreIsNotBoundToTheRestoredFile)
+{
+    const QByteArray big = largeJSON(JSONViewModel::backgroundReadSize * 2, 'r');
+    const QString path = file(QStringLiteral("restored.json"));
+    ASSERT_TRUE(writeFile(path, big));
+    ASSERT_TRUE(loadAndWait(path));
+    draft();
+    UnsavedChangesCoordinator *question = nullptr;
+
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "cancel keeps the typing" : "discard restores the window");
+        model = make(windowID);
+        question = model->unsavedChanges();
+        model->restore();
+        ASSERT_TRUE(model->isLoading());
+        type(QStringLiteral("[\"typed meanwhile\"]"));
+        ASSERT_TRUE(waitUntil([&] { return question->hasPendingAction(); }, 30000));
+        if (keep) {
+            question->cancel();
+            EXPECT_EQ(session().committedText(), QStringLiteral("[\"typed meanwhile\"]"));
+            EXPECT_FALSE(model->currentFilePath());
+            EXPECT_EQ(model->viewTitle(), QStringLiteral("JSON Editor (Untitled Draft)"));
+            model->saveFile();
+            testing_support::spinEventLoop(20);
+            JSONViewModel::drainDraftWrites();
+            EXPECT_EQ(readFile(path), big);
+            // The next window starts from its file again for the second round.
+            model.reset();
+            JSONViewModel::drainDraftWrites();
+            model = make(windowID);
+            ASSERT_TRUE(loadAndWait(path));
+            draft();
+        } else {
+            question->discardChanges();
+            EXPECT_EQ(session().committedText(), QString::fromUtf8(big));
+            EXPECT_EQ(model->currentFilePath(), path);
+            EXPECT_FALSE(session().isDirty());
+        }
+    }
 }

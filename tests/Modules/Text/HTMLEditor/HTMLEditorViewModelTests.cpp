@@ -9,6 +9,7 @@
 #include "Modules/Text/HTMLEditor/HTMLFormatter.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/UserDefaults.h"
+#include "support/FakeDocumentHost.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -17,54 +18,13 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
-
 using testing_support::readFile;
 using testing_support::waitUntil;
 using testing_support::writeFile;
 
 namespace {
 
-class ScriptedHost final : public HTMLEditorHost
-{
-public:
-    bool keyWindowExists = true;
-    bool keyWindow = true;
-    bool onScreen = true;
-    // Chosen paths, in order; an empty path or an empty queue cancels the panel.
-    std::deque<QString> openPanelResults;
-    std::deque<QString> savePanelResults;
-    int openPanels = 0;
-    int savePanels = 0;
-    QStringList proposedNames;
-    QStringList alerts;
-
-    bool hasKeyWindow() const override { return keyWindowExists; }
-    bool isKeyWindow() const override { return keyWindow; }
-    bool isOnScreen() const override { return onScreen; }
-    void presentOpenPanel(std::function<void(std::optional<QString>)> completion) override
-    {
-        ++openPanels;
-        completion(take(openPanelResults));
-    }
-    void presentSavePanel(const QString &proposedName, std::function<void(std::optional<QString>)> completion) override
-    {
-        ++savePanels;
-        proposedNames.append(proposedName);
-        completion(take(savePanelResults));
-    }
-    void showAlert(const QString &title, const QString &) override { alerts.append(title); }
-
-private:
-    static std::optional<QString> take(std::deque<QString> &queue)
-    {
-        if (queue.empty())
-            return std::nullopt;
-        const QString path = queue.front();
-        queue.pop_front();
-        return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
-    }
-};
+using ScriptedHost = FakeDocumentHost;
 
 const QString kBullet = QStringLiteral(" \u2022");
 

@@ -71,6 +71,23 @@ TEST_F(HTMLEditorScreen, TypingReachesTheModelAndFormatComesBack)
     EXPECT_EQ(view.viewModel()->previewText(), view.editor()->text());
 }
 
+TEST_F(HTMLEditorScreen, UndoTakesFormatBackAsOneStep)
+{
+    CodeEditorTextView *text = view.editor()->textView();
+    text->setFocus();
+    text->selectAll();
+    QTest::keyClicks(text, QStringLiteral("<div><p>x</p></div>"));
+    ASSERT_TRUE(waitUntil([this] { return view.viewModel()->isDirty(); }, 5000));
+
+    view.viewModel()->formatHTML();
+    ASSERT_TRUE(waitUntil([this] { return !view.viewModel()->isRunningTextCommand(); }, 30000));
+    ASSERT_NE(view.editor()->text(), QStringLiteral("<div><p>x</p></div>"));
+
+    QTest::keyClick(text, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(view.editor()->text(), QStringLiteral("<div><p>x</p></div>"));
+    EXPECT_EQ(view.viewModel()->input(), QStringLiteral("<div><p>x</p></div>"));
+}
+
 TEST_F(HTMLEditorScreen, FindShowsItsBarAndHidesItAgain)
 {
     view.viewModel()->showFind();

@@ -7,6 +7,7 @@
 #include "Modules/Text/MarkdownEditor/MarkdownViewModel.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/UserDefaults.h"
+#include "support/FakeDocumentHost.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -27,45 +28,7 @@ using testing_support::writeFile;
 
 namespace {
 
-class FakeHost final : public MarkdownDocumentHost
-{
-public:
-    bool keyWindowExists = true;
-    bool keyWindow = true;
-    bool onScreen = true;
-    std::deque<QString> openPanelResults;
-    std::deque<QString> savePanelResults;
-    int openPanels = 0;
-    int savePanels = 0;
-    QStringList alerts;
-
-    bool hasKeyWindow() const override { return keyWindowExists; }
-    bool isKeyWindow() const override { return keyWindow; }
-    bool isOnScreen() const override { return onScreen; }
-    void presentOpenPanel(std::function<void(std::optional<QString>)> completion) override
-    {
-        ++openPanels;
-        completion(take(openPanelResults));
-    }
-    void presentSavePanel(const QString &, std::function<void(std::optional<QString>)> completion) override
-    {
-        ++savePanels;
-        completion(take(savePanelResults));
-    }
-    void showAlert(const QString &title, const QString &message) override { alerts.append(title + u": " + message); }
-
-private:
-    static std::optional<QString> take(std::deque<QString> &queue)
-    {
-        if (queue.empty())
-            return std::nullopt;
-        QString path = queue.front();
-        queue.pop_front();
-        if (path.isEmpty())
-            return std::nullopt;
-        return path;
-    }
-};
+using FakeHost = FakeDocumentHost;
 
 class FakeBridge final : public CodeEditorBridge
 {

@@ -12,6 +12,7 @@
 #include "support/TestSupport.h"
 
 #include <QAction>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -100,4 +101,20 @@ TEST_F(MarkdownWindow, TheBridgeScrollsThePreviewAndReportsNoEcho)
         [&] { return std::abs(preview->scrollProgress().value_or(0) - 0.5) < 0.02; }, 20000));
     testing_support::spinEventLoop(100);
     EXPECT_TRUE(reported.isEmpty());
+}
+
+TEST_F(MarkdownWindow, TheOutsideChangeNoticeStandsAboveTheTextNotOverIt)
+{
+    const QString path = folders.root() + QStringLiteral("/notes.md");
+    ASSERT_TRUE(testing_support::writeFile(path, "# one\ntwo\n"));
+    open(QString());
+    ASSERT_TRUE(view->viewModel()->loadFile(path));
+    testing_support::spinEventLoop(20);
+    ASSERT_TRUE(testing_support::writeFile(path, "# changed by another program, and longer\n"));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return view->pill()->isVisible(); }, 10000));
+    testing_support::spinEventLoop(20);
+    const QRect notice(view->pill()->mapToGlobal(QPoint(0, 0)), view->pill()->size());
+    const QRect text(view->editor()->mapToGlobal(QPoint(0, 0)), view->editor()->size());
+    EXPECT_FALSE(notice.intersects(text));
+    EXPECT_LE(notice.bottom(), text.top());
 }

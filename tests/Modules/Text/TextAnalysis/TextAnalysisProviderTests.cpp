@@ -6,6 +6,7 @@
 #include "Services/ServiceHosts.h"
 
 #include "support/LoopbackHttpServer.h"
+#include "support/FakeDocumentHost.h"
 #include "support/TestSupport.h"
 
 #include <QUuid>
@@ -18,14 +19,7 @@ using Value = TextInspectorViewModel::TokenRow::Value;
 
 namespace {
 
-class Host final : public TextInspectorHost
-{
-public:
-    bool hasKeyWindow() const override { return true; }
-    bool isKeyWindow() const override { return true; }
-    bool isOnScreen() const override { return true; }
-    void presentOpenPanel(std::function<void(std::optional<QString>)> completion) override { completion(std::nullopt); }
-};
+using Host = FakeDocumentHost;
 
 class TextInspectorProviderTest : public testing::Test
 {

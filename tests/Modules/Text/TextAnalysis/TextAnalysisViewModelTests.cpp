@@ -9,6 +9,7 @@
 #include "Services/TokenizerService.h"
 
 #include "support/LoopbackHttpServer.h"
+#include "support/FakeDocumentHost.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -22,21 +23,7 @@ using namespace testing_support;
 
 namespace {
 
-class Host final : public TextInspectorHost
-{
-public:
-    bool key = true;
-    std::optional<QString> answer;
-    int panels = 0;
-    bool hasKeyWindow() const override { return true; }
-    bool isKeyWindow() const override { return key; }
-    bool isOnScreen() const override { return true; }
-    void presentOpenPanel(std::function<void(std::optional<QString>)> completion) override
-    {
-        ++panels;
-        completion(answer);
-    }
-};
+using Host = FakeDocumentHost;
 
 class TextInspectorTest : public testing::Test
 {
@@ -118,7 +105,7 @@ TEST_F(TextInspectorTest, RecentFilesAreTitledByFolderWhenNamesRepeat)
     QFile::remove(dir.path() + QStringLiteral("/other.txt"));
     const RecentURLItem gone = model.recentFiles().first();
     model.openRecentFile(gone);
-    EXPECT_EQ(host.panels, 1);
+    EXPECT_EQ(host.openPanels, 1);
     EXPECT_EQ(model.recentFiles().size(), 2);
     model.clearRecentFiles();
     EXPECT_TRUE(model.recentFiles().isEmpty());
@@ -127,10 +114,10 @@ TEST_F(TextInspectorTest, RecentFilesAreTitledByFolderWhenNamesRepeat)
 TEST_F(TextInspectorTest, FindActsOnlyInTheKeyWindowAndMapsMatchesToLines)
 {
     TextInspectorViewModel model(window, &host);
-    host.key = false;
+    host.keyWindow = false;
     NotificationCenter::defaultCenter().post(Notifications::findNext);
     EXPECT_FALSE(model.isFindVisible());
-    host.key = true;
+    host.keyWindow = true;
     NotificationCenter::defaultCenter().post(Notifications::findNext);
     EXPECT_TRUE(model.isFindVisible());
     EXPECT_EQ(model.findCommand()->action, TextFindAction::next);
@@ -145,7 +132,7 @@ TEST_F(TextInspectorTest, FindActsOnlyInTheKeyWindowAndMapsMatchesToLines)
 TEST_F(TextInspectorTest, ALinkSetsTheText)
 {
     TextInspectorViewModel model(window, &host);
-    host.key = false;
+    host.keyWindow = false;
     NotificationCenter::defaultCenter().post(Notifications::setTextInspectorInput, QStringLiteral("linked"));
     EXPECT_EQ(model.input(), "linked");
     NotificationCenter::defaultCenter().post(Notifications::setTextInspectorInput, 7);

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "Modules/Data/JSON/JSONDocumentHost.h"
+#include "Components/Document/DocumentHost.h"
 
 #include <QStringList>
 
 #include <deque>
 
-// A window for the JSON view model that answers from a script: queued panel results, and a
+// A window for a document tool's model that answers from a script: queued panel results, and a
 // record of what was shown.
-class FakeDocumentHost final : public JSONDocumentHost
+class FakeDocumentHost final : public DocumentHost
 {
 public:
     bool keyWindowExists = true;
@@ -20,6 +20,8 @@ public:
 
     int openPanels = 0;
     int savePanels = 0;
+    QStringList proposedNames;
+    // "title: message" of every alert.
     QStringList alerts;
     QStringList clipboard;
 
@@ -31,9 +33,10 @@ public:
         ++openPanels;
         completion(take(openPanelResults));
     }
-    void presentSavePanel(const QString &, std::function<void(std::optional<QString>)> completion) override
+    void presentSavePanel(const QString &proposedName, std::function<void(std::optional<QString>)> completion) override
     {
         ++savePanels;
+        proposedNames.append(proposedName);
         completion(take(savePanelResults));
     }
     void showAlert(const QString &title, const QString &message) override { alerts.append(title + u": " + message); }

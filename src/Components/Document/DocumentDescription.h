@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Modules/Module.h"
+#include "Storage/RecentURLStore.h"
+
+#include <QString>
+#include <QStringList>
+
+// What sets one document tool apart on the shared document road: where its window state lives,
+// its recent list, its titles and file kinds, the largest file it opens and the notifications
+// it answers. A tool describes itself once; DocumentSession and DocumentWindowHost read it.
+struct DocumentDescription
+{
+    // Every text tool opens files up to this size; a larger one is refused before it is read.
+    static constexpr qint64 standardMaximumFileSize = qint64(256) << 20;
+
+    // Window keys are "<keyPrefix>.<windowID>.<field>".
+    QString keyPrefix;
+    RecentList recentList = RecentList::HTMLEditor;
+    // The title of a window whose document has no file.
+    QString untitledTitle;
+    // What Save As proposes for a document without a file.
+    QString untitledFileName;
+    qint64 maximumFileSize = standardMaximumFileSize;
+    // A tool that only reads its files has no Save.
+    bool readOnly = false;
+    // Whether New starts a fresh document (a reading tool has none).
+    bool offersNewDocument = true;
+    // Whether the untitled title takes the edited mark too.
+    bool untitledTitleShowsEdits = true;
+    // The recent list is written on a queue of its own, so opening never waits for it.
+    bool recentListWritesInBackground = false;
+
+    // The panels and alerts: their object names start with objectNamePrefix.
+    QString objectNamePrefix;
+    QString openPanelTitle;
+    QStringList openFilters;
+    QString savePanelTitle;
+    QStringList saveFilters;
+    QString defaultSuffix;
+
+    // The tool's notifications; an empty name is not observed.
+    QString newDocumentNotification;
+    QString openFileNotification;
+    QString saveFileNotification;
+    QString saveAsFileNotification;
+    QString loadFromFileNotification;
+    QString setInputNotification;
+
+    // A text document tool of MODULE: keys and object names under PREFIX ("html"), titles for KIND
+    // ("HTML Editor (Untitled Draft)", "Open HTML File"), "Untitled.<EXTENSION>", and the
+    // module's document notifications.
+    [[nodiscard]] static DocumentDescription forTool(Module module, const QString &prefix, const QString &kind,
+                                                     const QString &extension, RecentList recentList);
+};

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Components/Document/DocumentDescription.h"
+#include "Components/Document/DocumentHost.h"
+#include "Components/FindBar/TextFindBar.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class CodeEditorView;
+class DocumentSession;
+class QVBoxLayout;
+
+// The window of a document tool's view: its panels, alerts and pasteboard, named and filtered
+// as the tool's description says. The view owns it and hands it to its model.
+class DocumentWindowHost final : public DocumentHost
+{
+public:
+    DocumentWindowHost(QWidget *view, DocumentDescription description);
+
+    [[nodiscard]] bool hasKeyWindow() const override;
+    [[nodiscard]] bool isKeyWindow() const override;
+    [[nodiscard]] bool isOnScreen() const override;
+    void presentOpenPanel(std::function<void(std::optional<QString>)> completion) override;
+    void presentSavePanel(const QString &proposedName,
+                          std::function<void(std::optional<QString>)> completion) override;
+    void showAlert(const QString &title, const QString &message) override;
+    void copyToClipboard(const QString &text) override;
+
+    // Where panels and alerts go: the active window, else the view's own.
+    [[nodiscard]] QWidget *dialogParent() const;
+
+private:
+    QPointer<QWidget> m_view;
+    const DocumentDescription m_description;
+};
+
+namespace DocumentViewKit {
+
+// The window menus' New, Open, Save, Save As and find commands go to SESSION while VIEW is the
+// tool in front. Save As waits for the next turn, after the menu's key event has finished.
+void claimMenuCommands(QWidget *view, DocumentSession *session);
+
+// VIEW shows SESSION's two questions (unsaved changes, whose Save saves through the session, and
+// a change made outside) and claims the menu commands for it.
+void attach(QWidget *view, DocumentSession *session);
+
+// The find bar over a text document: it exists while find is shown (so a bar shown again starts
+// empty), sits at the top of LAYOUT in PANE, and follows the session's command and REVISION (the
+// number that moves whenever the searched text changes; the session's input revision if none).
+void updateFindBar(QPointer<TextFindBar> &bar, DocumentSession *session, QWidget *pane, QVBoxLayout *layout,
+                   std::optional<int> revision = std::nullopt);
+
+// EDITOR takes the session's stored text after a replacement: a command's result as one undoable
+// step, anything else as a new text.
+void takeReplacedText(CodeEditorView *editor, const DocumentSession *session);
+
+} // namespace DocumentViewKit
