@@ -63,7 +63,10 @@ QString RDAPService::RDAPError::description() const
     return {};
 }
 
-RDAPService::RDAPService(AddressPolicy policy) : m_policy(policy) { }
+RDAPService::RDAPService(AddressPolicy policy, std::chrono::milliseconds deadline)
+    : m_policy(policy), m_deadline(deadline)
+{
+}
 
 RDAPService::~RDAPService() = default;
 
@@ -107,6 +110,7 @@ void RDAPService::findRDAPServer(const QString &tld, QObject *context, ServerCom
     http_transport::Request request;
     request.url = bootstrap;
     request.maxBodyBytes = kMaxBodyBytes;
+    request.deadline = m_deadline;
     const QString label = tld.toLower();
     http_transport::send(
         request, context,
@@ -182,6 +186,7 @@ void RDAPService::queryRDAPServer(const QString &baseURL, const QString &domain,
     http_transport::Request request;
     request.url = url;
     request.maxBodyBytes = kMaxBodyBytes;
+    request.deadline = m_deadline;
     request.headers = {{"Accept", "application/rdap+json, application/json"}};
     http_transport::send(
         request, context, [completion = std::move(completion)](http_transport::Result result) {
