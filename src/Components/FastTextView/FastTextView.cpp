@@ -232,7 +232,7 @@ FastTextView::FastTextView(const QString &text, const Options &options, ThemeMan
     m_textView = edit;
     layout->addWidget(m_textView);
     m_textView->setFrameShape(QFrame::NoFrame);
-    m_textView->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_textView->setLineWrapMode(options.wrapsLines ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     m_textView->setUndoRedoEnabled(true);
 
     m_mirror = new DocumentTextMirror(m_textView->document(), this);

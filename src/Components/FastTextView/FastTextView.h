@@ -46,6 +46,8 @@ public:
         bool isEditable = true;
         TextDataType dataType = TextDataType::plain;
         bool autoIndentOnNewline = false;
+        // Off: long lines scroll sideways instead of breaking (at a hyphen of an identifier).
+        bool wrapsLines = true;
     };
 
     FastTextView(const QString &text, const Options &options, ThemeManager *themeManager,

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -63,11 +64,15 @@ TEST(DataGeneratorView, BuildsFieldsAndGeneratesBothFormats)
     EXPECT_EQ(view.viewModel()->rowCount(), 3);
     EXPECT_EQ(view.rowCountStepper()->value(), 3);
     QTest::mouseClick(view.generateButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !view.viewModel()->isGenerating(); }));
     EXPECT_TRUE(view.outputPane()->text().startsWith(QStringLiteral("[\n  {\n    \"id\": ")));
     EXPECT_EQ(view.outputPane()->syntax(), QStringLiteral("json"));
+    // A UUID is never broken at its hyphens: lines do not wrap.
+    EXPECT_EQ(view.outputPane()->textView()->lineWrapMode(), QPlainTextEdit::NoWrap);
 
     view.formatPicker()->setCurrentIndex(1);
     Q_EMIT view.formatPicker()->activated(1);
+    ASSERT_TRUE(waitUntil([&] { return !view.viewModel()->isGenerating(); }));
     EXPECT_EQ(view.outputPane()->syntax(), QString());
     EXPECT_TRUE(view.outputPane()->text().startsWith(QStringLiteral("id,Field2\n")));
     EXPECT_EQ(view.outputPane()->text().count(u'\n'), 3);
