@@ -23,7 +23,8 @@ enum class URLComponentField { scheme, host, port, path, fragment };
 // One URL held twice and kept in step: the raw text as typed, and its parts (protocol, host,
 // port, path, fragment, query rows). A raw edit is parsed at once into the parts; a part edit
 // rebuilds the raw text at once, encoded when the protocol is a valid scheme, else written
-// plainly with "Protocol contains invalid characters.". Main thread; no storage of its own.
+// plainly with "Protocol contains invalid characters.". What the editor shows no field for
+// (the user name and password) is kept as it was written. Main thread; no storage of its own.
 class URLFormModel final : public QObject
 {
     Q_OBJECT
@@ -81,6 +82,9 @@ private:
     QString m_port;
     QString m_path;
     QString m_fragment;
+    // As written, percent-encoded; no field shows them.
+    std::optional<QString> m_user;
+    std::optional<QString> m_password;
     QList<URLQueryParameter> m_queryItems;
     QString m_errorMessage;
     bool m_isUpdatingFromRaw = false;
