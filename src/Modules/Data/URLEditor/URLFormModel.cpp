@@ -109,6 +109,11 @@ void URLFormModel::updateFromRaw(const QString &raw)
         setErrorMessage(QString());
         return;
     }
+    if (text.size() > maxURLLength) {
+        clearComponents();
+        setErrorMessage(tooLongMessage);
+        return;
+    }
     const std::optional<URLComponents> parts = URLComponents::fromString(text);
     if (!parts) {
         clearComponents();
@@ -132,6 +137,11 @@ void URLFormModel::updateFromRaw(const QString &raw)
     m_queryItems = std::move(rows);
     Q_EMIT queryItemsChanged();
     setErrorMessage(QString());
+}
+
+void URLFormModel::refuseOverlongLink()
+{
+    setErrorMessage(tooLongLinkMessage);
 }
 
 void URLFormModel::updateStringComponent(URLComponentField field, const QString &value)

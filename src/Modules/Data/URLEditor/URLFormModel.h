@@ -32,6 +32,13 @@ public:
     static inline const QString invalidURLMessage = QStringLiteral("Invalid URL.");
     static inline const QString invalidSchemeMessage
         = QStringLiteral("Protocol contains invalid characters.");
+    // A longer raw text typed or pasted is kept as it is but not taken apart; a longer link is
+    // not taken at all (refuseOverlongLink).
+    static constexpr qsizetype maxURLLength = 65536;
+    static inline const QString tooLongMessage
+        = QStringLiteral("The URL is longer than 65,536 characters: it is not taken apart.");
+    static inline const QString tooLongLinkMessage
+        = QStringLiteral("The link's URL is longer than 65,536 characters: it was not opened.");
 
     explicit URLFormModel(QObject *parent = nullptr);
 
@@ -46,6 +53,8 @@ public:
     [[nodiscard]] const QString &errorMessage() const { return m_errorMessage; }
 
     void updateFromRaw(const QString &raw);
+    // A link brought a URL beyond maxURLLength: the current URL stays, with a message.
+    void refuseOverlongLink();
     void updateStringComponent(URLComponentField field, const QString &value);
     void addQueryItem();
     void removeQueryItem(const URLQueryParameter &item);
