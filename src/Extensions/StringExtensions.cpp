@@ -6,9 +6,9 @@
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <limits>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -40,12 +40,12 @@ bool isLayoutUnit(char16_t c)
     }
 }
 
-// A UTF-16 result written through a pointer and grown in large steps.
 // Thrown by Output when the result would pass its limit.
 struct PastLimit
 {
 };
 
+// A UTF-16 result written through a pointer and grown in large steps, never past its limit.
 class Output
 {
 public:

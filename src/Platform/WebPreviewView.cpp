@@ -176,16 +176,20 @@ QByteArray withConnectionsClosed(const QByteArray &html)
         while (at < html.size() && QChar::isSpace(uchar(html[at])))
             ++at;
         const QByteArrayView rest = QByteArrayView(html).sliced(at);
-        qsizetype end = -1;
-        if (rest.startsWith("<!--"))
-            end = html.indexOf("-->", at + 4) + 3;
-        else if (rest.size() >= 9 && QByteArrayView(rest.first(9)).compare("<!doctype", Qt::CaseInsensitive) == 0)
-            end = html.indexOf('>', at) + 1;
-        else
+        qsizetype close = -1;
+        qsizetype closeLength = 0;
+        if (rest.startsWith("<!--")) {
+            close = html.indexOf("-->", at + 4);
+            closeLength = 3;
+        } else if (rest.size() >= 9 && QByteArrayView(rest.first(9)).compare("<!doctype", Qt::CaseInsensitive) == 0) {
+            close = html.indexOf('>', at);
+            closeLength = 1;
+        } else {
             break;
-        if (end <= 0) // unclosed: in front of everything
+        }
+        if (close < 0) // unclosed: in front of everything
             return policy.toByteArray() + html;
-        at = end;
+        at = close + closeLength;
     }
     QByteArray out;
     out.reserve(html.size() + policy.size());

@@ -10,7 +10,6 @@
 #include <QTimer>
 
 #include <algorithm>
-
 #include <memory>
 
 namespace http_transport {

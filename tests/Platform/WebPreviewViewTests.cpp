@@ -405,6 +405,14 @@ addEventListener('load', async () => {
   const sub = document.createElement('iframe');
   sub.src = out + '/frame?d=' + data;
   document.body.appendChild(sub);
+  // Frames of the page's own making try too.
+  const own = '<script>try { new WebSocket("' + out.replace('http', 'ws') + '/own-socket?d=' + data
+    + '"); } catch (e) {} new Image().src = "' + out + '/own-image?d=' + data + '";<\/script>';
+  for (const attribute of ['srcdoc', 'src']) {
+    const frame = document.createElement('iframe');
+    frame[attribute] = attribute === 'src' ? 'data:text/html,' + encodeURIComponent(own) : own;
+    document.body.appendChild(frame);
+  }
   document.title = 'done read:' + texts.join('|') + ' style:' + getComputedStyle(document.body).color
     + ' image:' + document.getElementById('pic').naturalWidth + ' frame:' + (await frameUp)
     + ' script:' + window.pageScript + ' env:' + typeof LEAK;
