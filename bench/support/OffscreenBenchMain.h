@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +23,16 @@ inline int runOffscreenBenchmarks(int argc, char **argv)
     ::benchmark::RunSpecifiedBenchmarks();
     ::benchmark::Shutdown();
     return 0;
+}
+
+// The same, with the XDG folders (and so the user defaults) in a temporary folder of their own:
+// for screens that keep their state there, so the user's own is never touched.
+inline int runOffscreenBenchmarksWithPrivateDefaults(int argc, char **argv)
+{
+    QTemporaryDir home;
+    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
+        qputenv(name, home.path().toUtf8() + '/' + name);
+    return runOffscreenBenchmarks(argc, argv);
 }
 
 } // namespace bench_support

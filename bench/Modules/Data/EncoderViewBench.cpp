@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -97,8 +96,5 @@ BENCHMARK(BM_EncoderView_LongestStallWhileTransforming10MB)
 int main(int argc, char **argv)
 {
     // The screen keeps its input in the user defaults: private ones, not the user's.
-    QTemporaryDir home;
-    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
-        qputenv(name, home.path().toUtf8() + '/' + name);
-    return bench_support::runOffscreenBenchmarks(argc, argv);
+    return bench_support::runOffscreenBenchmarksWithPrivateDefaults(argc, argv);
 }

@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QUuid>
 
 #include <benchmark/benchmark.h>
@@ -48,8 +47,5 @@ BENCHMARK(BM_URLEditorView_LinkWithParameters)->Arg(2000)->Arg(6000)->Unit(bench
 int main(int argc, char **argv)
 {
     // The screen keeps its URL in the user defaults: private ones, not the user's.
-    QTemporaryDir home;
-    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
-        qputenv(name, home.path().toUtf8() + '/' + name);
-    return bench_support::runOffscreenBenchmarks(argc, argv);
+    return bench_support::runOffscreenBenchmarksWithPrivateDefaults(argc, argv);
 }
