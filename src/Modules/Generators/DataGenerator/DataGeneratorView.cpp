@@ -199,6 +199,8 @@ void DataGeneratorView::refreshOutputPane()
     options.isEditable = false;
     // Generated values (UUIDs, e-mail addresses) stay whole on their lines.
     options.wrapsLines = false;
+    // The output reads at the size of the field table and controls beside it.
+    options.sizedToInterface = true;
     auto *pane = new FastTextView(m_viewModel->text(), options,
                                   m_environment ? m_environment->themeManager : nullptr,
                                   m_environment ? m_environment->settingsManager : nullptr);
