@@ -1,5 +1,7 @@
 #include "Extensions/JSONUtf8Layout.h"
 
+#include "Extensions/StringExtensions.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -146,10 +148,21 @@ protected:
 };
 
 // Gathers the result in one array, grown in large steps; pages it never reaches stay untouched.
+// Thrown by a writer when the result would pass its limit.
+struct PastLimit
+{
+};
+
+// The room a short line break may write past the limit.
+constexpr std::size_t kLimitSlack = 8192;
+
 class GatheringWriter final : public Writer
 {
 public:
-    explicit GatheringWriter(std::size_t capacity) { grow(capacity); }
+    GatheringWriter(std::size_t capacity, std::size_t limit) : m_limit(limit + kLimitSlack)
+    {
+        grow(std::min(capacity, m_limit));
+    }
     QByteArray take()
     {
         m_bytes.truncate(qsizetype(m_at - m_bytes.data()));
@@ -160,7 +173,9 @@ private:
     void refill(std::size_t count) override
     {
         const std::size_t used = std::size_t(m_at - m_bytes.data());
-        grow(std::max(std::size_t(m_bytes.size()) * 2, used + count));
+        if (used + count > m_limit)
+            throw PastLimit {};
+        grow(std::min(std::max(std::size_t(m_bytes.size()) * 2, used + count), m_limit));
     }
     void grow(std::size_t capacity)
     {
@@ -171,13 +186,14 @@ private:
     }
 
     QByteArray m_bytes;
+    std::size_t m_limit;
 };
 
 // Hands the result on in pieces of one reused buffer, so memory stays flat however long it is.
 class StreamingWriter final : public Writer
 {
 public:
-    explicit StreamingWriter(const Sink &sink) : m_sink(sink), m_buffer(new char[kSize])
+    StreamingWriter(const Sink &sink, std::size_t limit) : m_sink(sink), m_buffer(new char[kSize]), m_limit(limit)
     {
         m_at = m_buffer.get();
         m_end = m_at + kSize;
@@ -191,7 +207,13 @@ public:
 private:
     static constexpr std::size_t kSize = std::size_t(1) << 20;
 
-    void refill(std::size_t) override { flush(); }
+    void refill(std::size_t) override
+    {
+        m_written += std::size_t(m_at - m_buffer.get());
+        if (m_written > m_limit)
+            throw PastLimit {};
+        flush();
+    }
     void flush()
     {
         // After a refusal the rest is dropped, to keep the loops free of checks.
@@ -202,6 +224,8 @@ private:
 
     const Sink &m_sink;
     std::unique_ptr<char[]> m_buffer;
+    std::size_t m_limit;
+    std::size_t m_written = 0;
     bool m_stopped = false;
 };
 
@@ -380,8 +404,12 @@ Outcome stream(std::string_view bytes, const Sink &sink, Work work)
 {
     if (!isValidUtf8(bytes))
         return Outcome::invalidUtf8;
-    StreamingWriter writer(sink);
-    work(withoutByteOrderMark(bytes), writer);
+    StreamingWriter writer(sink, std::size_t(StringExtensions::formattedJSONLimit(qsizetype(bytes.size()))));
+    try {
+        work(withoutByteOrderMark(bytes), writer);
+    } catch (const PastLimit &) {
+        return Outcome::tooLarge;
+    }
     return writer.finish() ? Outcome::done : Outcome::stopped;
 }
 
@@ -410,8 +438,12 @@ std::optional<QByteArray> formatted(QByteArrayView bytes)
     if (!isValidUtf8(text))
         return std::nullopt;
     // Indentation seldom more than doubles a text; room that stays unused costs no memory.
-    GatheringWriter writer(text.size() * 2 + 64);
-    layOut(withoutByteOrderMark(text), writer);
+    GatheringWriter writer(text.size() * 2 + 64, std::size_t(StringExtensions::formattedJSONLimit(qsizetype(text.size()))));
+    try {
+        layOut(withoutByteOrderMark(text), writer);
+    } catch (const PastLimit &) {
+        return std::nullopt;
+    }
     return writer.take();
 }
 
@@ -420,7 +452,7 @@ std::optional<QByteArray> minified(QByteArrayView bytes)
     const std::string_view text(bytes.data(), std::size_t(bytes.size()));
     if (!isValidUtf8(text))
         return std::nullopt;
-    GatheringWriter writer(text.size() + 1);
+    GatheringWriter writer(text.size() + 1, text.size() + 1);
     minifyInto(withoutByteOrderMark(text), writer);
     return writer.take();
 }

@@ -17,7 +17,9 @@ namespace JSONUtf8Layout {
 // Takes the result in pieces, in order; false stops the work.
 using Sink = std::function<bool(std::string_view)>;
 
-enum class Outcome { done, invalidUtf8, stopped };
+// tooLarge: the result would pass StringExtensions::formattedJSONLimit(); what SINK took so far
+// is not the whole result.
+enum class Outcome { done, invalidUtf8, stopped, tooLarge };
 
 // True when BYTES are well-formed UTF-8 (what StringExtensions::decodeUtf8 accepts).
 [[nodiscard]] bool isValidUtf8(std::string_view bytes);
@@ -26,7 +28,8 @@ enum class Outcome { done, invalidUtf8, stopped };
 Outcome format(std::string_view bytes, const Sink &sink);
 Outcome minify(std::string_view bytes, const Sink &sink);
 
-// The same, gathered in memory; nothing when BYTES are not valid UTF-8.
+// The same, gathered in memory; nothing when BYTES are not valid UTF-8 or the result would pass
+// the limit.
 [[nodiscard]] std::optional<QByteArray> formatted(QByteArrayView bytes);
 [[nodiscard]] std::optional<QByteArray> minified(QByteArrayView bytes);
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -39,17 +40,25 @@ bool isLayoutUnit(char16_t c)
     }
 }
 
-// A UTF-16 result written through a pointer and grown in large steps.
+// Thrown by Output when the result would pass its limit.
+struct PastLimit
+{
+};
+
+// A UTF-16 result written through a pointer and grown in large steps, never past its limit.
 class Output
 {
 public:
-    explicit Output(qsizetype capacity) { grow(capacity); }
+    Output(qsizetype capacity, qsizetype limit) : m_limit(limit) { grow(std::min(capacity, limit)); }
 
     // Room for N more units at the returned pointer; advance with commit().
     char16_t *room(qsizetype n)
     {
-        if (m_capacity - m_used < n)
-            grow(std::max(m_capacity * 2, m_used + n));
+        if (m_capacity - m_used < n) {
+            if (n > m_limit - m_used)
+                throw PastLimit {};
+            grow(std::min(std::max(m_capacity * 2, m_used + n), m_limit));
+        }
         return m_data + m_used;
     }
     void commit(qsizetype n) { m_used += n; }
@@ -82,16 +91,30 @@ private:
     char16_t *m_data = nullptr;
     qsizetype m_capacity = 0;
     qsizetype m_used = 0;
+    qsizetype m_limit;
 };
 
 } // namespace
 
+qsizetype formattedJSONLimit(qsizetype inputLength)
+{
+    constexpr qsizetype base = qsizetype(64) << 20;
+    constexpr qsizetype most = std::numeric_limits<qsizetype>::max() / 4;
+    return inputLength >= (most - base) / 16 ? most : base + inputLength * 16;
+}
+
 QString formattedJSON(const QString &text)
 {
+    std::optional<QString> formatted = formattedJSONWithinLimit(text);
+    return formatted ? std::move(*formatted) : text;
+}
+
+std::optional<QString> formattedJSONWithinLimit(const QString &text)
+try {
     const auto *in = reinterpret_cast<const char16_t *>(text.utf16());
     const qsizetype length = text.size();
     // Indentation seldom more than doubles a text; room that stays unused costs no memory.
-    Output output(length * 2 + 64);
+    Output output(length * 2 + 64, formattedJSONLimit(length));
     int level = 0;
     char16_t previous = 0; // the previous input unit that was not dropped white space
 
@@ -185,6 +208,8 @@ QString formattedJSON(const QString &text)
         }
     }
     return output.take();
+} catch (const PastLimit &) {
+    return std::nullopt;
 }
 
 namespace {

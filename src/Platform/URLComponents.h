@@ -54,12 +54,21 @@ public:
     // Split at "&", each at its first "="; empty when there is no query or it is empty.
     [[nodiscard]] QList<URLQueryItem> queryItems() const;
 
+    [[nodiscard]] const std::optional<QString> &percentEncodedUser() const { return m_user; }
+    [[nodiscard]] const std::optional<QString> &percentEncodedPassword() const { return m_password; }
     [[nodiscard]] const std::optional<QString> &percentEncodedHost() const { return m_host; }
     [[nodiscard]] const QString &percentEncodedPath() const { return m_path; }
     [[nodiscard]] const std::optional<QString> &percentEncodedQuery() const { return m_query; }
     [[nodiscard]] const std::optional<QString> &percentEncodedFragment() const { return m_fragment; }
 
     void setScheme(const std::optional<QString> &scheme) { m_scheme = scheme; }
+    // The user information as written (already percent-encoded), for a URL rebuilt from parts
+    // that keeps what it was given.
+    void setPercentEncodedUserInfo(const std::optional<QString> &user, const std::optional<QString> &password)
+    {
+        m_user = user;
+        m_password = password;
+    }
     void setHost(const std::optional<QString> &host);
     void setPort(const std::optional<qint64> &port) { m_port = port; }
     void setPath(const QString &path);

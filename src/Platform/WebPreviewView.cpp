@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QMimeType>
 #include <QMutex>
 
 // Keeps the page on the content it was given: user link clicks go to the view's external
@@ -103,27 +104,100 @@ bool registerServedScheme()
         QWebEngineUrlScheme scheme(kServedScheme);
         scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
         scheme.setDefaultPort(QWebEngineUrlScheme::PortUnspecified);
+        // Every served document gets an opaque origin of its own, as in a sandbox that allows
+        // scripts but not the same origin: the page shows its folder's files as images, style
+        // sheets, scripts and frames, yet can read none of them (a frame's text, a fetch).
+        scheme.setFlags(QWebEngineUrlScheme::NoAccessAllowed);
         QWebEngineUrlScheme::registerScheme(scheme);
         return true;
     }();
     return registered;
 }
 
-// Script requests (XHR, fetch, from pages or workers) never reach local files: neither the
-// served folder nor file: addresses.
-class LocalScriptRequestBlocker final : public QWebEngineUrlRequestInterceptor
+// The requests of served pages. Nothing leaves the preview (no web address, no WebSocket, no
+// file: address), script requests (XHR, fetch, beacons) never reach a local file, and the
+// folder's files serve only as what they are: a script only from a script file, a style sheet
+// only from a CSS file, so a page cannot run a text file such as ".env" as a script and read
+// its values. Pages shown with setHtml keep their own rules: only their script requests to
+// local files are refused.
+class ServedRequestGuard final : public QWebEngineUrlRequestInterceptor
 {
 public:
     using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
 
     void interceptRequest(QWebEngineUrlRequestInfo &info) override
     {
-        const QString scheme = info.requestUrl().scheme().toLower();
-        const bool local = scheme == QLatin1StringView(kServedScheme) || scheme == u"file";
-        if (local && info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeXhr)
+        using Info = QWebEngineUrlRequestInfo;
+        const QUrl url = info.requestUrl();
+        const QString scheme = url.scheme().toLower();
+        // Content the page holds itself: no request leaves with it.
+        if (scheme == u"data" || scheme == u"blob" || scheme == u"about")
+            return;
+        const bool served = scheme == QLatin1StringView(kServedScheme);
+        const bool local = served || scheme == u"file";
+        const Info::ResourceType type = info.resourceType();
+        if (info.firstPartyUrl().scheme().compare(QLatin1StringView(kServedScheme), Qt::CaseInsensitive) != 0) {
+            if (local && type == Info::ResourceTypeXhr)
+                info.block(true);
+            return;
+        }
+        if (!served || type == Info::ResourceTypeXhr || type == Info::ResourceTypePing
+            || type == Info::ResourceTypeCspReport || type == Info::ResourceTypeWebSocket
+            || type == Info::ResourceTypePrefetch || type == Info::ResourceTypeServiceWorker) {
             info.block(true);
+            return;
+        }
+        const QString path = url.path(QUrl::FullyDecoded).toLower();
+        switch (type) {
+        case Info::ResourceTypeScript:
+        case Info::ResourceTypeWorker:
+        case Info::ResourceTypeSharedWorker:
+            info.block(!(path.endsWith(u".js") || path.endsWith(u".mjs")));
+            break;
+        case Info::ResourceTypeStylesheet:
+            info.block(!path.endsWith(u".css"));
+            break;
+        default:
+            break;
+        }
     }
 };
+
+// HTML with a policy that closes connections (fetch, WebSocket, beacons, event streams) put
+// in front of its content: WebSocket requests pass no interceptor. The policy goes after any
+// leading comments and doctype, so the page keeps its rendering mode; a page can add policies
+// but never lift this one.
+QByteArray withConnectionsClosed(const QByteArray &html)
+{
+    static constexpr QByteArrayView policy
+        = "<meta http-equiv=\"Content-Security-Policy\" content=\"connect-src 'none'\">";
+    qsizetype at = html.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    for (;;) {
+        while (at < html.size() && QChar::isSpace(uchar(html[at])))
+            ++at;
+        const QByteArrayView rest = QByteArrayView(html).sliced(at);
+        qsizetype close = -1;
+        qsizetype closeLength = 0;
+        if (rest.startsWith("<!--")) {
+            close = html.indexOf("-->", at + 4);
+            closeLength = 3;
+        } else if (rest.size() >= 9 && QByteArrayView(rest.first(9)).compare("<!doctype", Qt::CaseInsensitive) == 0) {
+            close = html.indexOf('>', at);
+            closeLength = 1;
+        } else {
+            break;
+        }
+        if (close < 0) // unclosed: in front of everything
+            return policy.toByteArray() + html;
+        at = close + closeLength;
+    }
+    QByteArray out;
+    out.reserve(html.size() + policy.size());
+    out.append(QByteArrayView(html).first(at));
+    out.append(policy);
+    out.append(QByteArrayView(html).sliced(at));
+    return out;
+}
 
 } // namespace
 
@@ -154,7 +228,7 @@ public:
         {
             const QMutexLocker lock(&m_mutex);
             if (path == u'/' + m_documentName) {
-                body = m_html;
+                body = withConnectionsClosed(m_html);
                 mime = "text/html;charset=utf-8";
             } else {
                 const std::optional<QString> file = resolve(path);
@@ -168,7 +242,10 @@ public:
                     return;
                 }
                 body = reader.readAll();
-                mime = QMimeDatabase().mimeTypeForFile(*file, QMimeDatabase::MatchExtension).name().toUtf8();
+                const QMimeType type = QMimeDatabase().mimeTypeForFile(*file, QMimeDatabase::MatchExtension);
+                mime = type.name().toUtf8();
+                if (type.inherits(QStringLiteral("text/html")))
+                    body = withConnectionsClosed(body);
             }
         }
         auto *buffer = new QBuffer(job);
@@ -335,7 +412,7 @@ void WebPreviewView::setServedHtml(const QString &html, const QString &folder, c
     if (!m_documentHandler) {
         m_documentHandler = new WebPreviewDocumentHandler(this);
         m_profile->installUrlSchemeHandler(kServedScheme, m_documentHandler);
-        m_profile->setUrlRequestInterceptor(new LocalScriptRequestBlocker(m_profile));
+        m_profile->setUrlRequestInterceptor(new ServedRequestGuard(m_profile));
     }
     const QString name = documentName.isEmpty() || documentName.contains(u'/') ? QStringLiteral("untitled.html")
                                                                                : documentName;

@@ -7,7 +7,9 @@
 #include <QStringDecoder>
 #include <QThread>
 #include <QThreadStorage>
+#include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace http_transport {
@@ -85,23 +87,55 @@ void send(const Request &request, QObject *context, std::function<void(Result)> 
     QNetworkReply *reply = request.body.isEmpty() && request.method == "GET"
         ? manager.get(networkRequest)
         : manager.sendCustomRequest(networkRequest, request.method, request.body);
+    // Why the transport itself ended the reply, if it did.
+    enum class Ended { no, tooLarge, pastDeadline };
+    auto ended = std::make_shared<Ended>(Ended::no);
     const qint64 maxBodyBytes = request.maxBodyBytes;
-    auto tooLarge = std::make_shared<bool>(false);
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                     [reply, maxBodyBytes, tooLarge](qint64 received, qint64) {
-                         if (received > maxBodyBytes && !*tooLarge) {
-                             *tooLarge = true;
+                     [reply, maxBodyBytes, ended](qint64 received, qint64) {
+                         if (received > maxBodyBytes && *ended == Ended::no) {
+                             *ended = Ended::tooLarge;
                              reply->abort();
                          }
                      });
+    if (request.deadline.count() > 0) {
+        auto *deadline = new QTimer(reply);
+        deadline->setSingleShot(true);
+        QObject::connect(deadline, &QTimer::timeout, reply, [reply, ended] {
+            if (*ended == Ended::no) {
+                *ended = Ended::pastDeadline;
+                reply->abort();
+            }
+        });
+        deadline->start(request.deadline);
+    }
+    const auto secondsText = [](std::chrono::milliseconds limit) {
+        return QString::number(std::max<qint64>(1, (limit.count() + 500) / 1000));
+    };
     QObject::connect(
         reply, &QNetworkReply::finished, context ? context : reply,
-        [reply, done, tooLarge, maxBodyBytes] {
+        [reply, done, ended, maxBodyBytes, deadline = secondsText(request.deadline),
+         silence = secondsText(request.timeout)] {
             reply->deleteLater();
-            if (*tooLarge) {
+            switch (*ended) {
+            case Ended::tooLarge:
                 (*done)(failure(
                     QNetworkReply::OperationCanceledError,
                     QStringLiteral("The response is larger than %1 MB.").arg(maxBodyBytes >> 20)));
+                return;
+            case Ended::pastDeadline:
+                (*done)(failure(QNetworkReply::TimeoutError,
+                                QStringLiteral("The request timed out: no complete answer within %1 s.")
+                                    .arg(deadline)));
+                return;
+            case Ended::no:
+                break;
+            }
+            // Nothing else of ours cancels a reply that still reports: the silence limit did.
+            if (reply->error() == QNetworkReply::OperationCanceledError) {
+                (*done)(failure(QNetworkReply::TimeoutError,
+                                QStringLiteral("The request timed out: the server sent nothing for %1 s.")
+                                    .arg(silence)));
                 return;
             }
             const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

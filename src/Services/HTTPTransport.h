@@ -15,7 +15,7 @@
 class QObject;
 
 // The one HTTP step the shared services' clients are built on: a request sent through a
-// network manager of the calling thread, with a time-out and a cap on the body it accepts.
+// network manager of the calling thread, with time limits and a cap on the body it accepts.
 // The completion runs once, on the calling thread (which needs an event loop), unless CONTEXT
 // is destroyed first.
 namespace http_transport {
@@ -28,7 +28,11 @@ struct Request
     QByteArray method = "GET";
     Headers headers; // set in order; a later field of the same name replaces an earlier one
     QByteArray body;
+    // The longest the server may stay silent (no byte sent or received).
     std::chrono::milliseconds timeout {60000};
+    // The longest the whole exchange may take, however steadily the server trickles: a server
+    // that sends a byte now and then never meets the silence limit. Zero: no total limit.
+    std::chrono::milliseconds deadline {120000};
     qint64 maxBodyBytes = qint64(64) << 20;
 };
 
@@ -40,7 +44,8 @@ struct Response
     QUrl url; // after redirects
 };
 
-// No HTTP answer: no connection, time-out, TLS failure, an invalid address, a body too large.
+// No HTTP answer: no connection, time-out (code TimeoutError, for either limit), TLS failure, an
+// invalid address, a body too large.
 struct NetworkFailure
 {
     QNetworkReply::NetworkError code = QNetworkReply::UnknownNetworkError;

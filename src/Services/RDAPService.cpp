@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QPointer>
+#include <QThreadPool>
 #include <QUrl>
 
 namespace {
@@ -46,6 +47,27 @@ bool isLoopbackHost(const QString &host)
     return !address.isNull() && address.isLoopback();
 }
 
+ServiceResult<QJsonObject, RDAPService::QueryError> parseDomainAnswer(const QByteArray &body)
+{
+    using QueryError = RDAPService::QueryError;
+    if (body.isEmpty())
+        return serviceError(0, "No data received");
+    QJsonParseError parseError;
+    // Wrapped, so that a top-level value of any kind parses and can be told apart.
+    const QJsonDocument document = QJsonDocument::fromJson("[" + body + "]", &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isArray()
+        || document.array().size() != 1) {
+        return QueryError {QueryError::Domain::JSON, int(parseError.error),
+                           QStringLiteral("The data couldn’t be read because it isn’t in the "
+                                          "correct format: %1.")
+                               .arg(parseError.errorString())};
+    }
+    const QJsonValue top = document.array().at(0);
+    if (!top.isObject())
+        return serviceError(1, "Failed to parse JSON");
+    return top.toObject();
+}
+
 } // namespace
 
 QString RDAPService::RDAPError::description() const
@@ -63,7 +85,10 @@ QString RDAPService::RDAPError::description() const
     return {};
 }
 
-RDAPService::RDAPService(AddressPolicy policy) : m_policy(policy) { }
+RDAPService::RDAPService(AddressPolicy policy, std::chrono::milliseconds deadline)
+    : m_policy(policy), m_deadline(deadline)
+{
+}
 
 RDAPService::~RDAPService() = default;
 
@@ -107,6 +132,7 @@ void RDAPService::findRDAPServer(const QString &tld, QObject *context, ServerCom
     http_transport::Request request;
     request.url = bootstrap;
     request.maxBodyBytes = kMaxBodyBytes;
+    request.deadline = m_deadline;
     const QString label = tld.toLower();
     http_transport::send(
         request, context,
@@ -182,36 +208,38 @@ void RDAPService::queryRDAPServer(const QString &baseURL, const QString &domain,
     http_transport::Request request;
     request.url = url;
     request.maxBodyBytes = kMaxBodyBytes;
+    request.deadline = m_deadline;
     request.headers = {{"Accept", "application/rdap+json, application/json"}};
+    QPointer<QObject> guard(context);
+    const bool hadContext = context != nullptr;
     http_transport::send(
-        request, context, [completion = std::move(completion)](http_transport::Result result) {
+        request, context,
+        [guard, hadContext, completion = std::move(completion)](http_transport::Result result) mutable {
             if (!result) {
                 completion(QueryError {QueryError::Domain::Network, int(result.error().code),
                                        result.error().description()});
                 return;
             }
-            const QByteArray &body = result.value().body;
-            if (body.isEmpty()) {
-                completion(serviceError(0, "No data received"));
+            // A large answer is parsed off the calling thread, and answered back on it.
+            QObject *target = hadContext ? guard.data() : QCoreApplication::instance();
+            if (!target)
                 return;
-            }
-            QJsonParseError parseError;
-            // Wrapped, so that a top-level value of any kind parses and can be told apart.
-            const QJsonDocument document = QJsonDocument::fromJson("[" + body + "]", &parseError);
-            if (parseError.error != QJsonParseError::NoError || !document.isArray()
-                || document.array().size() != 1) {
-                completion(
-                    QueryError {QueryError::Domain::JSON, int(parseError.error),
-                                QStringLiteral("The data couldn’t be read because it isn’t in the "
-                                               "correct format: %1.")
-                                    .arg(parseError.errorString())});
-                return;
-            }
-            const QJsonValue top = document.array().at(0);
-            if (!top.isObject()) {
-                completion(serviceError(1, "Failed to parse JSON"));
-                return;
-            }
-            completion(top.toObject());
+            QPointer<QObject> back(target);
+            QThreadPool::globalInstance()->start(
+                [back, hadContext, guard, completion = std::move(completion),
+                 body = std::move(result).value().body]() mutable {
+                    Result parsed = parseDomainAnswer(body);
+                    body.clear();
+                    if (!back)
+                        return;
+                    QMetaObject::invokeMethod(
+                        back.data(),
+                        [guard, hadContext, completion = std::move(completion),
+                         parsed = std::move(parsed)] {
+                            if (!hadContext || guard)
+                                completion(parsed);
+                        },
+                        Qt::QueuedConnection);
+                });
         });
 }

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -56,7 +57,12 @@ public:
     using ServerCompletion = std::function<void(ServiceResult<QString, RDAPError>)>;
     using QueryCompletion = std::function<void(ServiceResult<QJsonObject, QueryError>)>;
 
-    explicit RDAPService(AddressPolicy policy = AddressPolicy::httpsOnly);
+    // Each request (the bootstrap download, a domain query) ends after DEADLINE at the latest,
+    // reported as a network time-out, however slowly the server keeps sending.
+    static constexpr std::chrono::milliseconds kRequestDeadline {30000};
+
+    explicit RDAPService(AddressPolicy policy = AddressPolicy::httpsOnly,
+                         std::chrono::milliseconds deadline = kRequestDeadline);
     virtual ~RDAPService();
 
     // TLD is a label without dots (compared in lower case). The completion runs once on the
@@ -80,4 +86,5 @@ private:
     [[nodiscard]] static bool followable(AddressPolicy policy, const QString &address);
 
     const AddressPolicy m_policy;
+    const std::chrono::milliseconds m_deadline;
 };

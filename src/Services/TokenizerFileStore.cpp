@@ -59,6 +59,7 @@ void TokenizerFileStore::download(
     http_transport::Request request;
     request.url = QUrl(encoding.remoteURL(), QUrl::StrictMode);
     request.maxBodyBytes = qint64(64) << 20; // the larger vocabulary is about 4 MB
+    request.deadline = std::chrono::minutes(10); // a slow line still gets it whole
     http_transport::send(
         request, context,
         [encoding, completion = std::move(completion)](http_transport::Result result) {

@@ -211,3 +211,27 @@ TEST(JSONUtf8Layout, RandomDocumentsGiveTheUtf16FormattersOutput)
 }
 
 } // namespace
+
+TEST(JSONUtf8Layout, DeepNestingIsRefusedInsteadOfGrowingWithoutBound)
+{
+    // 100,000 levels would indent to about ten thousand million characters.
+    const QByteArray deep(100000, '[');
+    const qsizetype limit = StringExtensions::formattedJSONLimit(deep.size());
+    EXPECT_FALSE(JSONUtf8Layout::formatted(deep));
+    qsizetype streamed = 0;
+    EXPECT_EQ(JSONUtf8Layout::format(deep.toStdString(),
+                                     [&](std::string_view piece) {
+                                         streamed += qsizetype(piece.size());
+                                         return true;
+                                     }),
+              JSONUtf8Layout::Outcome::tooLarge);
+    EXPECT_LE(streamed, limit);
+    const QString text = QString::fromLatin1(deep);
+    EXPECT_FALSE(StringExtensions::formattedJSONWithinLimit(text));
+    EXPECT_EQ(StringExtensions::formattedJSON(text), text);
+
+    // A deep but sane document is formatted as before.
+    const QByteArray nested = QByteArray(500, '[') + QByteArray(500, ']');
+    expectSameAsUtf16(nested);
+    ASSERT_TRUE(StringExtensions::formattedJSONWithinLimit(QString::fromLatin1(nested)));
+}

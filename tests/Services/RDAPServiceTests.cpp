@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QNetworkReply>
+
 using testing_support::LoopbackHttpServer;
 using Response = LoopbackHttpServer::Response;
 using Kind = RDAPService::RDAPError::Kind;
@@ -144,6 +146,32 @@ TEST_F(RDAPTest, TransportFailuresAndBadBootstrapAddresses)
     UserDefaults::standard().setString(QString::fromLatin1(ServiceHosts::kRDAPBootstrapKey),
                                        QStringLiteral("http://[not a host"));
     EXPECT_EQ(kindOf(find(QStringLiteral("com"))), Kind::invalidURL);
+}
+
+TEST_F(RDAPTest, ASlowlyTricklingServerEndsInATimeOut)
+{
+    // The head at once, then a byte every 200 ms: the silence limit never fires, only the
+    // deadline of each request ends it.
+    Response trickling = Response::json(200, QByteArray(200, ' ') + R"({"services": []})");
+    trickling.trickleMs = 200;
+    server.setResponse("/rdap/dns.json", trickling);
+    server.setResponse("/rdap/domain/example.test", trickling);
+    const std::chrono::milliseconds deadline(1000);
+
+    RDAPService service(Policy::httpsOrLoopbackHTTP, deadline);
+    std::optional<ServiceResult<QString, RDAPService::RDAPError>> found;
+    service.findRDAPServer(QStringLiteral("test"), nullptr,
+                           [&found](ServiceResult<QString, RDAPService::RDAPError> r) { found.emplace(std::move(r)); });
+    std::optional<ServiceResult<QJsonObject, RDAPService::QueryError>> record;
+    service.queryRDAPServer(server.url(QStringLiteral("/rdap/")), QStringLiteral("example.test"), nullptr,
+                            [&record](ServiceResult<QJsonObject, RDAPService::QueryError> r) { record.emplace(std::move(r)); });
+    ASSERT_TRUE(testing_support::waitUntil([&] { return found && record; }, 15000));
+    ASSERT_EQ(kindOf(*found), Kind::networkError);
+    EXPECT_TRUE(found->error().description().contains(QStringLiteral("timed out")))
+        << found->error().description().toStdString();
+    ASSERT_FALSE(*record);
+    EXPECT_EQ(record->error().domain, RDAPService::QueryError::Domain::Network);
+    EXPECT_EQ(record->error().code, int(QNetworkReply::TimeoutError));
 }
 
 TEST_F(RDAPTest, BootstrapThenDomainQuery)

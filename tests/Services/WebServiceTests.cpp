@@ -2,6 +2,7 @@
 #include "Platform/UserDefaults.h"
 #include "Services/APIClient.h"
 #include "Services/QtPrinters.h"
+#include "Services/HTTPTransport.h"
 #include "Services/ReviewManager.h"
 #include "Services/ServiceHosts.h"
 #include "support/LoopbackHttpServer.h"
@@ -173,4 +174,49 @@ TEST(ServiceHosts, DefaultsAreTheRealServices)
     EXPECT_EQ(ServiceHosts::encodingsStoreBaseURL(),
               QStringLiteral("https://openaipublic.blob.core.windows.net"));
     EXPECT_EQ(ServiceHosts::rdapBootstrapBaseURL(), QStringLiteral("https://data.iana.org"));
+}
+
+TEST(HTTPTransport, EachRequestEndsWithinItsOwnLimits)
+{
+    struct Case
+    {
+        const char *name;
+        int delayMs;
+        int trickleMs;
+        std::chrono::milliseconds silence;
+        std::chrono::milliseconds deadline;
+        QString expected; // the failure's text contains it; empty: the body arrives
+    };
+    const Case cases[] = {
+        {"a server that trickles past the deadline", 0, 150, std::chrono::seconds(60),
+         std::chrono::milliseconds(800), QStringLiteral("no complete answer within 1 s")},
+        {"a server that stays silent", 5000, 0, std::chrono::milliseconds(400),
+         std::chrono::seconds(60), QStringLiteral("sent nothing for 1 s")},
+        {"a slow answer inside both limits", 0, 20, std::chrono::seconds(5), std::chrono::seconds(30), {}},
+        {"no total limit", 0, 20, std::chrono::seconds(5), std::chrono::milliseconds(0), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackHttpServer server;
+        Response response = Response::text(200, "0123456789");
+        response.delayMs = c.delayMs;
+        response.trickleMs = c.trickleMs;
+        server.setResponse("/slow", response);
+        http_transport::Request request;
+        request.url = QUrl(server.url(QStringLiteral("/slow")));
+        request.timeout = c.silence;
+        request.deadline = c.deadline;
+        std::optional<http_transport::Result> outcome;
+        http_transport::send(request, nullptr, [&outcome](http_transport::Result r) { outcome.emplace(std::move(r)); });
+        ASSERT_TRUE(testing_support::waitUntil([&] { return outcome.has_value(); }, 15000));
+        if (c.expected.isEmpty()) {
+            ASSERT_TRUE(*outcome) << outcome->error().description().toStdString();
+            EXPECT_EQ(outcome->value().body, "0123456789");
+            continue;
+        }
+        ASSERT_FALSE(*outcome);
+        EXPECT_EQ(outcome->error().code, QNetworkReply::TimeoutError);
+        EXPECT_TRUE(outcome->error().description().contains(c.expected))
+            << outcome->error().description().toStdString();
+    }
 }

@@ -265,8 +265,25 @@ private:
                 guard->deleteLater();
                 return;
             }
-            guard->write(serialise(response));
-            guard->disconnectFromHost();
+            const QByteArray whole = serialise(response);
+            if (response.trickleMs <= 0) {
+                guard->write(whole);
+                guard->disconnectFromHost();
+                return;
+            }
+            const qsizetype headEnd = whole.indexOf("\r\n\r\n") + 4;
+            guard->write(whole.first(headEnd));
+            auto *trickle = new QTimer(guard);
+            auto next = std::make_shared<qsizetype>(headEnd);
+            QObject::connect(trickle, &QTimer::timeout, guard, [socket = guard.data(), trickle, whole, next] {
+                if (*next >= whole.size()) {
+                    trickle->stop();
+                    socket->disconnectFromHost();
+                    return;
+                }
+                socket->write(whole.sliced((*next)++, 1));
+            });
+            trickle->start(response.trickleMs);
         };
         if (response.delayMs > 0)
             QTimer::singleShot(response.delayMs, socket, send);

@@ -42,6 +42,7 @@ public:
         QByteArray body;
         int delayMs = 0; // wait before answering
         bool dropConnection = false; // close without any answer
+        int trickleMs = 0; // when set: the head at once, then the body one byte per interval
 
         [[nodiscard]] static Response json(int status, const QByteArray &body);
         [[nodiscard]] static Response text(int status, const QByteArray &body);

@@ -11,6 +11,7 @@
 #include "Theme/Theme.h"
 #include "Theme/ThemeManager.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QFontDatabase>
 #include <QContextMenuEvent>
@@ -223,7 +224,8 @@ FastTextView::FastTextView(const QString &text, const Options &options, ThemeMan
       m_settingsManager(settingsManager),
       m_syntax(options.syntax),
       m_dataType(options.dataType),
-      m_autoIndentOnNewline(options.autoIndentOnNewline)
+      m_autoIndentOnNewline(options.autoIndentOnNewline),
+      m_sizedToInterface(options.sizedToInterface)
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -232,7 +234,7 @@ FastTextView::FastTextView(const QString &text, const Options &options, ThemeMan
     m_textView = edit;
     layout->addWidget(m_textView);
     m_textView->setFrameShape(QFrame::NoFrame);
-    m_textView->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_textView->setLineWrapMode(options.wrapsLines ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     m_textView->setUndoRedoEnabled(true);
 
     m_mirror = new DocumentTextMirror(m_textView->document(), this);
@@ -312,16 +314,32 @@ const Theme &FastTextView::currentTheme() const
 
 QFont FastTextView::effectiveFont() const
 {
-    if (m_settingsManager)
-        return m_settingsManager->effectiveFont();
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSizeF(SettingsManager::kDefaultFontSize);
+    QFont font;
+    if (m_settingsManager) {
+        font = m_settingsManager->effectiveFont();
+    } else {
+        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setPointSizeF(SettingsManager::kDefaultFontSize);
+    }
+    if (m_sizedToInterface)
+        font.setPointSizeF(sizedToInterface(font.pointSizeF()));
     return font;
+}
+
+double FastTextView::sizedToInterface(double editorSize)
+{
+    const double interfaceSize = QApplication::font().pointSizeF();
+    if (interfaceSize <= 0 || editorSize <= 0)
+        return editorSize;
+    return editorSize * interfaceSize / SettingsManager::kDefaultFontSize;
 }
 
 HighlightTheme FastTextView::highlighterTheme() const
 {
-    const double size = m_settingsManager ? m_settingsManager->editorFontSize() : SettingsManager::kDefaultFontSize;
+    // The highlighter's fonts are the text's own font, so that runs carry colours only.
+    const double size = m_sizedToInterface ? effectiveFont().pointSizeF()
+        : m_settingsManager                ? m_settingsManager->editorFontSize()
+                                           : SettingsManager::kDefaultFontSize;
     const std::optional<QString> family = m_settingsManager ? std::optional<QString>(m_settingsManager->editorFontFamily())
                                                             : std::nullopt;
     return currentTheme().toHighlightTheme(size, family);

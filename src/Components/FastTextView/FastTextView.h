@@ -46,6 +46,11 @@ public:
         bool isEditable = true;
         TextDataType dataType = TextDataType::plain;
         bool autoIndentOnNewline = false;
+        // Off: long lines scroll sideways instead of breaking (at a hyphen of an identifier).
+        bool wrapsLines = true;
+        // On: the editor font size counts relative to the interface's, so the default size draws
+        // at the size of the labels and controls beside the pane and a larger one in proportion.
+        bool sizedToInterface = false;
     };
 
     FastTextView(const QString &text, const Options &options, ThemeManager *themeManager,
@@ -106,12 +111,15 @@ private:
     [[nodiscard]] const Theme &currentTheme() const;
     [[nodiscard]] HighlightTheme highlighterTheme() const;
     [[nodiscard]] QFont effectiveFont() const;
+    // An editor font size as it draws in a pane sized to the interface.
+    [[nodiscard]] static double sizedToInterface(double editorSize);
 
     QPointer<ThemeManager> m_themeManager;
     QPointer<SettingsManager> m_settingsManager;
     QString m_syntax;
     TextDataType m_dataType = TextDataType::plain;
     bool m_autoIndentOnNewline = false;
+    bool m_sizedToInterface = false;
     bool m_editable = true;
     QPlainTextEdit *m_textView = nullptr;
     DocumentTextMirror *m_mirror = nullptr;

@@ -1,6 +1,7 @@
 #include "Modules/Data/HexViewer/HexViewerModel.h"
 
 #include "Modules/Data/HexViewer/HexDump.h"
+#include "Platform/RegularFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -25,11 +26,6 @@ struct HexViewerModel::OpenFile
 };
 
 namespace {
-
-QString errnoText(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 // Reads up to SIZE bytes at OFFSET; fewer when the file has shrunk.
 QByteArray readAt(int fd, qint64 offset, qint64 size)
@@ -73,23 +69,10 @@ void HexViewerModel::loadFile(const QString &path)
     const QByteArray encodedPath = QFile::encodeName(path);
     QThreadPool::globalInstance()->start([self, generation, encodedPath] {
         auto file = std::make_shared<OpenFile>();
-        QString error;
-        // Non-blocking, so opening a named pipe with no writer returns at once.
-        file->fd = ::open(encodedPath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        struct stat info {};
-        if (file->fd < 0) {
-            error = errnoText(errno);
-        } else if (::fstat(file->fd, &info) != 0) {
-            error = errnoText(errno);
-        } else if (S_ISDIR(info.st_mode)) {
-            error = errnoText(EISDIR);
-        } else if (!S_ISREG(info.st_mode)) {
-            error = QStringLiteral("Not a regular file");
-        } else {
-            file->size = info.st_size;
-            // Reads from here on may block like any file read.
-            ::fcntl(file->fd, F_SETFL, ::fcntl(file->fd, F_GETFL) & ~O_NONBLOCK);
-        }
+        const RegularFile::Opened opened = RegularFile::openForReading(encodedPath);
+        file->fd = opened.fd;
+        file->size = opened.size;
+        const QString error = opened.error;
         if (!error.isEmpty())
             file.reset();
         QMetaObject::invokeMethod(

@@ -988,6 +988,8 @@ struct JSONViewModel::FormatOutcome
     std::optional<QByteArray> utf8;
     // TEXT with the editor's line breaks, when worked out off the main thread.
     std::optional<QString> editorText;
+    // The result would be too long: TEXT is the input, kept.
+    bool refused = false;
 };
 
 JSONViewModel::FormatOutcome JSONViewModel::formatOutcome(const QString &text, FormatCommand command, bool fromUtf8)
@@ -1005,7 +1007,10 @@ JSONViewModel::FormatOutcome JSONViewModel::formatOutcome(const QString &text, F
         }
     }
     switch (command) {
-    case Command::pretty: return {StringExtensions::formattedJSON(text), std::nullopt, std::nullopt};
+    case Command::pretty:
+        if (std::optional<QString> formatted = StringExtensions::formattedJSONWithinLimit(text))
+            return {std::move(*formatted), std::nullopt, std::nullopt};
+        return {text, std::nullopt, std::nullopt, true};
     case Command::smart: return {JSONFormatting::smartFormatJSON(text), std::nullopt, std::nullopt};
     case Command::minify: return {JSONFormatting::minifyJSON(text), std::nullopt, std::nullopt};
     }
@@ -1020,6 +1025,8 @@ void JSONViewModel::format(FormatCommand command)
         dropBackgroundFormat();
         const QString text = snapshot.toString();
         const FormatOutcome outcome = formatOutcome(text, command, formatsAsUtf8(text, m_utf8Text, command));
+        if (outcome.refused)
+            return reportFormatRefused(text.size());
         replaceWithToolText(outcome.text, outcome.utf8);
         return;
     }
@@ -1034,7 +1041,8 @@ void JSONViewModel::format(FormatCommand command)
             // The flattened text is let go here, not on the main thread.
             const QString text = snapshot.toString();
             FormatOutcome formatted = formatOutcome(text, command, formatsAsUtf8(text, utf8Text, command));
-            formatted.editorText = DocumentTextMirror::normalizedForDocument(formatted.text);
+            if (!formatted.refused)
+                formatted.editorText = DocumentTextMirror::normalizedForDocument(formatted.text);
             return std::make_shared<FormatOutcome>(std::move(formatted));
         }();
         runOnMainThread([=] {
@@ -1048,9 +1056,20 @@ void JSONViewModel::format(FormatCommand command)
                 return;
             if (!self->m_session->currentSnapshot().equals(snapshot))
                 return;
+            if (outcome->refused)
+                return self->reportFormatRefused(outcome->text.size());
             self->replaceWithToolText(outcome->text, outcome->utf8, outcome->editorText);
         });
     });
+}
+
+void JSONViewModel::reportFormatRefused(qsizetype inputLength)
+{
+    if (m_host)
+        m_host->showAlert(QStringLiteral("The text could not be formatted"),
+                          QStringLiteral("Formatted, it would be longer than %1 million characters: it is "
+                                         "nested too deeply. The text is kept as it is.")
+                              .arg(StringExtensions::formattedJSONLimit(inputLength) / 1000000));
 }
 
 std::optional<QString> JSONViewModel::busyMessage() const

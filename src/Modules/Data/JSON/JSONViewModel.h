@@ -233,6 +233,8 @@ private:
     // A new document is coming: reads still running are dropped. The generation of the new one.
     quint64 beginDocumentChange();
     void startLoading(const QString &message);
+    // Pretty format refused a text of INPUT_LENGTH units: its result would be too long.
+    void reportFormatRefused(qsizetype inputLength);
     // Hands APPLY the main thread's turn once a background read for GENERATION has ended, asking
     // the unsaved-changes question again when the document was edited during the read (after
     // EDITEDMEANWHILE, when given).

@@ -1,6 +1,7 @@
 #include "Modules/Data/URLEditor/URLEditorView.h"
 
 #include "Components/ShellIcons.h"
+#include "Modules/Data/URLEditor/URLQueryTableModel.h"
 #include "Extensions/NotificationNames.h"
 #include "Extensions/SystemColors.h"
 #include "Navigation/ToolViewRegistry.h"
@@ -12,14 +13,20 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QPainter>
 #include <QShowEvent>
+#include <QStyledItemDelegate>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -37,17 +44,7 @@ QFrame *divider(QWidget *parent)
     auto *line = new QFrame(parent);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Plain);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::WindowText, SystemColors::separator(parent->palette()));
-    line->setPalette(palette);
     return line;
-}
-
-void setSecondary(QWidget *widget)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, SystemColors::secondaryLabel(widget->palette()));
-    widget->setPalette(palette);
 }
 
 void setTextIfDifferent(QLineEdit *edit, const QString &text)
@@ -62,6 +59,64 @@ QString roundedFrameStyle(const QString &name, const QPalette &palette, int radi
         .arg(name, palette.color(QPalette::Base).name(), SystemColors::separator(palette).name(QColor::HexArgb))
         .arg(radius);
 }
+
+// The query cells: an edit goes into the URL with every keystroke, an empty cell shows what
+// belongs in it, and the delete column draws its mark; all in the palette's colours at the
+// time they paint.
+class QueryCellDelegate final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+            line->setFrame(false);
+            line->setPlaceholderText(placeholder(index));
+            connect(line, &QLineEdit::textEdited, this,
+                    [self = const_cast<QueryCellDelegate *>(this), line] { Q_EMIT self->commitData(line); });
+        }
+        return editor;
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        // The text the editor itself just committed comes back: the caret stays where it is.
+        if (auto *line = qobject_cast<QLineEdit *>(editor); line && line->text() == index.data(Qt::EditRole).toString())
+            return;
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem item(option);
+        initStyleOption(&item, index);
+        if (index.column() == URLQueryTableModel::deleteColumn) {
+            item.text.clear();
+            QStyledItemDelegate::paint(painter, item, QModelIndex());
+            QRect mark(0, 0, 10, 10);
+            mark.moveCenter(option.rect.center());
+            shellIcon(QStringLiteral("xmark"), option.palette.color(QPalette::Text)).paint(painter, mark);
+            return;
+        }
+        if (item.text.isEmpty()) {
+            item.text = placeholder(index);
+            item.palette.setColor(QPalette::Text, option.palette.color(QPalette::PlaceholderText));
+        }
+        const QWidget *widget = option.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+    }
+
+private:
+    static QString placeholder(const QModelIndex &index)
+    {
+        return index.column() == URLQueryTableModel::nameColumn ? QStringLiteral("name") : QStringLiteral("value");
+    }
+};
+
+constexpr int kVisibleQueryRows = 10;
 
 } // namespace
 
@@ -90,7 +145,8 @@ URLEditorView::URLEditorView(const QString &windowID, QWidget *parent)
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(16);
     stack->addWidget(buildURLSection());
-    stack->addWidget(divider(column));
+    m_dividers.append(divider(column));
+    stack->addWidget(m_dividers.last());
     m_errorRow = new QWidget(column);
     auto *errorLayout = new QHBoxLayout(m_errorRow);
     errorLayout->setContentsMargins(0, 0, 0, 0);
@@ -115,13 +171,20 @@ URLEditorView::URLEditorView(const QString &windowID, QWidget *parent)
             UserDefaults::standard().setString(m_storageKey, m_model->rawURL());
     });
     connect(m_model, &URLFormModel::componentsChanged, this, &URLEditorView::syncFields);
-    connect(m_model, &URLFormModel::queryItemsChanged, this, &URLEditorView::syncRows);
     connect(m_model, &URLFormModel::errorMessageChanged, this, &URLEditorView::syncError);
     NotificationCenter::defaultCenter().addObserver(
         Notifications::setURLEditorInput, this, [this](const NotificationCenter::Notification &note) {
-            if (note.object.typeId() == QMetaType::QString)
-                m_model->updateFromRaw(note.object.toString());
+            if (note.object.typeId() != QMetaType::QString)
+                return;
+            // Any web page can offer a link: one beyond the bound is not even laid out.
+            const QString url = note.object.toString();
+            if (url.size() > URLFormModel::maxURLLength)
+                m_model->refuseOverlongLink();
+            else
+                m_model->updateFromRaw(url);
         });
+    connect(m_tableModel, &QAbstractItemModel::modelReset, this, &URLEditorView::syncRows);
+    restyle();
     syncRaw();
     syncFields();
     syncRows();
@@ -139,7 +202,6 @@ QWidget *URLEditorView::buildURLSection()
     header->addWidget(new QLabel(QStringLiteral("URL"), section));
     m_copy = new QToolButton(section);
     m_copy->setAutoRaise(true);
-    m_copy->setIcon(shellIcon(QStringLiteral("doc.on.doc"), palette().color(QPalette::WindowText)));
     m_copy->setIconSize(QSize(12, 12));
     m_copy->setFixedSize(18, 18);
     m_copy->setToolTip(QStringLiteral("Copy URL."));
@@ -152,9 +214,10 @@ QWidget *URLEditorView::buildURLSection()
     m_raw->setObjectName(QStringLiteral("urlRawEditor"));
     m_raw->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_raw->setMinimumHeight(96);
+    // A URL has few break opportunities: a long one breaks at the edge, which also keeps the
+    // layout of a link of many kilobytes quick.
+    m_raw->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_raw->setFrameShape(QFrame::NoFrame);
-    m_raw->setStyleSheet(roundedFrameStyle(m_raw->objectName(), palette(), 6)
-                         + QStringLiteral(" #urlRawEditor { padding: 4px; }"));
     connect(m_raw, &QPlainTextEdit::textChanged, this, [this] {
         const QString text = m_raw->toPlainText();
         if (text != m_model->rawURL())
@@ -189,7 +252,7 @@ QWidget *URLEditorView::buildComponents()
     int row = 0;
     for (const auto &entry : rows) {
         auto *label = new QLabel(QString::fromUtf8(entry.label), section);
-        setSecondary(label);
+        m_secondaryLabels.append(label);
         auto *edit = new QLineEdit(section);
         edit->setPlaceholderText(QString::fromUtf8(entry.placeholder));
         edit->setAccessibleName(label->text());
@@ -214,41 +277,35 @@ QWidget *URLEditorView::buildQueryTable()
     layout->setSpacing(8);
     layout->addWidget(sectionTitle(QStringLiteral("Query Parameters"), section));
 
-    auto *table = new QFrame(section);
-    table->setObjectName(QStringLiteral("urlQueryTable"));
-    table->setStyleSheet(roundedFrameStyle(table->objectName(), palette(), 8));
-    auto *tableLayout = new QVBoxLayout(table);
-    tableLayout->setContentsMargins(1, 1, 1, 1);
-    tableLayout->setSpacing(0);
-    auto *header = new QWidget(table);
-    header->setAutoFillBackground(true);
-    QPalette headerPalette = header->palette();
-    headerPalette.setColor(QPalette::Window, SystemColors::controlBackground(palette()));
-    header->setPalette(headerPalette);
-    auto *headerLayout = new QHBoxLayout(header);
-    headerLayout->setContentsMargins(10, 6, 10, 6);
-    headerLayout->setSpacing(8);
-    for (const char *title : {"Name", "Value"}) {
-        auto *label = new QLabel(QString::fromUtf8(title), header);
-        QFont font = label->font();
-        font.setPointSizeF(font.pointSizeF() * 0.85);
-        label->setFont(font);
-        setSecondary(label);
-        headerLayout->addWidget(label, 1);
-    }
-    headerLayout->addSpacing(28);
-    tableLayout->addWidget(header);
-    tableLayout->addWidget(divider(table));
-    auto *rows = new QWidget(table);
-    m_rowsLayout = new QVBoxLayout(rows);
-    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
-    m_rowsLayout->setSpacing(0);
-    tableLayout->addWidget(rows);
-    m_emptyTable = new QLabel(QStringLiteral("No query parameters."), table);
-    m_emptyTable->setContentsMargins(10, 10, 10, 10);
-    setSecondary(m_emptyTable);
-    tableLayout->addWidget(m_emptyTable);
-    layout->addWidget(table);
+    m_tableModel = new URLQueryTableModel(m_model, this);
+    m_table = new QTableView(section);
+    m_table->setObjectName(QStringLiteral("urlQueryTable"));
+    m_table->setModel(m_tableModel);
+    m_table->setItemDelegate(new QueryCellDelegate(m_table));
+    m_table->verticalHeader()->hide();
+    m_table->setSelectionMode(QAbstractItemView::NoSelection);
+    m_table->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    m_table->setShowGrid(false);
+    m_table->setWordWrap(false);
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QHeaderView *header = m_table->horizontalHeader();
+    header->setSectionResizeMode(URLQueryTableModel::nameColumn, QHeaderView::Stretch);
+    header->setSectionResizeMode(URLQueryTableModel::valueColumn, QHeaderView::Stretch);
+    header->setSectionResizeMode(URLQueryTableModel::deleteColumn, QHeaderView::Fixed);
+    header->resizeSection(URLQueryTableModel::deleteColumn, 28);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setHighlightSections(false);
+    // Queued: the row goes with the click that deletes it.
+    connect(m_table, &QTableView::clicked, this, [this](const QModelIndex &index) {
+        if (index.column() == URLQueryTableModel::deleteColumn)
+            QMetaObject::invokeMethod(
+                this, [this, row = index.row()] { m_tableModel->removeRowAt(row); }, Qt::QueuedConnection);
+    });
+    layout->addWidget(m_table);
+    m_emptyTable = new QLabel(QStringLiteral("No query parameters."), section);
+    m_emptyTable->setContentsMargins(10, 4, 10, 4);
+    m_secondaryLabels.append(m_emptyTable);
+    layout->addWidget(m_emptyTable);
 
     m_add = new QPushButton(QStringLiteral("Add Query Parameter"), section);
     connect(m_add, &QPushButton::clicked, m_model, &URLFormModel::addQueryItem);
@@ -277,64 +334,13 @@ void URLEditorView::syncFields()
 
 void URLEditorView::syncRows()
 {
-    const QList<URLQueryParameter> &items = m_model->queryItems();
-    bool sameRows = items.size() == m_rows.size();
-    for (qsizetype i = 0; sameRows && i < items.size(); ++i)
-        sameRows = items[i].id == m_rows[i].id;
-    if (!sameRows) {
-        // New identities: the rows are made anew (a parse, an added or removed row).
-        for (const RowWidgets &row : m_rows)
-            delete row.row;
-        m_rows.clear();
-        for (const URLQueryParameter &item : items) {
-            auto *row = new QWidget;
-            auto *rowLayout = new QVBoxLayout(row);
-            rowLayout->setContentsMargins(0, 0, 0, 0);
-            rowLayout->setSpacing(0);
-            auto *fields = new QHBoxLayout;
-            fields->setContentsMargins(10, 6, 10, 6);
-            fields->setSpacing(8);
-            auto *name = new QLineEdit(row);
-            name->setPlaceholderText(QStringLiteral("name"));
-            name->setFrame(false);
-            auto *value = new QLineEdit(row);
-            value->setPlaceholderText(QStringLiteral("value"));
-            value->setFrame(false);
-            for (QLineEdit *edit : {name, value}) {
-                QPalette palette = edit->palette();
-                palette.setColor(QPalette::Base, Qt::transparent);
-                edit->setPalette(palette);
-            }
-            auto *remove = new QToolButton(row);
-            remove->setAutoRaise(true);
-            remove->setIcon(shellIcon(QStringLiteral("xmark"), palette().color(QPalette::WindowText)));
-            remove->setIconSize(QSize(10, 10));
-            remove->setFixedWidth(28);
-            remove->setToolTip(QStringLiteral("Delete query parameter."));
-            const URLQueryParameter key = item;
-            connect(name, &QLineEdit::textEdited, this,
-                    [this, key](const QString &text) { m_model->updateQueryItem(key, text, std::nullopt); });
-            connect(value, &QLineEdit::textEdited, this,
-                    [this, key](const QString &text) { m_model->updateQueryItem(key, std::nullopt, text); });
-            // Queued: the button goes with its row.
-            connect(remove, &QToolButton::clicked, this,
-                    [this, key] { m_model->removeQueryItem(key); }, Qt::QueuedConnection);
-            fields->addWidget(name, 1);
-            fields->addWidget(value, 1);
-            fields->addWidget(remove);
-            rowLayout->addLayout(fields);
-            QFrame *line = divider(row);
-            rowLayout->addWidget(line);
-            m_rowsLayout->addWidget(row);
-            m_rows.append(RowWidgets {item.id, row, name, value, line});
-        }
-    }
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        setTextIfDifferent(m_rows[i].name, items[i].name);
-        setTextIfDifferent(m_rows[i].value, items[i].value);
-        m_rows[i].divider->setVisible(i + 1 < items.size());
-    }
-    m_emptyTable->setVisible(items.isEmpty());
+    // The table scrolls its own rows; the page shows up to ten of them.
+    const int rows = m_tableModel->rowCount();
+    const int visible = std::clamp(rows, 1, kVisibleQueryRows);
+    const int frame = 2 * m_table->frameWidth();
+    m_table->setFixedHeight(m_table->horizontalHeader()->sizeHint().height()
+                            + visible * m_table->verticalHeader()->defaultSectionSize() + frame);
+    m_emptyTable->setVisible(rows == 0);
 }
 
 void URLEditorView::syncError()
@@ -343,20 +349,29 @@ void URLEditorView::syncError()
     m_errorRow->setVisible(!m_model->errorMessage().isEmpty());
 }
 
-QList<std::pair<QLineEdit *, QLineEdit *>> URLEditorView::rowFields() const
+void URLEditorView::changeEvent(QEvent *event)
 {
-    QList<std::pair<QLineEdit *, QLineEdit *>> fields;
-    for (const RowWidgets &row : m_rows)
-        fields.append(std::make_pair(row.name, row.value));
-    return fields;
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        restyle();
 }
 
-int URLEditorView::rowDividerCount() const
+void URLEditorView::restyle()
 {
-    int count = 0;
-    for (const RowWidgets &row : m_rows)
-        count += row.divider->isVisibleTo(row.row) ? 1 : 0;
-    return count;
+    const QPalette current = palette();
+    m_copy->setIcon(shellIcon(QStringLiteral("doc.on.doc"), current.color(QPalette::WindowText)));
+    m_raw->setStyleSheet(roundedFrameStyle(m_raw->objectName(), current, 6)
+                         + QStringLiteral(" #urlRawEditor { padding: 4px; }"));
+    for (QLabel *label : std::as_const(m_secondaryLabels)) {
+        QPalette secondary = label->palette();
+        secondary.setColor(QPalette::WindowText, SystemColors::secondaryLabel(current));
+        label->setPalette(secondary);
+    }
+    for (QFrame *line : std::as_const(m_dividers)) {
+        QPalette separator = line->palette();
+        separator.setColor(QPalette::WindowText, SystemColors::separator(current));
+        line->setPalette(separator);
+    }
 }
 
 void URLEditorView::copyURL()

@@ -11,8 +11,9 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QTableView;
 class QToolButton;
-class QVBoxLayout;
+class URLQueryTableModel;
 
 // The URL Editor of one window: the raw URL in a text editor, the parts in fields and the query
 // parameters in a table, kept in step by the model. Only the raw text is stored
@@ -32,30 +33,24 @@ public:
     [[nodiscard]] QLabel *errorLabel() const { return m_error; }
     [[nodiscard]] QLabel *emptyTableLabel() const { return m_emptyTable; }
     [[nodiscard]] QPushButton *addButton() const { return m_add; }
-    // The name and value fields of each row, in order.
-    [[nodiscard]] QList<std::pair<QLineEdit *, QLineEdit *>> rowFields() const;
-    [[nodiscard]] int rowDividerCount() const;
+    // The query parameters: name, value and a delete column, one row each.
+    [[nodiscard]] QTableView *queryTable() const { return m_table; }
+    [[nodiscard]] URLQueryTableModel *queryTableModel() const { return m_tableModel; }
 
 public Q_SLOTS:
     void copyURL();
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
-    struct RowWidgets
-    {
-        QUuid id;
-        QWidget *row;
-        QLineEdit *name;
-        QLineEdit *value;
-        QFrame *divider;
-    };
-
     void syncRaw();
     void syncFields();
     void syncRows();
     void syncError();
+    // Every colour the widgets hold is taken from the current palette again (a theme switch).
+    void restyle();
     [[nodiscard]] QWidget *buildURLSection();
     [[nodiscard]] QWidget *buildComponents();
     [[nodiscard]] QWidget *buildQueryTable();
@@ -69,8 +64,10 @@ private:
     QLabel *m_errorIcon = nullptr;
     QWidget *m_errorRow = nullptr;
     std::array<QLineEdit *, 5> m_fields {};
-    QVBoxLayout *m_rowsLayout = nullptr;
+    QList<QLabel *> m_secondaryLabels;
+    QList<QFrame *> m_dividers;
+    QTableView *m_table = nullptr;
+    URLQueryTableModel *m_tableModel = nullptr;
     QLabel *m_emptyTable = nullptr;
     QPushButton *m_add = nullptr;
-    QList<RowWidgets> m_rows;
 };

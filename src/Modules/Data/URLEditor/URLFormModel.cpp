@@ -90,6 +90,8 @@ void URLFormModel::clearComponents()
     bool changed = false;
     for (QString *field : {&m_scheme, &m_host, &m_port, &m_path, &m_fragment})
         assign(*field, QString(), &changed);
+    m_user.reset();
+    m_password.reset();
     if (changed)
         Q_EMIT componentsChanged();
     setQueryItems({});
@@ -107,6 +109,11 @@ void URLFormModel::updateFromRaw(const QString &raw)
         setErrorMessage(QString());
         return;
     }
+    if (text.size() > maxURLLength) {
+        clearComponents();
+        setErrorMessage(tooLongMessage);
+        return;
+    }
     const std::optional<URLComponents> parts = URLComponents::fromString(text);
     if (!parts) {
         clearComponents();
@@ -119,6 +126,8 @@ void URLFormModel::updateFromRaw(const QString &raw)
     assign(m_port, parts->port() ? QString::number(*parts->port()) : QString(), &changed);
     assign(m_path, parts->path(), &changed);
     assign(m_fragment, parts->fragment().value_or(QString()), &changed);
+    m_user = parts->percentEncodedUser();
+    m_password = parts->percentEncodedPassword();
     if (changed)
         Q_EMIT componentsChanged();
     QList<URLQueryParameter> rows;
@@ -128,6 +137,11 @@ void URLFormModel::updateFromRaw(const QString &raw)
     m_queryItems = std::move(rows);
     Q_EMIT queryItemsChanged();
     setErrorMessage(QString());
+}
+
+void URLFormModel::refuseOverlongLink()
+{
+    setErrorMessage(tooLongLinkMessage);
 }
 
 void URLFormModel::updateStringComponent(URLComponentField field, const QString &value)
@@ -252,6 +266,12 @@ QString URLFormModel::unencodedURL() const
     QString out;
     if (!s.isEmpty())
         out += s + QStringLiteral("://");
+    if (m_user || m_password) {
+        out += m_user.value_or(QString());
+        if (m_password)
+            out += u':' + *m_password;
+        out += u'@';
+    }
     out += h;
     if (!pt.isEmpty())
         out += u':' + pt;
@@ -267,6 +287,7 @@ QString URLFormModel::encodedURL() const
 {
     URLComponents parts;
     parts.setScheme(nilIfEmpty(trimmed(m_scheme)));
+    parts.setPercentEncodedUserInfo(m_user, m_password);
     parts.setHost(nilIfEmpty(trimmed(m_host)));
     parts.setPort(portNumber(trimmed(m_port)));
     parts.setPath(normalizedPath(m_path));

@@ -23,7 +23,8 @@ enum class URLComponentField { scheme, host, port, path, fragment };
 // One URL held twice and kept in step: the raw text as typed, and its parts (protocol, host,
 // port, path, fragment, query rows). A raw edit is parsed at once into the parts; a part edit
 // rebuilds the raw text at once, encoded when the protocol is a valid scheme, else written
-// plainly with "Protocol contains invalid characters.". Main thread; no storage of its own.
+// plainly with "Protocol contains invalid characters.". What the editor shows no field for
+// (the user name and password) is kept as it was written. Main thread; no storage of its own.
 class URLFormModel final : public QObject
 {
     Q_OBJECT
@@ -31,6 +32,13 @@ public:
     static inline const QString invalidURLMessage = QStringLiteral("Invalid URL.");
     static inline const QString invalidSchemeMessage
         = QStringLiteral("Protocol contains invalid characters.");
+    // A longer raw text typed or pasted is kept as it is but not taken apart; a longer link is
+    // not taken at all (refuseOverlongLink).
+    static constexpr qsizetype maxURLLength = 65536;
+    static inline const QString tooLongMessage
+        = QStringLiteral("The URL is longer than 65,536 characters: it is not taken apart.");
+    static inline const QString tooLongLinkMessage
+        = QStringLiteral("The link's URL is longer than 65,536 characters: it was not opened.");
 
     explicit URLFormModel(QObject *parent = nullptr);
 
@@ -45,6 +53,8 @@ public:
     [[nodiscard]] const QString &errorMessage() const { return m_errorMessage; }
 
     void updateFromRaw(const QString &raw);
+    // A link brought a URL beyond maxURLLength: the current URL stays, with a message.
+    void refuseOverlongLink();
     void updateStringComponent(URLComponentField field, const QString &value);
     void addQueryItem();
     void removeQueryItem(const URLQueryParameter &item);
@@ -81,6 +91,9 @@ private:
     QString m_port;
     QString m_path;
     QString m_fragment;
+    // As written, percent-encoded; no field shows them.
+    std::optional<QString> m_user;
+    std::optional<QString> m_password;
     QList<URLQueryParameter> m_queryItems;
     QString m_errorMessage;
     bool m_isUpdatingFromRaw = false;

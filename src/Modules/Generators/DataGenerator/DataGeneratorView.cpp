@@ -197,6 +197,10 @@ void DataGeneratorView::refreshOutputPane()
         ? QStringLiteral("json")
         : QString();
     options.isEditable = false;
+    // Generated values (UUIDs, e-mail addresses) stay whole on their lines.
+    options.wrapsLines = false;
+    // The output reads at the size of the field table and controls beside it.
+    options.sizedToInterface = true;
     auto *pane = new FastTextView(m_viewModel->text(), options,
                                   m_environment ? m_environment->themeManager : nullptr,
                                   m_environment ? m_environment->settingsManager : nullptr);

@@ -5,7 +5,12 @@
 #include "Platform/AtomicFile.h"
 #include "Platform/UserDefaults.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QPointer>
+#include <QThreadPool>
+
+#include <algorithm>
 
 #include <cstdio>
 
@@ -148,7 +153,8 @@ void DataGeneratorViewModel::setFieldSettings(const QUuid &id, const FieldSettin
 
 qint64 DataGeneratorViewModel::rowCount() const
 {
-    return UserDefaults::standard().integer(rowCountKey(), 10);
+    // A stored count outside the field's range (an edited defaults file) is read as its bound.
+    return std::clamp<qint64>(UserDefaults::standard().integer(rowCountKey(), 10), kMinRows, kMaxRows);
 }
 
 void DataGeneratorViewModel::setRowCount(qint64 count)
@@ -219,10 +225,33 @@ void DataGeneratorViewModel::setOutputFormat(DataGeneration::OutputFormat format
 
 void DataGeneratorViewModel::generateData()
 {
-    FakeDataGenerator generator;
-    const QList<DataGeneration::Row> rows
-        = DataGeneration::generateRows(m_fields, rowCount(), generator);
-    m_text = DataGeneration::render(m_fields, rows, outputFormat());
+    // Rows and their text are made on the thread pool; only the newest request's result lands.
+    const quint64 generation = ++m_generation;
+    const QList<Field> fields = m_fields;
+    const qint64 rowTotal = rowCount();
+    const DataGeneration::OutputFormat format = outputFormat();
+    m_isGenerating = true;
+    QPointer<DataGeneratorViewModel> self(this);
+    QThreadPool::globalInstance()->start([self, generation, fields, rowTotal, format] {
+        FakeDataGenerator generator;
+        const QList<DataGeneration::Row> rows = DataGeneration::generateRows(fields, rowTotal, generator);
+        QString text = DataGeneration::render(fields, rows, format);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, generation, text = std::move(text)] {
+                if (self)
+                    self->finishGeneration(generation, text);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void DataGeneratorViewModel::finishGeneration(quint64 generation, const QString &text)
+{
+    if (generation != m_generation)
+        return;
+    m_isGenerating = false;
+    m_text = text;
     Q_EMIT textChanged();
     if (const auto problem = writeOutputFile(generatedDataPath(), m_text))
         std::fprintf(stderr, "Could not keep the generated data: %s\n",

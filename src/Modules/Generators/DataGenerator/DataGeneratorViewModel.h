@@ -18,8 +18,8 @@ public:
 
 // The data generator of one window without its widgets: the field list, the row count and the
 // output format kept in the user defaults under the window's identifier, and the last output in
-// "generatedData.<windowID>.txt" in the storage folder. Generation runs on the main thread (a
-// thousand rows take a few milliseconds). Main thread.
+// "generatedData.<windowID>.txt" in the storage folder. Generation runs on the thread pool; the
+// newest request's text lands. Main thread.
 class DataGeneratorViewModel final : public QObject
 {
     Q_OBJECT
@@ -52,6 +52,7 @@ public:
     void setFieldSettings(const QUuid &id, const FieldSettingsValue &settings);
     [[nodiscard]] std::optional<Field> field(const QUuid &id) const;
 
+    // The stored count, read within 1...1000.
     [[nodiscard]] qint64 rowCount() const;
     // Clamped to 1...1000.
     void setRowCount(qint64 count);
@@ -66,7 +67,9 @@ public:
 
     [[nodiscard]] const QString &text() const { return m_text; }
     [[nodiscard]] bool canGenerate() const { return !m_fields.isEmpty(); }
+    // Starts making the rows; text() and textChanged() follow when they are done.
     void generateData();
+    [[nodiscard]] bool isGenerating() const { return m_isGenerating; }
     void copy();
 
     // Reads a whole file as UTF-8 (invalid sequences become U+FFFD); empty when unreadable.
@@ -88,10 +91,13 @@ private:
     void saveFields();
     void loadFields();
     void setRowCountText(const QString &text);
+    void finishGeneration(quint64 generation, const QString &text);
 
     const QString m_windowID;
     DataGeneratorHost *m_host;
     QList<Field> m_fields;
     QString m_rowCountText = QStringLiteral("10");
     QString m_text;
+    quint64 m_generation = 0;
+    bool m_isGenerating = false;
 };

@@ -1,5 +1,7 @@
 #include "Modules/Generators/Hasher/HasherTypes.h"
 
+#include "Platform/RegularFile.h"
+
 #include <openssl/evp.h>
 #include <zlib.h>
 
@@ -203,19 +205,14 @@ FileHashOutcome hashFile(const QString &path, std::span<const Algorithm> wanted,
                          const FileHashOptions &options)
 {
     FileHashOutcome outcome;
-    const QByteArray nativePath = QFile::encodeName(path);
-    const int fd = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        outcome.error = systemError(errno);
+    // A named pipe or a device could keep the run waiting or reading forever.
+    const RegularFile::Opened opened = RegularFile::openForReading(QFile::encodeName(path));
+    if (!opened.ok()) {
+        outcome.error = opened.error;
         return outcome;
     }
-    struct stat info = {};
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        outcome.error = systemError(EISDIR);
-        return outcome;
-    }
-    outcome.size = info.st_size;
+    const int fd = opened.fd;
+    outcome.size = opened.size;
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 
     // In the order of allAlgorithms, each at most once.

@@ -4,6 +4,8 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
+#include <algorithm>
+
 namespace {
 
 using Error = RDAPResponse::DecodingError;
@@ -18,6 +20,9 @@ class Decoder
 {
 public:
     QStringList path;
+    // The characters of text still kept in lists: a huge answer keeps its first items up to the
+    // budget (and each text cut to a length), not every byte a server sent.
+    qsizetype budget = RDAPResponse::kKeptCharacters;
 
     [[noreturn]] void fail(Error::Kind kind, const QString &type, const QString &text,
                            const QString &key = {}) const
@@ -51,10 +56,17 @@ public:
              QStringLiteral("Expected to decode %1 but found %2 instead.").arg(wanted, kindName(value)));
     }
 
-    QString string(const QJsonValue &value) const
+    QString string(const QJsonValue &value)
     {
         expect(value, QJsonValue::String, QStringLiteral("String"), QStringLiteral("String"));
-        return value.toString();
+        QString text = value.toString();
+        // The mark counts in, so a stored response decodes again to the same value.
+        if (text.size() > RDAPResponse::kKeptTextLength) {
+            text.truncate(RDAPResponse::kKeptTextLength - 1);
+            text.append(QChar(0x2026));
+        }
+        budget -= text.size();
+        return text;
     }
 
     QJsonObject object(const QJsonValue &value, const QString &typeName) const
@@ -102,8 +114,8 @@ public:
     {
         QList<decltype(decodeOne(QJsonValue()))> items;
         const QJsonArray elements = array(value, typeName);
-        items.reserve(elements.size());
-        for (qsizetype i = 0; i < elements.size(); ++i)
+        items.reserve(std::min<qsizetype>(elements.size(), 1024));
+        for (qsizetype i = 0; i < elements.size() && budget > 0; ++i)
             items.append(at(QStringLiteral("Index %1").arg(i), [&] { return decodeOne(elements[i]); }));
         return items;
     }
@@ -119,6 +131,9 @@ public:
     RDAPResponse::AnyCodable any(const QJsonValue &value)
     {
         checkAny(value);
+        // A structured value beyond the budget is kept as an empty text.
+        if (budget < 0)
+            return {QJsonValue(QString())};
         return {value};
     }
 
@@ -132,6 +147,8 @@ public:
             const QJsonObject members = value.toObject();
             for (auto it = members.begin(); it != members.end(); ++it)
                 at(it.key(), [&] { checkAny(it.value()); return 0; });
+        } else if (value.isString()) {
+            budget -= value.toString().size();
         } else if (value.isNull() || value.isUndefined()) {
             fail(Error::Kind::typeMismatch, QStringLiteral("AnyCodable"),
                  QStringLiteral("Unsupported type"));

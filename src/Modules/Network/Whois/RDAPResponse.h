@@ -118,6 +118,11 @@ struct RDAPResponse
     [[nodiscard]] std::optional<QString> updatedAt() const;
 
     using DecodeResult = std::variant<RDAPResponse, DecodingError>;
+    // What a decoded response keeps at most: list items until this many characters of text are
+    // kept (the rest are dropped), and this many of any one text (cut with "…").
+    static constexpr qsizetype kKeptCharacters = qsizetype(1) << 20;
+    static constexpr qsizetype kKeptTextLength = qsizetype(16) << 10;
+
     // From a parsed JSON value (the document's root).
     [[nodiscard]] static DecodeResult decode(const QJsonValue &root);
     // From JSON bytes; bytes that are not JSON give dataCorrupted.

@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QJsonDocument>
+#include <QPointer>
+#include <QThreadPool>
 
 WhoisLookupModel::WhoisLookupModel(ModelContainer *store, RDAPService::AddressPolicy policy,
                                    QObject *parent)
@@ -71,16 +73,10 @@ void WhoisLookupModel::fetchWhois()
                 [this, generation,
                  query](ServiceResult<QJsonObject, RDAPService::QueryError> answer) {
                     if (!answer) {
-                        finishRDAP(generation, query, std::nullopt);
+                        finishRDAP(generation, query, std::nullopt, {});
                         return;
                     }
-                    RDAPResponse::DecodeResult decoded = RDAPResponse::decode(QJsonValue(answer.value()));
-                    if (auto *error = std::get_if<RDAPResponse::DecodingError>(&decoded)) {
-                        qWarning().noquote() << error->logLine();
-                        finishRDAP(generation, query, std::nullopt);
-                        return;
-                    }
-                    finishRDAP(generation, query, std::get<RDAPResponse>(std::move(decoded)));
+                    decodeRDAP(generation, query, answer.value());
                 });
         });
 }
@@ -98,11 +94,37 @@ void WhoisLookupModel::runWhois(quint64 generation, const QString &query)
     runner->start(WhoisProgram::request(query, m_timeLimit));
 }
 
+void WhoisLookupModel::decodeRDAP(quint64 generation, const QString &query, const QJsonObject &answer)
+{
+    // A large answer is decoded and written out for the store off the main thread.
+    QPointer<WhoisLookupModel> self(this);
+    QThreadPool::globalInstance()->start([self, generation, query, answer] {
+        RDAPResponse::DecodeResult decoded = RDAPResponse::decode(QJsonValue(answer));
+        std::optional<RDAPResponse> response;
+        QString stored;
+        if (auto *error = std::get_if<RDAPResponse::DecodingError>(&decoded)) {
+            qWarning().noquote() << error->logLine();
+        } else {
+            response = std::get<RDAPResponse>(std::move(decoded));
+            stored = QString::fromUtf8(response->toStorageJSON());
+        }
+        if (!self)
+            return;
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, generation, query, response = std::move(response), stored = std::move(stored)]() mutable {
+                if (self)
+                    self->finishRDAP(generation, query, std::move(response), stored);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
 void WhoisLookupModel::finishRDAP(quint64 generation, const QString &query,
-                                  std::optional<RDAPResponse> response)
+                                  std::optional<RDAPResponse> response, const QString &stored)
 {
     if (response)
-        store(query, QString::fromUtf8(response->toStorageJSON()), false);
+        store(query, stored, false);
     if (generation == m_generation) {
         m_rdapResponse = std::move(response);
         m_whoisResponse.reset();

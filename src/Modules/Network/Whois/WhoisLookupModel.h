@@ -76,7 +76,10 @@ Q_SIGNALS:
 
 private:
     void runWhois(quint64 generation, const QString &query);
-    void finishRDAP(quint64 generation, const QString &query, std::optional<RDAPResponse> response);
+    void decodeRDAP(quint64 generation, const QString &query, const QJsonObject &answer);
+    // STORED: the response as written to the store.
+    void finishRDAP(quint64 generation, const QString &query, std::optional<RDAPResponse> response,
+                    const QString &stored);
     void finishWhois(quint64 generation, const QString &query, const QString &text);
     void endLookup(quint64 generation, const QString &query);
     // Stores TEXT under QUERY; a failed fetch inserts when INSERTONFETCHFAILURE.

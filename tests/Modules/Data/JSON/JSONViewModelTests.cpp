@@ -251,6 +251,40 @@ TEST_F(ViewModel, FormatOfAFilesTextGivesTheTextFormattersResult)
     EXPECT_EQ(session().committedText(), formattedJSON(QStringLiteral("{\"typed\":\u00a0[true]}")));
 }
 
+// Deep nesting would indent past any memory: Format refuses it, says why and keeps the text,
+// whether the text was typed, is long or was read from a file.
+TEST_F(ViewModel, FormatRefusesATextNestedTooDeeplyAndKeepsIt)
+{
+    const QString shortDeep(100000, u'[');
+    const QString longDeep = QString(JSONViewModel::backgroundFormatLength, u'[');
+    // Files are opened up to 20,000 levels; 15,000 would still indent to some 450 MB.
+    const QString fileDeep = QString(15000, u'[') + QString(15000, u']');
+    ASSERT_TRUE(writeFile(file(QStringLiteral("deep.json")), fileDeep.toUtf8()));
+    const struct
+    {
+        const char *name;
+        std::function<void()> open;
+        QString text;
+    } cases[] = {
+        {"typed", [&] { type(shortDeep); }, shortDeep},
+        {"long", [&] { session().replaceCommittedText(longDeep); }, longDeep},
+        {"from a file", [&] { ASSERT_TRUE(model->loadFile(file(QStringLiteral("deep.json")))); }, fileDeep},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open();
+        session().setEditorBridge(bridge);
+        bridge->text = session().committedText();
+        ASSERT_EQ(session().committedText(), c.text);
+        const qsizetype alerts = host.alerts.size();
+        model->format(JSONViewModel::FormatCommand::pretty);
+        ASSERT_TRUE(waitUntil([this] { return !model->isFormatting(); }, 60000));
+        EXPECT_EQ(session().committedText(), c.text);
+        ASSERT_EQ(host.alerts.size(), alerts + 1);
+        EXPECT_TRUE(host.alerts.back().contains(QStringLiteral("nested too deeply"))) << host.alerts.back().toStdString();
+    }
+}
+
 // A long text is formatted on the thread pool: the document stays as it is meanwhile, and the
 // result lands only on the text it was made from.
 TEST_F(ViewModel, ALongTextIsFormattedInTheBackgroundAndAnEditMeanwhileWins)

@@ -95,6 +95,12 @@ TEST(URLFormModel, PartEditsRebuildTheRawText)
         {"http://h/p", F::path, "a b", "http://h/a%20b"},
         {"http://h/p", F::path, "//x", "http://h//x"},
         {"http://h/p", F::host, "", "http:/p"},
+        // The user information has no field: it stays as it was written.
+        {"https://user:pw@api.example.com:8443/v1/items?q=1", F::port, "9443",
+         "https://user:pw@api.example.com:9443/v1/items?q=1"},
+        {"https://us%20er:p%40w@h/p", F::path, "q", "https://us%20er:p%40w@h/q"},
+        {"https://user@h/p", F::host, "k", "https://user@k/p"},
+        {"https://:pw@h/p", F::fragment, "f", "https://:pw@h/p#f"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.raw) + " / " + c.value);
@@ -147,6 +153,11 @@ TEST(URLFormModel, UnencodedFormJoinsThePartsPlainly)
     model.updateStringComponent(F::scheme, QString());
     model.updateStringComponent(F::host, QString());
     EXPECT_EQ(model.unencodedURL(), ":21/pub?a=1&b=#top");
+
+    // The plain form keeps the user information too.
+    model.updateFromRaw(QStringLiteral("https://user:pw@h/p"));
+    model.updateStringComponent(F::scheme, QStringLiteral("f_tp"));
+    EXPECT_EQ(model.rawURL(), "f_tp://user:pw@h/p");
 }
 
 TEST(URLFormModel, QueryRowsKeepOrderAndIdentity)

@@ -27,6 +27,36 @@ QString newWindow()
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
+// Generates and waits for the rows, which are made on the thread pool.
+void generate(DataGeneratorViewModel &model)
+{
+    model.generateData();
+    EXPECT_TRUE(model.isGenerating());
+    ASSERT_TRUE(waitUntil([&] { return !model.isGenerating(); }));
+}
+
+TEST(DataGeneratorViewModel, AStoredRowCountIsReadWithinTheFieldsRange)
+{
+    const struct
+    {
+        qint64 stored;
+        qint64 read;
+    } cases[] = {{100000000, 1000}, {0, 1}, {-5, 1}, {250, 250}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        const QString window = newWindow();
+        UserDefaults::standard().setInteger(QStringLiteral("datagenerator.") + window + QStringLiteral(".rowCount"),
+                                            c.stored);
+        DataGeneratorViewModel model(window, nullptr);
+        model.screenDidAppear();
+        EXPECT_EQ(model.rowCount(), c.read);
+        EXPECT_EQ(model.rowCountText(), QString::number(c.read));
+        model.addField();
+        generate(model);
+        EXPECT_EQ(QJsonDocument::fromJson(model.text().toUtf8()).array().size(), c.read);
+    }
+}
+
 TEST(DataGeneratorViewModel, ANewWindowStartsEmpty)
 {
     DataGeneratorViewModel model(newWindow(), nullptr);
@@ -132,7 +162,7 @@ TEST(DataGeneratorViewModel, GeneratingWritesTheOutputFileAndReopeningRestoresAl
         model.addField();
         model.renameField(model.fields().at(0).id, QStringLiteral("id"));
         model.updateRowCount(QStringLiteral("3"));
-        model.generateData();
+        generate(model);
         firstText = model.text();
         EXPECT_EQ(QJsonDocument::fromJson(firstText.toUtf8()).array().size(), 3);
         EXPECT_EQ(QString::fromUtf8(readFile(model.generatedDataPath())), firstText);
@@ -140,6 +170,7 @@ TEST(DataGeneratorViewModel, GeneratingWritesTheOutputFileAndReopeningRestoresAl
                   QStringLiteral("generatedData.") + window + QStringLiteral(".txt"));
         // A format change generates at once, in the new format.
         model.setOutputFormat(DataGeneration::OutputFormat::csv);
+        ASSERT_TRUE(waitUntil([&] { return !model.isGenerating(); }));
         EXPECT_TRUE(model.text().startsWith(QStringLiteral("id\n")));
         EXPECT_EQ(model.text().count(u'\n'), 3);
         firstText = model.text();
@@ -173,7 +204,7 @@ TEST(DataGeneratorViewModel, TheOutputFileIsReplacedWhole)
     DataGeneratorViewModel model(window, nullptr);
     ASSERT_TRUE(writeFile(model.generatedDataPath(), QByteArray(100000, 'x')));
     model.addField();
-    model.generateData();
+    generate(model);
     EXPECT_EQ(QString::fromUtf8(readFile(model.generatedDataPath())), model.text());
     // Where it cannot be written, the text still shows and the problem is given.
     EXPECT_TRUE(DataGeneratorViewModel::writeOutputFile(QStringLiteral("/proc/nope/out.txt"),
@@ -196,7 +227,7 @@ TEST(DataGeneratorViewModel, CopyPutsTheText)
     DataGeneratorViewModel model(newWindow(), &host);
     model.copy();
     model.addField();
-    model.generateData();
+    generate(model);
     model.copy();
     EXPECT_EQ(host.copied, (QStringList{QString(), model.text()}));
 }

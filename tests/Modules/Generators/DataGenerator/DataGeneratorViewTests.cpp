@@ -3,14 +3,17 @@
 #include "Modules/Generators/DataGenerator/DataGeneratorView.h"
 #include "Navigation/AppEnvironment.h"
 #include "Navigation/ToolViewRegistry.h"
+#include "Settings/SettingsManager.h"
 
 #include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFrame>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -63,11 +66,27 @@ TEST(DataGeneratorView, BuildsFieldsAndGeneratesBothFormats)
     EXPECT_EQ(view.viewModel()->rowCount(), 3);
     EXPECT_EQ(view.rowCountStepper()->value(), 3);
     QTest::mouseClick(view.generateButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !view.viewModel()->isGenerating(); }));
     EXPECT_TRUE(view.outputPane()->text().startsWith(QStringLiteral("[\n  {\n    \"id\": ")));
     EXPECT_EQ(view.outputPane()->syntax(), QStringLiteral("json"));
+    // A UUID is never broken at its hyphens: lines do not wrap.
+    EXPECT_EQ(view.outputPane()->textView()->lineWrapMode(), QPlainTextEdit::NoWrap);
+    // The output reads at the size of the table and controls beside it, not larger; the
+    // screenshot saved beside the test shows both.
+    const double interfaceSize = QApplication::font().pointSizeF();
+    EXPECT_DOUBLE_EQ(view.outputPane()->textView()->font().pointSizeF(), interfaceSize);
+    EXPECT_DOUBLE_EQ(view.outputPane()->textView()->font().pointSizeF(),
+                     view.table()->font().pointSizeF());
+    EXPECT_TRUE(view.grab().toImage().save(QDir::current().filePath(QStringLiteral("data-generator-output.png"))));
+    // A larger editor size in the settings draws the output larger in proportion.
+    managers.settings->setEditorFontSize(2 * SettingsManager::kDefaultFontSize);
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(view.outputPane()->textView()->font().pointSizeF(), 2 * interfaceSize);
+    managers.settings->setEditorFontSize(SettingsManager::kDefaultFontSize);
 
     view.formatPicker()->setCurrentIndex(1);
     Q_EMIT view.formatPicker()->activated(1);
+    ASSERT_TRUE(waitUntil([&] { return !view.viewModel()->isGenerating(); }));
     EXPECT_EQ(view.outputPane()->syntax(), QString());
     EXPECT_TRUE(view.outputPane()->text().startsWith(QStringLiteral("id,Field2\n")));
     EXPECT_EQ(view.outputPane()->text().count(u'\n'), 3);

@@ -2,12 +2,18 @@
 
 #include "support/TestSupport.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using HasherService::Algorithm;
 using namespace testing_support;
@@ -140,6 +146,35 @@ TEST(HasherService, UnreadableFilesReportAnErrorAndNoDigest)
         EXPECT_FALSE(outcome.error.isEmpty()) << path.toStdString();
         EXPECT_TRUE(outcome.results.isEmpty()) << path.toStdString();
         EXPECT_FALSE(HasherService::hashesOfFile(path).has_value());
+    }
+}
+
+TEST(HasherService, OnlyRegularFilesAreRead)
+{
+    // A pipe with no writer would block the open, /dev/zero would be read forever.
+    QTemporaryDir dir;
+    const QByteArray fifo = QFile::encodeName(dir.filePath(QStringLiteral("pipe")));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    for (const QString &path : {QFile::decodeName(fifo), QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(path.toStdString());
+        std::atomic<bool> cancel {false};
+        HasherService::FileHashOptions options;
+        options.cancel = &cancel;
+        auto run = std::async(std::launch::async, [&] {
+            return HasherService::hashFile(path, HasherService::allAlgorithms, options);
+        });
+        const bool ended = run.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        if (!ended) {
+            // Set the run free, so that the failure is reported rather than hanging.
+            cancel = true;
+            const int writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+        }
+        const auto outcome = run.get();
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(outcome.error, QStringLiteral("Not a regular file"));
+        EXPECT_TRUE(outcome.results.isEmpty());
     }
 }
 

@@ -152,6 +152,13 @@ TEST(HasherViewModel, AnUnreadableFileIsReportedAndTheValuesStay)
     EXPECT_TRUE(model.errorText().contains(QStringLiteral("missing")));
     EXPECT_EQ(valueOf(model, QStringLiteral("MD5")), kAbcMD5);
     EXPECT_FALSE(model.isHashingFile());
+
+    // A device would be read forever: it is refused at once.
+    model.selectFile(QStringLiteral("/dev/zero"));
+    EXPECT_TRUE(waitUntil([&] { return model.errorText().contains(QStringLiteral("Not a regular file")); }, 10000))
+        << model.errorText().toStdString();
+    EXPECT_EQ(valueOf(model, QStringLiteral("MD5")), kAbcMD5);
+    EXPECT_FALSE(model.isHashingFile());
 }
 
 TEST(HasherViewModel, ANewerRequestWinsOverAnOlderFileRun)

@@ -183,6 +183,27 @@ TEST(RDAPResponse, StoringDropsUnknownAndEmptyMembersAndReadsBackEqual)
     EXPECT_EQ(again->ldhName, QStringLiteral("EXAMPLE.com"));
 }
 
+TEST(RDAPResponse, AHugeAnswerKeepsItsFirstPartOnly)
+{
+    // 40,000 notices of 100 characters and one title of a million: about 5 MB of text.
+    QByteArray notices;
+    for (int i = 0; i < 40000; ++i)
+        notices += (i ? "," : "") + QByteArray(R"({"title": "t", "description": [")") + QByteArray(100, 'n') + "\"]}";
+    const QByteArray json = R"({"ldhName": "EXAMPLE.TEST", "events": [{"eventAction": ")" + QByteArray(1000000, 'e')
+        + R"(", "eventDate": "d"}], "notices": [)" + notices + "]}";
+    const auto r = decode(json.constData());
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->ldhName, QStringLiteral("EXAMPLE.TEST"));
+    ASSERT_EQ(r->events.size(), 1);
+    EXPECT_EQ(r->events[0].eventAction, QString(RDAPResponse::kKeptTextLength - 1, u'e') + QChar(0x2026));
+    EXPECT_EQ(r->events[0].eventDate, QStringLiteral("d"));
+    ASSERT_TRUE(r->notices);
+    EXPECT_GT(r->notices->size(), 1000);
+    EXPECT_LT(r->notices->size(), 40000);
+    EXPECT_EQ(r->notices->first().description, QStringList {QString(100, u'n')});
+    EXPECT_LT(r->toStorageJSON().size(), 4 * RDAPResponse::kKeptCharacters);
+}
+
 TEST(RDAPResponse, LogLinesNameTheProblemAndItsPath)
 {
     auto result = RDAPResponse::decode(QByteArray(R"({"events": [{"eventAction": 1, "eventDate": "d"}]})"));

@@ -40,6 +40,13 @@ protected:
                 response.delayMs = 2500;
                 return response;
             }
+            if (request.path == "/rdap/domain/huge.test") {
+                QByteArray notices;
+                for (int i = 0; i < 100000; ++i)
+                    notices += (i ? "," : "") + QByteArray(R"({"title": "t", "description": [")") + QByteArray(120, 'n') + "\"]}";
+                return LoopbackHttpServer::Response::json(
+                    200, R"({"ldhName": "HUGE.TEST", "events": [], "notices": [)" + notices + "]}");
+            }
             if (request.path == "/rdap/domain/jcard.test")
                 return LoopbackHttpServer::Response::json(200, R"({"events": [], "entities": [{"roles": ["registrar"],
                     "vcardArray": ["vcard", [["adr", {}, "text", ["", "", "Street", "Town", "", "1", "US"]], ["fn", {}, "text", "Reg"]]]}]})");
@@ -89,6 +96,20 @@ TEST_F(LookupTest, RDAPAnswerIsShownAndStoredAsTheModelsJSON)
     EXPECT_EQ(RDAPResponse::fromJSON(rows[0].response.toUtf8()), model->rdapResponse());
     EXPECT_FALSE(rows[0].isBookmarked);
     EXPECT_TRUE(whois.log().isEmpty());
+}
+
+TEST_F(LookupTest, AHugeRDAPAnswerIsShownAndStoredInPart)
+{
+    // About 15 MB from the server; what is shown and stored is bounded.
+    lookup(QStringLiteral("huge.test"));
+    ASSERT_TRUE(model->rdapResponse());
+    EXPECT_EQ(model->rdapResponse()->ldhName, QStringLiteral("HUGE.TEST"));
+    ASSERT_TRUE(model->rdapResponse()->notices);
+    EXPECT_LT(model->rdapResponse()->notices->size(), 100000);
+    const auto rows = entries();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_LT(rows[0].response.size(), 4 * RDAPResponse::kKeptCharacters);
+    EXPECT_EQ(RDAPResponse::fromJSON(rows[0].response.toUtf8()), model->rdapResponse());
 }
 
 TEST_F(LookupTest, NoServerForTheLabelRunsWhoisWithTheQueryAfterDoubleDash)
