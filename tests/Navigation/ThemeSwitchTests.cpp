@@ -125,8 +125,6 @@ protected:
 TEST_P(ThemeSwitch, TheToolOnScreenTakesTheNewColoursAtOnce)
 {
     const Module tool = GetParam();
-    if (tool == Module::urlEditor)
-        GTEST_SKIP() << "the URL editor's colours are being rebuilt with its parameter table";
     auto *window = new ContentView(std::nullopt, &environment, QString());
     window->setSelectedModule(tool);
     window->resize(1100, 720);

@@ -1065,8 +1065,8 @@ void JSONViewModel::format(FormatCommand command)
 
 void JSONViewModel::reportFormatRefused(qsizetype inputLength)
 {
-    if (m_host)
-        m_host->showAlert(QStringLiteral("The text could not be formatted"),
+    if (m_document->host())
+        m_document->host()->showAlert(QStringLiteral("The text could not be formatted"),
                           QStringLiteral("Formatted, it would be longer than %1 million characters: it is "
                                          "nested too deeply. The text is kept as it is.")
                               .arg(StringExtensions::formattedJSONLimit(inputLength) / 1000000));
