@@ -21,7 +21,7 @@ APT_PACKAGES=(
   fonts-noto-color-emoji # country flags of the DNS resolvers in screenshots
   xdotool # drives the application under Xvfb in the road checks
   # outside programs the benchmarks run beside ours
-  hyperfine xxd bsdextrautils rhash python3-fake-factory python3-croniter systemd wdiff cmark-gfm
+  hyperfine xxd bsdextrautils rhash time python3-fake-factory python3-croniter systemd wdiff cmark-gfm
   sqlite3 curl
   bind9-dnsutils # dig, beside the DNS lookup and the propagation check
   # word lists

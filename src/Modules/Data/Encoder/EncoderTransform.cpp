@@ -8,6 +8,8 @@
 
 #include <string_view>
 
+#include <simdjson.h>
+
 namespace {
 
 bool hasLoneSurrogate(const QString &text)
@@ -32,6 +34,20 @@ std::optional<QString> strictUtf8(const QByteArray &bytes)
     if (decoder.hasError())
         return std::nullopt;
     return text;
+}
+
+constexpr QByteArrayView kUtf8ByteOrderMark("\xEF\xBB\xBF");
+
+// TEXT as QString::fromUtf8 and a strict decoder read it: a leading byte order mark is not
+// part of the text.
+QByteArrayView withoutByteOrderMark(QByteArrayView text)
+{
+    return text.startsWith(kUtf8ByteOrderMark) ? text.sliced(kUtf8ByteOrderMark.size()) : text;
+}
+
+bool isValidUtf8(QByteArrayView text)
+{
+    return simdjson::validate_utf8(text.data(), std::size_t(text.size()));
 }
 
 // Which ASCII characters stay as they are in a query component.
@@ -250,6 +266,38 @@ EncoderTransformResult transform(const QString &input, EncoderFormat format, Enc
     case EncoderFormat::html: break;
     }
     return {mode == EncoderMode::encode ? htmlEncode(input) : htmlDecode(input), std::nullopt};
+}
+
+EncoderTransformUtf8Result transformUtf8(QByteArrayView input, EncoderFormat format, EncoderMode mode)
+{
+    if (format == EncoderFormat::base64 && mode == EncoderMode::decode) {
+        // Any byte outside the ASCII alphabet fails, as its character would in a QString.
+        std::optional<QByteArray> bytes = Base64::decodeStrict(withoutByteOrderMark(input));
+        if (!bytes || !isValidUtf8(*bytes))
+            return {QByteArray(), EncoderTransformError::invalidBase64String};
+        if (bytes->startsWith(kUtf8ByteOrderMark))
+            bytes->remove(0, kUtf8ByteOrderMark.size());
+        return {std::move(*bytes), std::nullopt};
+    }
+    if (format == EncoderFormat::base64 && isValidUtf8(input))
+        return {Base64::encodeToAscii(withoutByteOrderMark(input)), std::nullopt};
+    // Malformed UTF-8 (read with replacement characters) and the other formats go the UTF-16
+    // way.
+    EncoderTransformResult result = transform(QString::fromUtf8(input), format, mode);
+    return {result.output.toUtf8(), result.error};
+}
+
+std::optional<EncoderTransformError> transformUtf8(QByteArrayView input, EncoderFormat format, EncoderMode mode,
+                                                   const std::function<void(QByteArrayView)> &write)
+{
+    if (format == EncoderFormat::base64 && mode == EncoderMode::encode && isValidUtf8(input)) {
+        Base64::encodeToAscii(withoutByteOrderMark(input), write);
+        return std::nullopt;
+    }
+    const EncoderTransformUtf8Result result = transformUtf8(input, format, mode);
+    if (result.succeeded() && !result.output.isEmpty())
+        write(result.output);
+    return result.error;
 }
 
 } // namespace EncoderTransform
