@@ -97,17 +97,18 @@ def load():
     return f"load {one:.2f} {five:.2f} {fifteen:.2f} ({os.cpu_count()} cores)"
 
 
-def measure(argv, env=None):
+def measure(argv, env=None, accept=(0,)):
     """Wall time (seconds) and peak resident memory (bytes) of ARGV as a whole process, its
     output written to /dev/null. The memory is GNU time's report: a child forked from this
-    interpreter would count the interpreter's own pages until its exec."""
+    interpreter would count the interpreter's own pages until its exec. An exit status outside
+    ACCEPT stops the comparison (diff exits with 1 when the files differ)."""
     with open(os.devnull, "wb") as sink, tempfile.TemporaryFile() as errors, \
             tempfile.NamedTemporaryFile("r") as report:
         start = time.perf_counter()
         done = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report.name] + argv,
                               stdout=sink, stderr=errors, env=env)
         elapsed = time.perf_counter() - start
-        if done.returncode != 0:
+        if done.returncode not in accept:
             errors.seek(0)
             sys.exit(f"beside: {shlex.join(argv)} failed ({done.returncode}):\n"
                      + errors.read().decode(errors="replace"))

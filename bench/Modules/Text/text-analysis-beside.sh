@@ -34,7 +34,7 @@ cpus = os.environ.get("CPUS")
 def pair(name, ours, theirs):
     peaks = {}
     def run_one(argv):
-        elapsed, peak = beside.measure(argv, env)
+        elapsed, peak = beside.measure(argv, env, accept=(0, 1))  # diff and wdiff: 1 = differences
         peaks[id(argv)] = max(peaks.get(id(argv), 0), peak)
         return elapsed
     ours, theirs = beside.pinned(ours, cpus), beside.pinned(theirs, cpus)
