@@ -143,6 +143,12 @@ QString encode(const QByteArray &bytes)
     return out;
 }
 
+qsizetype encodeInto(QByteArrayView bytes, char16_t *out)
+{
+    encodeInto(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), out, kWidePairs);
+    return (bytes.size() + 2) / 3 * 4;
+}
+
 QByteArray encodeToAscii(QByteArrayView bytes)
 {
     QByteArray out((bytes.size() + 2) / 3 * 4, Qt::Uninitialized);

@@ -13,6 +13,10 @@ namespace Base64 {
 
 // Standard Base64 of BYTES with "=" padding, on one line.
 [[nodiscard]] QString encode(const QByteArray &bytes);
+// Writes the characters of encode(BYTES) to OUT, which holds (size + 2) / 3 * 4 of them, for a
+// caller that encodes a long input a part at a time (every part but the last a multiple of
+// three bytes). The number written.
+qsizetype encodeInto(QByteArrayView bytes, char16_t *out);
 // The same characters as ASCII bytes, for text that stays UTF-8.
 [[nodiscard]] QByteArray encodeToAscii(QByteArrayView bytes);
 // The same handed to WRITE a part at a time from one small buffer, so a large result is never

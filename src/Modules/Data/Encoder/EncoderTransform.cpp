@@ -5,6 +5,10 @@
 
 #include <QByteArray>
 #include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <cstring>
+#include <vector>
 
 #include <string_view>
 
@@ -127,7 +131,27 @@ std::optional<QString> base64Encode(const QString &text)
 {
     if (hasLoneSurrogate(text))
         return std::nullopt;
-    return Base64::encode(text.toUtf8());
+    // The text's UTF-8 made a part at a time and each part's Base64 written straight into the
+    // result, so a large text's whole UTF-8 is never held beside the text and the result.
+    qsizetype utf8Size = 0;
+    for (const QChar c : text)
+        utf8Size += c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 || c.isSurrogate() ? 2 : 3;
+    QString out((utf8Size + 2) / 3 * 4, Qt::Uninitialized);
+    auto *o = reinterpret_cast<char16_t *>(out.data());
+    QStringEncoder encoder(QStringEncoder::Utf8); // keeps a pair cut between two parts
+    constexpr qsizetype partUnits = 64 * 1024;
+    std::vector<char> buffer(std::size_t(encoder.requiredSpace(partUnits)) + 8);
+    qsizetype carried = 0; // bytes of the previous part beyond its last whole three
+    for (qsizetype at = 0; at < text.size(); at += partUnits) {
+        const QStringView part = QStringView(text).mid(at, partUnits);
+        const qsizetype filled = encoder.appendToBuffer(buffer.data() + carried, part) - buffer.data();
+        const bool last = at + partUnits >= text.size();
+        const qsizetype whole = last ? filled : filled / 3 * 3;
+        o += Base64::encodeInto(QByteArrayView(buffer.data(), whole), o);
+        carried = filled - whole;
+        std::memmove(buffer.data(), buffer.data() + whole, std::size_t(carried));
+    }
+    return out;
 }
 
 std::optional<QString> base64Decode(const QString &text)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 using F = EncoderFormat;
@@ -118,6 +120,28 @@ TEST(EncoderTransform, Utf8TextGivesWhatItsQStringGives)
         EXPECT_EQ(bytes.error, text.error) << c.name;
         EXPECT_EQ(bytes.output, text.output.toUtf8()) << c.name;
     }
+}
+
+// A text longer than the parts its UTF-8 is made in, with characters of every width and pairs
+// wherever the parts are cut, encodes as its whole UTF-8 does.
+TEST(EncoderTransform, LongMixedTextEncodesAsItsWholeUtf8)
+{
+    const QString pieces[] = {"a", "\u00e9", "\u6771", "\U0001F44D", "xy", "\U0001F3FD\u0434"};
+    std::mt19937 random(5);
+    for (const qsizetype length : {65535, 65536, 65537, 200000}) {
+        QString text;
+        while (text.size() < length)
+            text += pieces[random() % std::size(pieces)];
+        text.truncate(length);
+        if (text.back().isHighSurrogate())
+            text.chop(1);
+        const auto encoded = EncoderTransform::base64Encode(text);
+        ASSERT_TRUE(encoded) << length;
+        EXPECT_EQ(*encoded, QString::fromLatin1(text.toUtf8().toBase64())) << length;
+    }
+    // A pair cut exactly at a part's end.
+    const QString cut = QString(65535, u'a') + QStringLiteral("\U0001F600") + QStringLiteral("b");
+    EXPECT_EQ(*EncoderTransform::base64Encode(cut), QString::fromLatin1(cut.toUtf8().toBase64()));
 }
 
 TEST(EncoderTransform, LongBase64IsOneLine)
