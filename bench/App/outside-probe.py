@@ -1,0 +1,212 @@
+#!/usr/bin/python3
+"""The application measured from outside, as a user meets it, on a private Xvfb display.
+
+usage: bench/App/outside-probe.py [--app build/brindlex] [--file FILE] [--display 61]
+                                  [--keys 20] [--settle 0.8]
+
+Starts Xvfb, then the application (with FILE when given, as a cold start opens it) with private
+XDG folders, and watches the screen with the X server's own tools:
+  window    process start to the first mapped top-level window of the process
+  first     process start to the first frame drawn after that (XDamage on the root window)
+  settled   process start to the last frame before SETTLE seconds without drawing (rectangles
+            narrower than 4 pixels, a blinking caret, do not count): the first screen as it
+            stays, which for FILE is its text shown
+  keys      keystroke to the next frame: KEYS letters typed with XTEST after Ctrl+Home (start of
+            the text) and after Ctrl+End (end), each timed to the first frame it causes; median
+            and 99th percentile
+  peak      the process's peak resident memory (VmHWM) at the end
+Without FILE the figures are start-up to the settled first screen. Run it beside
+`--app build/bench/App/bare_window_probe` for the bare Qt window (it exits at its first paint,
+so only window and first apply there). Needs python3-xlib, Xvfb. The machine's load is printed.
+Not measured here: the longest main-loop block (Qt on a display without a window manager left
+_NET_WM_PING unanswered in our tries), and a file opened in a chosen tool (a path on the
+command line opens in the tool that claims it, not necessarily the JSON editor).
+"""
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+from Xlib import X, display, Xatom
+from Xlib.ext import damage, xtest
+
+REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+
+def now():
+    return time.monotonic()
+
+
+class Screen:
+    """The display's drawing seen as a list of (time, width, height) damage reports."""
+
+    def __init__(self, name):
+        self.d = display.Display(name)
+        self.root = self.d.screen().root
+        self.root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        self.d.damage_query_version()
+        self.damage = self.root.damage_create(damage.DamageReportRawRectangles)
+        self.events = []  # (time, kind, data)
+        self.lock = threading.Lock()
+        self.pid_atom = self.d.intern_atom("_NET_WM_PID")
+
+    def pump(self, until):
+        """Reads events until the time UNTIL."""
+        while now() < until:
+            if not self.d.pending_events():
+                time.sleep(0.001)
+                continue
+            e = self.d.next_event()
+            t = now()
+            if e.type == self.d.extension_event.DamageNotify:
+                self.events.append((t, "draw", (e.area.width, e.area.height)))
+            elif e.type == X.MapNotify:
+                self.events.append((t, "map", e.window))
+
+    def window_of(self, pid):
+        for t, kind, window in self.events:
+            if kind != "map":
+                continue
+            try:
+                value = window.get_full_property(self.pid_atom, Xatom.CARDINAL)
+            except Exception:
+                continue
+            if value and value.value[0] == pid:
+                try:
+                    return t, window, window.get_wm_class()
+                except Exception:
+                    return t, window, None
+        return None, None, None
+
+    def frames_after(self, t):
+        return [e for e in self.events if e[1] == "draw" and e[0] > t and e[2][0] >= 4]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0],
+                                     formatter_class=argparse.RawDescriptionHelpFormatter,
+                                     epilog=__doc__.split("\n\n", 1)[1])
+    parser.add_argument("--app", default=os.path.join(REPO, "build", "brindlex"))
+    parser.add_argument("--file")
+    parser.add_argument("--display", type=int, default=61)
+    parser.add_argument("--keys", type=int, default=20)
+    parser.add_argument("--settle", type=float, default=0.8)
+    parser.add_argument("--timeout", type=float, default=60)
+    args = parser.parse_args()
+
+    home = tempfile.mkdtemp(prefix="brindlex-probe-")
+    name = f":{args.display}"
+    xvfb = subprocess.Popen(["Xvfb", name, "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    app = None
+    try:
+        for _ in range(100):
+            if os.path.exists(f"/tmp/.X11-unix/X{args.display}"):
+                break
+            time.sleep(0.05)
+        screen = Screen(name)
+        env = dict(os.environ, DISPLAY=name, QT_QPA_PLATFORM="xcb", HOME=home)
+        for folder in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"):
+            env[folder] = os.path.join(home, folder.lower())
+        env["XDG_RUNTIME_DIR"] = os.path.join(home, "runtime")
+        os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
+        load_before = os.getloadavg()
+        start = now()
+        app = subprocess.Popen([args.app] + ([args.file] if args.file else []), env=env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = start + args.timeout
+        window_time, window, window_class = None, None, None
+        while now() < deadline and window is None:
+            screen.pump(now() + 0.01)
+            window_time, window, window_class = screen.window_of(app.pid)
+            if window is None and app.poll() is not None:
+                break
+        if window is None:
+            sys.exit("probe: no window of the application appeared")
+        last_frame = window_time
+        while now() < deadline:
+            screen.pump(now() + 0.01)
+            frames = screen.frames_after(window_time)
+            if frames:
+                last_frame = frames[-1][0]
+            if frames and now() - last_frame > args.settle:
+                break
+        frames = screen.frames_after(window_time)
+        first = frames[0][0] if frames else None
+        settled = last_frame
+
+        typing = {}
+        # Typing needs an editor in focus: keys that draw nothing within 2 s count 2 s.
+        if app.poll() is None and args.keys > 0:
+            window.set_input_focus(X.RevertToParent, X.CurrentTime)
+            keycode = screen.d.keysym_to_keycode(ord("a"))
+            control = screen.d.keysym_to_keycode(0xFFE3)
+            for where, keysym in (("start", 0xFF50), ("end", 0xFF57)):  # Home, End
+                xtest.fake_input(screen.d, X.KeyPress, control)
+                xtest.fake_input(screen.d, X.KeyPress, screen.d.keysym_to_keycode(keysym))
+                xtest.fake_input(screen.d, X.KeyRelease, screen.d.keysym_to_keycode(keysym))
+                xtest.fake_input(screen.d, X.KeyRelease, control)
+                screen.d.flush()
+                screen.pump(now() + 0.5)
+                times = []
+                for _ in range(args.keys):
+                    sent = now()
+                    xtest.fake_input(screen.d, X.KeyPress, keycode)
+                    xtest.fake_input(screen.d, X.KeyRelease, keycode)
+                    screen.d.flush()
+                    while now() < sent + 2:
+                        screen.pump(now() + 0.002)
+                        if screen.frames_after(sent):
+                            break
+                    drawn = screen.frames_after(sent)
+                    times.append((drawn[0][0] - sent) if drawn else 2.0)
+                    screen.pump(now() + 0.05)
+                typing[where] = times
+        screen.pump(now() + 0.2)
+        peak = None
+        try:
+            with open(f"/proc/{app.pid}/status") as status:
+                for line in status:
+                    if line.startswith("VmHWM:"):
+                        peak = int(line.split()[1]) * 1024
+        except OSError:
+            pass
+        load_after = os.getloadavg()
+
+        def ms(t):
+            return "-" if t is None else f"{t * 1000:.0f} ms"
+
+        size = os.path.getsize(args.file) if args.file else 0
+        print(f"app     {args.app} {args.file or ''}".rstrip())
+        print(f"machine load {load_before[0]:.2f} {load_before[1]:.2f} before, "
+              f"{load_after[0]:.2f} {load_after[1]:.2f} after ({os.cpu_count()} cores)")
+        print(f"window  {ms(window_time - start)} {window_class or ''}")
+        print(f"first   {ms(first - start if first else None)}")
+        print(f"settled {ms(settled - start)}")
+        for where, times in typing.items():
+            ordered = sorted(times)
+            p99 = ordered[min(len(ordered) - 1, int(0.99 * len(ordered)))]
+            print(f"keys    {where}: median {ms(statistics.median(times))}, p99 {ms(p99)} "
+                  f"({len(times)} keys)")
+        if peak:
+            ratio = f", {peak / size:.2f}x the file" if size else ""
+            print(f"peak    {peak / 1e6:.0f} MB{ratio}")
+    finally:
+        if app and app.poll() is None:
+            app.terminate()
+            try:
+                app.wait(10)
+            except subprocess.TimeoutExpired:
+                app.kill()
+        xvfb.terminate()
+        xvfb.wait()
+        shutil.rmtree(home, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
