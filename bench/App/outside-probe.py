@@ -66,21 +66,20 @@ class Screen:
             if e.type == self.d.extension_event.DamageNotify:
                 self.events.append((t, "draw", (e.area.width, e.area.height)))
             elif e.type == X.MapNotify:
-                self.events.append((t, "map", e.window))
+                # Read at once: a window that is gone by the time it is looked up (a program that
+                # exits at its first paint) still counts.
+                try:
+                    value = e.window.get_full_property(self.pid_atom, Xatom.CARDINAL)
+                    pid = value.value[0] if value else None
+                    wm_class = e.window.get_wm_class()
+                except Exception:
+                    pid, wm_class = None, None
+                self.events.append((t, "map", (e.window, pid, wm_class)))
 
     def window_of(self, pid):
-        for t, kind, window in self.events:
-            if kind != "map":
-                continue
-            try:
-                value = window.get_full_property(self.pid_atom, Xatom.CARDINAL)
-            except Exception:
-                continue
-            if value and value.value[0] == pid:
-                try:
-                    return t, window, window.get_wm_class()
-                except Exception:
-                    return t, window, None
+        for t, kind, (window, window_pid, wm_class) in (e for e in self.events if e[1] == "map"):
+            if window_pid == pid:
+                return t, window, wm_class
         return None, None, None
 
     def frames_after(self, t):
