@@ -11,6 +11,9 @@ XDG folders, and watches the screen with the X server's own tools:
   settled   process start to the last frame before SETTLE seconds without drawing (rectangles
             narrower than 4 pixels, a blinking caret, do not count): the first screen as it
             stays, which for FILE is its text shown
+  block     the longest main-loop block while the window is up: _NET_WM_PING round trips sent
+            every 10 ms from the first window to the end (Qt answers them from its event loop,
+            to the root window)
   keys      keystroke to the next frame: KEYS letters typed with XTEST after Ctrl+Home (start of
             the text) and after Ctrl+End (end), each timed to the first frame it causes; median
             and 99th percentile
@@ -18,9 +21,8 @@ XDG folders, and watches the screen with the X server's own tools:
 Without FILE the figures are start-up to the settled first screen. Run it beside
 `--app build/bench/App/bare_window_probe` for the bare Qt window (it exits at its first paint,
 so only window and first apply there). Needs python3-xlib, Xvfb. The machine's load is printed.
-Not measured here: the longest main-loop block (Qt on a display without a window manager left
-_NET_WM_PING unanswered in our tries), and a file opened in a chosen tool (a path on the
-command line opens in the tool that claims it, not necessarily the JSON editor).
+Not measured here: a file opened in a chosen tool (a path on the command line opens in the tool
+that claims it, not necessarily the JSON editor).
 """
 import argparse
 import os
@@ -32,7 +34,7 @@ import tempfile
 import threading
 import time
 
-from Xlib import X, display, Xatom
+from Xlib import X, display, protocol, Xatom
 from Xlib.ext import damage, xtest
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -48,16 +50,26 @@ class Screen:
     def __init__(self, name):
         self.d = display.Display(name)
         self.root = self.d.screen().root
-        self.root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        # Qt sends its answer to a ping to the root window for StructureNotify listeners.
+        self.root.change_attributes(event_mask=X.SubstructureNotifyMask | X.StructureNotifyMask)
         self.d.damage_query_version()
         self.damage = self.root.damage_create(damage.DamageReportRawRectangles)
         self.events = []  # (time, kind, data)
         self.lock = threading.Lock()
         self.pid_atom = self.d.intern_atom("_NET_WM_PID")
+        self.ping_atom = self.d.intern_atom("_NET_WM_PING")
+        self.protocols = self.d.intern_atom("WM_PROTOCOLS")
+        self.window = None
+        self.next_ping = 0.0
+        self.stamp = 1
+        self.pending_pings = {}
+        self.round_trips = []
 
     def pump(self, until):
         """Reads events until the time UNTIL."""
         while now() < until:
+            if self.window is not None and now() >= self.next_ping:
+                self.ping()
             if not self.d.pending_events():
                 time.sleep(0.001)
                 continue
@@ -75,12 +87,33 @@ class Screen:
                 except Exception:
                     pid, wm_class = None, None
                 self.events.append((t, "map", (e.window, pid, wm_class)))
+            elif e.type == X.ClientMessage and e.client_type == self.protocols:
+                sent = self.pending_pings.pop(e.data[1][1], None)
+                if sent is not None:
+                    self.round_trips.append(t - sent)
 
     def window_of(self, pid):
         for t, kind, (window, window_pid, wm_class) in (e for e in self.events if e[1] == "map"):
             if window_pid == pid:
                 return t, window, wm_class
         return None, None, None
+
+    def ping(self):
+        """Sends the next ping to the watched window; one unanswered ping waits for its answer,
+        so a long block shows as one long round trip."""
+        self.next_ping = now() + 0.01
+        if self.pending_pings:
+            return
+        event = protocol.event.ClientMessage(
+            window=self.window, client_type=self.protocols,
+            data=(32, [self.ping_atom, self.stamp, self.window.id, 0, 0]))
+        self.pending_pings[self.stamp] = now()
+        self.stamp += 1
+        try:
+            self.window.send_event(event, event_mask=0)
+            self.d.flush()
+        except Exception:
+            self.window = None
 
     def frames_after(self, t):
         return [e for e in self.events if e[1] == "draw" and e[0] > t and e[2][0] >= 4]
@@ -127,6 +160,8 @@ def main():
                 break
         if window is None:
             sys.exit("probe: no window of the application appeared")
+        if app.poll() is None:
+            screen.window = window
         last_frame = window_time
         while now() < deadline:
             screen.pump(now() + 0.01)
@@ -167,6 +202,8 @@ def main():
                     screen.pump(now() + 0.05)
                 typing[where] = times
         screen.pump(now() + 0.2)
+        # A ping still unanswered at the end has waited at least this long.
+        screen.round_trips.extend(now() - sent for sent in screen.pending_pings.values())
         peak = None
         try:
             with open(f"/proc/{app.pid}/status") as status:
@@ -187,6 +224,9 @@ def main():
         print(f"window  {ms(window_time - start)} {window_class or ''}")
         print(f"first   {ms(first - start if first else None)}")
         print(f"settled {ms(settled - start)}")
+        if screen.round_trips:
+            print(f"block   longest ping round trip {ms(max(screen.round_trips))} "
+                  f"({len(screen.round_trips)} answered, median {ms(statistics.median(screen.round_trips))})")
         for where, times in typing.items():
             ordered = sorted(times)
             p99 = ordered[min(len(ordered) - 1, int(0.99 * len(ordered)))]
