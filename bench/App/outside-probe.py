@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """The application measured from outside, as a user meets it, on a private Xvfb display.
 
-usage: bench/App/outside-probe.py [--app build/brindlex] [--file FILE] [--display 61]
-                                  [--keys 20] [--settle 0.8]
+usage: bench/App/outside-probe.py [--app build/brindlex] [--file FILE [--open-in TOOL]]
+                                  [--display 61] [--keys 20] [--settle 0.8]
 
 Starts Xvfb, then the application (with FILE when given, as a cold start opens it) with private
 XDG folders, and watches the screen with the X server's own tools:
@@ -14,15 +14,19 @@ XDG folders, and watches the screen with the X server's own tools:
   block     the longest main-loop block while the window is up: _NET_WM_PING round trips sent
             every 10 ms from the first window to the end (Qt answers them from its event loop,
             to the root window)
-  keys      keystroke to the next frame: KEYS letters typed with XTEST after Ctrl+Home (start of
-            the text) and after Ctrl+End (end), each timed to the first frame it causes; median
+  keys      keystroke to the next frame: KEYS letters typed (xdotool, through XTEST) after
+            Ctrl+Home (start of the text) and after Ctrl+End (end), each timed from before
+            xdotool starts (a few ms of its own included) to the first frame it causes; median
             and 99th percentile
   peak      the process's peak resident memory (VmHWM) at the end
 Without FILE the figures are start-up to the settled first screen. Run it beside
 `--app build/bench/App/bare_window_probe` for the bare Qt window (it exits at its first paint,
 so only window and first apply there). Needs python3-xlib, Xvfb. The machine's load is printed.
-Not measured here: a file opened in a chosen tool (a path on the command line opens in the tool
-that claims it, not necessarily the JSON editor).
+A path on the command line opens in the tool that claims it; --open-in "JSON Editor" instead
+starts the application bare, waits for its first screen to settle, switches to TOOL (Quick
+Switch) and opens FILE with Ctrl+O and the file dialog (driven with xdotool), and then reports
+  open      the dialog's Enter to the first frame and to the settled screen (the text shown)
+with the blocks, keys and peak from that open on.
 """
 import argparse
 import os
@@ -35,7 +39,7 @@ import threading
 import time
 
 from Xlib import X, display, protocol, Xatom
-from Xlib.ext import damage, xtest
+from Xlib.ext import damage
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
@@ -125,6 +129,7 @@ def main():
                                      epilog=__doc__.split("\n\n", 1)[1])
     parser.add_argument("--app", default=os.path.join(REPO, "build", "brindlex"))
     parser.add_argument("--file")
+    parser.add_argument("--open-in")
     parser.add_argument("--display", type=int, default=61)
     parser.add_argument("--keys", type=int, default=20)
     parser.add_argument("--settle", type=float, default=0.8)
@@ -149,7 +154,8 @@ def main():
         os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
         load_before = os.getloadavg()
         start = now()
-        app = subprocess.Popen([args.app] + ([args.file] if args.file else []), env=env,
+        on_command_line = [args.file] if args.file and not args.open_in else []
+        app = subprocess.Popen([args.app] + on_command_line, env=env,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         deadline = start + args.timeout
         window_time, window, window_class = None, None, None
@@ -174,33 +180,60 @@ def main():
         first = frames[0][0] if frames else None
         settled = last_frame
 
+        def settle(since):
+            """The first and the last frame after SINCE, once SETTLE seconds pass without one."""
+            last = since
+            while now() < deadline:
+                screen.pump(now() + 0.01)
+                drawn = screen.frames_after(since)
+                if drawn:
+                    last = drawn[-1][0]
+                if drawn and now() - last > args.settle:
+                    break
+            drawn = screen.frames_after(since)
+            return (drawn[0][0] if drawn else None), last
+
+        opened = None
+        if args.open_in and args.file and app.poll() is None:
+            def drive(*command):
+                subprocess.run(["xdotool", *command], env=env, check=True)
+                screen.pump(now() + 0.8)
+            drive("key", "--clearmodifiers", "ctrl+p")
+            drive("type", "--delay", "10", args.open_in)
+            drive("key", "Return")
+            settle(now())
+            drive("key", "--clearmodifiers", "ctrl+o")
+            screen.pump(now() + 1.0)
+            subprocess.run(["xdotool", "type", "--delay", "5", os.path.abspath(args.file)], env=env, check=True)
+            screen.pump(now() + 0.5)
+            screen.round_trips.clear()
+            subprocess.run(["xdotool", "key", "Return"], env=env, check=True)
+            open_time = now()
+            deadline = open_time + args.timeout
+            opened = (open_time,) + settle(open_time)
+
         typing = {}
         # Typing needs an editor in focus: keys that draw nothing within 2 s count 2 s.
         if app.poll() is None and args.keys > 0:
-            window.set_input_focus(X.RevertToParent, X.CurrentTime)
-            keycode = screen.d.keysym_to_keycode(ord("a"))
-            control = screen.d.keysym_to_keycode(0xFFE3)
-            for where, keysym in (("start", 0xFF50), ("end", 0xFF57)):  # Home, End
-                xtest.fake_input(screen.d, X.KeyPress, control)
-                xtest.fake_input(screen.d, X.KeyPress, screen.d.keysym_to_keycode(keysym))
-                xtest.fake_input(screen.d, X.KeyRelease, screen.d.keysym_to_keycode(keysym))
-                xtest.fake_input(screen.d, X.KeyRelease, control)
-                screen.d.flush()
+            if opened:
+                # The editor takes the keys once clicked (its text is left of the window's middle).
+                subprocess.run(["xdotool", "mousemove", "520", "420", "click", "1"], env=env, check=True)
+                screen.pump(now() + 0.5)
+            for where, jump in (("start", "ctrl+Home"), ("end", "ctrl+End")):
+                subprocess.run(["xdotool", "key", "--clearmodifiers", jump], env=env, check=True)
                 screen.pump(now() + 0.5)
                 times = []
                 for _ in range(args.keys):
+                    # Timed from before xdotool starts: its own start (a few ms) is included.
                     sent = now()
-                    xtest.fake_input(screen.d, X.KeyPress, keycode)
-                    xtest.fake_input(screen.d, X.KeyRelease, keycode)
-                    screen.d.flush()
-                    while now() < sent + 2:
+                    subprocess.run(["xdotool", "key", "a"], env=env, check=True)
+                    while now() < sent + 2 and not screen.frames_after(sent):
                         screen.pump(now() + 0.002)
-                        if screen.frames_after(sent):
-                            break
                     drawn = screen.frames_after(sent)
                     times.append((drawn[0][0] - sent) if drawn else 2.0)
                     screen.pump(now() + 0.05)
                 typing[where] = times
+
         screen.pump(now() + 0.2)
         # A ping still unanswered at the end has waited at least this long.
         screen.round_trips.extend(now() - sent for sent in screen.pending_pings.values())
@@ -224,6 +257,10 @@ def main():
         print(f"window  {ms(window_time - start)} {window_class or ''}")
         print(f"first   {ms(first - start if first else None)}")
         print(f"settled {ms(settled - start)}")
+        if opened:
+            open_time, open_first, open_settled = opened
+            print(f"open    first frame {ms(open_first - open_time if open_first else None)}, "
+                  f"settled {ms(open_settled - open_time)} after the dialog's Enter")
         if screen.round_trips:
             print(f"block   longest ping round trip {ms(max(screen.round_trips))} "
                   f"({len(screen.round_trips)} answered, median {ms(statistics.median(screen.round_trips))})")
