@@ -168,17 +168,6 @@ def main():
             sys.exit("probe: no window of the application appeared")
         if app.poll() is None:
             screen.window = window
-        last_frame = window_time
-        while now() < deadline:
-            screen.pump(now() + 0.01)
-            frames = screen.frames_after(window_time)
-            if frames:
-                last_frame = frames[-1][0]
-            if frames and now() - last_frame > args.settle:
-                break
-        frames = screen.frames_after(window_time)
-        first = frames[0][0] if frames else None
-        settled = last_frame
 
         def settle(since):
             """The first and the last frame after SINCE, once SETTLE seconds pass without one."""
@@ -192,6 +181,8 @@ def main():
                     break
             drawn = screen.frames_after(since)
             return (drawn[0][0] if drawn else None), last
+
+        first, settled = settle(window_time)
 
         opened = None
         if args.open_in and args.file and app.poll() is None:
