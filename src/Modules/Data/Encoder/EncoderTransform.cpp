@@ -8,9 +8,8 @@
 #include <QStringEncoder>
 
 #include <cstring>
-#include <vector>
-
 #include <string_view>
+#include <vector>
 
 #include <simdjson.h>
 
