@@ -20,8 +20,9 @@ APT_PACKAGES=(
   xvfb xauth dbus dbus-bin gnome-keyring fonts-dejavu-core
   fonts-noto-color-emoji # country flags of the DNS resolvers in screenshots
   xdotool # drives the application under Xvfb in the road checks
+  python3-xlib # bench/App/outside-probe.py watches the application from outside (XDamage, XTEST)
   # outside programs the benchmarks run beside ours
-  hyperfine xxd bsdextrautils rhash python3-fake-factory python3-croniter systemd wdiff cmark-gfm
+  hyperfine xxd bsdextrautils rhash time python3-fake-factory python3-croniter systemd wdiff cmark-gfm
   sqlite3 curl
   mmdb-bin # mmdblookup, beside the IP location lookup
   libmaxmind-db-writer-perl # writes the IP location tests' databases

@@ -322,6 +322,13 @@ std::optional<QString> decodeUtf8(QByteArrayView bytes)
     return text;
 }
 
+QString decodeUtf8Replacing(QByteArrayView bytes)
+{
+    if (std::optional<QString> text = decodeUtf8(bytes))
+        return std::move(*text);
+    return QString::fromUtf8(bytes);
+}
+
 std::optional<QString> decodeUtf8InParts(QByteArrayView bytes, int parts)
 {
     const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());

@@ -22,6 +22,9 @@ namespace StringExtensions {
 // BYTES decoded as UTF-8 (a leading byte-order mark dropped), or nothing when they are not valid
 // UTF-8: what QStringDecoder gives without state, faster on long mixed texts.
 [[nodiscard]] std::optional<QString> decodeUtf8(QByteArrayView bytes);
+// BYTES decoded as QString::fromUtf8 decodes them (a leading byte-order mark dropped, each
+// malformed sequence read as U+FFFD), by decodeUtf8 whenever they are well formed.
+[[nodiscard]] QString decodeUtf8Replacing(QByteArrayView bytes);
 // The same, decoded as up to PARTS pieces at once, each on a thread of its own, for texts of
 // megabytes; the result is always what decodeUtf8 gives.
 [[nodiscard]] std::optional<QString> decodeUtf8InParts(QByteArrayView bytes, int parts);

@@ -176,6 +176,7 @@ TEST(DecodeUtf8, GivesWhatQtsDecoderGives)
         for (int i = 0; i < count; ++i)
             bytes += pieces[random() % std::size(pieces)];
         ASSERT_EQ(StringExtensions::decodeUtf8(bytes), qtDecoded(bytes)) << bytes.toHex().toStdString();
+        ASSERT_EQ(StringExtensions::decodeUtf8Replacing(bytes), QString::fromUtf8(bytes)) << bytes.toHex().toStdString();
     }
     EXPECT_EQ(StringExtensions::decodeUtf8("\xEF\xBB\xBFx"), std::optional<QString>(QStringLiteral("x")));
     EXPECT_EQ(StringExtensions::decodeUtf8("a\xC3"), std::nullopt);

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """bench/beside.py times both sides the same way: each a whole process given the same input
-file, its output thrown away, the sides alternated after a warm-up round, medians with the
-fastest and slowest run. Checked with small stand-in programs that log each start.
+file, its output thrown away, the sides alternated in pairs of changing order after a warm-up
+round, medians with the fastest and slowest run and the peak memory, the ratio the median of
+the per-pair ratios, the machine's load beside it. Checked with small stand-in programs that
+log each start.
 
 usage: beside_tests.py BENCH_DIR
 """
@@ -43,24 +45,27 @@ class BesideTiming(unittest.TestCase):
     def side(self, name, delay):
         return f"{sys.executable} {self.script} {name} {self.log} {delay} {{input}}"
 
-    def run_beside(self, ours, anchor, runs=3, warmup=1):
+    def run_beside(self, ours, anchor, runs=3, warmup=1, extra=()):
         return subprocess.run(
             [sys.executable, str(BENCH / "beside.py"), "--ours", ours, "--anchor", anchor,
-             "--input", str(self.input), "--runs", str(runs), "--warmup", str(warmup)],
+             "--input", str(self.input), "--runs", str(runs), "--warmup", str(warmup), *extra],
             capture_output=True, text=True)
 
     def test_sides_alternate_after_a_warm_up_round_on_the_same_file(self):
         done = self.run_beside(self.side("A", 0), self.side("B", 0), runs=3, warmup=1)
         self.assertEqual(done.returncode, 0, done.stderr)
         lines = self.log.read_text().split("\n")[:-1]
-        self.assertEqual([line.split()[0] for line in lines], ["A", "B"] * 4)
+        # The warm-up, then pairs whose order turns each round.
+        self.assertEqual([line.split()[0] for line in lines], ["A", "B", "A", "B", "B", "A", "A", "B"])
         self.assertEqual({line.split()[1] for line in lines}, {str(self.input)})
         self.assertNotIn("must not reach", done.stdout)
         self.assertIn("median", done.stdout)
         self.assertIn("min", done.stdout)
         self.assertIn("max", done.stdout)
+        self.assertIn("peak", done.stdout)
+        self.assertRegex(done.stdout, r"machine load [0-9.]+ [0-9.]+ [0-9.]+ \(\d+ cores\) before")
 
-    def test_the_ratio_is_the_quotient_of_the_printed_medians(self):
+    def test_the_ratio_is_the_median_of_the_pairs(self):
         done = self.run_beside(self.side("fast", 0.05), self.side("slow", 0.3), runs=3, warmup=0)
         self.assertEqual(done.returncode, 0, done.stderr)
         lines = {line.split()[0]: line for line in done.stdout.splitlines()}
@@ -70,21 +75,39 @@ class BesideTiming(unittest.TestCase):
 
         ratio = float(lines["ratio"].split("=")[1].split()[0])
         expected = median_ms(lines["anchor"]) / median_ms(lines["ours"])
-        self.assertAlmostEqual(ratio, expected, delta=0.02 * expected)
-        self.assertIn("(medians)", lines["ratio"])
+        # Steady sides: the median of the per-pair ratios is close to the quotient of the medians.
+        self.assertAlmostEqual(ratio, expected, delta=0.1 * expected)
+        self.assertIn("(median of 3 pairs)", lines["ratio"])
 
     def test_a_failing_side_stops_the_comparison(self):
         done = self.run_beside(self.side("A", 0), f"{sys.executable} -c 'import sys; sys.exit(3)'")
         self.assertNotEqual(done.returncode, 0)
         self.assertIn("failed (3)", done.stderr)
 
+    def printer(self, name, text):
+        script = self.root / f"{name}.py"
+        script.write_text(f"import sys\nprint({text!r}.replace('INPUT', sys.argv[1]))\n")
+        return f"{sys.executable} {script} {{input}}"
+
+    def test_both_sides_must_print_the_same_numbers_when_asked(self):
+        # The input's path (which may hold digits) is no number of either side.
+        same = self.run_beside(self.printer("a", "12 34"), self.printer("b", "  12  34 INPUT"),
+                               runs=1, warmup=0, extra=["--same-numbers"])
+        self.assertEqual(same.returncode, 0, same.stderr)
+        self.assertIn("both print 12 34", same.stdout)
+        differ = self.run_beside(self.printer("c", "12"), self.printer("d", "13"),
+                                 runs=1, warmup=0, extra=["--same-numbers"])
+        self.assertNotEqual(differ.returncode, 0)
+        self.assertIn("different numbers", differ.stderr)
+
     def test_summary_is_median_fastest_and_slowest(self):
         self.assertEqual(beside.summary([3.0, 1.0, 2.0, 10.0, 2.5]), (2.5, 1.0, 10.0))
         order = []
         times = beside.alternate([["a"], ["b"], ["c"]], runs=2, warmup=1,
                                  run=lambda argv: order.append(argv[0]) or float(len(order)))
-        self.assertEqual(order, ["a", "b", "c"] * 3)
-        self.assertEqual(times, [[4.0, 7.0], [5.0, 8.0], [6.0, 9.0]])
+        self.assertEqual(order, ["a", "b", "c"] * 2 + ["c", "b", "a"])
+        self.assertEqual(times, [[4.0, 9.0], [5.0, 8.0], [6.0, 7.0]])
+        self.assertEqual(beside.pair_ratio([2.0, 6.0, 3.0], [1.0, 2.0, 2.0]), 2.0)
 
 
 if __name__ == "__main__":

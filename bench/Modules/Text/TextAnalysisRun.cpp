@@ -1,9 +1,10 @@
-// text_analysis_run diff-lines A B | diff-words A B | stats FILE | replace FILE
+// text_analysis_run diff-lines A B | diff-words A B | stats FILE | replace FILE | find FILE
 //
 // One job of the text analysis tools as a whole process: read the files as the tools do (UTF-8
 // into UTF-16 text), do the work and write what the outside program would (the changed lines of
 // the rendering, the counts, the replaced text).
 #include "Components/TextPatterns/ICURegularExpression.h"
+#include "Extensions/StringExtensions.h"
 #include "Modules/Text/Regex/RegexReplacementTemplate.h"
 #include "Modules/Text/TextCompare/TextCompareDiff.h"
 #include "Modules/Text/TextAnalysis/TextStatistics.h"
@@ -16,14 +17,19 @@
 
 namespace {
 
-QString readText(const char *path)
+// A file's text as the text inspector opens one (the fast decoder), or with Qt's decoder,
+// which the comparison tool's figures were measured with.
+enum class Decoder { inspector, qt };
+
+QString readText(const char *path, Decoder decoder = Decoder::qt)
 {
     QFile file(QString::fromLocal8Bit(path));
     if (!file.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "cannot read %s\n", path);
         std::exit(2);
     }
-    return QString::fromUtf8(file.readAll());
+    const QByteArray bytes = file.readAll();
+    return decoder == Decoder::inspector ? StringExtensions::decodeUtf8Replacing(bytes) : QString::fromUtf8(bytes);
 }
 
 // The time of the work alone, after the files are read, on standard error.
@@ -57,7 +63,7 @@ int diff(TextDiffResult::Mode mode, const char *a, const char *b)
 
 int stats(const char *path)
 {
-    const QString text = readText(path);
+    const QString text = readText(path, Decoder::inspector);
     QElapsedTimer work;
     work.start();
     const TextStats stats = TextStatistics::analyzeText(text, false);
@@ -69,7 +75,7 @@ int stats(const char *path)
 
 int replace(const char *path)
 {
-    const QString text = readText(path);
+    const QString text = readText(path, Decoder::inspector);
     QElapsedTimer work;
     work.start();
     const auto expression = ICURegularExpression::compile(QStringLiteral("\\d+"));
@@ -79,6 +85,19 @@ int replace(const char *path)
     const QByteArray bytes = out.toUtf8();
     std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
     return timedOut ? 1 : 0;
+}
+
+int find(const char *path)
+{
+    const QString text = readText(path, Decoder::inspector);
+    QElapsedTimer work;
+    work.start();
+    const auto expression = ICURegularExpression::compile(QStringLiteral("\\d+"));
+    qint64 count = 0;
+    const bool finished = expression->forEachMatch(text, 600000, [&](qsizetype, qsizetype, const auto &) { ++count; });
+    reportWork(work);
+    std::printf("%lld\n", static_cast<long long>(count));
+    return finished ? 0 : 1;
 }
 
 } // namespace
@@ -93,6 +112,8 @@ int main(int argc, char **argv)
         return stats(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "replace") == 0)
         return replace(argv[2]);
-    std::fprintf(stderr, "usage: text_analysis_run diff-lines A B | diff-words A B | stats FILE | replace FILE\n");
+    if (argc == 3 && std::strcmp(argv[1], "find") == 0)
+        return find(argv[2]);
+    std::fprintf(stderr, "usage: text_analysis_run diff-lines A B | diff-words A B | stats FILE | replace FILE | find FILE\n");
     return 2;
 }

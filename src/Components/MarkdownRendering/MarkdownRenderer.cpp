@@ -9,8 +9,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace {
+
 
 void appendPlainText(cmark_node *node, QString &out)
 {
@@ -29,6 +31,32 @@ void appendPlainText(cmark_node *node, QString &out)
             break;
         }
     }
+}
+
+// The identities of DOCUMENT's headings in document order. Headings are blocks, found only at
+// the top or inside block quotes, lists and items, so the walk never enters a paragraph's
+// inlines (the bulk of the nodes); it climbs by parent links, so deep nesting needs no stack.
+QStringList headingAnchorsOf(cmark_node *document)
+{
+    QStringList anchors;
+    cmark_node *node = cmark_node_first_child(document);
+    while (node) {
+        const cmark_node_type type = cmark_node_get_type(node);
+        if (type == CMARK_NODE_HEADING) {
+            QString text;
+            appendPlainText(node, text);
+            anchors << MarkdownRenderer::headingAnchor(text);
+        }
+        const bool container = type == CMARK_NODE_BLOCK_QUOTE || type == CMARK_NODE_LIST || type == CMARK_NODE_ITEM;
+        if (container && cmark_node_first_child(node)) {
+            node = cmark_node_first_child(node);
+            continue;
+        }
+        while (node != document && !cmark_node_next(node))
+            node = cmark_node_parent(node);
+        node = node == document ? nullptr : cmark_node_next(node);
+    }
+    return anchors;
 }
 
 QString escaped(const QString &text)
@@ -80,20 +108,18 @@ QString renderBody(const QString &markdown, QStringList *headingAnchors)
             cmark_parser_attach_syntax_extension(parser, extension);
     }
     const QByteArray bytes = markdown.toUtf8();
-    cmark_parser_feed(parser, bytes.constData(), std::size_t(bytes.size()));
-    cmark_node *document = cmark_parser_finish(parser);
-
-    QStringList anchors;
-    cmark_iter *iterator = cmark_iter_new(document);
-    for (cmark_event_type event; (event = cmark_iter_next(iterator)) != CMARK_EVENT_DONE;) {
-        cmark_node *node = cmark_iter_get_node(iterator);
-        if (event == CMARK_EVENT_ENTER && cmark_node_get_type(node) == CMARK_NODE_HEADING) {
-            QString text;
-            appendPlainText(node, text);
-            anchors << headingAnchor(text);
-        }
+    cmark_node *document = nullptr;
+    {
+        // cmark-gfm adds the extensions' special characters ("~" and the autolink triggers) to
+        // one table shared by every parser for the length of a parse, and takes them out at its
+        // end, so a parse on another thread would lose them midway: parses take turns.
+        static std::mutex parsing;
+        const std::lock_guard lock(parsing);
+        cmark_parser_feed(parser, bytes.constData(), std::size_t(bytes.size()));
+        document = cmark_parser_finish(parser);
     }
-    cmark_iter_free(iterator);
+
+    const QStringList anchors = headingAnchorsOf(document);
 
     // Raw HTML is left out (the safe default), so every heading tag below is one of ours, in
     // document order.

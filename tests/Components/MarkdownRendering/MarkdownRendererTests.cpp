@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 namespace {
 
 TEST(MarkdownRenderer, HeadingAnchorsAreTheLowerCasedPiecesOfTheText)
@@ -21,6 +24,54 @@ TEST(MarkdownRenderer, GivesEveryHeadingItsIdentity)
     EXPECT_EQ(anchors, (QStringList {"quantifiers", "anchors--"}));
     EXPECT_TRUE(html.contains("<h1 id=\"quantifiers\">Quantifiers</h1>"));
     EXPECT_TRUE(html.contains("<h3 id=\"anchors--\">"));
+}
+
+// Headings wherever a block may stand, in document order, and none from text that only looks
+// like one (inside code, a table or a paragraph's inlines).
+TEST(MarkdownRenderer, FindsHeadingsInEveryContainerInOrder)
+{
+    QStringList anchors;
+    const QString html = MarkdownRenderer::renderBody(
+        "# One\n\n- item\n\n  ## Two *em*\n\n  > ### Three\n\n1. > > #### Four\n\n"
+        "```\n# not\n```\n\n| a |\n|---|\n| # no |\n\npara # no\n\nFive\n====\n\n> last\n>\n> # Six\n",
+        &anchors);
+    EXPECT_EQ(anchors, (QStringList {"one", "two-em", "three", "four", "five", "six"}));
+    for (const char *id : {"one", "two-em", "three", "four", "five", "six"})
+        EXPECT_TRUE(html.contains(QStringLiteral("id=\"%1\"").arg(QLatin1String(id)))) << id;
+    const QString deep = QString(2000, u'>') + QStringLiteral(" # Deep\n");
+    anchors.clear();
+    MarkdownRenderer::renderBody(deep, &anchors);
+    EXPECT_EQ(anchors, (QStringList {"deep"}));
+}
+
+// Renders on several threads at once give what one thread gives: strikethrough and autolinks
+// are not lost to another thread's parse.
+TEST(MarkdownRenderer, RendersAtOnceOnSeveralThreadsAsOnOne)
+{
+    QStringList texts;
+    for (int i = 0; i < 4; ++i) {
+        QString text;
+        for (int row = 0; row < 400; ++row)
+            text += QStringLiteral("## Part %1 of %2\n\n| a | b |\n|---|---|\n| ~x~ | www.example.com/%3 |\n\n- [x] done *%1*\n\n")
+                        .arg(row)
+                        .arg(i)
+                        .arg(QString(row % 50, u'y'));
+        texts << text;
+    }
+    QStringList expected;
+    for (const QString &text : texts)
+        expected << MarkdownRenderer::renderBody(text);
+    std::vector<QString> results(std::size_t(texts.size()));
+    std::vector<std::thread> threads;
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        threads.emplace_back([&, i] {
+            for (int round = 0; round < 3; ++round)
+                results[std::size_t(i)] = MarkdownRenderer::renderBody(texts[i]);
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(results[std::size_t(i)], expected[i]) << i;
 }
 
 TEST(MarkdownRenderer, RendersTheGitHubExtensionsAndLeavesRawHTMLOut)

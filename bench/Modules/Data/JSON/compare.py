@@ -9,19 +9,25 @@ bench/support/BenchInput.h and bench/beside.py share ($BRINDLEX_BENCH_CACHE, def
 <temp>/brindlex-bench-data), made on first use.
 
 Every figure is a whole process, from start to exit, reading the file and writing its output to
-/dev/null, as bench/beside.py measures: our side is json_editor_run (the editor's own code: for
-pretty and minify, the Format and Minify of a text that came from a file, laid out from the
-file's UTF-8 bytes; for the others, the file decoded into the document's text, the operation,
-the result encoded and written),
+/dev/null, as bench/beside.py measures: our side is json_editor_run (the editor's own code),
 simdjson's is simdjson_run (load and DOM parse), jq's is jq itself. For each size the programs
-run in turn, round after round (A B C ... A B C ...), after a warm-up round; each figure is the
-median of its runs, with the fastest and slowest beside it.
+run in turn, round after round (A B C ..., then the other way round), after a warm-up round;
+each figure is the median of its runs, with the fastest and slowest beside it, and each ratio
+the median of the per-round ratios. The machine's load is printed with every size.
 
-  tree    json_editor_run parse  beside  simdjson_run, and jq empty
-  pretty  json_editor_run pretty beside  jq .
-  smart   json_editor_run smart  beside  jq .
-  minify  json_editor_run minify beside  jq -c .
-  pretty-text, minify-text  the same formatters on a typed or pasted text (UTF-16), beside jq
+Like for like: jq parses (and so validates) before it writes, and so do "tree" and
+"validate-pretty"; the editor's Format and Minify never validate (by design: they re-indent the
+text as it stands), so "pretty", "smart" and "minify" beside jq compare a re-indenter with a
+parse and write, and are shown only for what they are.
+
+  tree             json_editor_run parse (the file opened as the editor opens it, then the
+                   tree outline) beside simdjson_run, and jq empty
+  validate-pretty  json_editor_run validate-pretty (opened, tree parse, then the editor's
+                   Format of that text) beside jq .
+  pretty, minify   the editor's Format and Minify of a text from a file (its UTF-8 laid out,
+                   no validation) beside jq . and jq -c .
+  smart            the smart formatter (it parses) beside jq .
+  pretty-text, minify-text  the formatters of a typed or pasted text (UTF-16), beside jq
 """
 import argparse
 import sys
@@ -47,6 +53,7 @@ def main():
     ours, simdjson = str(folder / "json_editor_run"), str(folder / "simdjson_run")
     sides = {
         "tree": [ours, "parse"],
+        "validate-pretty": [ours, "validate-pretty"],
         "simdjson": [simdjson],
         "jq empty": ["jq", "empty"],
         "pretty": [ours, "pretty"],
@@ -57,21 +64,22 @@ def main():
         "minify-text": [ours, "minify-text"],
         "jq -c .": ["jq", "-c", "."],
     }
-    pairs = [("tree", "simdjson"), ("tree", "jq empty"), ("pretty", "jq ."), ("smart", "jq ."),
+    pairs = [("tree", "simdjson"), ("tree", "jq empty"), ("validate-pretty", "jq ."), ("smart", "jq ."),
+             ("pretty", "jq ."),
              ("pretty-text", "jq ."), ("minify", "jq -c ."), ("minify-text", "jq -c .")]
     for size in (int(s) for s in args.sizes.split(",")):
         path = beside.input_file(f"json:{size}")
         names = list(sides)
         times = beside.alternate([sides[n] + [str(path)] for n in names], args.runs, args.warmup)
         by_name = dict(zip(names, times))
-        print(f"{size} MB ({path}), {args.runs} runs each, alternated")
+        print(f"{size} MB ({path}), {args.runs} runs each, alternated; {beside.load()}")
         for name in names:
             print(f"  {name:<11} {beside.describe(by_name[name])}")
         for ours_name, anchor_name in pairs:
-            ratio = beside.summary(by_name[anchor_name])[0] / beside.summary(by_name[ours_name])[0]
+            ratio = beside.pair_ratio(by_name[anchor_name], by_name[ours_name])
             print(f"  {anchor_name} / {ours_name} = {ratio:.2f}")
-    print("goals at 100 MB: pretty and minify >= 10x faster than jq; tree parse within 1.5x "
-          "simdjson (simdjson / tree >= 0.67)")
+    print("goals at 100 MB: validate-pretty >= 10x faster than jq . (jq . / validate-pretty >= 10); "
+          "tree >= 5x faster than jq empty; tree within 1.5x simdjson (simdjson / tree >= 0.67)")
 
 
 if __name__ == "__main__":

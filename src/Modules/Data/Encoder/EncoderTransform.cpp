@@ -5,8 +5,13 @@
 
 #include <QByteArray>
 #include <QStringDecoder>
+#include <QStringEncoder>
 
+#include <cstring>
 #include <string_view>
+#include <vector>
+
+#include <simdjson.h>
 
 namespace {
 
@@ -32,6 +37,20 @@ std::optional<QString> strictUtf8(const QByteArray &bytes)
     if (decoder.hasError())
         return std::nullopt;
     return text;
+}
+
+constexpr QByteArrayView kUtf8ByteOrderMark("\xEF\xBB\xBF");
+
+// TEXT as QString::fromUtf8 and a strict decoder read it: a leading byte order mark is not
+// part of the text.
+QByteArrayView withoutByteOrderMark(QByteArrayView text)
+{
+    return text.startsWith(kUtf8ByteOrderMark) ? text.sliced(kUtf8ByteOrderMark.size()) : text;
+}
+
+bool isValidUtf8(QByteArrayView text)
+{
+    return simdjson::validate_utf8(text.data(), std::size_t(text.size()));
 }
 
 // Which ASCII characters stay as they are in a query component.
@@ -111,7 +130,27 @@ std::optional<QString> base64Encode(const QString &text)
 {
     if (hasLoneSurrogate(text))
         return std::nullopt;
-    return Base64::encode(text.toUtf8());
+    // The text's UTF-8 made a part at a time and each part's Base64 written straight into the
+    // result, so a large text's whole UTF-8 is never held beside the text and the result.
+    qsizetype utf8Size = 0;
+    for (const QChar c : text)
+        utf8Size += c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 || c.isSurrogate() ? 2 : 3;
+    QString out((utf8Size + 2) / 3 * 4, Qt::Uninitialized);
+    auto *o = reinterpret_cast<char16_t *>(out.data());
+    QStringEncoder encoder(QStringEncoder::Utf8); // keeps a pair cut between two parts
+    constexpr qsizetype partUnits = 64 * 1024;
+    std::vector<char> buffer(std::size_t(encoder.requiredSpace(partUnits)) + 8);
+    qsizetype carried = 0; // bytes of the previous part beyond its last whole three
+    for (qsizetype at = 0; at < text.size(); at += partUnits) {
+        const QStringView part = QStringView(text).mid(at, partUnits);
+        const qsizetype filled = encoder.appendToBuffer(buffer.data() + carried, part) - buffer.data();
+        const bool last = at + partUnits >= text.size();
+        const qsizetype whole = last ? filled : filled / 3 * 3;
+        o += Base64::encodeInto(QByteArrayView(buffer.data(), whole), o);
+        carried = filled - whole;
+        std::memmove(buffer.data(), buffer.data() + whole, std::size_t(carried));
+    }
+    return out;
 }
 
 std::optional<QString> base64Decode(const QString &text)
@@ -250,6 +289,38 @@ EncoderTransformResult transform(const QString &input, EncoderFormat format, Enc
     case EncoderFormat::html: break;
     }
     return {mode == EncoderMode::encode ? htmlEncode(input) : htmlDecode(input), std::nullopt};
+}
+
+EncoderTransformUtf8Result transformUtf8(QByteArrayView input, EncoderFormat format, EncoderMode mode)
+{
+    if (format == EncoderFormat::base64 && mode == EncoderMode::decode) {
+        // Any byte outside the ASCII alphabet fails, as its character would in a QString.
+        std::optional<QByteArray> bytes = Base64::decodeStrict(withoutByteOrderMark(input));
+        if (!bytes || !isValidUtf8(*bytes))
+            return {QByteArray(), EncoderTransformError::invalidBase64String};
+        if (bytes->startsWith(kUtf8ByteOrderMark))
+            bytes->remove(0, kUtf8ByteOrderMark.size());
+        return {std::move(*bytes), std::nullopt};
+    }
+    if (format == EncoderFormat::base64 && isValidUtf8(input))
+        return {Base64::encodeToAscii(withoutByteOrderMark(input)), std::nullopt};
+    // Malformed UTF-8 (read with replacement characters) and the other formats go the UTF-16
+    // way.
+    EncoderTransformResult result = transform(QString::fromUtf8(input), format, mode);
+    return {result.output.toUtf8(), result.error};
+}
+
+std::optional<EncoderTransformError> transformUtf8(QByteArrayView input, EncoderFormat format, EncoderMode mode,
+                                                   const std::function<void(QByteArrayView)> &write)
+{
+    if (format == EncoderFormat::base64 && mode == EncoderMode::encode && isValidUtf8(input)) {
+        Base64::encodeToAscii(withoutByteOrderMark(input), write);
+        return std::nullopt;
+    }
+    const EncoderTransformUtf8Result result = transformUtf8(input, format, mode);
+    if (result.succeeded() && !result.output.isEmpty())
+        write(result.output);
+    return result.error;
 }
 
 } // namespace EncoderTransform

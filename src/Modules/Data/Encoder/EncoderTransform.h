@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 // What kind of encoding the encoder applies. The raw values are stored in the user defaults.
@@ -44,6 +47,14 @@ struct EncoderTransformResult
     [[nodiscard]] bool succeeded() const { return !error.has_value(); }
 };
 
+// The same for text that arrives and leaves as UTF-8 (a file, standard input, an argument).
+struct EncoderTransformUtf8Result
+{
+    QByteArray output;
+    std::optional<EncoderTransformError> error;
+    [[nodiscard]] bool succeeded() const { return !error.has_value(); }
+};
+
 // Base64 (RFC 4648, strict, one line), URL percent-encoding of a query component (RFC 3986)
 // and the five HTML entities, each way, over the text's UTF-8 bytes. No trimming and no line
 // handling: what the user typed is what is transformed. Stateless; any thread. The encoder
@@ -52,6 +63,16 @@ namespace EncoderTransform {
 
 [[nodiscard]] EncoderTransformResult transform(const QString &input, EncoderFormat format,
                                                EncoderMode mode);
+// What transform gives for QString::fromUtf8(INPUT), as UTF-8, without holding the text as
+// UTF-16 on the way: Base64 of a large text needs only the input and the output in memory.
+[[nodiscard]] EncoderTransformUtf8Result transformUtf8(QByteArrayView input, EncoderFormat format,
+                                                       EncoderMode mode);
+// The same result handed to WRITE a part at a time, for a caller that prints it: a Base64
+// encoding is then never held whole, so only the input is in memory. Nothing is written when
+// the transformation fails; the error, if any.
+[[nodiscard]] std::optional<EncoderTransformError> transformUtf8(QByteArrayView input, EncoderFormat format,
+                                                                 EncoderMode mode,
+                                                                 const std::function<void(QByteArrayView)> &write);
 
 [[nodiscard]] std::optional<QString> base64Encode(const QString &text);
 // Standard alphabet, "=" padding to a multiple of four, nothing else; the bytes must be UTF-8.

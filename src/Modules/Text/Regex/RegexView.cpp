@@ -108,6 +108,11 @@ RegexView::RegexView(const QString &windowID, const AppEnvironment *environment,
     tabRow->setContentsMargins(6, 4, 6, 4);
     tabRow->addWidget(m_tabs);
     tabRow->addStretch(1);
+    m_stopped = new QLabel(resultPane);
+    m_stopped->setObjectName(QStringLiteral("regexStoppedNotice"));
+    m_stopped->setForegroundRole(QPalette::PlaceholderText);
+    m_stopped->hide();
+    tabRow->addWidget(m_stopped);
     resultLayout->addLayout(tabRow);
     resultLayout->addWidget(divider(resultPane));
     m_tabPages = new QStackedWidget(resultPane);
@@ -265,6 +270,9 @@ void RegexView::refreshResults()
     const RegexViewModel::Evaluation &evaluation = m_model->evaluation();
     m_replaceOutput->setText(evaluation.isValid ? evaluation.replacement : m_model->testData());
     m_listOutput->setText(m_model->errorMessage() ? QString() : evaluation.listText);
+    const QString stopped = m_model->stoppedNotice();
+    m_stopped->setText(stopped);
+    m_stopped->setVisible(!stopped.isEmpty());
 }
 
 void RegexView::showEvent(QShowEvent *event)

@@ -7,6 +7,7 @@
 class CodeEditorView;
 class DynamicSplitView;
 class FastTextView;
+class QLabel;
 class QLineEdit;
 class QStackedWidget;
 class TabPicker;
@@ -28,6 +29,7 @@ public:
     [[nodiscard]] FastTextView *replaceOutput() const { return m_replaceOutput; }
     [[nodiscard]] FastTextView *listOutput() const { return m_listOutput; }
     [[nodiscard]] QLineEdit *replaceField() const { return m_replaceField; }
+    [[nodiscard]] QLabel *stoppedNotice() const { return m_stopped; }
     [[nodiscard]] bool isDarkAppearance() const;
 
     [[nodiscard]] bool isOnScreen() const override { return isVisible(); }
@@ -52,6 +54,7 @@ private:
     TabPicker *m_tabs = nullptr;
     QStackedWidget *m_tabPages = nullptr;
     QLineEdit *m_replaceField = nullptr;
+    QLabel *m_stopped = nullptr;
     QWidget *m_replacePage = nullptr;
     FastTextView *m_replaceOutput = nullptr;
     FastTextView *m_listOutput = nullptr;

@@ -311,6 +311,14 @@ RegexViewModel::Evaluation RegexViewModel::evaluate(const QString &pattern, unsi
     return result;
 }
 
+QString RegexViewModel::stoppedNotice() const
+{
+    if (!m_evaluation.timedOut)
+        return {};
+    return QStringLiteral("Stopped after %1 s: the pattern took too long on this text")
+        .arg(QString::number(double(kTimeLimitMs) / 1000.0));
+}
+
 void RegexViewModel::scheduleEvaluation()
 {
     ++m_generation;

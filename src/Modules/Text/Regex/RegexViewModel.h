@@ -99,6 +99,9 @@ public:
     [[nodiscard]] const Evaluation &evaluation() const { return m_evaluation; }
     [[nodiscard]] const QList<RegexMatch> &matches() const;
     [[nodiscard]] bool isEvaluating() const { return m_running; }
+    // What the screen says while the latest evaluation was stopped at its time limit, so a
+    // search that gave up is not taken for one that found nothing; empty otherwise.
+    [[nodiscard]] QString stoppedNotice() const;
     // The test-data highlights for the window's appearance.
     [[nodiscard]] QList<HighlightedRange> highlightList(bool isDark) const;
 

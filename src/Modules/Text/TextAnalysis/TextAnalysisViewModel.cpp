@@ -3,6 +3,7 @@
 #include "Modules/Text/TextAnalysis/TokenizerSettingsModel.h"
 
 #include "Extensions/NotificationNames.h"
+#include "Extensions/StringExtensions.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/UserDefaults.h"
 #include "Services/KeychainStore.h"
@@ -232,11 +233,9 @@ bool TextInspectorViewModel::loadFile(const QString &path, const std::optional<Q
     }
     if (!bookmark)
         bookmark = bookmarkData;
-    QByteArray content = *bytes;
-    const bool hasBOM = content.startsWith("\xEF\xBB\xBF");
-    if (hasBOM)
-        content.remove(0, 3);
-    const QString text = QString::fromUtf8(content);
+    const bool hasBOM = bytes->startsWith("\xEF\xBB\xBF");
+    // Decoded once, with the fast decoder, and without a copy of the bytes.
+    const QString text = StringExtensions::decodeUtf8Replacing(QByteArrayView(*bytes).sliced(hasBOM ? 3 : 0));
     m_fileHasBOM = hasBOM;
     if (text != input()) {
         m_defaults.setString(key(".input"), text);

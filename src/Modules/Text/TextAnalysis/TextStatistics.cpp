@@ -4,6 +4,7 @@
 #include <unicode/uscript.h>
 
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <mutex>
 
@@ -70,26 +71,59 @@ Properties lookUp(char32_t c)
             bool(u_isUWhiteSpace(UChar32(c))), conjunctOf(c, gcb)};
 }
 
-// The Basic Multilingual Plane's properties, packed, made once.
-const std::array<quint16, 65536> &bmpTable()
+bool isBlankUnit(char16_t c);
+
+enum PackedBits : quint16 { gcbBits = 0x1F, pictographicBit = 0x20, whiteSpaceBit = 0x40, blankBit = 0x80,
+                           conjunctBits = 0x300, surrogateBit = 0x400 };
+
+// The properties of the Basic Multilingual Plane and the next (where the emoji are), packed,
+// each block of 256 characters looked up on first use: a text meets few blocks, and the whole
+// of both costs a tenth of a second or more of ICU.
+class BmpTable
 {
-    static std::array<quint16, 65536> table;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        for (char32_t c = 0; c < 65536; ++c) {
+public:
+    static constexpr char32_t size = 0x20000;
+    quint16 operator[](char32_t c) const
+    {
+        const unsigned block = c >> 8;
+        if (!m_ready[block].load(std::memory_order_acquire))
+            fill(block);
+        return m_values[c];
+    }
+
+private:
+    void fill(unsigned block) const
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_ready[block].load(std::memory_order_relaxed))
+            return;
+        for (char32_t c = block << 8; c < (block + 1) << 8; ++c) {
             const Properties p = lookUp(c);
-            table[c] = quint16(p.gcb | (p.extendedPictographic ? 0x20 : 0) | (p.whiteSpace ? 0x40 : 0)
-                               | (p.conjunct << 8));
+            m_values[c] = quint16(p.gcb | (p.extendedPictographic ? pictographicBit : 0)
+                                  | (p.whiteSpace ? whiteSpaceBit : 0)
+                                  | (c < 65536 && isBlankUnit(char16_t(c)) ? blankBit : 0)
+                                  | (p.conjunct << 8) | ((c & 0xF800) == 0xD800 ? surrogateBit : 0));
         }
-    });
+        m_ready[block].store(true, std::memory_order_release);
+    }
+
+    mutable std::array<quint16, size> m_values {};
+    mutable std::array<std::atomic<bool>, size / 256> m_ready {};
+    mutable std::mutex m_mutex;
+};
+
+const BmpTable &bmpTable()
+{
+    static const BmpTable table;
     return table;
 }
 
-Properties propertiesOf(char32_t c, const std::array<quint16, 65536> &table)
+Properties propertiesOf(char32_t c, const BmpTable &table)
 {
-    if (c < 65536) {
+    if (c < BmpTable::size) {
         const quint16 packed = table[c];
-        return {Gcb(packed & 0x1F), (packed & 0x20) != 0, (packed & 0x40) != 0, Conjunct(packed >> 8)};
+        return {Gcb(packed & gcbBits), (packed & pictographicBit) != 0, (packed & whiteSpaceBit) != 0,
+                Conjunct((packed & conjunctBits) >> 8)};
     }
     return lookUp(c);
 }
@@ -130,7 +164,7 @@ public:
 
     // A character after a prepended mark joins it, so the ASCII fast path steps aside.
     [[nodiscard]] bool previousIsPrepend() const { return m_started && m_previous == prepend; }
-    // The state after a run of ASCII characters ending with LAST.
+    // The state after a run of plain characters ending with LAST.
     void continueAfterASCII(char16_t last)
     {
         m_started = true;
@@ -190,6 +224,22 @@ bool isBlankUnit(char16_t c)
     return c == 0x85 || c == 0x2028 || c == 0x2029 || u_charType(c) == U_SPACE_SEPARATOR;
 }
 
+// isBlankUnit from the table, where ICU was asked once per character.
+bool isBlankUnit(char16_t c, const BmpTable &table)
+{
+    if (c < 0x80)
+        return c == ' ' || (c >= 0x09 && c <= 0x0D);
+    return (table[c] & blankBit) != 0;
+}
+
+// Whether a cluster starts before C (unless a prepended mark came before) and the rules need
+// nothing of it: no class of its own, no emoji, no conjunct, not half of a pair.
+constexpr quint16 notPlainBits = gcbBits | pictographicBit | conjunctBits | surrogateBit;
+bool isPlainUnit(char16_t c, const BmpTable &table)
+{
+    return c < 0x80 || (table[c] & notPlainBits) == 0;
+}
+
 bool isTerminator(char16_t c)
 {
     return c == '.' || c == '!' || c == '?';
@@ -244,6 +294,8 @@ TextStats analyze(QStringView text, bool hasBOM)
     const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
 
     ClusterRules rules;
+    // Counted in locals, which the compiler keeps in registers (the result is written once).
+    qint64 wordCount = 0, charCount = 0, sentenceCount = 0, paragraphCount = 0, asciiBytes = 0;
     qint64 lineBreaks = 0;
     qint64 utf8 = 0;
     bool ascii = true;
@@ -262,10 +314,10 @@ TextStats analyze(QStringView text, bool hasBOM)
     const auto closeCluster = [&](qsizetype end) {
         if (end == clusterStart)
             return;
-        stats.asciiBytes += clusterIsASCII ? end - clusterStart : 1;
+        asciiBytes += clusterIsASCII ? end - clusterStart : 1;
         if (end - clusterStart == 1 && isTerminator(units[clusterStart])) {
             if (sentenceHasText)
-                ++stats.sentenceCount;
+                ++sentenceCount;
             sentenceHasText = false;
         } else if (!clusterIsBlank) {
             sentenceHasText = true;
@@ -276,47 +328,67 @@ TextStats analyze(QStringView text, bool hasBOM)
         clusterStart = at;
         clusterIsASCII = true;
         clusterIsBlank = true;
-        ++stats.charCount;
+        ++charCount;
         if (!whiteSpace && previousClusterWasWhiteSpace)
-            ++stats.wordCount;
+            ++wordCount;
         previousClusterWasWhiteSpace = whiteSpace;
+    };
+
+    // A line break of U+000A to U+000D at AT.
+    const auto countAsciiBreak = [&](qsizetype at) {
+        ++lineBreaks;
+        if (units[at] == '\r') {
+            sawCR = true;
+            if (at + 1 < size && units[at + 1] == '\n')
+                sawCRLF = true;
+        }
     };
 
     char16_t previousUnit = 0;
     for (qsizetype i = 0; i < size;) {
         const char16_t unit = units[i];
-        if (FastPath && unit < 0x80 && !rules.previousIsPrepend()) {
-            // A run of ASCII: every character is a cluster of its own, except a line feed
-            // after a carriage return, which joins it.
+        if (FastPath && !rules.previousIsPrepend() && isPlainUnit(unit, table)) {
+            // A run of plain characters (ASCII, and letters, digits, marks of punctuation and
+            // spaces that no break rule looks at): every character is a cluster of its own,
+            // except a line feed after a carriage return, which joins it.
             qsizetype j = i;
-            for (; j < size && units[j] < 0x80; ++j) {
+            for (; j < size; ++j) {
                 const char16_t u = units[j];
-                const quint8 kind = kAscii[u];
+                bool space = false;
+                bool blank = false;
+                if (u < 0x80) {
+                    const quint8 kind = kAscii[u];
+                    space = blank = (kind & asciiSpace) != 0;
+                    if (kind & asciiLineBreak)
+                        countAsciiBreak(j);
+                    ++utf8;
+                } else {
+                    const quint16 packed = table[u];
+                    if (packed & notPlainBits)
+                        break;
+                    space = (packed & whiteSpaceBit) != 0;
+                    blank = (packed & blankBit) != 0;
+                    utf8 += u < 0x800 ? 2 : 3;
+                    ascii = false;
+                }
                 if (u == '\n') {
                     if (++lineFeeds == 2) {
                         if (paragraphHasText)
-                            ++stats.paragraphCount;
+                            ++paragraphCount;
                         paragraphHasText = false;
                     }
                 } else {
                     lineFeeds = 0;
-                    if (!(kind & asciiSpace))
+                    if (!blank)
                         paragraphHasText = true;
                 }
                 if (!(u == '\n' && previousUnit == '\r')) {
-                    openCluster(j, (kind & asciiSpace) != 0);
-                    clusterIsBlank = (kind & asciiSpace) != 0;
-                }
-                if (kind & asciiLineBreak)
-                    ++lineBreaks;
-                if (u == '\r') {
-                    sawCR = true;
-                    if (j + 1 < size && units[j + 1] == '\n')
-                        sawCRLF = true;
+                    openCluster(j, space);
+                    clusterIsBlank = blank;
+                    clusterIsASCII = u < 0x80;
                 }
                 previousUnit = u;
             }
-            utf8 += j - i;
             rules.continueAfterASCII(previousUnit);
             i = j;
             continue;
@@ -326,12 +398,12 @@ TextStats analyze(QStringView text, bool hasBOM)
         if (unit == '\n') {
             if (++lineFeeds == 2) {
                 if (paragraphHasText)
-                    ++stats.paragraphCount;
+                    ++paragraphCount;
                 paragraphHasText = false;
             }
         } else {
             lineFeeds = 0;
-            if (!isBlankUnit(unit))
+            if (!isBlankUnit(unit, table))
                 paragraphHasText = true;
         }
         if (unit < 0x80) {
@@ -352,12 +424,7 @@ TextStats analyze(QStringView text, bool hasBOM)
             if (!space)
                 clusterIsBlank = false;
             if (unit >= 0x0A && unit <= 0x0D)
-                ++lineBreaks;
-            if (unit == '\r') {
-                sawCR = true;
-                if (i + 1 < size && units[i + 1] == '\n')
-                    sawCRLF = true;
-            }
+                countAsciiBreak(i);
             ++utf8;
             ++i;
             continue;
@@ -376,7 +443,7 @@ TextStats analyze(QStringView text, bool hasBOM)
         if (rules.startsCluster(properties))
             openCluster(i, properties.whiteSpace);
         clusterIsASCII = false;
-        if (width == 2 || !isBlankUnit(unit))
+        if (width == 2 || !isBlankUnit(unit, table))
             clusterIsBlank = false;
         if (isLineBreakUnit(unit))
             ++lineBreaks;
@@ -384,10 +451,15 @@ TextStats analyze(QStringView text, bool hasBOM)
     }
     closeCluster(size);
     if (sentenceHasText)
-        ++stats.sentenceCount;
+        ++sentenceCount;
     if (paragraphHasText)
-        ++stats.paragraphCount;
+        ++paragraphCount;
 
+    stats.wordCount = wordCount;
+    stats.charCount = charCount;
+    stats.sentenceCount = sentenceCount;
+    stats.paragraphCount = paragraphCount;
+    stats.asciiBytes = asciiBytes;
     stats.lineCount = lineBreaks + 1;
     stats.utf8Bytes = utf8;
     stats.utf16Bytes = 2 * qint64(size);

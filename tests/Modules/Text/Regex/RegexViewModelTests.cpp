@@ -137,6 +137,21 @@ TEST(RegexEvaluation, ARunawayPatternStopsWithinItsTimeLimit)
     EXPECT_EQ(result.replacement, text);
 }
 
+// A search stopped at its time limit must not read as one that found nothing.
+TEST_F(RegexViewModelTest, AStoppedSearchSaysSoUntilOneFinishes)
+{
+    RegexViewModel model(window, &host, defaults);
+    model.setTestData(QString(40, u'a') + u'!');
+    model.setPattern(QStringLiteral("(a+)+$"));
+    waitForEvaluation(model);
+    ASSERT_TRUE(model.evaluation().timedOut);
+    EXPECT_EQ(model.stoppedNotice(), "Stopped after 1 s: the pattern took too long on this text");
+    model.setPattern(QStringLiteral("a+"));
+    waitForEvaluation(model);
+    EXPECT_EQ(model.stoppedNotice(), "");
+    EXPECT_EQ(model.matches().size(), 1);
+}
+
 TEST(RegexEvaluation, TheLiteralOptionTakesThePatternAsText)
 {
     const auto result = RegexViewModel::evaluate(QStringLiteral("a.b"), ICURegularExpression::IgnoreMetacharacters,

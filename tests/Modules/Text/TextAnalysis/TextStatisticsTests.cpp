@@ -144,7 +144,8 @@ TEST(TextStatistics, ClustersAreThoseOfICUsBreakIterator)
 TEST(TextStatistics, TheASCIIFastPathCountsAsTheCharacterByCharacterPath)
 {
     const QList<char32_t> alphabet {'a', 'Z', ' ', '\t', '\r', '\n', '\v', '.', '!', '?', 0x0600,
-                                    0x0301, 0x00A0, 0x2028, 0x1F44D, 0x0915, 0x094D, 0x0085};
+                                    0x0301, 0x00A0, 0x2028, 0x1F44D, 0x0915, 0x094D, 0x0085,
+                                    0x00E9, 0x0434, 0x6771, 0x3000, 0x1F3FD, 0x200D, 0x2764};
     std::mt19937 random(23);
     for (int round = 0; round < 20000; ++round) {
         QString text;

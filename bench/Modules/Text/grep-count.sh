@@ -1,0 +1,2 @@
+#!/bin/sh
+grep -o -P '\d+' "$1" | wc -l
