@@ -6,7 +6,7 @@
 #include "App/ServiceReviewSubmitter.h"
 #include "App/SoftwareUpdater.h"
 #include "App/StatusBarController.h"
-#include "Components/ModuleSwitcherView.h"
+#include "Navigation/ModuleSwitcherView.h"
 #include "Components/ShellStyle.h"
 #include "Extensions/FileManagerStorage.h"
 #include "Extensions/FocusedValues.h"

@@ -2,7 +2,7 @@
 
 #include "Platform/AtomicFile.h"
 #include "Platform/StorageLocations.h"
-#include "Workspaces/WindowIdentifier.h"
+#include "Registry/WindowIdentifier.h"
 
 #include <QDir>
 #include <QFile>

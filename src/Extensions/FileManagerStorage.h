@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Workspaces/WorkspaceStateFile.h"
+#include "Registry/WorkspaceStateFile.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Modules/Module.h"
+#include "Registry/Module.h"
 
 #include <QObject>
 #include <QSet>

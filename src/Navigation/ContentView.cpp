@@ -1,11 +1,11 @@
 #include "Navigation/ContentView.h"
 
+#include "Navigation/ModuleUsage.h"
 #include "Components/IconButton.h"
-#include "Components/ModuleSwitcherView.h"
+#include "Navigation/ModuleSwitcherView.h"
 #include "Components/ShellIcons.h"
 #include "Extensions/NotificationNames.h"
 #include "Extensions/SystemColors.h"
-#include "Modules/Graphics/ColorTools/ColorInspectorState.h"
 #include "Navigation/AppEnvironment.h"
 #include "Navigation/ModuleSelection.h"
 #include "Navigation/ModuleView.h"
@@ -341,7 +341,7 @@ void ContentView::setInspectorPresented(bool presented)
     // Saved only for the tool selected now: switching tools never overwrites the state of the
     // tool being left.
     if (selectedModule().hasInspector())
-        selectedModule().saveInspectorState(presented);
+        ModuleUsage::saveInspectorState(selectedModule(), presented);
     updateInspector();
 }
 
@@ -391,13 +391,9 @@ void ContentView::updateInspector()
 
 void ContentView::selectedModuleChanged(Module module)
 {
-    // The palette panel starts on the first palette each time the inspector is chosen; the
-    // palette store itself is one for the whole application, so nothing needs reloading.
-    if (module == Module::colorInspector)
-        ColorInspectorState::shared().setSelectedPaletteId({});
-    m_isInspectorPresented = module.hasInspector() ? module.getSavedInspectorState() : false;
+    m_isInspectorPresented = module.hasInspector() ? ModuleUsage::getSavedInspectorState(module) : false;
     updateInspector();
-    module.recordLastAccess();
+    ModuleUsage::recordLastAccess(module);
     updateTitle();
     FocusedValues::shared().sceneValuesChanged(this);
 }
@@ -487,7 +483,7 @@ void ContentView::showEvent(QShowEvent *event)
     m_appeared = true;
     applyInitialWindowID();
     refreshWorkspaceName();
-    selectedModule().recordLastAccess();
+    ModuleUsage::recordLastAccess(selectedModule());
     // A desktop without a window manager may never activate the window; it still needs its
     // identity before its tools store anything.
     sceneBecameActive();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Extensions/FocusedValues.h"
-#include "Modules/Module.h"
+#include "Registry/Module.h"
 
 #include <QMainWindow>
 #include <QPointer>

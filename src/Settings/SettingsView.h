@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Settings/AppearanceMode.h"
+#include "Theme/AppearanceMode.h"
 
 #include <QDialog>
 #include <QIcon>

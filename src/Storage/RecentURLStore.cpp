@@ -4,7 +4,7 @@
 #include "Platform/SerialQueue.h"
 #include "Extensions/FileManagerStorage.h"
 #include "Storage/StorageJSON.h"
-#include "Workspaces/WindowIdentifier.h"
+#include "Registry/WindowIdentifier.h"
 
 #include <QDebug>
 #include <QDir>

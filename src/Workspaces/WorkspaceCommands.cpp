@@ -1,7 +1,7 @@
 #include "Workspaces/WorkspaceCommands.h"
 
 #include "Platform/UserDefaults.h"
-#include "Workspaces/WindowIdentifier.h"
+#include "Registry/WindowIdentifier.h"
 #include "Workspaces/WorkspaceMenuHost.h"
 #include "Workspaces/WorkspaceRepository.h"
 #include "Workspaces/WorkspaceWindowRegistry.h"

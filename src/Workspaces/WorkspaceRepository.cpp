@@ -5,7 +5,7 @@
 #include "Platform/NotificationCenter.h"
 #include "Platform/UserDefaults.h"
 #include "Storage/StorageJSON.h"
-#include "Workspaces/WindowIdentifier.h"
+#include "Registry/WindowIdentifier.h"
 
 #include <QFile>
 #include <QFileInfo>

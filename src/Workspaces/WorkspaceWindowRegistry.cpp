@@ -1,6 +1,6 @@
 #include "Workspaces/WorkspaceWindowRegistry.h"
 
-#include "Workspaces/WindowIdentifier.h"
+#include "Registry/WindowIdentifier.h"
 
 WorkspaceWindowRegistry &WorkspaceWindowRegistry::shared()
 {

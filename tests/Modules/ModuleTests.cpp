@@ -1,4 +1,5 @@
-#include "Modules/Module.h"
+#include "Registry/Module.h"
+#include "Navigation/ModuleUsage.h"
 #include "Platform/UserDefaults.h"
 
 #include <QDateTime>
@@ -192,30 +193,30 @@ TEST(Module, TravelsInsideAVariant)
 TEST_F(ModuleDefaults, LastAccessIsKeyedByTheTitleAndSkipsTheDashboard)
 {
     UserDefaults &defaults = UserDefaults::standard();
-    Module(Module::dashboard).recordLastAccess();
+    ModuleUsage::recordLastAccess(Module(Module::dashboard));
     EXPECT_TRUE(defaults.allKeys().isEmpty());
-    EXPECT_FALSE(Module(Module::dashboard).lastAccessTime());
+    EXPECT_FALSE(ModuleUsage::lastAccessTime(Module(Module::dashboard)));
 
     const double before = static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
-    Module(Module::encoder).recordLastAccess();
+    ModuleUsage::recordLastAccess(Module(Module::encoder));
     EXPECT_EQ(defaults.allKeys(),
               QStringList {QStringLiteral("module.lastAccess.Encoder & Decoder")});
     const auto stored = defaults.object(QStringLiteral("module.lastAccess.Encoder & Decoder"));
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->typeId(), QMetaType::Double);
-    const auto time = Module(Module::encoder).lastAccessTime();
+    const auto time = ModuleUsage::lastAccessTime(Module(Module::encoder));
     ASSERT_TRUE(time);
     EXPECT_GE(*time, before - 0.001);
     EXPECT_LT(*time, before + 60);
-    EXPECT_FALSE(Module(Module::json).lastAccessTime());
+    EXPECT_FALSE(ModuleUsage::lastAccessTime(Module(Module::json)));
 }
 
 TEST_F(ModuleDefaults, InspectorStateDefaultsToHidden)
 {
-    EXPECT_FALSE(Module(Module::regex).getSavedInspectorState());
-    Module(Module::regex).saveInspectorState(true);
-    EXPECT_TRUE(Module(Module::regex).getSavedInspectorState());
+    EXPECT_FALSE(ModuleUsage::getSavedInspectorState(Module(Module::regex)));
+    ModuleUsage::saveInspectorState(Module(Module::regex), true);
+    EXPECT_TRUE(ModuleUsage::getSavedInspectorState(Module(Module::regex)));
     EXPECT_TRUE(
         UserDefaults::standard().boolValue(QStringLiteral("inspector.visible.Regex Tester")));
-    EXPECT_FALSE(Module(Module::colorInspector).getSavedInspectorState());
+    EXPECT_FALSE(ModuleUsage::getSavedInspectorState(Module(Module::colorInspector)));
 }

@@ -1,4 +1,5 @@
-#include "Components/ModuleSwitcherView.h"
+#include "Navigation/ModuleSwitcherView.h"
+#include "Navigation/ModuleUsage.h"
 #include "Extensions/FocusedValues.h"
 #include "Extensions/NotificationNames.h"
 #include "Navigation/ContentView.h"
@@ -213,10 +214,10 @@ TEST_F(ContentViewTest, InspectorStateBelongsToTheToolThatHasOne)
 TEST_F(ContentViewTest, RecordsLastAccessWhenTheToolChanges)
 {
     ContentView *window = openWindow();
-    EXPECT_FALSE(Module(Module::dashboard).lastAccessTime());
+    EXPECT_FALSE(ModuleUsage::lastAccessTime(Module(Module::dashboard)));
     window->setSelectedModule(Module::whois);
-    EXPECT_TRUE(Module(Module::whois).lastAccessTime());
-    EXPECT_FALSE(Module(Module::dashboard).lastAccessTime());
+    EXPECT_TRUE(ModuleUsage::lastAccessTime(Module(Module::whois)));
+    EXPECT_FALSE(ModuleUsage::lastAccessTime(Module(Module::dashboard)));
 }
 
 // A tool chosen in the sidebar or opened by a link takes the keyboard into its main input, so

@@ -2,7 +2,7 @@
 
 #include "Components/TextPatterns/ICURegularExpression.h"
 #include "Extensions/NotificationNames.h"
-#include "Modules/Module.h"
+#include "Registry/Module.h"
 #include "Platform/NotificationCenter.h"
 
 #include <QDebug>

@@ -404,5 +404,9 @@ void ColorInspectorView::activateWindow()
 
 BRINDLEX_REGISTER_TOOL_VIEW(Module::colorInspector,
                             [](const ToolViewArguments &arguments, QWidget *parent) -> QWidget * {
+                                // The palette panel starts on the first palette each time the
+                                // inspector is chosen; the store itself is one for the whole
+                                // application, so nothing needs reloading.
+                                ColorInspectorState::shared().setSelectedPaletteId({});
                                 return new ColorInspectorView(arguments.environment, parent);
                             })

@@ -1,4 +1,4 @@
-#include "Workspaces/WindowIdentifier.h"
+#include "Registry/WindowIdentifier.h"
 
 #include <QUuid>
 

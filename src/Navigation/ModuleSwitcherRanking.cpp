@@ -1,4 +1,5 @@
-#include "Components/ModuleSwitcherRanking.h"
+#include "Navigation/ModuleSwitcherRanking.h"
+#include "Navigation/ModuleUsage.h"
 
 #include <QCollator>
 #include <QStringList>
@@ -56,7 +57,7 @@ std::optional<int> fuzzyMatch(const QString &pattern, const QString &text)
 
 double storedLastAccess(Module module)
 {
-    return module.lastAccessTime().value_or(0.0);
+    return ModuleUsage::lastAccessTime(module).value_or(0.0);
 }
 
 std::optional<int> score(const QString &searchText, Module module)

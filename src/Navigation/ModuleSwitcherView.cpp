@@ -1,6 +1,6 @@
-#include "Components/ModuleSwitcherView.h"
+#include "Navigation/ModuleSwitcherView.h"
 
-#include "Components/ModuleSwitcherRanking.h"
+#include "Navigation/ModuleSwitcherRanking.h"
 #include "Components/ShellIcons.h"
 #include "Extensions/SystemColors.h"
 #include "Extensions/ViewExtensions.h"

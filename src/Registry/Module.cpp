@@ -1,8 +1,4 @@
-#include "Modules/Module.h"
-
-#include "Platform/UserDefaults.h"
-
-#include <QDateTime>
+#include "Registry/Module.h"
 
 namespace {
 
@@ -191,40 +187,4 @@ std::optional<Module> Module::fromRawValue(const QString &raw)
             return Module(entry.value);
     }
     return std::nullopt;
-}
-
-QString Module::lastAccessKey() const
-{
-    return QStringLiteral("module.lastAccess.") + title();
-}
-
-QString Module::inspectorVisibleKey() const
-{
-    return QStringLiteral("inspector.visible.") + title();
-}
-
-std::optional<double> Module::lastAccessTime() const
-{
-    UserDefaults &defaults = UserDefaults::standard();
-    if (!defaults.contains(lastAccessKey()))
-        return std::nullopt;
-    return defaults.doubleValue(lastAccessKey());
-}
-
-void Module::recordLastAccess() const
-{
-    if (m_case == dashboard)
-        return;
-    const double now = static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
-    UserDefaults::standard().setDouble(lastAccessKey(), now);
-}
-
-bool Module::getSavedInspectorState() const
-{
-    return UserDefaults::standard().boolValue(inspectorVisibleKey(), false);
-}
-
-void Module::saveInspectorState(bool visible) const
-{
-    UserDefaults::standard().setBool(inspectorVisibleKey(), visible);
 }

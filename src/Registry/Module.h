@@ -45,8 +45,8 @@ private:
 //
 // The raw value is the title. Each case also carries a persistence identifier (stored only by
 // the favourites), an icon name, a description, a group, whether it has an inspector pane and
-// what the tool host hands its root view. Two per-tool settings live in the standard user
-// defaults under "module.lastAccess." and "inspector.visible." followed by the title.
+// what the tool host hands its root view. What a window records of each tool's use is kept
+// beside the navigation that records it (Navigation/ModuleUsage.h).
 class Module final
 {
 public:
@@ -120,16 +120,6 @@ public:
     [[nodiscard]] static std::span<const Module> toolModules();
     // The case whose title is exactly RAW (case-sensitive, whole string).
     [[nodiscard]] static std::optional<Module> fromRawValue(const QString &raw);
-
-    // Seconds since 1970 of the last time a window switched to this tool; nothing if never.
-    [[nodiscard]] std::optional<double> lastAccessTime() const;
-    // Stores the current time as the last access; does nothing for the dashboard.
-    void recordLastAccess() const;
-    [[nodiscard]] bool getSavedInspectorState() const;
-    void saveInspectorState(bool visible) const;
-
-    [[nodiscard]] QString lastAccessKey() const;
-    [[nodiscard]] QString inspectorVisibleKey() const;
 
 private:
     Case m_case = dashboard;
