@@ -90,7 +90,8 @@ echo "load:    $(uptime)"
 # Where the time went, from Ninja's log of this build (compiles by kind, links, moc and rcc).
 echo
 echo "time by kind of step (summed over steps, so above the wall time with -j$jobs):"
-awk -F'\t' 'NR > 1 {
+# An edge with several outputs has a line for each: count it once (same start and command hash).
+awk -F'\t' 'NR > 1 && !seen[$1 FS $5]++ {
     t = ($2 - $1) / 1000; out = $4
     if (out ~ /autogen|\.moc|qrc_|mocs_compilation/) kind = "moc, rcc and generated"
     else if (out ~ /\.gch$|cmake_pch/) kind = "precompiled headers"
@@ -104,5 +105,6 @@ awk -F'\t' 'NR > 1 {
 }' "$build_dir/.ninja_log" | sort -t'%' -k1,1 -rn
 echo
 echo "slowest steps:"
-awk -F'\t' 'NR > 1 { printf "%8.1f s  %s\n", ($2 - $1) / 1000, $4 }' "$build_dir/.ninja_log" | sort -rn | head -10
+awk -F'\t' 'NR > 1 && !seen[$1 FS $5]++ { printf "%8.1f s  %s\n", ($2 - $1) / 1000, $4 }' \
+  "$build_dir/.ninja_log" | sort -rn | head -10 || true
 if [ "$keep" = 1 ]; then echo; echo "kept: $build_dir"; fi
