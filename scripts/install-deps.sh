@@ -7,6 +7,7 @@ cd "$(dirname "$0")/.."
 APT_PACKAGES=(
   # toolchain
   build-essential cmake ninja-build ccache pkg-config git clang libfuzzer-14-dev libclang-rt-14-dev
+  mold # links in a fraction of GNU ld's time
   # Qt
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-webengine-dev qtkeychain-qt6-dev libqt6svg6
   libsecret-1-0 # QtKeychain loads it when it runs

@@ -23,8 +23,13 @@ const QByteArray &input(const char *kind)
         return it->second;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("input"));
-    const std::string command = std::string(BRINDLEX_GEN_DATA) + " " + kind + " 1 '"
-                                + path.toStdString() + "'";
+    // Appended piece by piece: GCC 12 warns falsely about a chain of string additions here.
+    std::string command = BRINDLEX_GEN_DATA;
+    command += ' ';
+    command += kind;
+    command += " 1 '";
+    command += path.toStdString();
+    command += '\'';
     QByteArray bytes;
     if (std::system(command.c_str()) == 0) {
         QFile file(path);

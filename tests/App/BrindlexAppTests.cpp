@@ -4,7 +4,7 @@
 #include "App/BrindlexApp.h"
 #include "App/ServiceReviewSubmitter.h"
 #include "App/StatusBarController.h"
-#include "Components/ModuleSwitcherView.h"
+#include "Navigation/ModuleSwitcherView.h"
 #include "Components/ViewKit/TextInputSheet.h"
 #include "Extensions/NotificationNames.h"
 #include "Extensions/ProductInfo.h"

@@ -1,53 +1,34 @@
 #include "App/SoftwareUpdater.h"
 #include "Platform/UserDefaults.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/TestSupport.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+using testing_support::LoopbackHttpServer;
 using testing_support::waitUntil;
 
 namespace {
 
-// Answers every request on 127.0.0.1 with one fixed reply.
-class FeedServer final : public QObject
+// Answers every request with one fixed feed.
+class FeedServer final
 {
 public:
-    FeedServer(int status, QByteArray body) : m_status(status), m_body(std::move(body))
+    FeedServer(int status, QByteArray body)
     {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    m_request += socket->readAll();
-                    if (!m_request.contains("\r\n\r\n"))
-                        return;
-                    ++requests;
-                    socket->write("HTTP/1.1 " + QByteArray::number(m_status)
-                                  + " X\r\nContent-Type: application/xml\r\n"
-                                    "Content-Length: "
-                                  + QByteArray::number(m_body.size())
-                                  + "\r\nConnection: close\r\n\r\n" + m_body);
-                    socket->disconnectFromHost();
-                });
-            }
+        m_server.setHandler([status, body = std::move(body)](const LoopbackHttpServer::Request &) {
+            return LoopbackHttpServer::Response {status, {{"Content-Type", "application/xml"}}, body};
         });
     }
-    [[nodiscard]] QString url() const
-    {
-        return QStringLiteral("http://127.0.0.1:%1/appcast.xml").arg(m_server.serverPort());
-    }
-    int requests = 0;
+    [[nodiscard]] QString url() const { return m_server.url(QStringLiteral("/appcast.xml")); }
+    [[nodiscard]] int requests() const { return m_server.requestCount(); }
 
 private:
-    QTcpServer m_server;
-    int m_status;
-    QByteArray m_body;
-    QByteArray m_request;
+    LoopbackHttpServer m_server;
 };
 
 QByteArray appcast(std::initializer_list<const char *> items)
@@ -147,7 +128,7 @@ TEST_F(Updater, FindsANewerVersionOnTheFeed)
     EXPECT_EQ(std::get<SoftwareUpdater::UpdateAvailable>(*result).item.displayVersion,
               QStringLiteral("0.3"));
     EXPECT_TRUE(model.canCheckForUpdates());
-    EXPECT_EQ(server.requests, 1);
+    EXPECT_EQ(server.requests(), 1);
 }
 
 TEST_F(Updater, ReportsUpToDateAndFailures)

@@ -1,4 +1,4 @@
-#include "Components/ModuleSwitcherRanking.h"
+#include "Navigation/ModuleSwitcherRanking.h"
 
 #include <QHash>
 

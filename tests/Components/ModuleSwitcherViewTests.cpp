@@ -1,4 +1,4 @@
-#include "Components/ModuleSwitcherView.h"
+#include "Navigation/ModuleSwitcherView.h"
 #include "Navigation/ModuleSelection.h"
 #include "Platform/UserDefaults.h"
 #include "support/TestSupport.h"

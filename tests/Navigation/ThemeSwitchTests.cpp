@@ -1,7 +1,7 @@
 // A live switch between light and dark with each built tool on screen: every tool must take its
 // colours from the new palette at once, not keep the old appearance until it is reopened.
 // Screenshots before and after the switch are kept as artefacts of the run.
-#include "Components/ModuleSwitcherView.h"
+#include "Navigation/ModuleSwitcherView.h"
 #include "Navigation/ContentView.h"
 #include "Navigation/ModuleView.h"
 #include "Navigation/ToolViewRegistry.h"

@@ -400,8 +400,9 @@ TEST(TreeSitterGrammars, DeepNestingIsParsedOrTimedOutButNeverFatal)
         const int scale = c.mustParse ? testing_support::kTimeBudgetScale : 1;
         const auto tree = TreeSitterGrammars::parse(
             c.syntax, c.source, {}, TreeSitterGrammars::DefaultParseTimeout * scale, &error);
-        if (c.mustParse)
+        if (c.mustParse) {
             EXPECT_TRUE(tree) << error.toStdString();
+        }
         if (tree) {
             EXPECT_LE(ts_node_end_byte(ts_tree_root_node(tree.get())), std::uint32_t(c.source.size()));
             for (const TreeSitterCapture &capture : highlight(c.syntax, c.source))

@@ -153,7 +153,7 @@ TEST_F(RDAPTest, ASlowlyTricklingServerEndsInATimeOut)
     // The head at once, then a byte every 200 ms: the silence limit never fires, only the
     // deadline of each request ends it.
     Response trickling = Response::json(200, QByteArray(200, ' ') + R"({"services": []})");
-    trickling.trickleMs = 200;
+    trickling.byteIntervalMs = 200;
     server.setResponse("/rdap/dns.json", trickling);
     server.setResponse("/rdap/domain/example.test", trickling);
     const std::chrono::milliseconds deadline(1000);

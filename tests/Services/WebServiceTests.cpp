@@ -182,7 +182,7 @@ TEST(HTTPTransport, EachRequestEndsWithinItsOwnLimits)
     {
         const char *name;
         int delayMs;
-        int trickleMs;
+        int byteIntervalMs;
         std::chrono::milliseconds silence;
         std::chrono::milliseconds deadline;
         QString expected; // the failure's text contains it; empty: the body arrives
@@ -200,7 +200,7 @@ TEST(HTTPTransport, EachRequestEndsWithinItsOwnLimits)
         LoopbackHttpServer server;
         Response response = Response::text(200, "0123456789");
         response.delayMs = c.delayMs;
-        response.trickleMs = c.trickleMs;
+        response.byteIntervalMs = c.byteIntervalMs;
         server.setResponse("/slow", response);
         http_transport::Request request;
         request.url = QUrl(server.url(QStringLiteral("/slow")));

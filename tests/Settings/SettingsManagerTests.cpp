@@ -1,5 +1,5 @@
 #include "Platform/UserDefaults.h"
-#include "Settings/AppearanceMode.h"
+#include "Theme/AppearanceMode.h"
 #include "Settings/SettingsManager.h"
 #include "Theme/AppAppearance.h"
 #include "Theme/Theme.h"

@@ -1,6 +1,6 @@
 #include "Extensions/FileManagerStorage.h"
 #include "Platform/UserDefaults.h"
-#include "Workspaces/WindowIdentifier.h"
+#include "Registry/WindowIdentifier.h"
 #include "Workspaces/WorkspaceCommands.h"
 #include "Workspaces/WorkspaceMenuHost.h"
 #include "Workspaces/WorkspaceRepository.h"

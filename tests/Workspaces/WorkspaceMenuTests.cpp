@@ -1,6 +1,6 @@
 #include "Platform/UserDefaults.h"
 #include "Workspaces/WidgetWorkspaceMenuHost.h"
-#include "Workspaces/WindowIdentifier.h"
+#include "Registry/WindowIdentifier.h"
 #include "Workspaces/WorkspaceCommands.h"
 #include "Workspaces/WorkspaceMenu.h"
 #include "Workspaces/WorkspaceRepository.h"

@@ -1,7 +1,7 @@
 #include "Extensions/FileManagerStorage.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/UserDefaults.h"
-#include "Workspaces/WindowIdentifier.h"
+#include "Registry/WindowIdentifier.h"
 #include "Workspaces/WorkspaceRepository.h"
 #include "Workspaces/WorkspaceWindowRegistry.h"
 #include "support/TestSupport.h"

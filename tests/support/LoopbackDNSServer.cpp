@@ -8,7 +8,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <map>
+#include <vector>
 
 namespace testing_support {
 
@@ -42,20 +45,23 @@ sockaddr_in loopback(const char *text, quint16 port)
     return address;
 }
 
-bool readFully(int fd, char *buffer, size_t size, const std::atomic<bool> &stop)
+using Clock = std::chrono::steady_clock;
+
+// One send that is due at WHEN: a UDP datagram to an address, or bytes on a TCP connection.
+struct PendingSend
 {
-    size_t done = 0;
-    while (done < size && !stop) {
-        pollfd p {fd, POLLIN, 0};
-        if (poll(&p, 1, 100) <= 0)
-            continue;
-        const ssize_t n = ::read(fd, buffer + done, size - done);
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return done == size;
-}
+    Clock::time_point when;
+    bool udp = true;
+    int fd = -1;
+    QByteArray address; // sockaddr_in bytes (UDP)
+    QByteArray bytes;
+    bool closeAfter = false;
+};
+
+struct TcpClient
+{
+    QByteArray buffer;
+};
 
 } // namespace
 
@@ -63,7 +69,7 @@ LoopbackDNSServer::LoopbackDNSServer(const char *bindAddress, quint16 bindPort)
 {
     // UDP and TCP must share the port; a port free for UDP may be taken for TCP, so try a few.
     for (int attempt = 0; attempt < 20 && m_tcp < 0; ++attempt) {
-        m_udp = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        m_udp = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         sockaddr_in address = loopback(bindAddress, bindPort);
         if (bind(m_udp, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
             ::close(m_udp);
@@ -73,20 +79,25 @@ LoopbackDNSServer::LoopbackDNSServer(const char *bindAddress, quint16 bindPort)
         socklen_t length = sizeof address;
         getsockname(m_udp, reinterpret_cast<sockaddr *>(&address), &length);
         m_port = ntohs(address.sin_port);
-        m_tcp = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        m_tcp = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         const int yes = 1;
         setsockopt(m_tcp, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
         if (bind(m_tcp, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
-            || listen(m_tcp, 16) != 0) {
+            || listen(m_tcp, 64) != 0) {
             ::close(m_tcp);
             ::close(m_udp);
             m_tcp = m_udp = -1;
         }
     }
-    if (pipe2(m_wake, O_CLOEXEC) != 0)
+    if (pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0)
         m_wake[0] = m_wake[1] = -1;
     if (isListening())
         m_thread = std::thread([this] { run(); });
+}
+
+LoopbackDNSServer::LoopbackDNSServer(Script script) : LoopbackDNSServer()
+{
+    setScript(std::move(script));
 }
 
 LoopbackDNSServer::~LoopbackDNSServer()
@@ -96,8 +107,6 @@ LoopbackDNSServer::~LoopbackDNSServer()
         (void)!::write(m_wake[1], "x", 1);
     if (m_thread.joinable())
         m_thread.join();
-    for (std::thread &thread : m_tcpThreads)
-        thread.join();
     for (int fd : {m_udp, m_tcp, m_wake[0], m_wake[1]}) {
         if (fd >= 0)
             ::close(fd);
@@ -124,6 +133,12 @@ void LoopbackDNSServer::setHandler(Handler handler)
 {
     std::lock_guard lock(m_mutex);
     m_handler = std::move(handler);
+}
+
+void LoopbackDNSServer::setScript(Script script)
+{
+    std::lock_guard lock(m_mutex);
+    m_script = std::move(script);
 }
 
 int LoopbackDNSServer::queryCount(Transport transport) const
@@ -192,6 +207,11 @@ QByteArray LoopbackDNSServer::a(const char *dotted)
     return out;
 }
 
+QByteArray LoopbackDNSServer::a(const QString &dotted)
+{
+    return a(dotted.toLatin1().constData());
+}
+
 QByteArray LoopbackDNSServer::aaaa(const char *text)
 {
     QByteArray out(16, '\0');
@@ -232,6 +252,30 @@ QByteArray LoopbackDNSServer::caa(quint8 flags, const QByteArray &tag, const QBy
     out.append(char(flags));
     out.append(char(tag.size()));
     return out + tag + value;
+}
+
+QByteArray LoopbackDNSServer::response(const Question &question, const QList<Record> &answers,
+                                       int rcode, bool truncated)
+{
+    const quint16 flags
+        = quint16(0x8000 | 0x0100 | 0x0080 | (truncated ? 0x0200 : 0) | (rcode & 0x0f));
+    // The question as it was asked, so its letters keep their case.
+    QByteArray asked;
+    if (question.message.size() > 12) {
+        qsizetype at = 12;
+        while (at < question.message.size() && quint8(question.message.at(at)) != 0
+               && quint8(question.message.at(at)) <= 63)
+            at += 1 + quint8(question.message.at(at));
+        if (at + 5 <= question.message.size() && quint8(question.message.at(at)) == 0)
+            asked = question.message.mid(12, at + 5 - 12);
+    }
+    if (asked.isEmpty())
+        asked = questionSection(question);
+    QByteArray out = header(question.id, flags, 1, quint16(answers.size())) + asked;
+    for (const Record &record : answers)
+        out += resourceRecord(wireName(record.name), record.type, record.ttl, record.rdata,
+                              record.rclass);
+    return out;
 }
 
 std::optional<LoopbackDNSServer::Question> LoopbackDNSServer::parseQuestion(const QByteArray &message)
@@ -293,109 +337,166 @@ QByteArray LoopbackDNSServer::answer(const Question &question) const
     return header(question.id, flags, 1, quint16(matches.size())) + body;
 }
 
-std::optional<QByteArray> LoopbackDNSServer::reply(const Question &question, int *delayMs)
+LoopbackDNSServer::Reply LoopbackDNSServer::reply(const Question &question)
 {
+    Script script;
     Handler handler;
+    Reply reply;
     {
         std::lock_guard lock(m_mutex);
         m_questions.append(question);
         (question.transport == Transport::udp ? m_udpCount : m_tcpCount) += 1;
+        script = m_script;
         handler = m_handler;
         if (const auto it = m_behaviours.find(question.name); it != m_behaviours.end()) {
-            *delayMs = it->second.delayMs;
-            if (it->second.silent)
-                return std::nullopt;
+            reply.delayMs = it->second.delayMs;
+            reply.silent = it->second.silent;
         }
     }
-    if (handler)
-        return handler(question);
-    return answer(question);
+    if (script)
+        return script(question);
+    if (reply.silent)
+        return reply;
+    if (handler) {
+        std::optional<QByteArray> bytes = handler(question);
+        reply.silent = !bytes;
+        reply.message = bytes.value_or(QByteArray());
+        return reply;
+    }
+    reply.message = answer(question);
+    return reply;
 }
 
 void LoopbackDNSServer::run()
 {
-    std::vector<PendingReply> pending;
+    std::map<int, TcpClient> clients;
+    std::vector<PendingSend> pending;
+    const auto schedule = [&](const Reply &reply, int fd, const QByteArray &address) {
+        if (reply.silent)
+            return;
+        const Clock::time_point when = Clock::now() + std::chrono::milliseconds(reply.delayMs);
+        if (fd < 0) {
+            pending.push_back({when, true, -1, address, reply.message, false});
+            return;
+        }
+        QByteArray framed;
+        appendU16(framed, quint16(reply.message.size()));
+        framed.append(reply.message);
+        bool closeAfter = false;
+        if (reply.tcpCloseAfterBytes >= 0) {
+            framed = framed.left(reply.tcpCloseAfterBytes);
+            closeAfter = true;
+        } else {
+            framed.append(reply.tcpTrailer);
+        }
+        int offset = 0;
+        int step = 0;
+        for (const int size : reply.tcpPieceSizes) {
+            pending.push_back({when + std::chrono::milliseconds(5 * step++), false, fd, {},
+                               framed.mid(offset, size), false});
+            offset += size;
+        }
+        pending.push_back({when + std::chrono::milliseconds(5 * step), false, fd, {},
+                           framed.mid(offset), closeAfter});
+    };
+    const auto closeClient = [&](int fd) {
+        ::close(fd);
+        clients.erase(fd);
+        // Sends still due on a closed descriptor must not reach a later one of the same number.
+        std::erase_if(pending, [fd](const PendingSend &p) { return !p.udp && p.fd == fd; });
+    };
+
     QByteArray buffer(65536, '\0');
     while (!m_stop) {
-        int timeout = 100;
-        const auto now = std::chrono::steady_clock::now();
-        for (const PendingReply &p : pending) {
-            const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(p.due - now);
-            timeout = std::clamp(int(wait.count()), 0, timeout);
+        // Waits to the microsecond, so delayed replies leave on time (the benchmarks time them).
+        std::chrono::microseconds timeout = std::chrono::milliseconds(100);
+        const auto now = Clock::now();
+        for (const PendingSend &p : pending) {
+            const auto wait = std::chrono::duration_cast<std::chrono::microseconds>(p.when - now);
+            timeout = std::clamp(wait, std::chrono::microseconds(0), timeout);
         }
-        pollfd fds[3] = {{m_udp, POLLIN, 0}, {m_tcp, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
-        poll(fds, 3, timeout);
+        std::vector<pollfd> fds {{m_wake[0], POLLIN, 0}, {m_udp, POLLIN, 0}, {m_tcp, POLLIN, 0}};
+        for (const auto &[fd, client] : clients)
+            fds.push_back({fd, POLLIN, 0});
+        const timespec wait {time_t(timeout.count() / 1000000), long(timeout.count() % 1000000) * 1000};
+        ppoll(fds.data(), nfds_t(fds.size()), &wait, nullptr);
         if (m_stop)
             break;
 
-        const auto sendDue = std::chrono::steady_clock::now();
-        for (auto it = pending.begin(); it != pending.end();) {
-            if (it->due <= sendDue) {
-                sendto(m_udp, it->bytes.constData(), size_t(it->bytes.size()), 0,
-                       reinterpret_cast<const sockaddr *>(it->address.constData()),
-                       socklen_t(it->address.size()));
-                it = pending.erase(it);
-            } else {
-                ++it;
+        // Sends that are due, in the order they were scheduled.
+        const auto due = Clock::now();
+        for (size_t i = 0; i < pending.size();) {
+            if (pending[i].when > due) {
+                ++i;
+                continue;
+            }
+            const PendingSend p = pending[i];
+            pending.erase(pending.begin() + long(i));
+            if (p.udp) {
+                sendto(m_udp, p.bytes.constData(), size_t(p.bytes.size()), 0,
+                       reinterpret_cast<const sockaddr *>(p.address.constData()),
+                       socklen_t(p.address.size()));
+            } else if (clients.count(p.fd)) {
+                if (!p.bytes.isEmpty())
+                    (void)!::send(p.fd, p.bytes.constData(), size_t(p.bytes.size()), MSG_NOSIGNAL);
+                if (p.closeAfter)
+                    closeClient(p.fd);
             }
         }
 
-        if (fds[0].revents & POLLIN) {
+        if (fds[1].revents & POLLIN) {
             sockaddr_in from {};
             socklen_t fromLength = sizeof from;
             const ssize_t n = recvfrom(m_udp, buffer.data(), size_t(buffer.size()), 0,
                                        reinterpret_cast<sockaddr *>(&from), &fromLength);
             if (n > 0) {
-                std::optional<Question> question = parseQuestion(buffer.left(n));
-                if (question) {
+                if (std::optional<Question> question = parseQuestion(buffer.left(n))) {
                     question->transport = Transport::udp;
-                    int delay = 0;
-                    if (std::optional<QByteArray> bytes = reply(*question, &delay)) {
-                        pending.push_back({std::chrono::steady_clock::now()
-                                               + std::chrono::milliseconds(delay),
-                                           QByteArray(reinterpret_cast<const char *>(&from),
-                                                      fromLength),
-                                           *bytes});
-                    }
+                    schedule(reply(*question), -1,
+                             QByteArray(reinterpret_cast<const char *>(&from), fromLength));
                 }
             }
         }
-        if (fds[1].revents & POLLIN) {
-            const int connection = accept4(m_tcp, nullptr, nullptr, SOCK_CLOEXEC);
-            if (connection >= 0)
-                m_tcpThreads.emplace_back([this, connection] { serveTcp(connection); });
+        if (fds[2].revents & POLLIN) {
+            const int fd = accept4(m_tcp, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (fd >= 0)
+                clients[fd] = TcpClient {};
+        }
+        for (size_t i = 3; i < fds.size(); ++i) {
+            if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            const int fd = fds[i].fd;
+            if (!clients.count(fd))
+                continue;
+            const ssize_t n = ::recv(fd, buffer.data(), size_t(buffer.size()), 0);
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                continue;
+            if (n <= 0) {
+                closeClient(fd);
+                continue;
+            }
+            TcpClient &client = clients[fd];
+            client.buffer.append(buffer.constData(), n);
+            // Every whole query in the buffer, each behind its two-byte length.
+            bool broken = false;
+            while (client.buffer.size() >= 2
+                   && client.buffer.size() >= 2 + readU16(client.buffer, 0)) {
+                const QByteArray message = client.buffer.mid(2, readU16(client.buffer, 0));
+                client.buffer.remove(0, 2 + message.size());
+                std::optional<Question> question = parseQuestion(message);
+                if (!question) {
+                    broken = true;
+                    break;
+                }
+                question->transport = Transport::tcp;
+                schedule(reply(*question), fd, {});
+            }
+            if (broken)
+                closeClient(fd);
         }
     }
-}
-
-void LoopbackDNSServer::serveTcp(int connection)
-{
-    // Several queries may share one connection, each behind its two-byte length.
-    while (!m_stop) {
-        char prefix[2];
-        if (!readFully(connection, prefix, 2, m_stop))
-            break;
-        const size_t length = (size_t(quint8(prefix[0])) << 8) | quint8(prefix[1]);
-        QByteArray message(qsizetype(length), '\0');
-        if (!readFully(connection, message.data(), length, m_stop))
-            break;
-        std::optional<Question> question = parseQuestion(message);
-        if (!question)
-            break;
-        question->transport = Transport::tcp;
-        int delay = 0;
-        const std::optional<QByteArray> bytes = reply(*question, &delay);
-        for (int waited = 0; waited < delay && !m_stop; waited += 10)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (!bytes)
-            continue;
-        QByteArray framed;
-        appendU16(framed, quint16(bytes->size()));
-        framed += *bytes;
-        if (::write(connection, framed.constData(), size_t(framed.size())) != framed.size())
-            break;
-    }
-    ::close(connection);
+    for (const auto &[fd, client] : clients)
+        ::close(fd);
 }
 
 } // namespace testing_support

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QList>
 #include <QPair>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QString>
 
 #include <functional>
@@ -12,8 +14,28 @@ namespace testing_support {
 
 // A small HTTP/1.1 server on 127.0.0.1 with a free port, for tests of network clients. It runs
 // on a thread of its own, so both asynchronous clients (driven by the test's event loop) and
-// blocking clients can talk to it. Responses are canned per path or made by a handler; every
-// request is recorded. Each connection carries one request and is closed after the answer.
+// blocking clients can talk to it. Every request is recorded.
+//
+//   LoopbackHttpServer server;                       // or LoopbackHttpServer({.tls = true})
+//   server.setResponse("/feed", Response::json(200, "{}"));    // canned, per path
+//   server.setHandler([](const Request &r) { ... return response; }); // everything else
+//   fetch(server.url("/feed?x=1")); server.requests().first().queryItem("x");
+//
+// What a Response can script, besides status, headers and body:
+// - delayMs: wait before the head; dropConnection (Response::dropped()): hang up unanswered.
+// - byteIntervalMs: send the head at once, then the body one byte every N ms (a stall).
+// - chunkSize / chunkIntervalMs: a chunked body (Transfer-Encoding: chunked) in pieces of
+//   chunkSize bytes, chunkIntervalMs apart (a slow body); chunkIntervalMs alone slows a plain body
+//   sent in 16 KiB pieces.
+// - streamedSize: a body of that many bytes (streamedBody() gives them), produced while sending,
+//   for large downloads that should not sit in memory.
+// - gzip: the body goes compressed, with Content-Encoding: gzip.
+// - closeAfterBodyBytes: hang up after that many body bytes (a truncated answer).
+// - Response::redirect(301/302/307/308, "/elsewhere" or a whole URL).
+// A HEAD request gets the head alone. Options::keepAlive keeps connections open for further
+// requests (connectionCount() tells how many were opened); otherwise each connection carries
+// one request. Options::tls serves https with a certificate for 127.0.0.1 and localhost issued
+// by a test authority made at run time (testAuthority(); clientTlsConfiguration() trusts it).
 class LoopbackHttpServer final
 {
 public:
@@ -42,22 +64,35 @@ public:
         QByteArray body;
         int delayMs = 0; // wait before answering
         bool dropConnection = false; // close without any answer
-        int trickleMs = 0; // when set: the head at once, then the body one byte per interval
+        int byteIntervalMs = 0; // body one byte at a time, this far apart
+        int chunkSize = 0; // > 0: chunked transfer in pieces of this size
+        int chunkIntervalMs = 0; // wait between pieces
+        qint64 streamedSize = -1; // >= 0: the body is streamedBody(0, streamedSize)
+        bool gzip = false; // send the body gzip-compressed
+        qint64 closeAfterBodyBytes = -1; // >= 0: hang up after this many body bytes
 
         [[nodiscard]] static Response json(int status, const QByteArray &body);
         [[nodiscard]] static Response text(int status, const QByteArray &body);
         [[nodiscard]] static Response dropped();
+        [[nodiscard]] static Response redirect(int status, const QByteArray &location);
+    };
+
+    struct Options
+    {
+        bool tls = false;
+        bool keepAlive = false;
     };
 
     using Handler = std::function<Response(const Request &)>;
 
     LoopbackHttpServer();
+    explicit LoopbackHttpServer(Options options);
     ~LoopbackHttpServer();
     LoopbackHttpServer(const LoopbackHttpServer &) = delete;
     LoopbackHttpServer &operator=(const LoopbackHttpServer &) = delete;
 
     [[nodiscard]] quint16 port() const;
-    // "http://127.0.0.1:<port>", without a trailing slash.
+    // "http://127.0.0.1:<port>" ("https://..." with TLS), without a trailing slash.
     [[nodiscard]] QString baseUrl() const;
     [[nodiscard]] QString url(const QString &pathAndQuery) const
     {
@@ -71,7 +106,15 @@ public:
 
     [[nodiscard]] QList<Request> requests() const;
     [[nodiscard]] int requestCount() const;
+    [[nodiscard]] int connectionCount() const;
     void clearRequests();
+
+    // SIZE bytes of the streamed body from OFFSET on: a repeating, position-dependent pattern.
+    [[nodiscard]] static QByteArray streamedBody(qint64 offset, qint64 size);
+    // The authority that issued every TLS server's certificate (made once per process).
+    [[nodiscard]] static QSslCertificate testAuthority();
+    // A client configuration that trusts testAuthority() alone.
+    [[nodiscard]] static QSslConfiguration clientTlsConfiguration();
 
 private:
     class Worker;

@@ -87,8 +87,9 @@ TEST(DocumentTextMirror, ATextNormalisedBeforehandGoesInAsTheScanWouldPutIt)
         }
         EXPECT_EQ(windowedMirror.snapshot().toString(), scanning.snapshot().toString());
         // Nothing to normalise: the same string, not a copy.
-        if (!text.contains(u'\r') && !text.contains(QChar(0x2029)))
+        if (!text.contains(u'\r') && !text.contains(QChar(0x2029))) {
             EXPECT_EQ(normalized.constData(), text.constData());
+        }
     }
 }
 
@@ -135,8 +136,9 @@ protected:
         for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
             const qsizetype start = mirror->toTrue(block.position());
             // An emptied segment shares its true offset with the block after it.
-            if (block.length() > 1)
+            if (block.length() > 1) {
                 ASSERT_EQ(mirror->toDisplay(start), block.position()) << where;
+            }
             ASSERT_EQ(mirror->snapshot().mid(start, block.length() - 1).toStdString(), block.text().toStdString())
                 << where;
         }
@@ -317,8 +319,9 @@ protected:
         for (std::size_t i = 0; i < cuts.size(); ++i) {
             ASSERT_GE(cuts[i], 0) << where;
             ASSERT_LE(cuts[i], expected.size()) << where;
-            if (i > 0)
+            if (i > 0) {
                 ASSERT_LE(cuts[i - 1], cuts[i]) << where;
+            }
         }
         ASSERT_EQ(mirror->lineCount(), expected.count(u'\n') + 1) << where;
         ASSERT_EQ(mirror->lineNumber(doc->begin()), expected.left(window.location).count(u'\n') + 1) << where;

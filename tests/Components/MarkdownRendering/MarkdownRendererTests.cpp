@@ -91,7 +91,8 @@ TEST(MarkdownRenderer, TheRegexCheatSheetHoldsItsFiveSections)
     QFile file(QStringLiteral(":/regex/RegexHelp.md"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QStringList anchors;
-    MarkdownRenderer::renderBody(QString::fromUtf8(file.readAll()), &anchors);
+    // Only the anchors the render collects matter here, not the HTML it returns.
+    (void)MarkdownRenderer::renderBody(QString::fromUtf8(file.readAll()), &anchors);
     for (const char *anchor : {"character-escapes", "character-classes", "quantifiers", "anchors", "grouping-constructs"})
         EXPECT_TRUE(anchors.contains(QString::fromLatin1(anchor))) << anchor;
 }

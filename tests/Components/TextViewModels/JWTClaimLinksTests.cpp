@@ -1,6 +1,6 @@
 #include "Components/FastTextView/JWTClaimLinks.h"
 #include "Extensions/NotificationNames.h"
-#include "Modules/Module.h"
+#include "Registry/Module.h"
 #include "Platform/NotificationCenter.h"
 #include "support/TestSupport.h"
 

@@ -2,7 +2,7 @@
 #include "Components/FastTextView/FastTextView.h"
 #include "Components/FastTextView/TreeSitterHighlighter.h"
 #include "Extensions/NotificationNames.h"
-#include "Modules/Module.h"
+#include "Registry/Module.h"
 #include "Platform/NotificationCenter.h"
 #include "TextViewTestSupport.h"
 

@@ -16,8 +16,9 @@ namespace {
 void waitForResult(HexViewerModel &model)
 {
     QSignalSpy spy(&model, &HexViewerModel::stateChanged);
-    if (model.state() == HexViewerModel::State::loading)
+    if (model.state() == HexViewerModel::State::loading) {
         ASSERT_TRUE(spy.wait(10000));
+    }
 }
 
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &data)

@@ -870,8 +870,9 @@ TEST_F(ViewModel, AFileComesWithItsTextAsTheEditorHoldsIt)
             ASSERT_EQ(session().committedText(), expected);
             ASSERT_TRUE(session().committedEditorText());
             EXPECT_EQ(*session().committedEditorText(), DocumentTextMirror::normalizedForDocument(expected));
-            if (c.lineBreak == "\n")
+            if (c.lineBreak == "\n") {
                 EXPECT_EQ(session().committedEditorText()->constData(), session().committedText().constData());
+            }
             EXPECT_FALSE(session().isDirty());
             // The draft holds the file's bytes after its byte-order mark.
             EXPECT_EQ(draft(), expected);

@@ -164,8 +164,9 @@ TEST_F(JWTWithOpenSSL, TokensSignedByOpenSSLVerifyWithKeyAndCertificate)
         EXPECT_EQ(validateAsymmetricSignature(token, text(keyFor(alg) + ".crt")), (Verification {true, QString()}));
         // A valid key of another pair.
         const QString other = alg.startsWith("RS") ? "rsa-other" : "p256-other";
-        if (alg.startsWith("RS") || alg == "ES256")
+        if (alg.startsWith("RS") || alg == "ES256") {
             EXPECT_EQ(validateAsymmetricSignature(token, text(other + ".pub")).error, "Signature does not match");
+        }
         // A tampered payload.
         QStringList pieces = token.split('.');
         pieces[1] = base64URLEncode(R"({"sub":"mallory","exp":1})");

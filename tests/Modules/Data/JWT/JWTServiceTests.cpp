@@ -66,8 +66,8 @@ TEST(JWTDecode, NonJSONPiecesAreShownAsText)
 TEST(JWTDecode, PiecesDecodeWithOrWithoutPaddingAndInEitherAlphabet)
 {
     // "??>" encodes to "Pz8+" in Base64 and "Pz8-" in Base64url; "a" to "YQ==" or "YQ".
-    EXPECT_EQ(base64URLDecode("Pz8-"), "??>");
-    EXPECT_EQ(base64URLDecode("Pz8+"), "??>");
+    EXPECT_EQ(base64URLDecode("Pz8-"), "?\?>");
+    EXPECT_EQ(base64URLDecode("Pz8+"), "?\?>");
     EXPECT_EQ(base64URLDecode("YQ"), "a");
     EXPECT_EQ(base64URLDecode("YQ=="), "a");
     EXPECT_FALSE(base64URLDecode("Y\nQ"));

@@ -7,7 +7,7 @@
 #include "Modules/Network/DNS/DNSWireResolver.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/UserDefaults.h"
-#include "support/ScriptedDNSServer.h"
+#include "support/LoopbackDNSServer.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@
 #include <QTest>
 #include <QUuid>
 
-using testing_support::ScriptedDNSServer;
+using testing_support::LoopbackDNSServer;
 
 namespace {
 
@@ -36,9 +36,9 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         m_windowID = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
         for (int i = 0; i < 3; ++i)
-            m_servers.push_back(std::make_unique<ScriptedDNSServer>([this, i](const ScriptedDNSServer::Query &q) {
-                ScriptedDNSServer::Reply reply {
-                    ScriptedDNSServer::response(q, { { q.name, 1, 1, 60, ScriptedDNSServer::ipv4(QStringLiteral("192.0.2.%1").arg(i + 10)) } }) };
+            m_servers.push_back(std::make_unique<LoopbackDNSServer>([this, i](const LoopbackDNSServer::Question &q) {
+                LoopbackDNSServer::Reply reply {
+                    LoopbackDNSServer::response(q, { { q.name, 1, 60, LoopbackDNSServer::a(QStringLiteral("192.0.2.%1").arg(i + 10)) } }) };
                 reply.delayMs = m_delayMs;
                 if (i == 2 && m_lastIsSilent)
                     reply.silent = true;
@@ -79,7 +79,7 @@ protected:
 
     QTemporaryDir m_dir;
     QString m_windowID;
-    std::vector<std::unique_ptr<ScriptedDNSServer>> m_servers;
+    std::vector<std::unique_ptr<LoopbackDNSServer>> m_servers;
     std::atomic<int> m_delayMs { 0 };
     std::atomic<bool> m_lastIsSilent { false };
     DNSResolverCatalogStore m_store { QUrl(QStringLiteral("http://127.0.0.1:1/none")), cachePath(), 3600, 1 };

@@ -1,6 +1,6 @@
 #include "Modules/Network/DNS/DNSWireResolver.h"
 
-#include "support/ScriptedDNSServer.h"
+#include "support/LoopbackDNSServer.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +9,10 @@
 #include <QUdpSocket>
 #include <ostream>
 
-using testing_support::ScriptedDNSServer;
-using Reply = ScriptedDNSServer::Reply;
-using Query = ScriptedDNSServer::Query;
+using testing_support::LoopbackDNSServer;
+using Reply = LoopbackDNSServer::Reply;
+using Query = LoopbackDNSServer::Question;
+using Transport = LoopbackDNSServer::Transport;
 
 namespace {
 
@@ -21,9 +22,14 @@ DNSResolverEndpoint local(quint16 port)
                                  std::nullopt, std::nullopt, port };
 }
 
-ScriptedDNSServer::Record a(const QString &name, const QString &address, quint32 ttl = 300)
+LoopbackDNSServer::Record a(const QByteArray &name, const QString &address, quint32 ttl = 300)
 {
-    return { name, 1, 1, ttl, ScriptedDNSServer::ipv4(address) };
+    return { name, 1, ttl, LoopbackDNSServer::a(address) };
+}
+
+bool overTcp(const Query &q)
+{
+    return q.transport == Transport::tcp;
 }
 
 struct Outcome
@@ -59,13 +65,13 @@ Outcome run(DNSWireResolver &resolver, quint16 port, const QString &name = QStri
 
 TEST(DNSWireResolver, AnswersOverUDP)
 {
-    ScriptedDNSServer server([](const Query &q) {
-        return Reply { ScriptedDNSServer::response(q, { a(q.name, "192.0.2.7") }) };
+    LoopbackDNSServer server([](const Query &q) {
+        return Reply { LoopbackDNSServer::response(q, { a(q.name, "192.0.2.7") }) };
     });
     DNSWireResolver resolver(5);
     EXPECT_EQ(run(resolver, server.port()).text, QStringLiteral("192.0.2.7"));
-    EXPECT_EQ(server.udpQueries(), 1);
-    EXPECT_EQ(server.tcpQueries(), 0);
+    EXPECT_EQ(server.queryCount(Transport::udp), 1);
+    EXPECT_EQ(server.queryCount(Transport::tcp), 0);
     EXPECT_EQ(DNSWireResolver::openSockets(), 0);
 }
 
@@ -73,28 +79,28 @@ TEST(DNSWireResolver, TruncatedAnswerIsAskedOnceMoreOverTCP)
 {
     std::atomic<int> tcpIDsMatch { 0 };
     std::atomic<int> udpID { -1 };
-    ScriptedDNSServer server([&](const Query &q) {
-        if (!q.overTCP) {
+    LoopbackDNSServer server([&](const Query &q) {
+        if (!overTcp(q)) {
             udpID = q.id;
-            return Reply { ScriptedDNSServer::response(q, { a(q.name, "192.0.2.1") }, 0, true) };
+            return Reply { LoopbackDNSServer::response(q, { a(q.name, "192.0.2.1") }, 0, true) };
         }
         tcpIDsMatch += q.id == udpID ? 1 : 0;
         // Still marked truncated: the TCP answer is used all the same.
-        return Reply { ScriptedDNSServer::response(q, { a(q.name, "192.0.2.2"), a(q.name, "192.0.2.3") }, 0, true) };
+        return Reply { LoopbackDNSServer::response(q, { a(q.name, "192.0.2.2"), a(q.name, "192.0.2.3") }, 0, true) };
     });
     DNSWireResolver resolver(5);
     EXPECT_EQ(run(resolver, server.port()).text, QStringLiteral("192.0.2.2,192.0.2.3"));
-    EXPECT_EQ(server.udpQueries(), 1);
-    EXPECT_EQ(server.tcpQueries(), 1);
+    EXPECT_EQ(server.queryCount(Transport::udp), 1);
+    EXPECT_EQ(server.queryCount(Transport::tcp), 1);
     EXPECT_EQ(tcpIDsMatch, 1);
 }
 
 TEST(DNSWireResolver, TCPAnswerInPiecesIsReassembled)
 {
-    ScriptedDNSServer server([](const Query &q) {
-        if (!q.overTCP)
-            return Reply { ScriptedDNSServer::response(q, {}, 0, true) };
-        const QByteArray message = ScriptedDNSServer::response(q, { a(q.name, "192.0.2.44") });
+    LoopbackDNSServer server([](const Query &q) {
+        if (!overTcp(q))
+            return Reply { LoopbackDNSServer::response(q, {}, 0, true) };
+        const QByteArray message = LoopbackDNSServer::response(q, { a(q.name, "192.0.2.44") });
         Reply reply { message };
         reply.tcpPieceSizes = { 1, 1, int(message.size()) / 2 };
         reply.tcpTrailer = "junk after the message";
@@ -120,7 +126,7 @@ class DNSWireResolverFailure : public ::testing::TestWithParam<FailureCase> { };
 
 TEST_P(DNSWireResolverFailure, EndsWithItsError)
 {
-    ScriptedDNSServer server(GetParam().handler);
+    LoopbackDNSServer server(GetParam().handler);
     DNSWireResolver resolver(0.4);
     EXPECT_EQ(run(resolver, server.port()).text, GetParam().expected) << GetParam().label;
     EXPECT_EQ(DNSWireResolver::openSockets(), 0);
@@ -133,22 +139,22 @@ INSTANTIATE_TEST_SUITE_P(
     Servers, DNSWireResolverFailure,
     ::testing::Values(
         FailureCase { "NXDOMAIN",
-                      [](const Query &q) { return Reply { ScriptedDNSServer::response(q, {}, 3) }; },
+                      [](const Query &q) { return Reply { LoopbackDNSServer::response(q, {}, 3) }; },
                       "error: The domain or hostname does not exist." },
         FailureCase { "REFUSED",
-                      [](const Query &q) { return Reply { ScriptedDNSServer::response(q, {}, 5) }; },
+                      [](const Query &q) { return Reply { LoopbackDNSServer::response(q, {}, 5) }; },
                       "error: The DNS server returned response code 5." },
         FailureCase { "other identifier",
                       [](const Query &q) {
                           Query other = q;
                           other.id = quint16(q.id + 1);
-                          return Reply { ScriptedDNSServer::response(other, { a(q.name, "192.0.2.1") }) };
+                          return Reply { LoopbackDNSServer::response(other, { a(q.name, "192.0.2.1") }) };
                       },
                       kMalformed },
         FailureCase { "empty datagram", [](const Query &) { return Reply { QByteArray() }; }, kMalformed },
         FailureCase { "self-pointing name",
                       [](const Query &q) {
-                          QByteArray m = ScriptedDNSServer::response(q, {});
+                          QByteArray m = LoopbackDNSServer::response(q, {});
                           m[7] = 1; // one answer, whose owner points at itself
                           const int at = int(m.size());
                           m.append(char(0xC0 | (at >> 8)));
@@ -159,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                       kMalformed },
         FailureCase { "bad length",
                       [](const Query &q) {
-                          QByteArray m = ScriptedDNSServer::response(q, { a(q.name, "192.0.2.1") });
+                          QByteArray m = LoopbackDNSServer::response(q, { a(q.name, "192.0.2.1") });
                           m[m.size() - 5] = 0x7F; // RDLENGTH far past the end
                           return Reply { m };
                       },
@@ -167,16 +173,16 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase { "silent server", [](const Query &) { return Reply { {}, 0, true }; }, kTimedOut },
         FailureCase { "TCP hangs after truncation",
                       [](const Query &q) {
-                          if (!q.overTCP)
-                              return Reply { ScriptedDNSServer::response(q, {}, 0, true) };
+                          if (!overTcp(q))
+                              return Reply { LoopbackDNSServer::response(q, {}, 0, true) };
                           return Reply { {}, 0, true };
                       },
                       kTimedOut },
         FailureCase { "TCP closes after the length",
                       [](const Query &q) {
-                          if (!q.overTCP)
-                              return Reply { ScriptedDNSServer::response(q, {}, 0, true) };
-                          Reply reply { ScriptedDNSServer::response(q, { a(q.name, "192.0.2.1") }) };
+                          if (!overTcp(q))
+                              return Reply { LoopbackDNSServer::response(q, {}, 0, true) };
+                          Reply reply { LoopbackDNSServer::response(q, { a(q.name, "192.0.2.1") }) };
                           reply.tcpCloseAfterBytes = 2;
                           return reply;
                       },
@@ -184,9 +190,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DNSWireResolver, EachExchangeHasItsOwnTimeout)
 {
-    ScriptedDNSServer server([](const Query &q) {
-        if (!q.overTCP)
-            return Reply { ScriptedDNSServer::response(q, {}, 0, true), 100 };
+    LoopbackDNSServer server([](const Query &q) {
+        if (!overTcp(q))
+            return Reply { LoopbackDNSServer::response(q, {}, 0, true), 100 };
         return Reply { {}, 0, true };
     });
     DNSWireResolver resolver(0.4);
@@ -210,17 +216,17 @@ TEST(DNSWireResolver, ClosedPortFailsWithTheNetworkText)
 
 TEST(DNSWireResolver, InvalidNameSendsNothing)
 {
-    ScriptedDNSServer server([](const Query &q) { return Reply { ScriptedDNSServer::response(q, {}) }; });
+    LoopbackDNSServer server([](const Query &q) { return Reply { LoopbackDNSServer::response(q, {}) }; });
     DNSWireResolver resolver(1);
     EXPECT_EQ(run(resolver, server.port(), QString(64, QLatin1Char('x'))).text,
               QStringLiteral("error: Enter a valid domain or hostname."));
     testing_support::spinEventLoop(50);
-    EXPECT_EQ(server.udpQueries(), 0);
+    EXPECT_EQ(server.queryCount(Transport::udp), 0);
 }
 
 TEST(DNSWireResolver, CancellingEndsTheExchangeAndClosesItsSocket)
 {
-    ScriptedDNSServer server([](const Query &) { return Reply { {}, 0, true }; });
+    LoopbackDNSServer server([](const Query &) { return Reply { {}, 0, true }; });
     DNSWireResolver resolver(5);
     std::optional<DNSPropagationResolving::Result> result;
     int calls = 0;
@@ -229,7 +235,7 @@ TEST(DNSWireResolver, CancellingEndsTheExchangeAndClosesItsSocket)
                                      ++calls;
                                      result = std::move(r);
                                  });
-    ASSERT_TRUE(testing_support::waitUntil([&] { return server.udpQueries() == 1; }));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return server.queryCount(Transport::udp) == 1; }));
     EXPECT_EQ(DNSWireResolver::openSockets(), 1);
     handle->cancel();
     ASSERT_TRUE(testing_support::waitUntil([&] { return result.has_value(); }, 2000));
@@ -243,8 +249,8 @@ TEST(DNSWireResolver, CancellingEndsTheExchangeAndClosesItsSocket)
 
 TEST(DNSWireResolver, LateCancellationAfterTheAnswerChangesNothing)
 {
-    ScriptedDNSServer server([](const Query &q) {
-        return Reply { ScriptedDNSServer::response(q, { a(q.name, "192.0.2.5") }) };
+    LoopbackDNSServer server([](const Query &q) {
+        return Reply { LoopbackDNSServer::response(q, { a(q.name, "192.0.2.5") }) };
     });
     DNSWireResolver resolver(0.3);
     int calls = 0;

@@ -360,8 +360,9 @@ TEST(MarkdownSyntaxHighlighter, ScalarsConstantsNumbersAndFlowPunctuation)
     EXPECT_TRUE(hasSpan(spans, text, QStringLiteral("TRUE"), ThemeToken::constant));
     for (const CodeEditorSpan &span : spans) {
         const qsizetype v = text.indexOf(u"1.2.3");
-        if (span.range.location >= v && span.range.end() <= v + 5)
+        if (span.range.location >= v && span.range.end() <= v + 5) {
             EXPECT_NE(span.color, colorOf(ThemeToken::number));
+        }
     }
     EXPECT_TRUE(hasSpan(spans, text, QStringLiteral("-4.5"), ThemeToken::number));
     EXPECT_TRUE(hasSpan(spans, text, QStringLiteral("["), ThemeToken::punctuation));
@@ -379,8 +380,9 @@ TEST(MarkdownSyntaxHighlighter, MarkdownRulesStayOutOfTheFrontMatter)
     const QString text = QStringLiteral("---\n# not: heading\n---\n# Heading\n");
     const QList<CodeEditorSpan> spans = spansOf(text);
     for (const CodeEditorSpan &span : spans) {
-        if (span.range.location < 22)
+        if (span.range.location < 22) {
             EXPECT_FALSE(span.font.has_value() && span.font->bold());
+        }
     }
     EXPECT_TRUE(hasSpan(spans, text, QStringLiteral("# "), ThemeToken::type, 22));
 }

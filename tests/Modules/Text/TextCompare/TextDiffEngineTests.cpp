@@ -57,10 +57,12 @@ std::vector<Item> expand(const QList<DiffRun> &runs)
     qsizetype j = 0;
     for (const DiffRun &run : runs) {
         EXPECT_GT(run.count, 0);
-        if (run.kind != DiffItemKind::added)
+        if (run.kind != DiffItemKind::added) {
             EXPECT_EQ(run.originalStart, i);
-        if (run.kind != DiffItemKind::removed)
+        }
+        if (run.kind != DiffItemKind::removed) {
             EXPECT_EQ(run.updatedStart, j);
+        }
         for (qsizetype k = 0; k < run.count; ++k) {
             switch (run.kind) {
             case DiffItemKind::unchanged:
