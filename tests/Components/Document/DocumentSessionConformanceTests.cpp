@@ -191,8 +191,9 @@ TYPED_TEST(DocumentConformance, TheRecentListReopensAFileAndForgetsOneThatIsGone
     const RecentURLItem older = this->session()->recentFiles().back();
     this->session()->openRecentFile(older);
     EXPECT_EQ(this->session()->currentText(), TypeParam::sample());
-    if (this->editsFiles())
+    if (this->editsFiles()) {
         EXPECT_EQ(this->session()->currentFilePath(), std::optional<QString>(first));
+    }
 
     ASSERT_TRUE(QFile::remove(second));
     const RecentURLItem gone = this->session()->recentFiles().back();

@@ -40,7 +40,7 @@ TEST(MarkdownRenderer, FindsHeadingsInEveryContainerInOrder)
         EXPECT_TRUE(html.contains(QStringLiteral("id=\"%1\"").arg(QLatin1String(id)))) << id;
     const QString deep = QString(2000, u'>') + QStringLiteral(" # Deep\n");
     anchors.clear();
-    MarkdownRenderer::renderBody(deep, &anchors);
+    EXPECT_FALSE(MarkdownRenderer::renderBody(deep, &anchors).isEmpty());
     EXPECT_EQ(anchors, (QStringList {"deep"}));
 }
 
