@@ -1,6 +1,7 @@
 #include "Modules/Network/PortScanner/PortScannerView.h"
 
 #include "Components/PaletteIcons.h"
+#include "Components/ViewKit/ActivitySpinner.h"
 #include "Components/ViewKit/CodeBlock.h"
 #include "Components/ViewKit/TabPicker.h"
 #include "Modules/Network/PortScanner/PortScannerViewModel.h"
@@ -18,7 +19,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTableWidget>
@@ -26,46 +26,6 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
-
-// A small indeterminate spinner for the Stop button.
-class ScanSpinner final : public QWidget
-{
-public:
-    explicit ScanSpinner(QWidget *parent) : QWidget(parent)
-    {
-        setFixedSize(14, 14);
-        m_timer.setInterval(80);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_step = (m_step + 1) % 12;
-            update();
-        });
-    }
-    void setSpinning(bool on)
-    {
-        setVisible(on);
-        on ? m_timer.start() : m_timer.stop();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.translate(width() / 2.0, height() / 2.0);
-        const QColor base = palette().color(QPalette::ButtonText);
-        for (int i = 0; i < 12; ++i) {
-            QColor c = base;
-            c.setAlphaF(0.15 + 0.85 * double((i + 12 - m_step) % 12) / 11.0);
-            painter.setPen(QPen(c, 1.6, Qt::SolidLine, Qt::RoundCap));
-            painter.drawLine(QPointF(0, -3.2), QPointF(0, -6.2));
-            painter.rotate(30);
-        }
-    }
-
-private:
-    QTimer m_timer;
-    int m_step = 0;
-};
 
 namespace {
 
@@ -178,10 +138,9 @@ PortScannerView::PortScannerView(const QString &windowID, QWidget *parent)
     auto *scanLayout = new QHBoxLayout(m_scan);
     scanLayout->setContentsMargins(12, 0, 12, 0);
     scanLayout->setSpacing(6);
-    m_spinner = new ScanSpinner(m_scan);
+    m_spinner = new ActivitySpinner(14, m_scan);
     m_scanText = new QLabel(QStringLiteral("Scan"), m_scan);
     m_scanText->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_spinner->setAttribute(Qt::WA_TransparentForMouseEvents);
     scanLayout->addStretch(1);
     scanLayout->addWidget(m_spinner);
     scanLayout->addWidget(m_scanText);

@@ -10,7 +10,7 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 class QToolButton;
-class ScanSpinner;
+class ActivitySpinner;
 
 // The Port Scanner of one window: the target, the settings popover, Scan/Stop, the port table,
 // Copy, the status line and the two help sheets. It shows the model and forwards to it.
@@ -48,7 +48,7 @@ private:
     QLineEdit *m_target = nullptr;
     QPushButton *m_settings = nullptr;
     QPushButton *m_scan = nullptr;
-    ScanSpinner *m_spinner = nullptr;
+    ActivitySpinner *m_spinner = nullptr;
     QLabel *m_scanText = nullptr;
     QToolButton *m_copy = nullptr;
     QTableWidget *m_table = nullptr;
