@@ -21,6 +21,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -357,6 +358,8 @@ QDialog *SpeedTestView::showHelp()
     layout->setContentsMargins(0, 0, 0, 0);
     auto *help = new SpeedTestHelpView(m_model->servers(), dialog);
     connect(help, &SpeedTestHelpView::doneClicked, dialog, &QDialog::accept);
+    // Escape closes the sheet even while the document holds the keyboard focus.
+    new QShortcut(QKeySequence::Cancel, dialog, dialog, &QDialog::reject, Qt::WindowShortcut);
     layout->addWidget(help);
     dialog->open();
     return dialog;

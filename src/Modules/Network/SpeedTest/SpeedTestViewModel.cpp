@@ -347,7 +347,17 @@ void SpeedTestViewModel::measureDownloadSpeed(const QUrl &url, double seconds, i
         });
         connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
     }
-    QTimer::singleShot(int(seconds * 1000), this, [this, download, done] {
+    // The bar keeps moving when a fast transfer has ended early or a slow one sends nothing.
+    auto *ticker = new QTimer(this);
+    ticker->setInterval(100);
+    connect(ticker, &QTimer::timeout, this, [this, download] {
+        const double now = double(download->clock.nsecsElapsed()) / 1e9;
+        assign(m_progress, std::max(m_progress, DownloadCoordinator::getProgress(now, download->seconds)));
+    });
+    ticker->start();
+    QTimer::singleShot(int(seconds * 1000), this, [this, download, done, ticker] {
+        ticker->stop();
+        ticker->deleteLater();
         download->finished = true;
         for (const QPointer<QNetworkReply> &reply : download->replies)
             if (reply) {
