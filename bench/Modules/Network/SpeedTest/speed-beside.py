@@ -10,6 +10,7 @@ import os
 import statistics
 import subprocess
 import sys
+import time
 
 parser = argparse.ArgumentParser()
 parser.add_argument("build", nargs="?", default="build")
@@ -37,15 +38,24 @@ def curl(*arguments):
 
 
 def curl_latency():
-    samples = sorted(curl("-w", "%{time_total}", base + "/empty.php") for _ in range(10))
+    # Ten requests in one curl on one kept-alive connection, as the speed test sends them.
+    out = subprocess.run(["curl", "-s", "-w", "%{time_total}\\n"] + ["-o", "/dev/null",
+                         base + "/empty.php"] * 10, capture_output=True, text=True, check=True)
+    samples = sorted(float(line) for line in out.stdout.split())
     return sum(samples[:3]) / 3 * 1000
 
 
 def curl_download():
+    """Two parallel curls: their speed_download summed, and all bytes over the pair's wall time."""
     url = base + "/garbage.php?ckSize=500"
-    procs = [subprocess.Popen(["curl", "-s", "-o", "/dev/null", "-w", "%{speed_download}", url],
+    start = time.monotonic()
+    procs = [subprocess.Popen(["curl", "-s", "-o", "/dev/null", "-w",
+                               "%{speed_download} %{size_download}", url],
                               stdout=subprocess.PIPE, text=True) for _ in range(2)]
-    return sum(float(p.communicate()[0]) for p in procs) * 8 / 1e6
+    outs = [p.communicate()[0].split() for p in procs]
+    wall = time.monotonic() - start
+    figures["download curl (bytes/wall)"].append(sum(float(o[1]) for o in outs) * 8 / 1e6 / wall)
+    return sum(float(o[0]) for o in outs) * 8 / 1e6
 
 
 def curl_upload():
@@ -55,9 +65,10 @@ def curl_upload():
 
 
 figures = {k: [] for k in ("latency ours", "latency curl", "download ours", "download curl",
-                           "upload ours", "upload curl")}
+                           "download curl (bytes/wall)", "upload ours", "upload curl")}
 try:
     ours("latency", base + "/empty.php"), curl_latency()
+    figures["download curl (bytes/wall)"].clear()
     for _ in range(args.runs):
         figures["latency ours"].append(ours("latency", base + "/empty.php"))
         figures["latency curl"].append(curl_latency())
@@ -70,11 +81,13 @@ finally:
 median = {k: statistics.median(v) for k, v in figures.items()}
 for k, v in figures.items():
     unit = "ms" if k.startswith("latency") else "Mbps"
-    print("%-14s median %10.3f %s (min %.3f, max %.3f)" % (k, median[k], unit, min(v), max(v)))
+    print("%-27s median %10.3f %s (min %.3f, max %.3f)" % (k, median[k], unit, min(v), max(v)))
 lat = median["latency ours"] - median["latency curl"]
 dl = median["download ours"] / median["download curl"]
 ul = median["upload ours"] / median["upload curl"]
 print("latency difference %+.3f ms (goal within 1 ms: %s)" % (lat, "met" if abs(lat) <= 1 else "missed"))
 print("download ratio %.3f (goal 0.9-1.1: %s; throughput >= 0.8: %s)" % (
     dl, "met" if 0.9 <= dl <= 1.1 else "missed", "met" if dl >= 0.8 else "missed"))
+print("download ratio to curl's bytes over wall time %.3f" % (
+    median["download ours"] / median["download curl (bytes/wall)"]))
 print("upload ratio %.3f" % ul)

@@ -68,8 +68,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self._reply(200)
 
 
-class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
-    daemon_threads = True
+# A process per connection, so parallel streams do not share one interpreter lock.
+class Server(socketserver.ForkingMixIn, http.server.HTTPServer):
     allow_reuse_address = True
 
 

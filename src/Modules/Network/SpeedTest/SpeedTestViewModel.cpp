@@ -1,13 +1,17 @@
 #include "Modules/Network/SpeedTest/SpeedTestViewModel.h"
 
+#include "Modules/Network/SpeedTest/SpeedTestConnection.h"
+
 #include <QDebug>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRandomGenerator>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 
 namespace {
@@ -43,8 +47,8 @@ struct SpeedTestViewModel::Download
     DownloadCoordinator coordinator;
     QElapsedTimer clock;
     double seconds = 0;
-    std::vector<QPointer<QNetworkReply>> replies;
-    bool finished = false;
+    std::vector<QThread *> threads;
+    std::atomic<bool> finished {false};
 };
 
 struct Upload
@@ -56,6 +60,7 @@ struct Upload
     double lastUpdate = 0;
     qint64 acknowledged = 0;
     SpeedTestViewModel::SpeedHandler done;
+    QPointer<SpeedTestConnection> connection;
 };
 
 SpeedTestViewModel::SpeedTestViewModel(ModelContainer *store, QObject *parent)
@@ -326,26 +331,38 @@ void SpeedTestViewModel::measureDownloadSpeed(const QUrl &url, double seconds, i
     auto download = std::make_shared<Download>();
     download->seconds = seconds;
     download->clock.start();
+    // Each stream reads on a thread of its own; the coordinator sums their bytes and live
+    // values come back to this thread, where they are dropped once the phase has ended.
+    QPointer<SpeedTestViewModel> self(this);
     for (int stream = 0; stream < streams; ++stream) {
-        QNetworkRequest streamRequest = request(url);
-        streamRequest.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-        QNetworkReply *reply = m_network->get(streamRequest);
-        download->replies.emplace_back(reply);
-        connect(reply, &QNetworkReply::readyRead, this, [this, reply, download] {
-            if (download->finished)
-                return;
-            const qint64 available = reply->bytesAvailable();
-            reply->skip(available);
-            // Only the body of a successful answer is the resource being measured.
-            if (statusOf(reply) != 200)
-                return;
-            const double now = double(download->clock.nsecsElapsed()) / 1e9;
-            if (const auto speed = download->coordinator.addBytes(available, now)) {
-                assign(m_downloadSpeed, speed);
-                assign(m_progress, DownloadCoordinator::getProgress(now, download->seconds));
-            }
+        auto *thread = new QThread;
+        thread->setObjectName(QStringLiteral("speed-test-stream"));
+        download->threads.push_back(thread);
+        auto *connection = new SpeedTestConnection;
+        connection->moveToThread(thread);
+        connect(thread, &QThread::finished, connection, &QObject::deleteLater);
+        thread->start();
+        QMetaObject::invokeMethod(connection, [connection, url, download, self] {
+            // Only the body of a 200 answer is counted (the connection drops any other body).
+            connection->get(
+                url,
+                [download, self](qint64 bytes) {
+                    if (download->finished)
+                        return;
+                    const double now = double(download->clock.nsecsElapsed()) / 1e9;
+                    const auto speed = download->coordinator.addBytes(bytes, now);
+                    if (!speed)
+                        return;
+                    QMetaObject::invokeMethod(self, [download, self, speed, now] {
+                        if (!self || download->finished)
+                            return;
+                        self->assign(self->m_downloadSpeed, speed);
+                        self->assign(self->m_progress,
+                                     DownloadCoordinator::getProgress(now, download->seconds));
+                    });
+                },
+                [](int, const QString &) {}); // a stream that ends early stays idle
         });
-        connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
     }
     // The bar keeps moving when a fast transfer has ended early or a slow one sends nothing.
     auto *ticker = new QTimer(this);
@@ -359,11 +376,12 @@ void SpeedTestViewModel::measureDownloadSpeed(const QUrl &url, double seconds, i
         ticker->stop();
         ticker->deleteLater();
         download->finished = true;
-        for (const QPointer<QNetworkReply> &reply : download->replies)
-            if (reply) {
-                reply->disconnect(this);
-                reply->abort();
-            }
+        for (QThread *thread : download->threads) {
+            thread->quit(); // the stream's connection goes with its thread
+            thread->wait();
+            delete thread;
+        }
+        download->threads.clear();
         assign(m_progress, 1.0);
         done(download->coordinator.getSpeed());
     });
@@ -386,6 +404,8 @@ void SpeedTestViewModel::measureUploadSpeed(const QUrl &url, double seconds, Spe
 void SpeedTestViewModel::uploadOnce(const std::shared_ptr<Upload> &upload)
 {
     auto finish = [this, upload] {
+        if (upload->connection)
+            upload->connection->deleteLater();
         const double elapsed = double(upload->clock.nsecsElapsed()) / 1e9;
         // Nothing acknowledged is no measurement, not a speed of zero.
         if (elapsed <= 0 || upload->acknowledged == 0) {
@@ -397,14 +417,10 @@ void SpeedTestViewModel::uploadOnce(const std::shared_ptr<Upload> &upload)
     };
     if (double(upload->clock.nsecsElapsed()) / 1e9 >= upload->seconds)
         return finish();
-    QNetworkRequest post = request(upload->url);
-    post.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
-    post.setHeader(QNetworkRequest::ContentLengthHeader, upload->payload.size());
-    QNetworkReply *reply = m_network->post(post, upload->payload);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, upload, finish] {
-        reply->readAll();
-        reply->deleteLater();
-        if (reply->error() != QNetworkReply::NoError || statusOf(reply) != 200)
+    if (!upload->connection)
+        upload->connection = new SpeedTestConnection(this);
+    upload->connection->post(upload->url, upload->payload, [this, upload, finish](int status, const QString &) {
+        if (status != 200)
             return finish();
         upload->acknowledged += upload->payload.size();
         const double elapsed = double(upload->clock.nsecsElapsed()) / 1e9;
