@@ -65,6 +65,7 @@ MetricView::MetricView(const QString &icon, const QString &unit, QWidget *parent
     QFont title = m_number->font();
     title.setPointSizeF(title.pointSizeF() * 1.6);
     m_number->setFont(title);
+    m_number->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred); // never cut a figure
     layout->addWidget(m_number, 0, Qt::AlignBottom);
     QFont caption = m_unitLabel->font();
     caption.setPointSizeF(caption.pointSizeF() * 0.85);
@@ -294,8 +295,9 @@ void SpeedTestView::rebuildHistory()
         const SpeedTestResult &result = results.at(index);
         auto *card = new CardFrame(m_cards);
         card->setObjectName(QStringLiteral("speedTestCard"));
-        card->setMaximumWidth(390);
+        // 390 wide, wider only when a figure would otherwise be cut.
         card->setMinimumWidth(390);
+        card->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
         auto *cardLayout = new QHBoxLayout(card);
         cardLayout->setContentsMargins(14, 12, 10, 12);
         auto *column = new QVBoxLayout;
@@ -342,6 +344,12 @@ void SpeedTestView::rebuildHistory()
         cardLayout->addWidget(remove, 0, Qt::AlignTop);
         m_cardsLayout->insertWidget(int(index), card, 0, Qt::AlignLeft);
     }
+    // One width for every card: the widest one's.
+    int width = 390;
+    for (auto *card : m_cards->findChildren<CardFrame *>(QString(), Qt::FindDirectChildrenOnly))
+        width = std::max(width, card->sizeHint().width());
+    for (auto *card : m_cards->findChildren<CardFrame *>(QString(), Qt::FindDirectChildrenOnly))
+        card->setMinimumWidth(width);
     m_history->setCurrentIndex(results.empty() ? 0 : 1);
     m_deleteAll->setVisible(!results.empty());
 }
