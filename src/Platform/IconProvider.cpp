@@ -80,6 +80,10 @@ const std::map<QString, IconProvider::Mapping> &mappings()
             {"plus", "plus"},
             {"minus", "minus"},
             {"trash", "trash-2"},
+            // the speed test's tiles
+            {"waveform.path.ecg", "activity"},
+            {"arrow.down", "arrow-down"},
+            {"arrow.up", "arrow-up"},
             {"square.and.arrow.up", "share"},
             {"doc.on.doc", "copy"},
             {"chevron.left", "chevron-left"},

@@ -1,0 +1,93 @@
+#!/usr/bin/env python3
+"""The speed test's measurements (speed_test_run) beside curl against the same loopback
+speed-test server (speed-server.py): latency against curl's time_total (the mean of the three
+fastest of ten, as the speed test counts), the two-stream download against two parallel
+curl downloads (their speed_download summed), and the upload against curl posting the same
+2 MB. Runs alternate; each figure is the median with the extremes.
+Usage: speed-beside.py [--runs N] [BUILD_DIR]"""
+import argparse
+import os
+import statistics
+import subprocess
+import sys
+import time
+
+parser = argparse.ArgumentParser()
+parser.add_argument("build", nargs="?", default="build")
+parser.add_argument("--runs", type=int, default=5)
+args = parser.parse_args()
+here = os.path.dirname(os.path.abspath(__file__))
+server = subprocess.Popen([sys.executable, os.path.join(here, "speed-server.py")],
+                          stdout=subprocess.PIPE, text=True)
+base = server.stdout.readline().strip()
+run = os.path.join(args.build, "bench/Modules/Network/speed_test_run")
+payload = "/tmp/speed-beside-payload.bin"
+with open(payload, "wb") as f:
+    f.write(os.urandom(2_000_000))
+
+
+def ours(*arguments):
+    out = subprocess.run([run, *arguments], capture_output=True, text=True, check=True).stdout
+    return float(out.split()[0])
+
+
+def curl(*arguments):
+    out = subprocess.run(["curl", "-s", "-o", "/dev/null", *arguments], capture_output=True,
+                         text=True, check=True).stdout
+    return float(out)
+
+
+def curl_latency():
+    # Ten requests in one curl on one kept-alive connection, as the speed test sends them.
+    out = subprocess.run(["curl", "-s", "-w", "%{time_total}\\n"] + ["-o", "/dev/null",
+                         base + "/empty.php"] * 10, capture_output=True, text=True, check=True)
+    samples = sorted(float(line) for line in out.stdout.split())
+    return sum(samples[:3]) / 3 * 1000
+
+
+def curl_download():
+    """Two parallel curls: their speed_download summed, and all bytes over the pair's wall time."""
+    url = base + "/garbage.php?ckSize=500"
+    start = time.monotonic()
+    procs = [subprocess.Popen(["curl", "-s", "-o", "/dev/null", "-w",
+                               "%{speed_download} %{size_download}", url],
+                              stdout=subprocess.PIPE, text=True) for _ in range(2)]
+    outs = [p.communicate()[0].split() for p in procs]
+    wall = time.monotonic() - start
+    figures["download curl (bytes/wall)"].append(sum(float(o[1]) for o in outs) * 8 / 1e6 / wall)
+    return sum(float(o[0]) for o in outs) * 8 / 1e6
+
+
+def curl_upload():
+    speeds = [curl("-w", "%{speed_upload}", "--data-binary", "@" + payload, base + "/empty.php")
+              for _ in range(5)]
+    return statistics.median(speeds) * 8 / 1e6
+
+
+figures = {k: [] for k in ("latency ours", "latency curl", "download ours", "download curl",
+                           "download curl (bytes/wall)", "upload ours", "upload curl")}
+try:
+    ours("latency", base + "/empty.php"), curl_latency()
+    figures["download curl (bytes/wall)"].clear()
+    for _ in range(args.runs):
+        figures["latency ours"].append(ours("latency", base + "/empty.php"))
+        figures["latency curl"].append(curl_latency())
+        figures["download ours"].append(ours("download", base + "/garbage.php?ckSize=500", "3"))
+        figures["download curl"].append(curl_download())
+        figures["upload ours"].append(ours("upload", base + "/empty.php", "3"))
+        figures["upload curl"].append(curl_upload())
+finally:
+    server.kill()
+median = {k: statistics.median(v) for k, v in figures.items()}
+for k, v in figures.items():
+    unit = "ms" if k.startswith("latency") else "Mbps"
+    print("%-27s median %10.3f %s (min %.3f, max %.3f)" % (k, median[k], unit, min(v), max(v)))
+lat = median["latency ours"] - median["latency curl"]
+dl = median["download ours"] / median["download curl"]
+ul = median["upload ours"] / median["upload curl"]
+print("latency difference %+.3f ms (goal within 1 ms: %s)" % (lat, "met" if abs(lat) <= 1 else "missed"))
+print("download ratio %.3f (goal 0.9-1.1: %s; throughput >= 0.8: %s)" % (
+    dl, "met" if 0.9 <= dl <= 1.1 else "missed", "met" if dl >= 0.8 else "missed"))
+print("download ratio to curl's bytes over wall time %.3f" % (
+    median["download ours"] / median["download curl (bytes/wall)"]))
+print("upload ratio %.3f" % ul)
