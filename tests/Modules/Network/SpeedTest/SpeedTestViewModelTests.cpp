@@ -66,7 +66,7 @@ protected:
         server.setResponse(SpeedTestServers::kListPath, Response::json(status, document));
     }
 
-    static bool finish(SpeedTestViewModel &model, const std::function<void(std::function<void()>)> &work,
+    static bool finish(SpeedTestViewModel & /*model*/, const std::function<void(std::function<void()>)> &work,
                        int ms = 20000)
     {
         bool done = false;
@@ -165,8 +165,9 @@ TEST_F(SpeedTestRun, ACompleteRunIsStoredNewestFirstAndTheReadingsClearAfterward
                                        [](const auto &r) { return r.path == "/ping"; }));
     EXPECT_EQ(ping, SpeedTestViewModel::kLatencyAttempts);
     for (const auto &request : requests) {
-        if (request.path == "/garbage")
+        if (request.path == "/garbage") {
             EXPECT_EQ(request.queryItem("ckSize"), "500");
+        }
         if (request.path == "/upload") {
             EXPECT_EQ(request.header("Content-Length"), "2000000");
             EXPECT_EQ(request.body.size(), 2000000);
