@@ -4,6 +4,7 @@
 #include "Intents/AppIntent.h"
 #include "Intents/BrindlexShortcuts.h"
 #include "Intents/IntentLinkOpener.h"
+#include "Modules/Data/Encoder/EncoderTransform.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <optional>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -148,12 +150,24 @@ QString actionHelp(const AppIntent &intent)
 }
 
 // All of standard input as text; nothing when it is not UTF-8 or cannot be read.
-std::optional<QString> readStandardInput(QString *error)
+std::optional<QByteArray> readStandardInputBytes(QString *error)
 {
     QByteArray bytes;
-    char buffer[1 << 16];
+    // A file given as standard input is read in its size at once, with no copy between parts.
+    struct stat status {};
+    if (::fstat(STDIN_FILENO, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+        const off_t offset = ::lseek(STDIN_FILENO, 0, SEEK_CUR);
+        if (offset >= 0 && status.st_size > offset)
+            bytes.reserve(qsizetype(status.st_size - offset) + 1);
+    }
     for (;;) {
-        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (bytes.capacity() - bytes.size() < (1 << 16))
+            bytes.reserve(std::max<qsizetype>(bytes.size() * 2, 1 << 20));
+        const qsizetype room = bytes.capacity() - bytes.size();
+        const qsizetype size = bytes.size();
+        bytes.resize(size + room);
+        const ssize_t n = ::read(STDIN_FILENO, bytes.data() + size, size_t(room));
+        bytes.resize(size + std::max<ssize_t>(n, 0));
         if (n == 0)
             break;
         if (n < 0) {
@@ -162,10 +176,17 @@ std::optional<QString> readStandardInput(QString *error)
             *error = QString::fromLocal8Bit(std::strerror(errno));
             return std::nullopt;
         }
-        bytes.append(buffer, n);
     }
+    return bytes;
+}
+
+std::optional<QString> readStandardInput(QString *error)
+{
+    const std::optional<QByteArray> bytes = readStandardInputBytes(error);
+    if (!bytes)
+        return std::nullopt;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
+    QString text = decoder.decode(*bytes);
     if (decoder.hasError()) {
         *error = QStringLiteral("Invalid input");
         return std::nullopt;
@@ -183,6 +204,39 @@ int printResult(const IntentResult &result)
     if (::isatty(STDOUT_FILENO))
         bytes += '\n';
     if (!writeAll(STDOUT_FILENO, bytes)) {
+        printError(QString::fromLocal8Bit(std::strerror(errno)));
+        return kFailureStatus;
+    }
+    return 0;
+}
+
+// An encoding's bytes straight to standard output, a part at a time.
+int printTransformed(const AppIntent &intent, QByteArrayView utf8)
+{
+    if (!EncoderTransform::isValidUtf8(utf8)) {
+        printError(QStringLiteral("Invalid input"));
+        return kFailureStatus;
+    }
+    QByteArray pending;
+    bool failed = false;
+    const auto flush = [&] {
+        if (!failed && !writeAll(STDOUT_FILENO, pending))
+            failed = true;
+        pending.clear();
+    };
+    const std::optional<QString> error = intent.performOnUtf8(utf8, [&](QByteArrayView part) {
+        pending.append(part);
+        if (pending.size() >= (1 << 20))
+            flush();
+    });
+    if (error) {
+        printError(*error);
+        return kFailureStatus;
+    }
+    if (::isatty(STDOUT_FILENO))
+        pending += '\n';
+    flush();
+    if (failed) {
         printError(QString::fromLocal8Bit(std::strerror(errno)));
         return kFailureStatus;
     }
@@ -254,6 +308,15 @@ int runAction(const AppIntent &intent, const QStringList &arguments)
         // A digest is of the bytes as they come, read a part at a time.
         if (intent.performOnDescriptor)
             return printResult(intent.performOnDescriptor(STDIN_FILENO));
+        if (intent.performOnUtf8) {
+            QString error;
+            const std::optional<QByteArray> bytes = readStandardInputBytes(&error);
+            if (!bytes) {
+                printError(error);
+                return kFailureStatus;
+            }
+            return printTransformed(intent, *bytes);
+        }
         QString error;
         text = readStandardInput(&error);
         if (!text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -51,6 +52,12 @@ struct AppIntent
     // same result over the bytes left on an open descriptor, read a part at a time, so an input
     // of any length or encoding is taken as it is.
     std::function<IntentResult(int fd)> performOnDescriptor;
+    // Actions that transform their one text as UTF-8 (the encodings): the result is handed to
+    // WRITE a part at a time, so a large input is never held as UTF-16 nor its result whole.
+    // Nothing is written when the action fails; the error's description then.
+    std::function<std::optional<QString>(QByteArrayView utf8,
+                                         const std::function<void(QByteArrayView)> &write)>
+        performOnUtf8;
 
     [[nodiscard]] bool opensTool() const { return bool(link); }
     // The command-line name: the title in lower case, words joined by "-" ("sha-256-hash").

@@ -20,10 +20,20 @@ IntentResult run(const QString &text, EncoderFormat format, EncoderMode mode)
 AppIntent encoderIntent(QString typeName, QString title, QString summaryPrefix,
                         EncoderFormat format, EncoderMode mode)
 {
-    return AppIntents::textValue(std::move(typeName), std::move(title), std::move(summaryPrefix),
-                                 [format, mode](const QString &text) {
-                                     return EncoderIntentRunner::run(text, format, mode);
-                                 });
+    AppIntent intent = AppIntents::textValue(std::move(typeName), std::move(title),
+                                             std::move(summaryPrefix),
+                                             [format, mode](const QString &text) {
+                                                 return EncoderIntentRunner::run(text, format, mode);
+                                             });
+    intent.performOnUtf8 = [format, mode](QByteArrayView utf8,
+                                          const std::function<void(QByteArrayView)> &write)
+        -> std::optional<QString> {
+        const auto error = EncoderTransform::transformUtf8(utf8, format, mode, write);
+        if (error)
+            return errorDescription(*error);
+        return std::nullopt;
+    };
+    return intent;
 }
 
 } // namespace

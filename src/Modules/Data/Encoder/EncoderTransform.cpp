@@ -48,7 +48,7 @@ QByteArrayView withoutByteOrderMark(QByteArrayView text)
     return text.startsWith(kUtf8ByteOrderMark) ? text.sliced(kUtf8ByteOrderMark.size()) : text;
 }
 
-bool isValidUtf8(QByteArrayView text)
+bool validUtf8(QByteArrayView text)
 {
     return simdjson::validate_utf8(text.data(), std::size_t(text.size()));
 }
@@ -296,13 +296,13 @@ EncoderTransformUtf8Result transformUtf8(QByteArrayView input, EncoderFormat for
     if (format == EncoderFormat::base64 && mode == EncoderMode::decode) {
         // Any byte outside the ASCII alphabet fails, as its character would in a QString.
         std::optional<QByteArray> bytes = Base64::decodeStrict(withoutByteOrderMark(input));
-        if (!bytes || !isValidUtf8(*bytes))
+        if (!bytes || !validUtf8(*bytes))
             return {QByteArray(), EncoderTransformError::invalidBase64String};
         if (bytes->startsWith(kUtf8ByteOrderMark))
             bytes->remove(0, kUtf8ByteOrderMark.size());
         return {std::move(*bytes), std::nullopt};
     }
-    if (format == EncoderFormat::base64 && isValidUtf8(input))
+    if (format == EncoderFormat::base64 && validUtf8(input))
         return {Base64::encodeToAscii(withoutByteOrderMark(input)), std::nullopt};
     // Malformed UTF-8 (read with replacement characters) and the other formats go the UTF-16
     // way.
@@ -313,7 +313,7 @@ EncoderTransformUtf8Result transformUtf8(QByteArrayView input, EncoderFormat for
 std::optional<EncoderTransformError> transformUtf8(QByteArrayView input, EncoderFormat format, EncoderMode mode,
                                                    const std::function<void(QByteArrayView)> &write)
 {
-    if (format == EncoderFormat::base64 && mode == EncoderMode::encode && isValidUtf8(input)) {
+    if (format == EncoderFormat::base64 && mode == EncoderMode::encode && validUtf8(input)) {
         Base64::encodeToAscii(withoutByteOrderMark(input), write);
         return std::nullopt;
     }
@@ -324,3 +324,8 @@ std::optional<EncoderTransformError> transformUtf8(QByteArrayView input, Encoder
 }
 
 } // namespace EncoderTransform
+
+bool EncoderTransform::isValidUtf8(QByteArrayView text)
+{
+    return validUtf8(text);
+}

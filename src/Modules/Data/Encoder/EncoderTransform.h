@@ -74,6 +74,9 @@ namespace EncoderTransform {
                                                                  EncoderMode mode,
                                                                  const std::function<void(QByteArrayView)> &write);
 
+// Whether TEXT is well-formed UTF-8 (the fast check the UTF-8 forms above use).
+[[nodiscard]] bool isValidUtf8(QByteArrayView text);
+
 [[nodiscard]] std::optional<QString> base64Encode(const QString &text);
 // Standard alphabet, "=" padding to a multiple of four, nothing else; the bytes must be UTF-8.
 [[nodiscard]] std::optional<QString> base64Decode(const QString &text);
