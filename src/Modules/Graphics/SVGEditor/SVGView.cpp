@@ -1,0 +1,168 @@
+#include "Modules/Graphics/SVGEditor/SVGView.h"
+
+#include "Modules/Graphics/SVGEditor/SVGEditorViewModel.h"
+
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kDragThreshold = 5.0;
+
+} // namespace
+
+SVGView::SVGView(SVGPreviewZoom *zoom, QWidget *parent) : QWidget(parent), m_zoom(zoom)
+{
+    setObjectName(QStringLiteral("svgPreview"));
+    setMouseTracking(true);
+    setMinimumWidth(240);
+    m_renderTimer.setSingleShot(true);
+    m_renderTimer.setInterval(0);
+    connect(&m_renderTimer, &QTimer::timeout, this, &SVGView::render);
+}
+
+void SVGView::setSvgString(const QString &text)
+{
+    m_text = text;
+    m_renderTimer.start();
+}
+
+void SVGView::flush()
+{
+    if (m_renderTimer.isActive()) {
+        m_renderTimer.stop();
+        render();
+    }
+}
+
+void SVGView::render()
+{
+    m_rendering = SVGRenderer::renderPreview(m_text, devicePixelRatioF());
+    update();
+}
+
+void SVGView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Base));
+    // The edge beside the source editor, which has the same background in light themes.
+    painter.fillRect(QRect(0, 0, 1, height()), palette().color(QPalette::Mid));
+    const QPointF centre(width() / 2.0, height() / 2.0);
+    if (!m_rendering.isValid()) {
+        QFont title = font();
+        title.setPointSizeF(title.pointSizeF() * 1.6);
+        painter.setFont(title);
+        painter.setPen(palette().color(QPalette::Text));
+        painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("Invalid SVG"));
+        return;
+    }
+    // A point p of the unzoomed drawing (from the pane's centre) is drawn at scale * p + offset.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, m_zoom->scale < 4);
+    painter.translate(centre.x() + m_zoom->offset.width(), centre.y() + m_zoom->offset.height());
+    painter.scale(m_zoom->scale, m_zoom->scale);
+    const QSizeF size = m_rendering.size;
+    painter.drawImage(QRectF(-size.width() / 2, -size.height() / 2, size.width(), size.height()),
+                      m_rendering.image);
+}
+
+void SVGView::track(const QPointF &position)
+{
+    m_zoom->mouseLocation = position - QPointF(width() / 2.0, height() / 2.0);
+}
+
+void SVGView::zoomChanged()
+{
+    update();
+    if (m_onZoomChanged)
+        m_onZoomChanged();
+}
+
+void SVGView::mouseMoveEvent(QMouseEvent *event)
+{
+    track(event->position());
+    if (!m_pressed)
+        return;
+    const QPointF moved = event->position() - m_pressPosition;
+    if (!m_dragging && std::hypot(moved.x(), moved.y()) < kDragThreshold)
+        return;
+    m_dragging = true;
+    setCursor(Qt::ClosedHandCursor);
+    m_zoom->drag(QSizeF(moved.x(), moved.y()));
+    zoomChanged();
+}
+
+void SVGView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    track(event->position());
+    m_pressed = true;
+    m_dragging = false;
+    m_pressPosition = event->position();
+}
+
+void SVGView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (m_dragging) {
+        m_zoom->endDrag();
+        zoomChanged();
+    }
+    m_pressed = false;
+    m_dragging = false;
+    unsetCursor();
+}
+
+void SVGView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    track(event->position());
+    m_zoom->doubleClick();
+    zoomChanged();
+}
+
+void SVGView::wheelEvent(QWheelEvent *event)
+{
+    // Ctrl+wheel is the pinch of a mouse: one step magnifies about the pointer.
+    if (!(event->modifiers() & Qt::ControlModifier) || event->angleDelta().y() == 0) {
+        event->ignore();
+        return;
+    }
+    track(event->position());
+    m_zoom->magnify(std::pow(1.0015, event->angleDelta().y()));
+    m_zoom->endMagnify();
+    zoomChanged();
+}
+
+bool SVGView::event(QEvent *event)
+{
+    if (event->type() == QEvent::NativeGesture) {
+        auto *gesture = static_cast<QNativeGestureEvent *>(event);
+        switch (gesture->gestureType()) {
+        case Qt::BeginNativeGesture:
+            m_pinchFactor = 1.0;
+            return true;
+        case Qt::ZoomNativeGesture:
+            track(gesture->position());
+            m_pinchFactor *= 1.0 + gesture->value();
+            if (std::abs(m_pinchFactor - 1.0) >= 0.01) {
+                m_zoom->magnify(m_pinchFactor);
+                zoomChanged();
+            }
+            return true;
+        case Qt::EndNativeGesture:
+            m_zoom->endMagnify();
+            zoomChanged();
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::event(event);
+}
