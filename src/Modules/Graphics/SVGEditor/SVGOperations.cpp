@@ -102,33 +102,37 @@ bool isBlankText(const xmlNode *node)
     return node->type == XML_TEXT_NODE && xmlIsBlankNode(const_cast<xmlNode *>(node));
 }
 
-bool preservesSpace(const xmlNode *element)
+// Whether ELEMENT's xml:space says so, else INHERITED.
+bool preservesSpace(const xmlNode *element, bool inherited)
 {
-    return xmlNodeGetSpacePreserve(element) == 1;
+    xmlChar *value = xmlGetNsProp(element, BAD_CAST "space", XML_XML_NAMESPACE);
+    if (!value)
+        return inherited;
+    const bool preserve = xmlStrEqual(value, BAD_CAST "preserve");
+    xmlFree(value);
+    return preserve;
 }
 
 // The reader keeps white-space-only text; the writer indents only elements whose children are
 // all markup, so that white space goes there (and stays in mixed content and preserved space).
-void dropIndentation(xmlNode *parent, int depth = 0)
+void dropIndentation(xmlNode *parent, bool preserveInherited = false, int depth = 0)
 {
     if (depth > 512)
         return;
-    bool mixed = false;
-    for (xmlNode *child = parent->children; child; child = child->next) {
+    if (preservesSpace(parent, preserveInherited))
+        return;
+    for (const xmlNode *child = parent->children; child; child = child->next) {
         if ((child->type == XML_TEXT_NODE && !isBlankText(child)) || child->type == XML_CDATA_SECTION_NODE
-            || child->type == XML_ENTITY_REF_NODE) {
-            mixed = true;
-            break;
-        }
+            || child->type == XML_ENTITY_REF_NODE)
+            return; // mixed content keeps its white space, and so does everything inside it
     }
-    const bool keep = mixed || (parent->type == XML_ELEMENT_NODE && preservesSpace(parent));
     for (xmlNode *child = parent->children; child;) {
         xmlNode *next = child->next;
-        if (!keep && isBlankText(child)) {
+        if (isBlankText(child)) {
             xmlUnlinkNode(child);
             xmlFreeNode(child);
-        } else if (child->type == XML_ELEMENT_NODE && !keep) {
-            dropIndentation(child, depth + 1);
+        } else if (child->type == XML_ELEMENT_NODE) {
+            dropIndentation(child, false, depth + 1);
         }
         child = next;
     }
@@ -160,20 +164,22 @@ std::optional<QString> format(const QString &text, QString *error)
         }
         return std::nullopt;
     }
-    if (xmlNode *root = xmlDocGetRootElement(doc.get()); root && !preservesSpace(root))
+    if (xmlNode *root = xmlDocGetRootElement(doc.get()))
         dropIndentation(root);
 
-    xmlBuffer *buffer = xmlBufferCreate();
-    xmlSaveCtxt *save = xmlSaveToBuffer(buffer, "UTF-8", XML_SAVE_FORMAT | XML_SAVE_NO_DECL);
-    if (!save) {
-        xmlBufferFree(buffer);
+    QByteArray out;
+    out.reserve(bytes.size() + bytes.size() / 4);
+    const auto append = [](void *context, const char *data, int length) {
+        static_cast<QByteArray *>(context)->append(data, length);
+        return length;
+    };
+    xmlSaveCtxt *save = xmlSaveToIO(append, nullptr, &out, "UTF-8", XML_SAVE_FORMAT | XML_SAVE_NO_DECL);
+    if (!save)
         return std::nullopt;
-    }
     xmlSaveDoc(save, doc.get());
     xmlSaveClose(save);
-    const QString written = QString::fromUtf8(reinterpret_cast<const char *>(xmlBufferContent(buffer)),
-                                              xmlBufferLength(buffer));
-    xmlBufferFree(buffer);
+    doc.reset();
+    const QString written = QString::fromUtf8(out);
     return replaceAll(written, QStringLiteral("^<\\?xml[^>]*\\?>\\s*")).trimmed();
 }
 
