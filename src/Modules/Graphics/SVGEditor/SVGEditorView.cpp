@@ -88,7 +88,6 @@ SVGEditorView::SVGEditorView(QString windowID, const AppEnvironment *environment
     m_leftLayout->addWidget(m_editor, 1);
     m_splitter->addWidget(m_leftPane);
     m_preview = new SVGView(&m_model->zoom(), m_splitter);
-    m_preview->setOnZoomChanged([] {});
     m_splitter->addWidget(m_preview);
     m_splitter->setStretchFactor(0, 1);
     m_splitter->setStretchFactor(1, 1);
@@ -168,7 +167,7 @@ void SVGEditorView::buildToolbar()
         addAction(action);
         connect(action, &QAction::triggered, this, [this, step] {
             (m_model->zoom().*step)();
-            m_preview->update();
+            m_preview->zoomDidChange();
         });
     };
     const auto menuButton = [this](const char *name, const QString &icon, const QString &text, const QString &help) {

@@ -7,11 +7,15 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr double kDragThreshold = 5.0;
+// The drawing is rasterised at most this many times its size (and never past the renderer's
+// pixel bound); beyond that a zoomed view scales the pixels.
+constexpr double kMaximumSharpScale = 4.0;
 
 } // namespace
 
@@ -23,6 +27,9 @@ SVGView::SVGView(SVGPreviewZoom *zoom, QWidget *parent) : QWidget(parent), m_zoo
     m_renderTimer.setSingleShot(true);
     m_renderTimer.setInterval(0);
     connect(&m_renderTimer, &QTimer::timeout, this, &SVGView::render);
+    m_sharpenTimer.setSingleShot(true);
+    m_sharpenTimer.setInterval(150);
+    connect(&m_sharpenTimer, &QTimer::timeout, this, &SVGView::render);
 }
 
 void SVGView::setSvgString(const QString &text)
@@ -39,10 +46,35 @@ void SVGView::flush()
     }
 }
 
+qreal SVGView::wantedResolution() const
+{
+    qreal resolution = devicePixelRatioF() * std::clamp(m_zoom->scale, 1.0, kMaximumSharpScale);
+    if (m_rendering.isValid()) {
+        const double area = m_rendering.size.width() * m_rendering.size.height();
+        if (area > 0)
+            resolution = std::min(resolution, std::sqrt(double(SVGRenderer::maximumPixels) / area));
+    }
+    return std::max(resolution, devicePixelRatioF());
+}
+
 void SVGView::render()
 {
-    m_rendering = SVGRenderer::renderPreview(m_text, devicePixelRatioF());
+    m_sharpenTimer.stop();
+    m_renderedResolution = wantedResolution();
+    m_rendering = SVGRenderer::renderPreview(m_text, m_renderedResolution);
+    if (!m_rendering.isValid() && m_renderedResolution > devicePixelRatioF()) {
+        // Too large to draw sharper: the plain resolution decides whether it is valid.
+        m_renderedResolution = devicePixelRatioF();
+        m_rendering = SVGRenderer::renderPreview(m_text, m_renderedResolution);
+    }
     update();
+}
+
+void SVGView::zoomDidChange()
+{
+    update();
+    if (m_rendering.isValid() && std::abs(wantedResolution() - m_renderedResolution) > 0.25 * m_renderedResolution)
+        m_sharpenTimer.start();
 }
 
 void SVGView::paintEvent(QPaintEvent *)
@@ -74,13 +106,6 @@ void SVGView::track(const QPointF &position)
     m_zoom->mouseLocation = position - QPointF(width() / 2.0, height() / 2.0);
 }
 
-void SVGView::zoomChanged()
-{
-    update();
-    if (m_onZoomChanged)
-        m_onZoomChanged();
-}
-
 void SVGView::mouseMoveEvent(QMouseEvent *event)
 {
     track(event->position());
@@ -92,7 +117,7 @@ void SVGView::mouseMoveEvent(QMouseEvent *event)
     m_dragging = true;
     setCursor(Qt::ClosedHandCursor);
     m_zoom->drag(QSizeF(moved.x(), moved.y()));
-    zoomChanged();
+    zoomDidChange();
 }
 
 void SVGView::mousePressEvent(QMouseEvent *event)
@@ -111,7 +136,7 @@ void SVGView::mouseReleaseEvent(QMouseEvent *event)
         return;
     if (m_dragging) {
         m_zoom->endDrag();
-        zoomChanged();
+        zoomDidChange();
     }
     m_pressed = false;
     m_dragging = false;
@@ -124,7 +149,7 @@ void SVGView::mouseDoubleClickEvent(QMouseEvent *event)
         return;
     track(event->position());
     m_zoom->doubleClick();
-    zoomChanged();
+    zoomDidChange();
 }
 
 void SVGView::wheelEvent(QWheelEvent *event)
@@ -137,7 +162,7 @@ void SVGView::wheelEvent(QWheelEvent *event)
     track(event->position());
     m_zoom->magnify(std::pow(1.0015, event->angleDelta().y()));
     m_zoom->endMagnify();
-    zoomChanged();
+    zoomDidChange();
 }
 
 bool SVGView::event(QEvent *event)
@@ -153,12 +178,12 @@ bool SVGView::event(QEvent *event)
             m_pinchFactor *= 1.0 + gesture->value();
             if (std::abs(m_pinchFactor - 1.0) >= 0.01) {
                 m_zoom->magnify(m_pinchFactor);
-                zoomChanged();
+                zoomDidChange();
             }
             return true;
         case Qt::EndNativeGesture:
             m_zoom->endMagnify();
-            zoomChanged();
+            zoomDidChange();
             return true;
         default:
             break;

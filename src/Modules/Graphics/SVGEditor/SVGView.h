@@ -7,7 +7,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <functional>
 
 struct SVGPreviewZoom;
 
@@ -27,11 +26,13 @@ public:
     [[nodiscard]] const QString &svgString() const { return m_text; }
     [[nodiscard]] bool showsInvalid() const { return !m_rendering.isValid(); }
     [[nodiscard]] QSizeF drawingSize() const { return m_rendering.size; }
+    // Pixels per point of the current drawing.
+    [[nodiscard]] qreal renderedResolution() const { return m_renderedResolution; }
     // Renders a pending text now.
     void flush();
 
-    // Called after the pane changed the zoom itself.
-    void setOnZoomChanged(std::function<void()> callback) { m_onZoomChanged = std::move(callback); }
+    // The zoom changed (a command or a gesture): redrawn at once, and sharp again shortly after.
+    void zoomDidChange();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -45,13 +46,15 @@ protected:
 private:
     void render();
     void track(const QPointF &position);
-    void zoomChanged();
+    [[nodiscard]] qreal wantedResolution() const;
 
     SVGPreviewZoom *m_zoom;
     QString m_text;
     SVGRenderer::Rendering m_rendering;
     QTimer m_renderTimer;
-    std::function<void()> m_onZoomChanged;
+    // A zoomed drawing is drawn again at its new resolution once the zoom rests.
+    QTimer m_sharpenTimer;
+    qreal m_renderedResolution = 0;
     QPointF m_pressPosition;
     bool m_pressed = false;
     bool m_dragging = false;

@@ -89,13 +89,21 @@ TEST_F(SVGEditorScreen, TypingRedrawsThePreviewAndACleanUpComesBack)
     EXPECT_EQ(view.editor()->text(), QStringLiteral("<svg fill=\"currentColor\"/>"));
 }
 
-TEST_F(SVGEditorScreen, ZoomKeysStepTheScale)
+TEST_F(SVGEditorScreen, ZoomKeysStepTheScaleAndTheDrawingSharpensAfterwards)
 {
+    type(QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"10\"/>"));
+    view.preview()->flush();
+    ASSERT_FALSE(view.preview()->showsInvalid());
+    const qreal plain = view.preview()->renderedResolution();
     view.editor()->textView()->setFocus();
-    QTest::keyClick(view.editor()->textView(), Qt::Key_Plus, Qt::ControlModifier);
-    EXPECT_DOUBLE_EQ(view.viewModel()->zoom().scale, 1.25);
-    QTest::keyClick(view.editor()->textView(), Qt::Key_Minus, Qt::ControlModifier);
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(view.editor()->textView(), Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(view.viewModel()->zoom().scale, 1.25 * 1.25 * 1.25 * 1.25);
+    EXPECT_TRUE(waitUntil([&] { return view.preview()->renderedResolution() > 2 * plain; }, 3000));
+    QTest::keyClick(view.editor()->textView(), Qt::Key_1, Qt::ControlModifier);
     EXPECT_DOUBLE_EQ(view.viewModel()->zoom().scale, 1.0);
+    QTest::keyClick(view.editor()->textView(), Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(view.viewModel()->zoom().scale, 0.8);
 }
 
 TEST_F(SVGEditorScreen, TheFindButtonOpensAndClosesTheBar)
