@@ -166,8 +166,10 @@ void SVGEditorView::buildToolbar()
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(action);
         connect(action, &QAction::triggered, this, [this, step] {
+            const double scale = m_model->zoom().scale;
+            const QSizeF offset = m_model->zoom().offset;
             (m_model->zoom().*step)();
-            m_preview->zoomDidChange();
+            m_preview->animateZoomFrom(scale, offset);
         });
     };
     const auto menuButton = [this](const char *name, const QString &icon, const QString &text, const QString &help) {

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
+#include <QVariantAnimation>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -30,6 +31,12 @@ SVGView::SVGView(SVGPreviewZoom *zoom, QWidget *parent) : QWidget(parent), m_zoo
     m_sharpenTimer.setSingleShot(true);
     m_sharpenTimer.setInterval(150);
     connect(&m_sharpenTimer, &QTimer::timeout, this, &SVGView::render);
+    m_zoomAnimation = new QVariantAnimation(this);
+    m_zoomAnimation->setDuration(200);
+    m_zoomAnimation->setEasingCurve(QEasingCurve::InOutQuad);
+    m_zoomAnimation->setStartValue(0.0);
+    m_zoomAnimation->setEndValue(1.0);
+    connect(m_zoomAnimation, &QVariantAnimation::valueChanged, this, qOverload<>(&SVGView::update));
 }
 
 void SVGView::setSvgString(const QString &text)
@@ -70,6 +77,15 @@ void SVGView::render()
     update();
 }
 
+void SVGView::animateZoomFrom(double fromScale, QSizeF fromOffset)
+{
+    m_fromScale = fromScale;
+    m_fromOffset = fromOffset;
+    m_zoomAnimation->stop();
+    m_zoomAnimation->start();
+    zoomDidChange();
+}
+
 void SVGView::zoomDidChange()
 {
     update();
@@ -93,9 +109,16 @@ void SVGView::paintEvent(QPaintEvent *)
         return;
     }
     // A point p of the unzoomed drawing (from the pane's centre) is drawn at scale * p + offset.
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, m_zoom->scale < 4);
-    painter.translate(centre.x() + m_zoom->offset.width(), centre.y() + m_zoom->offset.height());
-    painter.scale(m_zoom->scale, m_zoom->scale);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    double scale = m_zoom->scale;
+    QSizeF offset = m_zoom->offset;
+    if (m_zoomAnimation->state() == QAbstractAnimation::Running) {
+        const double t = m_zoomAnimation->currentValue().toDouble();
+        scale = m_fromScale + (scale - m_fromScale) * t;
+        offset = m_fromOffset + (offset - m_fromOffset) * t;
+    }
+    painter.translate(centre.x() + offset.width(), centre.y() + offset.height());
+    painter.scale(scale, scale);
     const QSizeF size = m_rendering.size;
     painter.drawImage(QRectF(-size.width() / 2, -size.height() / 2, size.width(), size.height()),
                       m_rendering.image);
@@ -148,8 +171,10 @@ void SVGView::mouseDoubleClickEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return;
     track(event->position());
+    const double scale = m_zoom->scale;
+    const QSizeF offset = m_zoom->offset;
     m_zoom->doubleClick();
-    zoomDidChange();
+    animateZoomFrom(scale, offset);
 }
 
 void SVGView::wheelEvent(QWheelEvent *event)

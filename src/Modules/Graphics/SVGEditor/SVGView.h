@@ -8,6 +8,7 @@
 #include <QWidget>
 
 
+class QVariantAnimation;
 struct SVGPreviewZoom;
 
 // The SVG editor's preview pane: the text drawn at its own size in points, centred, then scaled
@@ -33,6 +34,9 @@ public:
 
     // The zoom changed (a command or a gesture): redrawn at once, and sharp again shortly after.
     void zoomDidChange();
+    // The same after a zoom command or a double click that left FROM_SCALE and FROM_OFFSET:
+    // the change is shown over 0.2 seconds, easing in and out.
+    void animateZoomFrom(double fromScale, QSizeF fromOffset);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -55,6 +59,9 @@ private:
     // A zoomed drawing is drawn again at its new resolution once the zoom rests.
     QTimer m_sharpenTimer;
     qreal m_renderedResolution = 0;
+    QVariantAnimation *m_zoomAnimation = nullptr;
+    double m_fromScale = 1.0;
+    QSizeF m_fromOffset;
     QPointF m_pressPosition;
     bool m_pressed = false;
     bool m_dragging = false;
