@@ -2,9 +2,12 @@
 
 #include "Modules/Graphics/SVGEditor/SVGEditorViewModel.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QThreadPool>
 #include <QVariantAnimation>
 #include <QWheelEvent>
 
@@ -47,9 +50,13 @@ void SVGView::setSvgString(const QString &text)
 
 void SVGView::flush()
 {
-    if (m_renderTimer.isActive()) {
+    if (m_renderTimer.isActive() || m_sharpenTimer.isActive() || m_rendersRunning > 0) {
         m_renderTimer.stop();
-        render();
+        m_sharpenTimer.stop();
+        m_renderPending = false;
+        qreal resolution = wantedResolution();
+        SVGRenderer::Rendering rendering = draw(m_text, resolution, devicePixelRatioF());
+        apply(++m_generation, resolution, std::move(rendering));
     }
 }
 
@@ -64,16 +71,55 @@ qreal SVGView::wantedResolution() const
     return std::max(resolution, devicePixelRatioF());
 }
 
+SVGRenderer::Rendering SVGView::draw(const QString &text, qreal &resolution, qreal plainResolution)
+{
+    SVGRenderer::Rendering rendering = SVGRenderer::renderPreview(text, resolution);
+    if (!rendering.isValid() && resolution > plainResolution) {
+        // Too large to draw sharper: the plain resolution decides whether it is valid.
+        resolution = plainResolution;
+        rendering = SVGRenderer::renderPreview(text, resolution);
+    }
+    return rendering;
+}
+
 void SVGView::render()
 {
     m_sharpenTimer.stop();
-    m_renderedResolution = wantedResolution();
-    m_rendering = SVGRenderer::renderPreview(m_text, m_renderedResolution);
-    if (!m_rendering.isValid() && m_renderedResolution > devicePixelRatioF()) {
-        // Too large to draw sharper: the plain resolution decides whether it is valid.
-        m_renderedResolution = devicePixelRatioF();
-        m_rendering = SVGRenderer::renderPreview(m_text, m_renderedResolution);
+    // One drawing at a time: typing during a long one draws only the newest text next.
+    if (m_rendersRunning > 0) {
+        m_renderPending = true;
+        return;
     }
+    m_renderPending = false;
+    // Drawn on a worker, so typing in a large drawing never waits for it; only the drawing of
+    // the latest text and zoom is shown.
+    const int generation = ++m_generation;
+    const QString text = m_text;
+    const qreal plain = devicePixelRatioF();
+    const qreal wanted = wantedResolution();
+    ++m_rendersRunning;
+    QPointer<SVGView> self(this);
+    QThreadPool::globalInstance()->start([self, generation, text, wanted, plain] {
+        qreal resolution = wanted;
+        SVGRenderer::Rendering rendering = draw(text, resolution, plain);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, generation, resolution,
+                                                                 rendering = std::move(rendering)]() mutable {
+            if (!self)
+                return;
+            --self->m_rendersRunning;
+            self->apply(generation, resolution, std::move(rendering));
+            if (self->m_renderPending)
+                self->render();
+        }, Qt::QueuedConnection);
+    });
+}
+
+void SVGView::apply(int generation, qreal resolution, SVGRenderer::Rendering rendering)
+{
+    if (generation != m_generation)
+        return;
+    m_renderedResolution = resolution;
+    m_rendering = std::move(rendering);
     update();
 }
 

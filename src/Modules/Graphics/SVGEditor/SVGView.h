@@ -22,14 +22,14 @@ class SVGView final : public QWidget
 public:
     SVGView(SVGPreviewZoom *zoom, QWidget *parent = nullptr);
 
-    // Draws TEXT anew (coalesced to one rendering per turn of the event loop).
+    // Draws TEXT anew (coalesced to one rendering per turn of the event loop, drawn on a worker).
     void setSvgString(const QString &text);
     [[nodiscard]] const QString &svgString() const { return m_text; }
     [[nodiscard]] bool showsInvalid() const { return !m_rendering.isValid(); }
     [[nodiscard]] QSizeF drawingSize() const { return m_rendering.size; }
     // Pixels per point of the current drawing.
     [[nodiscard]] qreal renderedResolution() const { return m_renderedResolution; }
-    // Renders a pending text now.
+    // Draws a pending text or zoom now, on this thread.
     void flush();
 
     // The zoom changed (a command or a gesture): redrawn at once, and sharp again shortly after.
@@ -49,6 +49,9 @@ protected:
 
 private:
     void render();
+    void apply(int generation, qreal resolution, SVGRenderer::Rendering rendering);
+    // TEXT drawn at RESOLUTION pixels per point, else at PLAIN_RESOLUTION when too large; any thread.
+    static SVGRenderer::Rendering draw(const QString &text, qreal &resolution, qreal plainResolution);
     void track(const QPointF &position);
     [[nodiscard]] qreal wantedResolution() const;
 
@@ -59,6 +62,9 @@ private:
     // A zoomed drawing is drawn again at its new resolution once the zoom rests.
     QTimer m_sharpenTimer;
     qreal m_renderedResolution = 0;
+    int m_generation = 0;
+    int m_rendersRunning = 0;
+    bool m_renderPending = false;
     QVariantAnimation *m_zoomAnimation = nullptr;
     double m_fromScale = 1.0;
     QSizeF m_fromOffset;

@@ -120,3 +120,27 @@ TEST_F(SVGEditorScreen, TheFindButtonOpensAndClosesTheBar)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SVGPreviewPane, ShowsTheDrawingOfTheLatestTextWhateverFinishesFirst)
+{
+    SVGPreviewZoom zoom;
+    SVGView pane(&zoom);
+    pane.resize(400, 300);
+    pane.show();
+    const auto sized = [](int w, int h) {
+        return QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\"/>").arg(w).arg(h);
+    };
+    for (int i = 1; i <= 20; ++i) {
+        pane.setSvgString(sized(i, i));
+        testing_support::spinEventLoop(1);
+    }
+    ASSERT_TRUE(waitUntil([&] { return pane.drawingSize() == QSizeF(20, 20); }, 5000));
+    testing_support::spinEventLoop(50);
+    EXPECT_EQ(pane.drawingSize(), QSizeF(20, 20));
+    pane.setSvgString(QStringLiteral("<svg"));
+    EXPECT_TRUE(waitUntil([&] { return pane.showsInvalid(); }, 5000));
+}
+
+} // namespace
