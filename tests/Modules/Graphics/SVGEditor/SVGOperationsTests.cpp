@@ -75,6 +75,9 @@ const RewriteCase kCases[] = {
     {"CurrentColorLeavesSingleQuotesStylesAndOpacity", &setToCurrentColor,
      QStringLiteral("<g fill='red' style=\"fill:red\" fill-opacity=\"0.5\" stroke-width=\"2\"/>"),
      QStringLiteral("<g fill='red' style=\"fill:red\" fill-opacity=\"0.5\" stroke-width=\"2\"/>")},
+    {"CurrentColorAlsoEditsCommentsAndNamesEndingInFill", &setToCurrentColor,
+     QStringLiteral("<!-- fill=\"red\" --><g data-fill=\"blue\"/>"),
+     QStringLiteral("<!-- fill=\"currentColor\" --><g data-fill=\"currentColor\"/>")},
     // Clean Metadata
     {"CleanEmptyStaysEmpty", &cleanMetadata, QString(), QString()},
     {"CleanBlankBecomesEmpty", &cleanMetadata, QStringLiteral(" \n\n "), QString()},
@@ -140,6 +143,16 @@ TEST(SVGFormat, ReportsTheParserReasonAndReadsNoOutsideFile)
     ASSERT_TRUE(formatted);
     EXPECT_FALSE(formatted->contains(QStringLiteral("root:")));
     EXPECT_TRUE(formatted->contains(QStringLiteral("&secret;")));
+}
+
+TEST(SVGFormat, RefusesNestedEntitiesInsteadOfExpandingThem)
+{
+    QString doctype = QStringLiteral("<!DOCTYPE svg [<!ENTITY a0 \"lol\">");
+    for (int i = 1; i < 10; ++i)
+        doctype += QStringLiteral("<!ENTITY a%1 \"&a%2;&a%2;&a%2;&a%2;&a%2;&a%2;&a%2;&a%2;&a%2;&a%2;\">").arg(i).arg(i - 1);
+    QString error;
+    EXPECT_FALSE(SVGOperations::format(doctype + QStringLiteral("]><svg><text>&a9;</text></svg>"), &error));
+    EXPECT_FALSE(error.isEmpty());
 }
 
 TEST(SVGFormat, RefusesDeepNestingWithoutCrashing)
