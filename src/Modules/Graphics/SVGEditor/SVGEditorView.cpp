@@ -36,17 +36,6 @@ DocumentDescription exportDescription()
     return d;
 }
 
-// The first dropped file, when it is an SVG file.
-std::optional<QString> droppedSVG(const QMimeData *data)
-{
-    if (!data || !data->hasUrls() || data->urls().isEmpty())
-        return std::nullopt;
-    const QUrl url = data->urls().constFirst();
-    if (!url.isLocalFile() || QFileInfo(url.toLocalFile()).suffix().toLower() != QStringLiteral("svg"))
-        return std::nullopt;
-    return url.toLocalFile();
-}
-
 } // namespace
 
 SVGEditorView::SVGEditorView(QString windowID, const AppEnvironment *environment, QWidget *parent)
@@ -269,14 +258,21 @@ void SVGEditorView::dragEnterEvent(QDragEnterEvent *event)
 void SVGEditorView::dropEvent(QDropEvent *event)
 {
     event->acceptProposedAction();
-    if (const std::optional<QString> path = droppedSVG(event->mimeData())) {
-        QPointer<SVGEditorViewModel> model(m_model);
-        const QString file = *path;
-        QTimer::singleShot(0, this, [model, file] {
-            if (model)
-                model->session()->loadFromOutside(file);
-        });
-    }
+    openDroppedFiles(event->mimeData()->urls());
+}
+
+void SVGEditorView::openDroppedFiles(const QList<QUrl> &urls)
+{
+    if (urls.isEmpty() || !urls.constFirst().isLocalFile())
+        return;
+    const QString path = urls.constFirst().toLocalFile();
+    if (QFileInfo(path).suffix().toLower() != QStringLiteral("svg"))
+        return;
+    QPointer<SVGEditorViewModel> model(m_model);
+    QTimer::singleShot(0, this, [model, path] {
+        if (model)
+            model->session()->loadFromOutside(path);
+    });
 }
 
 BRINDLEX_REGISTER_TOOL_VIEW(Module::svgEditor, [](const ToolViewArguments &arguments, QWidget *parent) -> QWidget * {

@@ -4,6 +4,7 @@
 #include "Modules/Graphics/SVGEditor/SVGEditorViewModel.h"
 
 #include <QPointer>
+#include <QUrl>
 #include <QWidget>
 
 class CodeEditorView;
@@ -36,6 +37,8 @@ public:
 
     // "Export as PNG...": the save panel, then the file; nothing opens for a text that cannot be drawn.
     void exportPNG();
+    // Dropped items: the first one is loaded when it is an SVG file (after the question).
+    void openDroppedFiles(const QList<QUrl> &urls);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -106,6 +106,30 @@ TEST_F(SVGEditorScreen, ZoomKeysStepTheScaleAndTheDrawingSharpensAfterwards)
     EXPECT_DOUBLE_EQ(view.viewModel()->zoom().scale, 0.8);
 }
 
+TEST_F(SVGEditorScreen, ADroppedSVGFileLoadsAndOtherFilesDoNothing)
+{
+    testing_support::TemporaryXdgFolders folders;
+    const QString png = folders.root() + QStringLiteral("/picture.png");
+    const QString svg = folders.root() + QStringLiteral("/Drawing.SVG");
+    ASSERT_TRUE(testing_support::writeFile(png, "not a drawing"));
+    ASSERT_TRUE(testing_support::writeFile(svg, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"/>"));
+    const auto drop = [this](const QStringList &paths) {
+        QList<QUrl> urls;
+        for (const QString &path : paths)
+            urls.append(QUrl::fromLocalFile(path));
+        view.openDroppedFiles(urls);
+        testing_support::spinEventLoop(5);
+    };
+    const QString before = view.viewModel()->input();
+    drop({png, svg});
+    EXPECT_EQ(view.viewModel()->input(), before);
+    drop({svg, png});
+    ASSERT_TRUE(waitUntil([this] { return view.viewModel()->session()->currentFilePath().has_value(); }, 2000))
+        << view.viewModel()->session()->lastFailureLine().toStdString();
+    EXPECT_EQ(view.viewModel()->session()->currentFilePath(), std::optional<QString>(svg));
+    EXPECT_EQ(view.windowTitle(), QStringLiteral("Drawing.SVG"));
+}
+
 TEST_F(SVGEditorScreen, TheFindButtonOpensAndClosesTheBar)
 {
     QAction *find = view.toolbar()->findChild<QAction *>(QStringLiteral("svgFind"));
