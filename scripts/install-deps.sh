@@ -15,7 +15,7 @@ APT_PACKAGES=(
   # libraries
   libcmark-gfm-dev libcmark-gfm-extensions-dev libyaml-dev libtomlplusplus-dev
   libmaxminddb-dev libsqlite3-dev libmozjs-102-dev zlib1g-dev libssl-dev libicu-dev
-  libgumbo-dev libpugixml-dev libtsl-ordered-map-dev librsvg2-dev libsimdjson-dev
+  libgumbo-dev libpugixml-dev libtsl-ordered-map-dev librsvg2-dev libxml2-dev libsimdjson-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev jq yq
   xvfb xauth dbus dbus-bin gnome-keyring fonts-dejavu-core
@@ -25,6 +25,7 @@ APT_PACKAGES=(
   # outside programs the benchmarks run beside ours
   hyperfine xxd bsdextrautils rhash time python3-fake-factory python3-croniter systemd wdiff cmark-gfm
   sqlite3 curl
+  librsvg2-bin libxml2-utils # rsvg-convert and xmllint, beside the SVG preview and Format
   mmdb-bin # mmdblookup, beside the IP location lookup
   libmaxmind-db-writer-perl # writes the IP location tests' databases
   bind9-dnsutils # dig, beside the DNS lookup and the propagation check

@@ -118,6 +118,17 @@ const std::map<QString, IconProvider::Mapping> &mappings()
             {"slider.horizontal.3", "sliders-horizontal"},
             {"play", "play"},
             {"stop", "square"},
+            // the SVG editor: toolbar and Quick Actions
+            {"square.and.arrow.down", "save"},
+            {"1.magnifyingglass", "scan-search"},
+            {"minus.magnifyingglass", "zoom-out"},
+            {"plus.magnifyingglass", "zoom-in"},
+            {"wand.and.stars", "wand-sparkles"},
+            {"arrow.down.left.and.arrow.up.right", "shrink"},
+            {"arrow.up.left.and.arrow.down.right", "expand"},
+            {"paintpalette", "palette"},
+            {"eraser", "eraser"},
+            {"photo", "image"},
             // image assets
             {"icons8-file", "file-plus"},
             {"icons8-folder", "folder-open"},

@@ -7,12 +7,16 @@
 #include "Components/FileState/UnsavedChangesPrompt.h"
 #include "Components/FindBar/TextFindBar.h"
 #include "Components/FrontToolCommands.h"
+#include "Components/PaletteIcons.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -191,6 +195,21 @@ void updateFindBar(QPointer<TextFindBar> &bar, DocumentSession *session, QWidget
     }
     bar->setCommand(session->findCommand());
     bar->setRevision(searched);
+}
+
+QMenu *addMenuButton(QToolBar *toolbar, const QString &name, const QString &icon, const QString &text,
+                     const QString &help)
+{
+    auto *button = new QToolButton(toolbar);
+    button->setObjectName(name);
+    PaletteIcons::follow(button, icon, QPalette::WindowText);
+    button->setText(text);
+    button->setToolTip(help);
+    button->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(button);
+    button->setMenu(menu);
+    toolbar->addWidget(button);
+    return menu;
 }
 
 void takeReplacedText(CodeEditorView *editor, const DocumentSession *session)

@@ -9,6 +9,8 @@
 
 class CodeEditorView;
 class DocumentSession;
+class QMenu;
+class QToolBar;
 class QVBoxLayout;
 
 // The window of a document tool's view: its panels, alerts and pasteboard, named and filtered
@@ -50,6 +52,11 @@ void attach(QWidget *view, DocumentSession *session);
 // number that moves whenever the searched text changes; the session's input revision if none).
 void updateFindBar(QPointer<TextFindBar> &bar, DocumentSession *session, QWidget *pane, QVBoxLayout *layout,
                    std::optional<int> revision = std::nullopt);
+
+// A toolbar button named NAME that shows its menu at once, with ICON following the palette; the
+// menu is returned for the caller to fill.
+QMenu *addMenuButton(QToolBar *toolbar, const QString &name, const QString &icon, const QString &text,
+                     const QString &help);
 
 // EDITOR takes the session's stored text after a replacement: a command's result as one undoable
 // step, anything else as a new text.

@@ -6,6 +6,7 @@
 #include "Modules/Data/JSON/JSONDocumentSession.h"
 #include "Modules/Data/JSON/JSONViewModel.h"
 #include "Modules/Data/JSON/FakeEditorBridge.h"
+#include "Modules/Graphics/SVGEditor/SVGEditorViewModel.h"
 #include "Modules/Text/HTMLEditor/HTMLEditorViewModel.h"
 #include "Modules/Text/MarkdownEditor/MarkdownViewModel.h"
 #include "Modules/Text/TextAnalysis/TextAnalysisViewModel.h"
@@ -120,4 +121,24 @@ struct TextInspectorTool
     void appear() { model->screenDidAppear(); }
     static void settle() {}
     void type(const QString &text) { model->setInput(text); }
+};
+
+struct SVGEditorTool
+{
+    static constexpr const char *name = "SVGEditor";
+    static QString extension() { return QStringLiteral(".svg"); }
+    static QString sample() { return QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\"/>\n"); }
+    static QString edited() { return QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\"><g/></svg>\n"); }
+
+    std::unique_ptr<SVGEditorViewModel> model;
+
+    void make(const QString &windowID, DocumentHost *host, UserDefaults &defaults)
+    {
+        model = std::make_unique<SVGEditorViewModel>(windowID, host, defaults);
+    }
+    [[nodiscard]] DocumentSession *session() const { return model->session(); }
+    void appear() { model->appear(); }
+    static void settle() {}
+    // The editor reports every edit with its whole text.
+    void type(const QString &text) { model->editorTextChanged(text); }
 };

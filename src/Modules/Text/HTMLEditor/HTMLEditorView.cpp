@@ -108,21 +108,9 @@ void HTMLEditorView::buildToolbar()
     const auto follow = [this](QAction *action, const QString &name) {
         PaletteIcons::follow(action, name, m_toolbar);
     };
-    const auto followButton = [](QToolButton *button, const QString &name) {
-        PaletteIcons::follow(button, name, QPalette::WindowText);
-    };
-    const auto menuButton = [this, followButton](const char *name, const QString &icon, const QString &text,
-                                                 const QString &help) {
-        auto *button = new QToolButton(m_toolbar);
-        button->setObjectName(QLatin1StringView(name));
-        followButton(button, icon);
-        button->setText(text);
-        button->setToolTip(help);
-        button->setPopupMode(QToolButton::InstantPopup);
-        auto *menu = new QMenu(button);
-        button->setMenu(menu);
-        m_toolbar->addWidget(button);
-        return menu;
+    const auto menuButton = [this](const char *name, const QString &icon, const QString &text,
+                                   const QString &help) {
+        return DocumentViewKit::addMenuButton(m_toolbar, QLatin1StringView(name), icon, text, help);
     };
 
     QAction *newDocument = m_toolbar->addAction(QStringLiteral("New"));
