@@ -25,3 +25,12 @@ DocumentDescription DocumentDescription::forTool(Module module, const QString &p
     d.setInputNotification = name(DocumentVerb::SetInput);
     return d;
 }
+
+DocumentDescription DocumentDescription::withFiles(QStringList open, QStringList save, QString suffix) const
+{
+    DocumentDescription d = *this;
+    d.openFilters = std::move(open);
+    d.saveFilters = std::move(save);
+    d.defaultSuffix = std::move(suffix);
+    return d;
+}

@@ -50,6 +50,9 @@ struct DocumentDescription
     // A text document tool of MODULE: keys and object names under PREFIX ("html"), titles for KIND
     // ("HTML Editor (Untitled Draft)", "Open HTML File"), "Untitled.<EXTENSION>", and the
     // module's document notifications.
+    // The same description with the open panel's filters, the save panel's and the suffix a
+    // saved name without one takes.
+    [[nodiscard]] DocumentDescription withFiles(QStringList open, QStringList save, QString suffix) const;
     [[nodiscard]] static DocumentDescription forTool(Module module, const QString &prefix, const QString &kind,
                                                      const QString &extension, RecentList recentList);
 };

@@ -41,6 +41,9 @@ struct DocumentHooks
     std::function<void()> takePendingEdits;
     // The bound file was changed by another program while this window watches it.
     std::function<void()> changedOutside;
+    // Save and Save As begin here: the editor's pending edits are taken; false when the tool holds
+    // nothing to save (a load that failed left no document).
+    std::function<bool()> prepareSave;
 
     // A tool that keeps its text itself (in a draft file, read and written off the main thread)
     // takes these parts of the road over; the session still asks, binds, watches and records.
@@ -140,6 +143,8 @@ public:
     void openRecentFileWithoutConfirmation(const RecentURLItem &item);
     [[nodiscard]] QString recentFileTitle(const RecentURLItem &item) const;
     [[nodiscard]] const QList<RecentURLItem> &recentFiles() const { return m_recentFiles.items(); }
+    // Where to open ITEM; an item whose file is gone is forgotten and nothing comes back.
+    std::optional<QString> resolveRecentFile(const RecentURLItem &item);
     void clearRecentFiles();
     // A file handed in from outside: after the question.
     void loadFromOutside(const QString &path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Components/Document/DocumentWindowHost.h"
 #include "Components/FindBar/FindBar.h"
 #include "Components/FindBar/TextFindCommand.h"
 #include "Modules/Data/CSV/CSVCellSelection.h"
@@ -50,7 +51,7 @@ public:
     [[nodiscard]] QString viewTitle() const;
     [[nodiscard]] std::optional<QString> pasteNotice() const { return m_pasteNotice; }
 
-    // The panels, replaceable so tests can answer them.
+    // The panels the document road opens, replaceable so tests can answer them.
     std::function<QString()> chooseOpenPath;
     std::function<QString(const QString &proposedPath)> chooseSavePath;
 
@@ -77,17 +78,34 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The window's panels go through the two functions above; the rest is the window's.
+    class PanelHost final : public DocumentHost
+    {
+    public:
+        explicit PanelHost(CSVEditorView *view);
+        [[nodiscard]] bool hasKeyWindow() const override { return true; }
+        [[nodiscard]] bool isKeyWindow() const override { return m_window.isKeyWindow(); }
+        [[nodiscard]] bool isOnScreen() const override { return m_window.isOnScreen(); }
+        void presentOpenPanel(std::function<void(std::optional<QString>)> completion) override;
+        void presentSavePanel(const QString &proposedName,
+                              std::function<void(std::optional<QString>)> completion) override;
+        void showAlert(const QString &title, const QString &message) override { m_window.showAlert(title, message); }
+
+    private:
+        CSVEditorView *m_view;
+        DocumentWindowHost m_window;
+    };
+
     void buildToolbar(QWidget *bar);
     void refresh();
     void rebuildOpenMenu();
-    void requestDiscarding(const std::function<void()> &action);
     void commitPendingEditing();
     void layoutOverlays();
-    void openFindWith(TextFindAction action);
     void updateFindBar();
     void updateColumnSheet();
     void selectFindMatch(const std::optional<CSVCellCoordinate> &match);
 
+    PanelHost m_host;
     CSVEditorViewModel *m_viewModel;
     CSVGridView *m_grid;
     QWidget *m_gridPage;
@@ -96,8 +114,6 @@ private:
     StatusBannerView *m_draftBanner = nullptr;
     std::optional<QString> m_shownMessage;
     CSVGridFindBar *m_findBar = nullptr;
-    bool m_isFindVisible = false;
-    std::optional<TextFindCommand> m_findCommand;
     int m_findClearRevision = 0;
     QPointer<TextInputSheet> m_columnSheet;
     // Which request the sheet on screen answers.
