@@ -34,3 +34,17 @@ DocumentDescription DocumentDescription::withFiles(QStringList open, QStringList
     d.defaultSuffix = std::move(suffix);
     return d;
 }
+
+DocumentDescription DocumentDescription::forReader(const QString &prefix, RecentList recentList,
+                                                   const QString &openPanelTitle, QStringList openFilters)
+{
+    DocumentDescription d;
+    d.keyPrefix = prefix;
+    d.objectNamePrefix = prefix;
+    d.recentList = recentList;
+    d.readOnly = true;
+    d.offersNewDocument = false;
+    d.openPanelTitle = openPanelTitle;
+    d.openFilters = std::move(openFilters);
+    return d;
+}

@@ -59,6 +59,17 @@ struct DocumentHooks
     std::function<void(const QString &path, bool recordAsRecent, std::function<void(bool)> completion)> write;
     // Where the editor goes for a find match; by default the match's offset.
     std::function<TextJumpRequest(const TextRange &match)> findJump;
+    // A reading tool's text, read by INPUT and put in by SET_INPUT: it is the tool's to look at,
+    // not a document to save, so nothing is ever lost.
+    [[nodiscard]] static DocumentHooks forReader(std::function<QString()> input,
+                                                 std::function<void(const QString &)> setInput)
+    {
+        DocumentHooks hooks;
+        hooks.liveText = [input] { return TextSnapshot(input()); };
+        hooks.holdsNothingToLose = [] { return true; };
+        hooks.takeText = std::move(setInput);
+        return hooks;
+    }
 };
 
 // A file read for a document: its text, or why it could not be read.

@@ -85,7 +85,8 @@ struct ToolNames
 };
 
 using DocumentTools
-    = testing::Types<HTMLEditorTool, MarkdownEditorTool, JSONEditorTool, TextInspectorTool, CSVEditorTool>;
+    = testing::Types<HTMLEditorTool, MarkdownEditorTool, JSONEditorTool, TextInspectorTool, CSVEditorTool,
+                     ConverterTool>;
 
 // Whether a refused file is told in an alert (else in the tool's own place for it).
 template <typename Tool>

@@ -2,6 +2,7 @@
 // folder written then (tests/fixtures/document-state) is restored by today's models.
 #include "Components/Document/DocumentSession.h"
 #include "Modules/Data/CSV/CSVEditorViewModel.h"
+#include "Modules/Data/Converter/ConverterViewModel.h"
 #include "Modules/Data/JSON/JSONDocumentSession.h"
 #include "Modules/Data/JSON/JSONViewModel.h"
 #include "Modules/Text/HTMLEditor/HTMLEditorViewModel.h"
@@ -145,6 +146,20 @@ TEST_F(RestoreFromEarlierState, CSVWindowsKeepTheirDraftsDelimitersFilesAndEdits
     ASSERT_EQ(bound.recentFiles().size(), 1);
     EXPECT_EQ(bound.recentFiles().front().path, boundFile("table.csv"));
     CSVEditorViewModel::flushDraftWrites();
+}
+
+TEST_F(RestoreFromEarlierState, AConverterWindowKeepsItsInputFormatsAndTheFileItRead)
+{
+    ConverterViewModel converter(QStringLiteral("99999999-9999-4999-8999-999999999999"), &host, *defaults);
+    converter.screenDidAppear();
+    EXPECT_EQ(converter.input(), QStringLiteral("name: saved\ncount: 2\n"));
+    EXPECT_EQ(converter.inputFormat(), DataFormat::yaml);
+    EXPECT_EQ(converter.outputFormat(), DataFormat::toml);
+    EXPECT_TRUE(converter.error().isEmpty()) << converter.error().toStdString();
+    EXPECT_FALSE(converter.output().isEmpty());
+    ASSERT_EQ(converter.recentFiles().size(), 1);
+    EXPECT_EQ(converter.recentFiles().front().path, boundFile("settings.yaml"));
+    EXPECT_FALSE(converter.session()->currentFilePath());
 }
 
 } // namespace

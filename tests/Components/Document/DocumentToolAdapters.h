@@ -5,6 +5,7 @@
 #include "Components/Document/DocumentSession.h"
 #include "Modules/Data/CSV/CSVEditorViewModel.h"
 #include "Modules/Data/CSV/CSVParser.h"
+#include "Modules/Data/Converter/ConverterViewModel.h"
 #include "Modules/Data/JSON/JSONDocumentSession.h"
 #include "Modules/Data/JSON/JSONViewModel.h"
 #include "Modules/Data/JSON/FakeEditorBridge.h"
@@ -158,4 +159,23 @@ struct CSVEditorTool
         model->setDocument(CSVParser::parseUtf8(text.toUtf8()));
         model->setDirty(true);
     }
+};
+
+struct ConverterTool
+{
+    static constexpr const char *name = "Converter";
+    static QString extension() { return QStringLiteral(".yaml"); }
+    static QString sample() { return QStringLiteral("name: from disk\n"); }
+    static QString edited() { return QStringLiteral("name: from disk\ntyped: true\n"); }
+
+    std::unique_ptr<ConverterViewModel> model;
+
+    void make(const QString &windowID, DocumentHost *host, UserDefaults &defaults)
+    {
+        model = std::make_unique<ConverterViewModel>(windowID, host, defaults);
+    }
+    [[nodiscard]] DocumentSession *session() const { return model->session(); }
+    void appear() { model->screenDidAppear(); }
+    static void settle() {}
+    void type(const QString &text) { model->setInput(text); }
 };

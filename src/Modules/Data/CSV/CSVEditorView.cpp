@@ -31,29 +31,19 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-CSVEditorView::PanelHost::PanelHost(CSVEditorView *view)
-    : m_view(view), m_window(view, CSVEditorViewModel::description())
-{ }
-
-void CSVEditorView::PanelHost::presentOpenPanel(std::function<void(std::optional<QString>)> completion)
-{
-    const QString path = m_view->chooseOpenPath ? m_view->chooseOpenPath() : QString();
-    completion(path.isEmpty() ? std::nullopt : std::optional<QString>(path));
-}
-
-void CSVEditorView::PanelHost::presentSavePanel(const QString &proposedName,
-                                                std::function<void(std::optional<QString>)> completion)
-{
-    // A document with a file proposes its own folder.
-    const auto current = m_view->m_viewModel->currentFilePath();
-    const QString proposed = current ? QFileInfo(*current).dir().filePath(proposedName) : proposedName;
-    const QString path = m_view->chooseSavePath ? m_view->chooseSavePath(proposed) : QString();
-    completion(path.isEmpty() ? std::nullopt : std::optional<QString>(path));
-}
-
 CSVEditorView::CSVEditorView(const QString &windowID, QWidget *parent)
-    : QWidget(parent), m_host(this), m_viewModel(new CSVEditorViewModel(windowID, &m_host, this))
+    : QWidget(parent), m_host(this, CSVEditorViewModel::description()),
+      m_viewModel(new CSVEditorViewModel(windowID, &m_host, this))
 {
+    // The road's panels are the two functions the tests replace.
+    m_host.answerOpenPanel
+        = [this] { return DocumentAnsweringHost::chosen(chooseOpenPath ? chooseOpenPath() : QString()); };
+    m_host.answerSavePanel = [this](const QString &name) {
+        // A document with a file proposes its own folder.
+        const auto current = m_viewModel->currentFilePath();
+        const QString proposed = current ? QFileInfo(*current).dir().filePath(name) : name;
+        return DocumentAnsweringHost::chosen(chooseSavePath ? chooseSavePath(proposed) : QString());
+    };
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -78,24 +78,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    // The window's panels go through the two functions above; the rest is the window's.
-    class PanelHost final : public DocumentHost
-    {
-    public:
-        explicit PanelHost(CSVEditorView *view);
-        [[nodiscard]] bool hasKeyWindow() const override { return true; }
-        [[nodiscard]] bool isKeyWindow() const override { return m_window.isKeyWindow(); }
-        [[nodiscard]] bool isOnScreen() const override { return m_window.isOnScreen(); }
-        void presentOpenPanel(std::function<void(std::optional<QString>)> completion) override;
-        void presentSavePanel(const QString &proposedName,
-                              std::function<void(std::optional<QString>)> completion) override;
-        void showAlert(const QString &title, const QString &message) override { m_window.showAlert(title, message); }
-
-    private:
-        CSVEditorView *m_view;
-        DocumentWindowHost m_window;
-    };
-
     void buildToolbar(QWidget *bar);
     void refresh();
     void rebuildOpenMenu();
@@ -105,7 +87,7 @@ private:
     void updateColumnSheet();
     void selectFindMatch(const std::optional<CSVCellCoordinate> &match);
 
-    PanelHost m_host;
+    DocumentAnsweringHost m_host;
     CSVEditorViewModel *m_viewModel;
     CSVGridView *m_grid;
     QWidget *m_gridPage;
