@@ -25,3 +25,26 @@ DocumentDescription DocumentDescription::forTool(Module module, const QString &p
     d.setInputNotification = name(DocumentVerb::SetInput);
     return d;
 }
+
+DocumentDescription DocumentDescription::withFiles(QStringList open, QStringList save, QString suffix) const
+{
+    DocumentDescription d = *this;
+    d.openFilters = std::move(open);
+    d.saveFilters = std::move(save);
+    d.defaultSuffix = std::move(suffix);
+    return d;
+}
+
+DocumentDescription DocumentDescription::forReader(const QString &prefix, RecentList recentList,
+                                                   const QString &openPanelTitle, QStringList openFilters)
+{
+    DocumentDescription d;
+    d.keyPrefix = prefix;
+    d.objectNamePrefix = prefix;
+    d.recentList = recentList;
+    d.readOnly = true;
+    d.offersNewDocument = false;
+    d.openPanelTitle = openPanelTitle;
+    d.openFilters = std::move(openFilters);
+    return d;
+}

@@ -50,6 +50,13 @@ struct DocumentDescription
     // A text document tool of MODULE: keys and object names under PREFIX ("html"), titles for KIND
     // ("HTML Editor (Untitled Draft)", "Open HTML File"), "Untitled.<EXTENSION>", and the
     // module's document notifications.
+    // A tool that only reads files into its text (no New, no Save): keys and object names under
+    // PREFIX, its recent list, and its open panel's title and filters.
+    [[nodiscard]] static DocumentDescription forReader(const QString &prefix, RecentList recentList,
+                                                       const QString &openPanelTitle, QStringList openFilters);
+    // The same description with the open panel's filters, the save panel's and the suffix a
+    // saved name without one takes.
+    [[nodiscard]] DocumentDescription withFiles(QStringList open, QStringList save, QString suffix) const;
     [[nodiscard]] static DocumentDescription forTool(Module module, const QString &prefix, const QString &kind,
                                                      const QString &extension, RecentList recentList);
 };

@@ -179,6 +179,9 @@ void DocumentSession::appear()
         return;
     startMonitoringFile(*path);
     noteChangesWhileClosed(*path);
+    // A tool that keeps its own dirty state knows it without reading the file again.
+    if (m_hooks.isDirty)
+        return;
     // Edits the window held when it closed are still unsaved edits.
     const DocumentRead file = readDocument(*path, m_description.maximumFileSize);
     m_isDirty = !file.text || *file.text != m_text;
@@ -277,12 +280,19 @@ void DocumentSession::openRecentFile(const RecentURLItem &item)
 
 void DocumentSession::openRecentFileWithoutConfirmation(const RecentURLItem &item)
 {
-    if (const std::optional<QString> path = m_recentFiles.resolveOrForget(item)) {
+    if (const std::optional<QString> path = resolveRecentFile(item)) {
         loadFile(*path, item.bookmarkData, item.id);
         return;
     }
-    Q_EMIT changed();
     presentOpenPanel();
+}
+
+std::optional<QString> DocumentSession::resolveRecentFile(const RecentURLItem &item)
+{
+    std::optional<QString> path = m_recentFiles.resolveOrForget(item);
+    if (!path)
+        Q_EMIT changed();
+    return path;
 }
 
 QString DocumentSession::recentFileTitle(const RecentURLItem &item) const
@@ -393,7 +403,7 @@ void DocumentSession::saveFile(std::function<void(bool)> completion)
 {
     if (!completion)
         completion = [](bool) {};
-    if (m_description.readOnly) {
+    if (m_description.readOnly || (m_hooks.prepareSave && !m_hooks.prepareSave())) {
         completion(false);
         return;
     }
@@ -437,7 +447,8 @@ void DocumentSession::saveAsFile(std::function<void(bool)> completion)
 {
     if (!completion)
         completion = [](bool) {};
-    if (m_description.readOnly || !m_host || !m_host->hasKeyWindow()) {
+    if (m_description.readOnly || !m_host || !m_host->hasKeyWindow()
+        || (m_hooks.prepareSave && !m_hooks.prepareSave())) {
         completion(false);
         return;
     }

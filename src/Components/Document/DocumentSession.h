@@ -41,6 +41,9 @@ struct DocumentHooks
     std::function<void()> takePendingEdits;
     // The bound file was changed by another program while this window watches it.
     std::function<void()> changedOutside;
+    // Save and Save As begin here: the editor's pending edits are taken; false when the tool holds
+    // nothing to save (a load that failed left no document).
+    std::function<bool()> prepareSave;
 
     // A tool that keeps its text itself (in a draft file, read and written off the main thread)
     // takes these parts of the road over; the session still asks, binds, watches and records.
@@ -56,6 +59,17 @@ struct DocumentHooks
     std::function<void(const QString &path, bool recordAsRecent, std::function<void(bool)> completion)> write;
     // Where the editor goes for a find match; by default the match's offset.
     std::function<TextJumpRequest(const TextRange &match)> findJump;
+    // A reading tool's text, read by INPUT and put in by SET_INPUT: it is the tool's to look at,
+    // not a document to save, so nothing is ever lost.
+    [[nodiscard]] static DocumentHooks forReader(std::function<QString()> input,
+                                                 std::function<void(const QString &)> setInput)
+    {
+        DocumentHooks hooks;
+        hooks.liveText = [input] { return TextSnapshot(input()); };
+        hooks.holdsNothingToLose = [] { return true; };
+        hooks.takeText = std::move(setInput);
+        return hooks;
+    }
 };
 
 // A file read for a document: its text, or why it could not be read.
@@ -140,6 +154,8 @@ public:
     void openRecentFileWithoutConfirmation(const RecentURLItem &item);
     [[nodiscard]] QString recentFileTitle(const RecentURLItem &item) const;
     [[nodiscard]] const QList<RecentURLItem> &recentFiles() const { return m_recentFiles.items(); }
+    // Where to open ITEM; an item whose file is gone is forgotten and nothing comes back.
+    std::optional<QString> resolveRecentFile(const RecentURLItem &item);
     void clearRecentFiles();
     // A file handed in from outside: after the question.
     void loadFromOutside(const QString &path);

@@ -120,6 +120,31 @@ void DocumentWindowHost::copyToClipboard(const QString &text)
     QApplication::clipboard()->setText(text);
 }
 
+void DocumentAnsweringHost::presentOpenPanel(std::function<void(std::optional<QString>)> completion)
+{
+    if (answerOpenPanel)
+        completion(answerOpenPanel());
+    else
+        m_window.presentOpenPanel(std::move(completion));
+}
+
+void DocumentAnsweringHost::presentSavePanel(const QString &proposedName,
+                                             std::function<void(std::optional<QString>)> completion)
+{
+    if (answerSavePanel)
+        completion(answerSavePanel(proposedName));
+    else
+        m_window.presentSavePanel(proposedName, std::move(completion));
+}
+
+void DocumentAnsweringHost::showAlert(const QString &title, const QString &message)
+{
+    if (answerAlert)
+        answerAlert(title, message);
+    else
+        m_window.showAlert(title, message);
+}
+
 namespace DocumentViewKit {
 
 void claimMenuCommands(QWidget *view, DocumentSession *session)

@@ -37,6 +37,40 @@ private:
     const DocumentDescription m_description;
 };
 
+// The window of a view that answers its panels and alerts itself, through functions its tests
+// replace (a panel answered at once: the chosen path, or nothing); what a function leaves unset
+// goes to the window. Panels need no key window here: the view asks them itself.
+class DocumentAnsweringHost final : public DocumentHost
+{
+public:
+    DocumentAnsweringHost(QWidget *view, DocumentDescription description)
+        : m_window(view, std::move(description))
+    {
+    }
+
+    std::function<std::optional<QString>()> answerOpenPanel;
+    std::function<std::optional<QString>(const QString &proposedName)> answerSavePanel;
+    std::function<void(const QString &title, const QString &message)> answerAlert;
+
+    [[nodiscard]] bool hasKeyWindow() const override { return true; }
+    [[nodiscard]] bool isKeyWindow() const override { return m_window.isKeyWindow(); }
+    [[nodiscard]] bool isOnScreen() const override { return m_window.isOnScreen(); }
+    void presentOpenPanel(std::function<void(std::optional<QString>)> completion) override;
+    void presentSavePanel(const QString &proposedName,
+                          std::function<void(std::optional<QString>)> completion) override;
+    void showAlert(const QString &title, const QString &message) override;
+    void copyToClipboard(const QString &text) override { m_window.copyToClipboard(text); }
+
+    // A path a panel function returned: an empty one means the panel was cancelled.
+    [[nodiscard]] static std::optional<QString> chosen(const QString &path)
+    {
+        return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
+    }
+
+private:
+    DocumentWindowHost m_window;
+};
+
 namespace DocumentViewKit {
 
 // The window menus' New, Open, Save, Save As and find commands go to SESSION while VIEW is the

@@ -50,10 +50,23 @@ protected:
         EXPECT_TRUE(writeFile(path, Tool::sample().toUtf8()));
         return path;
     }
+    // A tool that reads off the main thread has the document once its read is done.
+    void waitForLoad()
+    {
+        if constexpr (requires { tool.waitForLoad(); })
+            tool.waitForLoad();
+    }
+    bool load(const QString &path)
+    {
+        const bool started = session()->loadFile(path);
+        waitForLoad();
+        return started;
+    }
     void openThroughThePanel(const QString &path)
     {
         host.openPanelResults.push_back(path);
         session()->openFile();
+        waitForLoad();
         // A tool's demonstration or template holds nothing to lose, so no question comes first.
         ASSERT_FALSE(session()->unsavedChanges()->isPresented());
     }
@@ -71,8 +84,36 @@ struct ToolNames
     static std::string GetName(int) { return T::name; }
 };
 
-using DocumentTools =
-    testing::Types<HTMLEditorTool, MarkdownEditorTool, JSONEditorTool, TextInspectorTool, SVGEditorTool>;
+using DocumentTools
+    = testing::Types<HTMLEditorTool, MarkdownEditorTool, JSONEditorTool, TextInspectorTool, CSVEditorTool,
+                     ConverterTool, SVGEditorTool>;
+
+// Whether a refused file is told in an alert (else in the tool's own place for it).
+template <typename Tool>
+constexpr bool alertsOnARefusedFile()
+{
+    if constexpr (requires { Tool::alertsOnARefusedFile; })
+        return Tool::alertsOnARefusedFile;
+    return true;
+}
+
+// Whether a leading U+FEFF is part of the text (else the encoding mark a read drops).
+template <typename Tool>
+constexpr bool readsALeadingMarkAsText()
+{
+    if constexpr (requires { Tool::readsALeadingMarkAsText; })
+        return Tool::readsALeadingMarkAsText;
+    return true;
+}
+
+// Whether New's document carries the unsaved mark until it has a file.
+template <typename Tool>
+constexpr bool newDocumentIsMarkedUnsaved()
+{
+    if constexpr (requires { Tool::newDocumentIsMarkedUnsaved; })
+        return Tool::newDocumentIsMarkedUnsaved;
+    return false;
+}
 TYPED_TEST_SUITE(DocumentConformance, DocumentTools, ToolNames);
 
 TYPED_TEST(DocumentConformance, OpenBindsTheWindowToTheFileAndItsTitle)
@@ -96,6 +137,8 @@ TYPED_TEST(DocumentConformance, AFileThatIsNotUTF8OrTooLargeIsRefusedAndNothingC
 {
     if (!this->editsFiles())
         GTEST_SKIP() << "a reading tool shows any bytes, saves nothing and never asks";
+    if (!alertsOnARefusedFile<TypeParam>())
+        GTEST_SKIP() << "the tool shows a refused file in place of its document";
     const QString before = this->session()->currentText();
     const QString bad = this->file(QStringLiteral("bad"));
     ASSERT_TRUE(writeFile(bad, QByteArray("ok \xff\xfe no")));
@@ -184,13 +227,14 @@ TYPED_TEST(DocumentConformance, TheRecentListReopensAFileAndForgetsOneThatIsGone
     const QString first = this->sampleFile(QStringLiteral("first"));
     const QString second = this->file(QStringLiteral("second"));
     ASSERT_TRUE(writeFile(second, TypeParam::edited().toUtf8()));
-    ASSERT_TRUE(this->session()->loadFile(first));
-    ASSERT_TRUE(this->session()->loadFile(second));
+    ASSERT_TRUE(this->load(first));
+    ASSERT_TRUE(this->load(second));
     ASSERT_EQ(this->session()->recentFiles().size(), 2);
     EXPECT_EQ(this->session()->recentFiles().front().path, second);
 
     const RecentURLItem older = this->session()->recentFiles().back();
     this->session()->openRecentFile(older);
+    this->waitForLoad();
     EXPECT_EQ(this->session()->currentText(), TypeParam::sample());
     if (this->editsFiles()) {
         EXPECT_EQ(this->session()->currentFilePath(), std::optional<QString>(first));
@@ -200,6 +244,7 @@ TYPED_TEST(DocumentConformance, TheRecentListReopensAFileAndForgetsOneThatIsGone
     const RecentURLItem gone = this->session()->recentFiles().back();
     ASSERT_EQ(gone.path, second);
     this->session()->openRecentFile(gone);
+    this->waitForLoad();
     EXPECT_EQ(this->session()->recentFiles().size(), 1);
     EXPECT_EQ(this->host.openPanels, 1);
     EXPECT_EQ(this->session()->currentText(), TypeParam::sample());
@@ -210,7 +255,7 @@ TYPED_TEST(DocumentConformance, UnsavedWorkIsAskedAboutAndCancelKeepsIt)
     if (!this->editsFiles())
         GTEST_SKIP() << "a reading tool shows any bytes, saves nothing and never asks";
     const QString path = this->sampleFile();
-    ASSERT_TRUE(this->session()->loadFile(path));
+    ASSERT_TRUE(this->load(path));
     testing_support::spinEventLoop(5);
     this->tool.type(TypeParam::edited());
 
@@ -224,8 +269,10 @@ TYPED_TEST(DocumentConformance, UnsavedWorkIsAskedAboutAndCancelKeepsIt)
     ASSERT_TRUE(this->session()->unsavedChanges()->isPresented());
     this->session()->unsavedChanges()->discardChanges();
     EXPECT_FALSE(this->session()->currentFilePath());
-    EXPECT_FALSE(this->session()->isDirty());
-    EXPECT_EQ(this->session()->title(), this->session()->description().untitledTitle);
+    const bool marked = newDocumentIsMarkedUnsaved<TypeParam>();
+    EXPECT_EQ(this->session()->isDirty(), marked);
+    EXPECT_EQ(this->session()->title(),
+              this->session()->description().untitledTitle + (marked ? QStringLiteral(" \u2022") : QString()));
     EXPECT_EQ(readFile(path), TypeParam::sample().toUtf8());
 }
 
@@ -234,7 +281,7 @@ TYPED_TEST(DocumentConformance, ARestoredWindowKeepsItsTextFileAndUnsavedEdits)
     if (!this->editsFiles())
         GTEST_SKIP() << "a reading tool shows any bytes, saves nothing and never asks";
     const QString path = this->sampleFile();
-    ASSERT_TRUE(this->session()->loadFile(path));
+    ASSERT_TRUE(this->load(path));
     testing_support::spinEventLoop(5);
     this->tool.type(TypeParam::edited());
 
@@ -260,7 +307,9 @@ TYPED_TEST(DocumentConformance, ARestoredWindowKeepsItsTextFileAndUnsavedEdits)
 
 TYPED_TEST(DocumentConformance, AnUntitledTextComesBackWholeEvenWithALeadingByteOrderMark)
 {
-    const QString text = QStringLiteral("\uFEFF") + TypeParam::edited();
+    // A CSV table reads a leading U+FEFF as the file's encoding mark, never as text.
+    const QString mark = readsALeadingMarkAsText<TypeParam>() ? QStringLiteral("\uFEFF") : QString();
+    const QString text = mark + TypeParam::edited();
     this->tool.type(text);
     TypeParam restored;
     restored.make(kWindow, &this->host, this->defaults);

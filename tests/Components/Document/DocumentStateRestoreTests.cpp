@@ -1,6 +1,8 @@
 // Windows saved by the document tools before they shared one session come back whole: a state
 // folder written then (tests/fixtures/document-state) is restored by today's models.
 #include "Components/Document/DocumentSession.h"
+#include "Modules/Data/CSV/CSVEditorViewModel.h"
+#include "Modules/Data/Converter/ConverterViewModel.h"
 #include "Modules/Data/JSON/JSONDocumentSession.h"
 #include "Modules/Data/JSON/JSONViewModel.h"
 #include "Modules/Text/HTMLEditor/HTMLEditorViewModel.h"
@@ -117,6 +119,47 @@ TEST_F(RestoreFromEarlierState, JSONWindowsKeepTheirDraftsFilesAndSwitches)
     ASSERT_EQ(bound.recentFiles().size(), 1);
     EXPECT_EQ(bound.recentFiles().front().path, boundFile("data.json"));
     JSONViewModel::drainDraftWrites();
+}
+
+TEST_F(RestoreFromEarlierState, CSVWindowsKeepTheirDraftsDelimitersFilesAndEdits)
+{
+    CSVEditorViewModel untitled(QStringLiteral("77777777-7777-4777-8777-777777777777"), &host, *defaults);
+    untitled.screenDidAppear();
+    ASSERT_TRUE(testing_support::waitUntil([&untitled] { return !untitled.isLoading(); }));
+    ASSERT_TRUE(untitled.hasDocument());
+    EXPECT_EQ(untitled.document().headers, (QStringList {QStringLiteral("name"), QStringLiteral("city")}));
+    EXPECT_EQ(untitled.document().delimiter, QChar(u';'));
+    EXPECT_EQ(untitled.document().cell(0, 0), QStringLiteral("\u00c9lise"));
+    EXPECT_EQ(untitled.document().cell(0, 1), QStringLiteral("Z\u00fcrich"));
+    EXPECT_FALSE(untitled.currentFilePath());
+    EXPECT_EQ(untitled.viewTitle(), QStringLiteral("CSV Editor (Untitled Draft)") + kBullet);
+
+    CSVEditorViewModel bound(QStringLiteral("88888888-8888-4888-8888-888888888888"), &host, *defaults);
+    bound.screenDidAppear();
+    ASSERT_TRUE(testing_support::waitUntil([&bound] { return !bound.isLoading(); }));
+    ASSERT_TRUE(bound.hasDocument());
+    ASSERT_EQ(bound.document().rows.size(), 2);
+    EXPECT_EQ(bound.document().cell(1, 1), QStringLiteral("unsaved"));
+    EXPECT_EQ(bound.currentFilePath(), std::optional<QString>(boundFile("table.csv")));
+    EXPECT_EQ(bound.viewTitle(), QStringLiteral("table.csv") + kBullet);
+    EXPECT_TRUE(bound.session()->hasUnsavedChanges());
+    ASSERT_EQ(bound.recentFiles().size(), 1);
+    EXPECT_EQ(bound.recentFiles().front().path, boundFile("table.csv"));
+    CSVEditorViewModel::flushDraftWrites();
+}
+
+TEST_F(RestoreFromEarlierState, AConverterWindowKeepsItsInputFormatsAndTheFileItRead)
+{
+    ConverterViewModel converter(QStringLiteral("99999999-9999-4999-8999-999999999999"), &host, *defaults);
+    converter.screenDidAppear();
+    EXPECT_EQ(converter.input(), QStringLiteral("name: saved\ncount: 2\n"));
+    EXPECT_EQ(converter.inputFormat(), DataFormat::yaml);
+    EXPECT_EQ(converter.outputFormat(), DataFormat::toml);
+    EXPECT_TRUE(converter.error().isEmpty()) << converter.error().toStdString();
+    EXPECT_FALSE(converter.output().isEmpty());
+    ASSERT_EQ(converter.recentFiles().size(), 1);
+    EXPECT_EQ(converter.recentFiles().front().path, boundFile("settings.yaml"));
+    EXPECT_FALSE(converter.session()->currentFilePath());
 }
 
 } // namespace

@@ -3,6 +3,9 @@
 // Each document tool's model seen through the shared session, for the tests every tool runs:
 // how to make one for a window, how the user types into it and what its files are called.
 #include "Components/Document/DocumentSession.h"
+#include "Modules/Data/CSV/CSVEditorViewModel.h"
+#include "Modules/Data/CSV/CSVParser.h"
+#include "Modules/Data/Converter/ConverterViewModel.h"
 #include "Modules/Data/JSON/JSONDocumentSession.h"
 #include "Modules/Data/JSON/JSONViewModel.h"
 #include "Modules/Data/JSON/FakeEditorBridge.h"
@@ -141,4 +144,59 @@ struct SVGEditorTool
     static void settle() {}
     // The editor reports every edit with its whole text.
     void type(const QString &text) { model->editorTextChanged(text); }
+};
+
+struct CSVEditorTool
+{
+    static constexpr const char *name = "CSVEditor";
+    // A file it cannot read takes the grid's place (its own tests cover that), not an alert.
+    static constexpr bool alertsOnARefusedFile = false;
+    // A new document is a grid of empty cells, marked unsaved until it has a file.
+    static constexpr bool newDocumentIsMarkedUnsaved = true;
+    static constexpr bool readsALeadingMarkAsText = false;
+    static QString extension() { return QStringLiteral(".csv"); }
+    static QString sample() { return QStringLiteral("id,name\n1,from disk"); }
+    static QString edited() { return QStringLiteral("id,name\n1,from disk\n2,typed \u00e9"); }
+
+    std::unique_ptr<CSVEditorViewModel> model;
+
+    void make(const QString &windowID, DocumentHost *host, UserDefaults &defaults)
+    {
+        model = std::make_unique<CSVEditorViewModel>(windowID, host, defaults);
+    }
+    [[nodiscard]] DocumentSession *session() const { return model->session(); }
+    // The window's draft is written on a queue of its own; the document is read off the main thread.
+    void appear()
+    {
+        settle();
+        model->screenDidAppear();
+        waitForLoad();
+    }
+    void waitForLoad() { testing_support::waitUntil([this] { return !model->isLoading(); }, 30000); }
+    static void settle() { CSVEditorViewModel::flushDraftWrites(); }
+    // The grid's edits end in a whole document and the unsaved mark.
+    void type(const QString &text)
+    {
+        model->setDocument(CSVParser::parseUtf8(text.toUtf8()));
+        model->setDirty(true);
+    }
+};
+
+struct ConverterTool
+{
+    static constexpr const char *name = "Converter";
+    static QString extension() { return QStringLiteral(".yaml"); }
+    static QString sample() { return QStringLiteral("name: from disk\n"); }
+    static QString edited() { return QStringLiteral("name: from disk\ntyped: true\n"); }
+
+    std::unique_ptr<ConverterViewModel> model;
+
+    void make(const QString &windowID, DocumentHost *host, UserDefaults &defaults)
+    {
+        model = std::make_unique<ConverterViewModel>(windowID, host, defaults);
+    }
+    [[nodiscard]] DocumentSession *session() const { return model->session(); }
+    void appear() { model->screenDidAppear(); }
+    static void settle() {}
+    void type(const QString &text) { model->setInput(text); }
 };

@@ -1,29 +1,22 @@
 #include "Modules/Data/CSV/CSVEditorView.h"
 
-#include "Components/FileState/ExternalSaveConflictCoordinator.h"
-#include "Components/FileState/ExternalSaveConflictPrompt.h"
-#include "Components/FileState/PromptDialog.h"
-#include "Components/FileState/UnsavedChangesCoordinator.h"
-#include "Components/FileState/UnsavedChangesPrompt.h"
-#include "Components/FindBar/TextFindCommandObserver.h"
-#include "Components/FrontToolCommands.h"
+#include "Components/Document/DocumentSession.h"
 #include "Components/PaletteIcons.h"
 #include "Components/RecentFilesMenu.h"
 #include "Components/ShellIcons.h"
 #include "Components/ViewKit/CenteredMessageView.h"
 #include "Components/ViewKit/StatusBannerView.h"
 #include "Components/ViewKit/TextInputSheet.h"
-#include "Extensions/NotificationNames.h"
 #include "Extensions/SystemColors.h"
 #include "Modules/Data/CSV/CSVDelimiterOption.h"
 #include "Modules/Data/CSV/CSVEditorViewModel.h"
 #include "Modules/Data/CSV/CSVGridView.h"
 #include "Modules/Data/CSV/CSVRowMenuTableView.h"
 #include "Navigation/ToolViewRegistry.h"
-#include "Platform/NotificationCenter.h"
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -36,12 +29,21 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 CSVEditorView::CSVEditorView(const QString &windowID, QWidget *parent)
-    : QWidget(parent), m_viewModel(new CSVEditorViewModel(windowID, this))
+    : QWidget(parent), m_host(this, CSVEditorViewModel::description()),
+      m_viewModel(new CSVEditorViewModel(windowID, &m_host, this))
 {
+    // The road's panels are the two functions the tests replace.
+    m_host.answerOpenPanel
+        = [this] { return DocumentAnsweringHost::chosen(chooseOpenPath ? chooseOpenPath() : QString()); };
+    m_host.answerSavePanel = [this](const QString &name) {
+        // A document with a file proposes its own folder.
+        const auto current = m_viewModel->currentFilePath();
+        const QString proposed = current ? QFileInfo(*current).dir().filePath(name) : name;
+        return DocumentAnsweringHost::chosen(chooseSavePath ? chooseSavePath(proposed) : QString());
+    };
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -99,16 +101,14 @@ CSVEditorView::CSVEditorView(const QString &windowID, QWidget *parent)
     m_grid->onSelectionChange = [this] { clearFindSearch(); };
     m_grid->onNotice = [this](const QString &text) { showPasteNotice(text); };
 
-    // The two questions about the document.
-    QPointer<CSVEditorView> self(this);
-    confirmUnsavedChanges(this, m_viewModel->unsavedChanges(),
-                          [self](std::function<void(bool)> completion) {
-                              if (self)
-                                  self->saveFile(completion);
-                              else
-                                  completion(false);
-                          });
-    confirmExternalSaveConflict(this, m_viewModel->saveConflict());
+    // The two questions, the menu commands and the notifications go through the document road.
+    m_viewModel->setPendingEditsSource([this] { commitPendingEditing(); });
+    DocumentViewKit::attach(this, m_viewModel->session());
+    connect(m_viewModel->session(), &DocumentSession::findCommandIssued, this, [this] {
+        // Find has nothing to search until there is a document.
+        if (!m_viewModel->hasDocument())
+            closeFind();
+    });
 
     connect(m_viewModel, &CSVEditorViewModel::stateChanged, this, &CSVEditorView::refresh);
     connect(m_viewModel, &CSVEditorViewModel::columnRequestsChanged, this,
@@ -141,48 +141,6 @@ CSVEditorView::CSVEditorView(const QString &windowID, QWidget *parent)
             path += QStringLiteral(".csv");
         return path;
     };
-    // The File menu's keys and the Save items reach the editor in front.
-    FrontToolCommands &front = FrontToolCommands::shared();
-    front.claim(this, ToolCommand::newDocument, [this] { startNewDocument(); });
-    front.claim(this, ToolCommand::openFile, [this] { openFile(); });
-    front.claim(this, ToolCommand::save, [this] { saveFile(); });
-    front.claim(this, ToolCommand::saveAs, [this] {
-        QTimer::singleShot(0, this, [this] { saveAsFile(); });
-    });
-    // The application's File and Edit menus reach every CSV editor on screen.
-    auto &center = NotificationCenter::defaultCenter();
-    center.addObserver(Notifications::csvOpenFile, this, [this](const auto &) {
-        if (isVisible())
-            openFile();
-    });
-    center.addObserver(Notifications::csvNewDocument, this, [this](const auto &) {
-        if (isVisible())
-            startNewDocument();
-    });
-    center.addObserver(Notifications::csvLoadFromFile, this, [this](const auto &note) {
-        if (!isVisible())
-            return;
-        const QUrl url = note.object.toUrl();
-        QString path;
-        if (url.isLocalFile())
-            path = url.toLocalFile();
-        else if (note.object.typeId() == QMetaType::QString
-                 && QUrl(note.object.toString()).isLocalFile())
-            path = QUrl(note.object.toString()).toLocalFile();
-        if (!path.isEmpty())
-            loadFileAskingFirst(path);
-    });
-    center.addObserver(Notifications::csvSaveFile, this, [this](const auto &) {
-        if (isVisible())
-            saveFile();
-    });
-    center.addObserver(Notifications::csvSaveAsFile, this, [this](const auto &) {
-        if (isVisible())
-            saveAsFile();
-    });
-    // Find, Find Next and Find Previous act only in the key window's editor.
-    new TextFindCommandObserver(
-        this, [this](const TextFindCommand &command) { openFindWith(command.action); });
     refresh();
 }
 
@@ -256,18 +214,7 @@ void CSVEditorView::rebuildOpenMenu()
 {
     RecentFilesMenu::fill(
         m_openMenu, m_viewModel->recentFiles(), [this] { openFile(); },
-        [this](const RecentURLItem &item) {
-            commitPendingEditing();
-            requestDiscarding([this, item] {
-                if (const auto path = m_viewModel->resolveRecentFile(item)) {
-                    m_viewModel->loadFile(*path, item.bookmarkData, item.id);
-                    return;
-                }
-                const QString chosen = chooseOpenPath ? chooseOpenPath() : QString();
-                if (!chosen.isEmpty())
-                    m_viewModel->loadFile(chosen);
-            });
-        },
+        [this](const RecentURLItem &item) { m_viewModel->session()->openRecentFile(item); },
         [this] { m_viewModel->clearRecentFiles(); });
 }
 
@@ -356,119 +303,54 @@ void CSVEditorView::commitPendingEditing()
     m_grid->commitPendingEditing();
 }
 
-void CSVEditorView::requestDiscarding(const std::function<void()> &action)
-{
-    m_viewModel->unsavedChanges()->request(!m_viewModel->hasNothingToLose(), action);
-}
-
 void CSVEditorView::startNewDocument()
 {
-    commitPendingEditing();
-    requestDiscarding([this] { m_viewModel->createNewDocument(); });
+    m_viewModel->session()->startNewDocument();
 }
 
 void CSVEditorView::openFile()
 {
-    commitPendingEditing();
-    requestDiscarding([this] {
-        const QString path = chooseOpenPath ? chooseOpenPath() : QString();
-        if (!path.isEmpty())
-            m_viewModel->loadFile(path);
-    });
+    m_viewModel->session()->openFile();
 }
 
 void CSVEditorView::loadFileAskingFirst(const QString &path)
 {
-    commitPendingEditing();
-    requestDiscarding([this, path] { m_viewModel->loadFile(path); });
+    m_viewModel->session()->loadFromOutside(path);
 }
 
 void CSVEditorView::saveFile(const std::function<void(bool)> &completion)
 {
-    auto done = [completion](bool saved) {
-        if (completion)
-            completion(saved);
-    };
-    commitPendingEditing();
-    switch (m_viewModel->checkSave()) {
-    case CSVEditorViewModel::SaveCheck::NoDocument:
-        done(false);
-        return;
-    case CSVEditorViewModel::SaveCheck::NeedsSaveAs:
-        saveAsFile(completion);
-        return;
-    case CSVEditorViewModel::SaveCheck::Conflict: {
-        const QString path = *m_viewModel->currentFilePath();
-        QPointer<CSVEditorViewModel> model(m_viewModel);
-        m_viewModel->saveConflict()->present(
-            [model, path, done] { done(model && model->writeDocument(path, false)); },
-            [model, path, done] {
-                // The load runs on; the save is not done.
-                if (model)
-                    model->loadFile(path);
-                done(false);
-            },
-            [done] { done(false); });
-        return;
-    }
-    case CSVEditorViewModel::SaveCheck::Ready:
-        done(m_viewModel->writeDocument(*m_viewModel->currentFilePath(), false));
-        return;
-    }
+    m_viewModel->session()->saveFile(completion);
 }
 
 void CSVEditorView::saveAsFile(const std::function<void(bool)> &completion)
 {
-    auto done = [completion](bool saved) {
-        if (completion)
-            completion(saved);
-    };
-    if (!m_viewModel->hasDocument()) {
-        done(false);
-        return;
-    }
-    commitPendingEditing();
-    const auto current = m_viewModel->currentFilePath();
-    const QString proposed = current
-        ? QFileInfo(*current).dir().filePath(m_viewModel->proposedSaveName())
-        : m_viewModel->proposedSaveName();
-    const QString path = chooseSavePath ? chooseSavePath(proposed) : QString();
-    if (path.isEmpty()) {
-        done(false);
-        return;
-    }
-    done(m_viewModel->writeDocument(path, true));
+    m_viewModel->session()->saveAsFile(completion);
 }
 
 // --- Find
 
-void CSVEditorView::openFindWith(TextFindAction action)
-{
-    if (!m_viewModel->hasDocument())
-        return;
-    m_isFindVisible = true;
-    m_findCommand = TextFindCommand::make(action);
-    updateFindBar();
-}
-
 void CSVEditorView::openFind()
 {
-    openFindWith(TextFindAction::focus);
+    if (m_viewModel->hasDocument())
+        m_viewModel->session()->openFind();
 }
 
 void CSVEditorView::findNext()
 {
-    openFindWith(TextFindAction::next);
+    if (m_viewModel->hasDocument())
+        m_viewModel->session()->findNext();
 }
 
 void CSVEditorView::findPrevious()
 {
-    openFindWith(TextFindAction::previous);
+    if (m_viewModel->hasDocument())
+        m_viewModel->session()->findPrevious();
 }
 
 void CSVEditorView::toggleFind()
 {
-    if (m_isFindVisible)
+    if (m_viewModel->session()->isFindVisible())
         closeFind();
     else
         openFind();
@@ -476,14 +358,12 @@ void CSVEditorView::toggleFind()
 
 void CSVEditorView::closeFind()
 {
-    m_isFindVisible = false;
-    m_findCommand.reset();
-    updateFindBar();
+    m_viewModel->session()->closeFind();
 }
 
 void CSVEditorView::clearFindSearch()
 {
-    if (!m_isFindVisible)
+    if (!m_viewModel->session()->isFindVisible())
         return;
     ++m_findClearRevision;
     if (m_findBar)
@@ -499,7 +379,8 @@ void CSVEditorView::selectFindMatch(const std::optional<CSVCellCoordinate> &matc
 void CSVEditorView::updateFindBar()
 {
     // The bar exists while it is shown (never over the error message), so it comes back empty.
-    if (!m_isFindVisible || m_viewModel->errorMessage()) {
+    const DocumentSession *road = m_viewModel->session();
+    if (!road->isFindVisible() || m_viewModel->errorMessage()) {
         if (m_findBar) {
             // It may be closing itself from its own Done button.
             m_findBar->hide();
@@ -509,12 +390,12 @@ void CSVEditorView::updateFindBar()
         return;
     }
     if (m_findBar) {
-        m_findBar->setCommand(m_findCommand);
+        m_findBar->setCommand(road->findCommand());
         m_findBar->setRevision(int(m_viewModel->findRevision()));
         return;
     }
     CSVGridFindBar::Inputs inputs;
-    inputs.command = m_findCommand;
+    inputs.command = road->findCommand();
     inputs.revision = int(m_viewModel->findRevision());
     inputs.clearRevision = m_findClearRevision;
     inputs.height = 29;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Components/Document/DocumentWindowHost.h"
 #include "Components/FindBar/FindBar.h"
 #include "Components/FindBar/TextFindCommand.h"
 #include "Modules/Data/CSV/CSVCellSelection.h"
@@ -50,7 +51,7 @@ public:
     [[nodiscard]] QString viewTitle() const;
     [[nodiscard]] std::optional<QString> pasteNotice() const { return m_pasteNotice; }
 
-    // The panels, replaceable so tests can answer them.
+    // The panels the document road opens, replaceable so tests can answer them.
     std::function<QString()> chooseOpenPath;
     std::function<QString(const QString &proposedPath)> chooseSavePath;
 
@@ -80,14 +81,13 @@ private:
     void buildToolbar(QWidget *bar);
     void refresh();
     void rebuildOpenMenu();
-    void requestDiscarding(const std::function<void()> &action);
     void commitPendingEditing();
     void layoutOverlays();
-    void openFindWith(TextFindAction action);
     void updateFindBar();
     void updateColumnSheet();
     void selectFindMatch(const std::optional<CSVCellCoordinate> &match);
 
+    DocumentAnsweringHost m_host;
     CSVEditorViewModel *m_viewModel;
     CSVGridView *m_grid;
     QWidget *m_gridPage;
@@ -96,8 +96,6 @@ private:
     StatusBannerView *m_draftBanner = nullptr;
     std::optional<QString> m_shownMessage;
     CSVGridFindBar *m_findBar = nullptr;
-    bool m_isFindVisible = false;
-    std::optional<TextFindCommand> m_findCommand;
     int m_findClearRevision = 0;
     QPointer<TextInputSheet> m_columnSheet;
     // Which request the sheet on screen answers.

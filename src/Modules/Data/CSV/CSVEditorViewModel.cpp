@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
@@ -104,16 +105,6 @@ std::mutex draftGenerationMutex;
 std::map<QString, quint64> draftGenerations;
 std::atomic<quint64> nextDraftGeneration {1};
 
-QString currentFileKey(const QString &windowID)
-{
-    return QStringLiteral("csv.") + windowID + QStringLiteral(".currentFileUrl");
-}
-
-QString delimiterKey(const QString &windowID)
-{
-    return QStringLiteral("csv.") + windowID + QStringLiteral(".delimiter");
-}
-
 std::optional<QByteArray> readWholeFile(const QString &path)
 {
     QFile file(path);
@@ -134,13 +125,59 @@ void dropByteOrderMark(QByteArray &bytes)
 } // namespace
 
 CSVEditorViewModel::CSVEditorViewModel(QString windowID, QObject *parent)
-    : QObject(parent),
-      m_windowID(std::move(windowID)),
-      m_recentFilesStore(RecentURLStore::forList(RecentList::CSVEditor)),
-      m_unsavedChanges(new UnsavedChangesCoordinator(this)),
-      m_saveConflict(new ExternalSaveConflictCoordinator(this)),
-      m_externalFileMonitor(new ExternalFileMonitor(this))
+    : CSVEditorViewModel(std::move(windowID), nullptr, UserDefaults::standard(), parent)
 { }
+
+CSVEditorViewModel::CSVEditorViewModel(QString windowID, DocumentHost *host, QObject *parent)
+    : CSVEditorViewModel(std::move(windowID), host, UserDefaults::standard(), parent)
+{ }
+
+const DocumentDescription &CSVEditorViewModel::description()
+{
+    static const DocumentDescription described
+        = DocumentDescription::forTool(Module::csvEditor, QStringLiteral("csv"), QStringLiteral("CSV"),
+                                       QStringLiteral("csv"), RecentList::CSVEditor)
+              .withFiles({QStringLiteral("CSV files (*.csv *.tsv)")}, {QStringLiteral("CSV files (*.csv)")},
+                         QStringLiteral("csv"));
+    return described;
+}
+
+CSVEditorViewModel::CSVEditorViewModel(QString windowID, DocumentHost *host, UserDefaults &defaults,
+                                       QObject *parent)
+    : QObject(parent)
+{
+    // The grid, its background reads, writes and drafts are the editor's own; the road around them
+    // is shared.
+    DocumentHooks hooks;
+    hooks.liveText = [this] {
+        return TextSnapshot(m_document ? QString::fromUtf8(CSVWriter::serializeUtf8(*m_document)) : QString());
+    };
+    hooks.isDirty = [this] { return m_isDirty; };
+    hooks.holdsNothingToLose = [this] { return hasNothingToLose(); };
+    hooks.takePendingEdits = [this] {
+        if (m_commitPendingEdits)
+            m_commitPendingEdits();
+    };
+    hooks.takeText = [this](const QString &) { createNewDocument(); };
+    hooks.load = [this](const QString &path, const std::optional<QByteArray> &bookmark,
+                        const std::optional<QUuid> &replacing) {
+        loadFile(path, bookmark, replacing);
+        return true;
+    };
+    hooks.prepareSave = [this] {
+        if (m_commitPendingEdits)
+            m_commitPendingEdits();
+        return m_document.has_value();
+    };
+    hooks.write = [this](const QString &path, bool recordAsRecent, std::function<void(bool)> completion) {
+        completion(writeDocument(path, recordAsRecent));
+    };
+    m_road = new DocumentSession(description(), std::move(windowID), host, defaults, std::move(hooks), this);
+    connect(m_road, &DocumentSession::changed, this, [this] {
+        Q_EMIT recentFilesChanged();
+        Q_EMIT stateChanged();
+    });
+}
 
 CSVEditorViewModel::~CSVEditorViewModel()
 {
@@ -150,22 +187,15 @@ CSVEditorViewModel::~CSVEditorViewModel()
 
 std::optional<QString> CSVEditorViewModel::currentFilePath() const
 {
-    const auto stored = UserDefaults::standard().string(currentFileKey(m_windowID));
-    if (!stored || stored->isEmpty())
-        return std::nullopt;
-    const QUrl url(*stored);
-    if (!url.isLocalFile())
-        return std::nullopt;
-    return url.toLocalFile();
+    return m_road->currentFilePath();
 }
 
-void CSVEditorViewModel::setCurrentFilePath(const std::optional<QString> &path)
+void CSVEditorViewModel::bindFile(const QString &path, const std::optional<QByteArray> &bookmark,
+                                  const std::optional<QUuid> &replacing, bool recordAsRecent)
 {
-    if (path)
-        UserDefaults::standard().setString(currentFileKey(m_windowID),
-                                           QUrl::fromLocalFile(*path).toString());
-    else
-        UserDefaults::standard().remove(currentFileKey(m_windowID));
+    // The road's own signal would refresh the screen before the grid has the new document.
+    const QSignalBlocker quiet(m_road);
+    m_road->bindFile(path, bookmark, replacing, recordAsRecent);
 }
 
 const CSVDocument &CSVEditorViewModel::document() const
@@ -222,22 +252,18 @@ void CSVEditorViewModel::replaceDocument(std::optional<CSVDocument> document)
 
 QString CSVEditorViewModel::viewTitle() const
 {
-    const auto path = currentFilePath();
-    QString title
-        = path ? QFileInfo(*path).fileName() : QStringLiteral("CSV Editor (Untitled Draft)");
-    if (m_isDirty)
-        title += QStringLiteral(" \u2022");
-    return title;
+    return m_road->title();
 }
 
 // --- Appearance, restore and loading
 
 void CSVEditorViewModel::screenDidAppear()
 {
-    m_recentFiles = m_recentFilesStore.load();
+    {
+        const QSignalBlocker quiet(m_road);
+        m_road->appear();
+    }
     Q_EMIT recentFilesChanged();
-    if (const auto path = currentFilePath())
-        startMonitoringFile(*path);
     if (!m_document)
         restorePersistedState();
 }
@@ -386,14 +412,11 @@ void CSVEditorViewModel::installLoadedFile(const QString &path, CSVDocument docu
     if (!std::exchange(m_keepRestoreNotice, false))
         m_restoreNotice.reset();
     m_changedSinceRead = false;
-    setCurrentFilePath(path);
-    startMonitoringFile(path);
-    m_externalFileMonitor->acknowledgeCurrentVersion();
     setErrorMessage(std::nullopt);
     m_isDirty = false;
+    bindFile(path, bookmark, replacing, true);
     ++m_findRevision;
     persistCurrentState();
-    m_recentFiles = m_recentFilesStore.record(path, bookmark, replacing);
     Q_EMIT documentReplaced();
     Q_EMIT recentFilesChanged();
 }
@@ -446,11 +469,13 @@ bool CSVEditorViewModel::hasNothingToLose() const
 void CSVEditorViewModel::createNewDocument()
 {
     cancelActiveLoading();
-    m_externalFileMonitor->stopMonitoring();
+    {
+        const QSignalBlocker quiet(m_road);
+        m_road->detach();
+    }
     m_tableInstanceID = QUuid::createUuid();
     m_document = newDocument();
     m_restoreNotice.reset();
-    setCurrentFilePath(std::nullopt);
     setErrorMessage(std::nullopt);
     m_isDirty = true;
     m_columnInsertionRequest.reset();
@@ -467,7 +492,7 @@ void CSVEditorViewModel::restoreDraft(const QString &draftPath)
     const QUuid requestID = QUuid::createUuid();
     const std::optional<QString> rememberedFile = currentFilePath();
     const std::optional<QString> storedDelimiter
-        = UserDefaults::standard().string(delimiterKey(m_windowID));
+        = m_road->defaults().string(m_road->key("delimiter"));
     beginLoading(false, requestID);
 
     struct Restored
@@ -544,12 +569,6 @@ void CSVEditorViewModel::restoreDraft(const QString &draftPath)
 
 // --- Saving
 
-void CSVEditorViewModel::startMonitoringFile(const QString &path)
-{
-    // The editor acts on an outside change only when it next saves.
-    m_externalFileMonitor->startMonitoring(path, [] {});
-}
-
 CSVEditorViewModel::SaveCheck CSVEditorViewModel::checkSave()
 {
     if (!m_document)
@@ -557,7 +576,7 @@ CSVEditorViewModel::SaveCheck CSVEditorViewModel::checkSave()
     const auto path = currentFilePath();
     if (!path)
         return SaveCheck::NeedsSaveAs;
-    if (m_externalFileMonitor->hasChangesSinceAcknowledgedVersion())
+    if (externalFileMonitor()->hasChangesSinceAcknowledgedVersion() || m_road->changedWhileClosed())
         return SaveCheck::Conflict;
     return SaveCheck::Ready;
 }
@@ -586,17 +605,13 @@ bool CSVEditorViewModel::writeDocument(const QString &path, bool recordAsRecent)
         Q_EMIT stateChanged();
         return false;
     }
-    setCurrentFilePath(path);
     m_isDirty = false;
     m_changedSinceRead = false;
-    startMonitoringFile(path);
-    m_externalFileMonitor->acknowledgeCurrentVersion();
+    bindFile(path, bookmark, std::nullopt, recordAsRecent);
     setErrorMessage(std::nullopt);
     persistCurrentState();
-    if (recordAsRecent) {
-        m_recentFiles = m_recentFilesStore.record(path, bookmark);
+    if (recordAsRecent)
         Q_EMIT recentFilesChanged();
-    }
     Q_EMIT stateChanged();
     return true;
 }
@@ -604,38 +619,31 @@ bool CSVEditorViewModel::writeDocument(const QString &path, bool recordAsRecent)
 QString CSVEditorViewModel::proposedSaveName() const
 {
     const auto path = currentFilePath();
-    return path ? QFileInfo(*path).fileName() : QStringLiteral("Untitled.csv");
+    return path ? QFileInfo(*path).fileName() : description().untitledFileName;
 }
 
 // --- Recent files
 
 QString CSVEditorViewModel::recentFileTitle(const RecentURLItem &item) const
 {
-    return RecentURLStore::menuTitle(item, m_recentFiles);
+    return m_road->recentFileTitle(item);
 }
 
 std::optional<QString> CSVEditorViewModel::resolveRecentFile(const RecentURLItem &item)
 {
-    const auto path = m_recentFilesStore.resolve(item);
-    if (!path) {
-        m_recentFiles = m_recentFilesStore.remove(item.id);
-        Q_EMIT recentFilesChanged();
-    }
-    return path;
+    return m_road->resolveRecentFile(item);
 }
 
 void CSVEditorViewModel::clearRecentFiles()
 {
-    m_recentFilesStore.clear();
-    m_recentFiles.clear();
-    Q_EMIT recentFilesChanged();
+    m_road->clearRecentFiles();
 }
 
 // --- Drafts
 
 QString CSVEditorViewModel::textStorageURL() const
 {
-    return FileManager::storageURL(QStringLiteral("csvEditor.") + m_windowID
+    return FileManager::storageURL(QStringLiteral("csvEditor.") + windowID()
                                    + QStringLiteral(".csv"));
 }
 
@@ -659,8 +667,7 @@ void CSVEditorViewModel::writeDraftNow()
         draftGenerations[path] = generation;
     }
     if (m_document)
-        UserDefaults::standard().setString(delimiterKey(m_windowID),
-                                           QString(m_document->delimiter));
+        m_road->defaults().setString(m_road->key("delimiter"), QString(m_document->delimiter));
     // A document as its file holds it needs no copy: the draft goes and restore reads the file.
     const bool unchangedFromFile
         = m_document && !m_isDirty && !m_changedSinceRead && currentFilePath().has_value();

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Components/Document/DocumentSession.h"
 #include "Modules/Data/CSV/CSVCellSelection.h"
 #include "Modules/Data/CSV/CSVDocument.h"
 #include "Storage/RecentURLItem.h"
-#include "Storage/RecentURLStore.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -16,6 +16,7 @@
 class ExternalFileMonitor;
 class ExternalSaveConflictCoordinator;
 class UnsavedChangesCoordinator;
+class UserDefaults;
 
 // The CSV editor of one window, without its widgets: the document and its file, background
 // loading behind a delayed indicator, saving, the recent list, the per-window draft and the
@@ -38,14 +39,22 @@ public:
     static constexpr qsizetype kPreviewBytes = 256 * 1024;
 
     explicit CSVEditorViewModel(QString windowID, QObject *parent = nullptr);
+    // HOST shows the panels the document road opens.
+    CSVEditorViewModel(QString windowID, DocumentHost *host, QObject *parent = nullptr);
+    CSVEditorViewModel(QString windowID, DocumentHost *host, UserDefaults &defaults, QObject *parent = nullptr);
     ~CSVEditorViewModel() override;
 
-    [[nodiscard]] const QString &windowID() const { return m_windowID; }
-    [[nodiscard]] const RecentURLStore &recentFilesStore() const { return m_recentFilesStore; }
+    // What sets the CSV editor apart on the document road.
+    [[nodiscard]] static const DocumentDescription &description();
+    // The shared document road: the file, the recent list, the questions, the watch and find.
+    [[nodiscard]] DocumentSession *session() const { return m_road; }
+    [[nodiscard]] const QString &windowID() const { return m_road->windowID(); }
     // The questions the screen shows, and the watch on the document's file.
-    [[nodiscard]] UnsavedChangesCoordinator *unsavedChanges() const { return m_unsavedChanges; }
-    [[nodiscard]] ExternalSaveConflictCoordinator *saveConflict() const { return m_saveConflict; }
-    [[nodiscard]] ExternalFileMonitor *externalFileMonitor() const { return m_externalFileMonitor; }
+    [[nodiscard]] UnsavedChangesCoordinator *unsavedChanges() const { return m_road->unsavedChanges(); }
+    [[nodiscard]] ExternalSaveConflictCoordinator *saveConflict() const { return m_road->saveConflict(); }
+    [[nodiscard]] ExternalFileMonitor *externalFileMonitor() const { return m_road->externalFileMonitor(); }
+    // The grid's open cell editor, committed before a question or a save.
+    void setPendingEditsSource(std::function<void()> commit) { m_commitPendingEdits = std::move(commit); }
 
     // --- State
     [[nodiscard]] std::optional<QString> currentFilePath() const;
@@ -78,7 +87,7 @@ public:
     [[nodiscard]] const std::optional<CSVDocument> &preview() const { return m_preview; }
     [[nodiscard]] QUuid tableInstanceID() const { return m_tableInstanceID; }
     [[nodiscard]] QUuid loadRequestID() const { return m_loadRequestID; }
-    [[nodiscard]] const QList<RecentURLItem> &recentFiles() const { return m_recentFiles; }
+    [[nodiscard]] const QList<RecentURLItem> &recentFiles() const { return m_road->recentFiles(); }
     [[nodiscard]] qint64 findRevision() const { return m_findRevision; }
     // "CSV Editor (Untitled Draft)" or the file's name, with " •" while dirty.
     [[nodiscard]] QString viewTitle() const;
@@ -88,6 +97,7 @@ public:
     // file, and restore when no document is held.
     void screenDidAppear();
     void restorePersistedState();
+    // Reads PATH off the main thread; a failure takes the grid's place.
     void loadFile(const QString &path, const std::optional<QByteArray> &bookmarkData = {},
                   const std::optional<QUuid> &replacing = {});
     void createNewDocument();
@@ -170,13 +180,14 @@ private:
                            const std::optional<QByteArray> &bookmark,
                            const std::optional<QUuid> &replacing);
     void restoreDraft(const QString &draftPath);
-    void startMonitoringFile(const QString &path);
-    void setCurrentFilePath(const std::optional<QString> &path);
+    // The end of a read or a write that bound the window to PATH, told in this model's signals.
+    void bindFile(const QString &path, const std::optional<QByteArray> &bookmark,
+                  const std::optional<QUuid> &replacing, bool recordAsRecent);
     void setErrorMessage(std::optional<QString> message);
     void replaceDocument(std::optional<CSVDocument> document);
 
-    const QString m_windowID;
-    const RecentURLStore m_recentFilesStore;
+    DocumentSession *m_road = nullptr;
+    std::function<void()> m_commitPendingEdits;
     std::optional<CSVDocument> m_document;
     std::optional<CSVDocument> m_preview;
     std::optional<QString> m_errorMessage;
@@ -194,11 +205,7 @@ private:
     bool m_draftScheduled = false;
     QUuid m_loadRequestID = QUuid::createUuid();
     QUuid m_tableInstanceID = QUuid::createUuid();
-    QList<RecentURLItem> m_recentFiles;
     qint64 m_findRevision = 0;
     std::optional<CSVColumnInsertionRequest> m_columnInsertionRequest;
     std::optional<CSVColumnRenameRequest> m_columnRenameRequest;
-    UnsavedChangesCoordinator *m_unsavedChanges;
-    ExternalSaveConflictCoordinator *m_saveConflict;
-    ExternalFileMonitor *m_externalFileMonitor;
 };

@@ -2,7 +2,7 @@
 
 #include "Components/FastTextView/FastTextView.h"
 #include "Components/FindBar/TextFindBar.h"
-#include "Components/FindBar/TextFindCommandObserver.h"
+#include "Components/Document/DocumentSession.h"
 #include "Components/FrontToolCommands.h"
 #include "Components/RecentFilesMenu.h"
 #include "Components/PaletteIcons.h"
@@ -33,7 +33,8 @@
 ConverterView::ConverterView(const QString &windowID, const AppEnvironment *environment,
                              QWidget *parent)
     : QWidget(parent),
-      m_viewModel(new ConverterViewModel(windowID, this)),
+      m_host(this, ConverterViewModel::description()),
+      m_viewModel(new ConverterViewModel(windowID, &m_host, this)),
       m_environment(environment)
 {
     auto *layout = new QVBoxLayout(this);
@@ -100,6 +101,18 @@ ConverterView::ConverterView(const QString &windowID, const AppEnvironment *envi
         box.setWindowModality(Qt::WindowModal);
         box.exec();
     };
+    // The road's open panel and read failures, and the output's save panel, are the functions
+    // above, which the tests replace.
+    m_host.answerOpenPanel
+        = [this] { return DocumentAnsweringHost::chosen(chooseOpenPath ? chooseOpenPath() : QString()); };
+    m_host.answerSavePanel = [this](const QString &name) {
+        const QString extension = DataFormats::fileExtension(m_viewModel->outputFormat());
+        return DocumentAnsweringHost::chosen(chooseSavePath ? chooseSavePath(name, extension) : QString());
+    };
+    m_host.answerAlert = [this](const QString &, const QString &message) {
+        if (showProblem)
+            showProblem(message);
+    };
 
     connect(m_viewModel, &ConverterViewModel::inputChanged, this, [this] {
         // Written back only when it differs from what the pane last handed over.
@@ -134,15 +147,17 @@ ConverterView::ConverterView(const QString &windowID, const AppEnvironment *envi
     rebuildOpenMenu();
     refreshResult();
 
-    // The menu's Open and Save keys reach the converter in front; Find searches the pane that
-    // has the focus (the result when neither has).
+    // The menu's Open and Find reach the converter in front through the document road; Find
+    // searches the pane that has the focus (the result when neither has). Save saves the output.
+    DocumentViewKit::attach(this, m_viewModel->session());
     FrontToolCommands &front = FrontToolCommands::shared();
-    front.claim(this, ToolCommand::openFile, [this] { openFile(); });
     front.claim(this, ToolCommand::save, [this] { saveOutputFile(); });
     // Every save of the result asks where, so Save As is the same command.
     front.claim(this, ToolCommand::saveAs, [this] { saveOutputFile(); });
-    new TextFindCommandObserver(this,
-                                [this](const TextFindCommand &command) { runFind(command); });
+    connect(m_viewModel->session(), &DocumentSession::findCommandIssued, this, [this] {
+        if (const auto &command = m_viewModel->session()->findCommand())
+            runFind(*command);
+    });
     connect(m_viewModel, &ConverterViewModel::inputChanged, this, [this] {
         ++m_findRevision;
         if (m_findBar)
@@ -185,6 +200,7 @@ void ConverterView::runFind(const TextFindCommand &command)
 
 void ConverterView::closeFind()
 {
+    m_viewModel->session()->closeFind();
     delete m_findBar;
     m_findBar = nullptr;
     showFindMatch(std::nullopt);
@@ -334,36 +350,26 @@ void ConverterView::rebuildOpenMenu()
 {
     RecentFilesMenu::fill(
         m_openMenu, m_viewModel->recentFiles(), [this] { openFile(); },
-        [this](const RecentURLItem &item) {
-            if (const auto path = m_viewModel->resolveRecentFile(item)) {
-                if (const auto problem = m_viewModel->loadFile(*path, item.bookmarkData, item.id))
-                    showProblem(*problem);
-                return;
-            }
-            openFile();
-        },
+        [this](const RecentURLItem &item) { m_viewModel->session()->openRecentFile(item); },
         [this] { m_viewModel->clearRecentFiles(); });
 }
 
 void ConverterView::openFile()
 {
-    const QString path = chooseOpenPath ? chooseOpenPath() : QString();
-    if (path.isEmpty())
-        return;
-    if (const auto problem = m_viewModel->loadFile(path))
-        showProblem(*problem);
+    m_viewModel->session()->openFile();
 }
 
 void ConverterView::saveOutputFile()
 {
     if (m_viewModel->output().isEmpty())
         return;
-    const QString path = chooseSavePath(m_viewModel->proposedSaveName(),
-                                        DataFormats::fileExtension(m_viewModel->outputFormat()));
-    if (path.isEmpty())
-        return;
-    if (const auto problem = m_viewModel->saveOutput(path))
-        showProblem(*problem);
+    QPointer<ConverterView> self(this);
+    m_host.presentSavePanel(m_viewModel->proposedSaveName(), [self](std::optional<QString> path) {
+        if (!self || !path)
+            return;
+        if (const auto problem = self->m_viewModel->saveOutput(*path))
+            self->m_host.showAlert(QStringLiteral("Converter"), *problem);
+    });
 }
 
 BRINDLEX_REGISTER_TOOL_VIEW(Module::converter,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Components/Document/DocumentWindowHost.h"
 #include "Components/FindBar/TextFindCommand.h"
 #include "Components/TextViews/TextRange.h"
 #include "Modules/Data/Converter/DataFormat.h"
@@ -64,6 +65,7 @@ private:
     [[nodiscard]] FastTextView *makePane(DataFormat format, bool isEditable, const QString &text);
     [[nodiscard]] QComboBox *makePicker(const QString &label, const QString &tooltip);
 
+    DocumentAnsweringHost m_host;
     ConverterViewModel *m_viewModel;
     const AppEnvironment *m_environment;
     QSplitter *m_splitter;

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QThreadPool>
 
 #include <cstdio>
@@ -20,10 +21,40 @@ const QString kDidLoadDemoKey = QStringLiteral("converter.didLoadDemo");
 } // namespace
 
 ConverterViewModel::ConverterViewModel(QString windowID, QObject *parent)
-    : QObject(parent),
-      m_windowID(std::move(windowID)),
-      m_recentFilesStore(RecentURLStore::forList(RecentList::Converter))
+    : ConverterViewModel(std::move(windowID), nullptr, UserDefaults::standard(), parent)
 {
+}
+
+ConverterViewModel::ConverterViewModel(QString windowID, DocumentHost *host, QObject *parent)
+    : ConverterViewModel(std::move(windowID), host, UserDefaults::standard(), parent)
+{
+}
+
+const DocumentDescription &ConverterViewModel::description()
+{
+    static const DocumentDescription described = DocumentDescription::forReader(
+        QStringLiteral("converter"), RecentList::Converter, QStringLiteral("Open File"),
+        {QStringLiteral("Data files (*.json *.yaml *.yml *.xml *.toml *.csv)")});
+    return described;
+}
+
+ConverterViewModel::ConverterViewModel(QString windowID, DocumentHost *host, UserDefaults &defaults,
+                                       QObject *parent)
+    : QObject(parent), m_defaults(defaults)
+{
+    DocumentHooks hooks = DocumentHooks::forReader([this] { return input(); },
+                                                   [this](const QString &text) { setInput(text); });
+    // A file it cannot read is told, and the input stays as it was.
+    hooks.load = [this](const QString &path, const std::optional<QByteArray> &bookmark,
+                        const std::optional<QUuid> &replacing) {
+        const std::optional<QString> problem = loadFile(path, bookmark, replacing);
+        if (problem && m_road->host())
+            m_road->host()->showAlert(QStringLiteral("Converter"), *problem);
+        return !problem;
+    };
+    m_road = new DocumentSession(description(), std::move(windowID), host, defaults, std::move(hooks), this);
+    connect(m_road, &DocumentSession::changed, this, &ConverterViewModel::recentFilesChanged);
+
     m_debounce.setSingleShot(true);
     m_debounce.setTimerType(Qt::PreciseTimer);
     m_debounce.setInterval(kDebounceMs);
@@ -36,19 +67,19 @@ ConverterViewModel::ConverterViewModel(QString windowID, QObject *parent)
 
 QString ConverterViewModel::key(const char *suffix) const
 {
-    return QStringLiteral("converter.") + m_windowID + QLatin1String(suffix);
+    return description().keyPrefix + u'.' + m_road->windowID() + QLatin1String(suffix);
 }
 
 QString ConverterViewModel::input() const
 {
-    return UserDefaults::standard().string(key(".input.text")).value_or(QString());
+    return m_defaults.string(key(".input.text")).value_or(QString());
 }
 
 void ConverterViewModel::setInput(const QString &text)
 {
     if (text == input())
         return;
-    UserDefaults::standard().setString(key(".input.text"), text);
+    m_defaults.setString(key(".input.text"), text);
     Q_EMIT inputChanged();
     scheduleDelayedConversion();
     // The empty-input message follows the text at once.
@@ -63,30 +94,30 @@ void ConverterViewModel::scheduleDelayedConversion()
 
 DataFormat ConverterViewModel::inputFormat() const
 {
-    const auto raw = UserDefaults::standard().string(key(".input.format"));
+    const auto raw = m_defaults.string(key(".input.format"));
     return raw ? DataFormats::fromRawValue(*raw).value_or(DataFormat::json) : DataFormat::json;
 }
 
 DataFormat ConverterViewModel::outputFormat() const
 {
-    const auto raw = UserDefaults::standard().string(key(".output.format"));
+    const auto raw = m_defaults.string(key(".output.format"));
     return raw ? DataFormats::fromRawValue(*raw).value_or(DataFormat::yaml) : DataFormat::yaml;
 }
 
 void ConverterViewModel::setInputFormat(DataFormat format)
 {
-    if (format == inputFormat() && UserDefaults::standard().contains(key(".input.format")))
+    if (format == inputFormat() && m_defaults.contains(key(".input.format")))
         return;
-    UserDefaults::standard().setString(key(".input.format"), DataFormats::rawValue(format));
+    m_defaults.setString(key(".input.format"), DataFormats::rawValue(format));
     Q_EMIT formatsChanged();
     convert();
 }
 
 void ConverterViewModel::setOutputFormat(DataFormat format)
 {
-    if (format == outputFormat() && UserDefaults::standard().contains(key(".output.format")))
+    if (format == outputFormat() && m_defaults.contains(key(".output.format")))
         return;
-    UserDefaults::standard().setString(key(".output.format"), DataFormats::rawValue(format));
+    m_defaults.setString(key(".output.format"), DataFormats::rawValue(format));
     Q_EMIT formatsChanged();
     convert();
 }
@@ -135,9 +166,12 @@ void ConverterViewModel::convert()
 
 void ConverterViewModel::screenDidAppear()
 {
-    m_recentFiles = m_recentFilesStore.load();
+    {
+        const QSignalBlocker quiet(m_road);
+        m_road->appear();
+    }
     Q_EMIT recentFilesChanged();
-    auto &defaults = UserDefaults::standard();
+    auto &defaults = m_defaults;
     if (!defaults.boolValue(kDidLoadDemoKey) && input().isEmpty()) {
         QFile demo(QStringLiteral(":/converter/demo-converter.json"));
         if (demo.open(QIODevice::ReadOnly)) {
@@ -159,7 +193,7 @@ void ConverterViewModel::swapFormats()
     const DataFormat oldOutput = outputFormat();
     const QString text = m_output;
     if (text != input()) {
-        UserDefaults::standard().setString(key(".input.text"), text);
+        m_defaults.setString(key(".input.text"), text);
         Q_EMIT inputChanged();
         scheduleDelayedConversion();
     }
@@ -214,37 +248,29 @@ std::optional<QString> ConverterViewModel::loadFile(const QString &path,
     // Invalid sequences become U+FFFD, so any readable file yields text.
     const QString text = QString::fromUtf8(*bytes);
     if (text != input()) {
-        UserDefaults::standard().setString(key(".input.text"), text);
+        m_defaults.setString(key(".input.text"), text);
         Q_EMIT inputChanged();
         scheduleDelayedConversion();
     }
     if (const auto format = detectFormat(path))
         setInputFormat(*format);
-    m_recentFiles = m_recentFilesStore.record(path, bookmark, replacing);
-    Q_EMIT recentFilesChanged();
+    m_road->recordRecentFile(path, bookmark, replacing);
     return std::nullopt;
 }
 
 std::optional<QString> ConverterViewModel::resolveRecentFile(const RecentURLItem &item)
 {
-    const auto path = m_recentFilesStore.resolve(item);
-    if (!path) {
-        m_recentFiles = m_recentFilesStore.remove(item.id);
-        Q_EMIT recentFilesChanged();
-    }
-    return path;
+    return m_road->resolveRecentFile(item);
 }
 
 void ConverterViewModel::clearRecentFiles()
 {
-    m_recentFilesStore.clear();
-    m_recentFiles.clear();
-    Q_EMIT recentFilesChanged();
+    m_road->clearRecentFiles();
 }
 
 QString ConverterViewModel::recentFileTitle(const RecentURLItem &item) const
 {
-    return RecentURLStore::menuTitle(item, m_recentFiles);
+    return m_road->recentFileTitle(item);
 }
 
 QString ConverterViewModel::proposedSaveName() const

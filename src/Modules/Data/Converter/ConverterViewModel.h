@@ -1,14 +1,16 @@
 #pragma once
 
+#include "Components/Document/DocumentSession.h"
 #include "Modules/Data/Converter/DataFormat.h"
 #include "Storage/RecentURLItem.h"
-#include "Storage/RecentURLStore.h"
 
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
 #include <optional>
+
+class UserDefaults;
 
 // The converter of one window without its widgets: the input text and the two formats kept in
 // the user defaults under the window's identifier, the conversion (0.4 seconds after typing
@@ -24,6 +26,15 @@ public:
     static constexpr qsizetype kBackgroundThreshold = 256 * 1024;
 
     explicit ConverterViewModel(QString windowID, QObject *parent = nullptr);
+    // HOST shows the open panel and the read failures of the document road.
+    ConverterViewModel(QString windowID, DocumentHost *host, QObject *parent = nullptr);
+    ConverterViewModel(QString windowID, DocumentHost *host, UserDefaults &defaults, QObject *parent = nullptr);
+
+    // What sets the converter apart on the document road: it reads files into its input and
+    // saves its output, never the document.
+    [[nodiscard]] static const DocumentDescription &description();
+    // The shared road: the open panel, the recent list and find.
+    [[nodiscard]] DocumentSession *session() const { return m_road; }
 
     [[nodiscard]] QString input() const;
     void setInput(const QString &text);
@@ -35,7 +46,7 @@ public:
     // Empty when the last conversion did not fail.
     [[nodiscard]] const QString &error() const { return m_error; }
     [[nodiscard]] bool isConverting() const { return m_converting; }
-    [[nodiscard]] const QList<RecentURLItem> &recentFiles() const { return m_recentFiles; }
+    [[nodiscard]] const QList<RecentURLItem> &recentFiles() const { return m_road->recentFiles(); }
 
     // The screen came on screen: the recent list, the demonstration document, a conversion.
     void screenDidAppear();
@@ -66,13 +77,12 @@ private:
     void scheduleDelayedConversion();
     void setResult(QString output, QString error);
 
-    const QString m_windowID;
-    const RecentURLStore m_recentFilesStore;
+    UserDefaults &m_defaults;
+    DocumentSession *m_road = nullptr;
     QString m_output;
     QString m_error;
     bool m_converting = false;
     quint64 m_generation = 0;
     QTimer m_debounce;
     QString m_pendingText;
-    QList<RecentURLItem> m_recentFiles;
 };

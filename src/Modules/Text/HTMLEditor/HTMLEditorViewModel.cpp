@@ -32,15 +32,11 @@ const QString kDidLoadTemplate = QStringLiteral("html.didLoadTemplate");
 
 const DocumentDescription &HTMLEditorViewModel::description()
 {
-    static const DocumentDescription described = [] {
-        DocumentDescription d = DocumentDescription::forTool(Module::htmlEditor, QStringLiteral("html"),
-                                                             QStringLiteral("HTML"), QStringLiteral("html"),
-                                                             RecentList::HTMLEditor);
-        d.openFilters = {QStringLiteral("HTML files (*.html *.htm)")};
-        d.saveFilters = {QStringLiteral("HTML files (*.html)")};
-        d.defaultSuffix = QStringLiteral("html");
-        return d;
-    }();
+    static const DocumentDescription described
+        = DocumentDescription::forTool(Module::htmlEditor, QStringLiteral("html"), QStringLiteral("HTML"),
+                                       QStringLiteral("html"), RecentList::HTMLEditor)
+              .withFiles({QStringLiteral("HTML files (*.html *.htm)")}, {QStringLiteral("HTML files (*.html)")},
+                         QStringLiteral("html"));
     return described;
 }
 

@@ -49,11 +49,8 @@ TextInspectorViewModel::TextInspectorViewModel(QString windowID, TextInspectorHo
                                                UserDefaults &defaults, QObject *parent)
     : QObject(parent), m_defaults(defaults)
 {
-    DocumentHooks hooks;
-    hooks.liveText = [this] { return TextSnapshot(input()); };
-    // The text is the inspector's to look at, not a document to save: nothing is ever lost.
-    hooks.holdsNothingToLose = [] { return true; };
-    hooks.takeText = [this](const QString &text) { setInput(text); };
+    DocumentHooks hooks = DocumentHooks::forReader([this] { return input(); },
+                                                   [this](const QString &text) { setInput(text); });
     hooks.load = [this](const QString &path, const std::optional<QByteArray> &bookmark,
                         const std::optional<QUuid> &replacing) { return loadFile(path, bookmark, replacing); };
     hooks.findJump = [this](const TextRange &match) {
@@ -126,14 +123,9 @@ TextInspectorViewModel::~TextInspectorViewModel() = default;
 const DocumentDescription &TextInspectorViewModel::description()
 {
     static const DocumentDescription described = [] {
-        DocumentDescription d;
-        d.keyPrefix = QStringLiteral("textInspector");
-        d.objectNamePrefix = QStringLiteral("textInspector");
-        d.recentList = RecentList::TextInspector;
-        d.readOnly = true;
-        d.offersNewDocument = false;
-        d.openPanelTitle = QStringLiteral("Open");
-        d.openFilters = {QStringLiteral("Text files (*.txt *.md *.log *.csv *.json *.*)")};
+        DocumentDescription d = DocumentDescription::forReader(
+            QStringLiteral("textInspector"), RecentList::TextInspector, QStringLiteral("Open"),
+            {QStringLiteral("Text files (*.txt *.md *.log *.csv *.json *.*)")});
         d.setInputNotification = Notifications::setTextInspectorInput;
         return d;
     }();
