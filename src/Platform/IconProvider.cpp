@@ -130,6 +130,8 @@ const std::map<QString, IconProvider::Mapping> &mappings()
             {"arrow.right.circle", "circle-arrow-right"},
             {"icons8-copy", "copy"},
             {"icons8-refresh", "refresh-cw"},
+            // the image tools
+            {"photo.on.rectangle.angled", "images"},
         };
         std::map<QString, IconProvider::Mapping> result;
         for (const auto &[name, lucide] : outlines)
