@@ -58,7 +58,14 @@ QSizeF pointSize(const QImage &image)
     const int dpmY = image.dotsPerMeterY();
     if (dpmX <= 0 || dpmY <= 0 || (dpmX == unrecordedDotsPerMeter() && dpmY == unrecordedDotsPerMeter()))
         return pixels;
-    return {pixels.width() * 72.0 / (dpmX * metersPerInch), pixels.height() * 72.0 / (dpmY * metersPerInch)};
+    // Files keep whole dots per metre: 72 dpi comes back as 72.009. A resolution that close to
+    // a whole number of dots per inch is taken as that number.
+    auto dpi = [](int dotsPerMeter) {
+        const double value = dotsPerMeter * metersPerInch;
+        const double whole = std::round(value);
+        return std::abs(value - whole) < 0.05 ? whole : value;
+    };
+    return {pixels.width() * 72.0 / dpi(dpmX), pixels.height() * 72.0 / dpi(dpmY)};
 }
 
 std::optional<QByteArray> pngData(const QImage &image)

@@ -129,7 +129,7 @@ TEST(RulerViewport, JSONLeavesOutAnAbsentScaleAndRoundTrips)
             << missing;
     }
     QString out;
-    EXPECT_FALSE(RulerJSON::appendViewport(RulerViewport{std::numeric_limits<double>::infinity(), 1, {}}, out));
+    EXPECT_FALSE(RulerJSON::appendViewport(RulerViewport{std::numeric_limits<double>::infinity(), 1, QSizeF(0, 0)}, out));
 }
 
 } // namespace

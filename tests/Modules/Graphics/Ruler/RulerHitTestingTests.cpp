@@ -75,7 +75,7 @@ TEST(RulerHitTesting, TheBodyRadiusFollowsTheZoom)
 {
     for (const auto &[scale, radius] : {std::pair{4.0, 24.0}, std::pair{8.0, 24.0}, std::pair{1.0, 8.0}, std::pair{0.5, 8.0}}) {
         Canvas canvas;
-        canvas.inputs.viewport = RulerViewport{scale, 1, {}};
+        canvas.inputs.viewport = RulerViewport{scale, 1, QSizeF(0, 0)};
         const QUuid id = canvas.add({DistanceMeasurement{QUuid::createUuid(), {150, 200}, {250, 200}, RulerColor::red}});
         const RulerCanvasTransform t = canvas.inputs.transform();
         const QPointF mid = t.viewPoint({200, 200});
@@ -158,7 +158,7 @@ TEST(RulerHitTesting, AngleLabelsAndArmsAreHit)
 TEST(RulerHitTesting, VisualScaleAndLabelColours)
 {
     for (const auto &[scale, vs] : {std::pair{0.25, 0.5}, std::pair{1.0, 1.0}, std::pair{3.0, 3.0}, std::pair{10.0, 4.0}}) {
-        const RulerCanvasTransform t{QSizeF(10, 10), QRectF(0, 0, 10, 10), RulerViewport{scale, 1, {}}};
+        const RulerCanvasTransform t{QSizeF(10, 10), QRectF(0, 0, 10, 10), RulerViewport{scale, 1, QSizeF(0, 0)}};
         EXPECT_DOUBLE_EQ(RulerDrawing::visualScale(t), vs);
     }
     EXPECT_EQ(RulerDrawing::labelTextColor(Qt::white), QColor(64, 64, 64));
@@ -198,10 +198,10 @@ TEST(RulerSnapping, EdgesWithoutShiftAnglesWithShiftAndNeverForAnglePlacement)
     EXPECT_FALSE(snappedPendingImagePoint(canvas.inputs, std::nullopt));
 
     // The radius is 10 screen points: 5 image units at 2 ×, 20 at 0.5 ×.
-    canvas.inputs.viewport = RulerViewport{2.0, 1, {}};
+    canvas.inputs.viewport = RulerViewport{2.0, 1, QSizeF(0, 0)};
     EXPECT_EQ(snappedToImageEdge(canvas.inputs, {199, 200}), QPointF(199, 200));
     EXPECT_EQ(snappedToImageEdge(canvas.inputs, {201, 200}), QPointF(205, 200));
-    canvas.inputs.viewport = RulerViewport{0.5, 1, {}};
+    canvas.inputs.viewport = RulerViewport{0.5, 1, QSizeF(0, 0)};
     EXPECT_EQ(snappedToImageEdge(canvas.inputs, {190, 200}), QPointF(205, 200));
     canvas.inputs.viewport = RulerViewport::actualSize();
 

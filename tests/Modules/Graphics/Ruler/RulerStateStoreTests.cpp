@@ -133,7 +133,7 @@ TEST_F(RulerStateStoreTest, AFailedWriteKeepsThePreviousFile)
         errno = ENOSPC;
         return -1;
     });
-    const auto full = store.persistViewport(RulerViewport{2.0, 1, {}});
+    const auto full = store.persistViewport(RulerViewport{2.0, 1, QSizeF(0, 0)});
     AtomicFile::Testing::setWriteCall(nullptr);
     ASSERT_TRUE(full);
     EXPECT_TRUE(full->startsWith(QStringLiteral("Failed to store viewport: ")));
