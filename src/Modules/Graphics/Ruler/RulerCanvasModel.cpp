@@ -481,39 +481,129 @@ void RulerCanvasModel::paint(QPainter &painter, const RulerCanvasColors &colors)
     }
     painter.save();
     painter.setClipRect(m_bounds);
+    const bool drawable = !m_image.isNull() && m_imageSize.width() > 0 && m_imageSize.height() > 0
+                          && m_bounds.width() > 0 && m_bounds.height() > 0;
+    if (!drawable) {
+        m_layers.reset();
+        paintBackdrop(painter, colors, nullptr);
+        painter.restore();
+        return;
+    }
+    const RulerCanvasTransform t = transform();
+    if (!m_viewport.explicitScale && onFitScaleChanged) {
+        const double fit = std::min(m_bounds.width() / m_imageSize.width(), m_bounds.height() / m_imageSize.height());
+        QPointer<RulerCanvasModel> self(this);
+        QTimer::singleShot(0, this, [self, fit] {
+            if (self && self->onFitScaleChanged)
+                self->onFitScaleChanged(fit);
+        });
+    }
+    if (!paintWithDragLayers(painter, colors, t)) {
+        paintBackdrop(painter, colors, &t);
+        for (const RulerAnnotation &annotation : m_annotations)
+            RulerDrawing::drawAnnotation(painter, annotation, t, m_selected == annotation.id(), colors.dark);
+    }
+    drawPending(painter, t);
+    drawInspector(painter, colors);
+    painter.restore();
+}
+
+void RulerCanvasModel::paintBackdrop(QPainter &painter, const RulerCanvasColors &colors, const RulerCanvasTransform *t) const
+{
     painter.fillRect(m_bounds, colors.textBackground);
     const QColor square = colors.dark ? QColor::fromRgbF(1, 1, 1, 0.035f) : QColor::fromRgbF(0, 0, 0, 0.045f);
     for (int r = int(std::floor(m_bounds.top() / 16)); r < int(std::ceil(m_bounds.bottom() / 16)); ++r)
         for (int c = int(std::floor(m_bounds.left() / 16)); c < int(std::ceil(m_bounds.right() / 16)); ++c)
             if ((r + c) % 2 == 0)
                 painter.fillRect(QRectF(16.0 * c, 16.0 * r, 16, 16), square);
-
-    if (!m_image.isNull() && m_imageSize.width() > 0 && m_imageSize.height() > 0 && m_bounds.width() > 0
-        && m_bounds.height() > 0) {
-        const RulerCanvasTransform t = transform();
-        if (!m_viewport.explicitScale && onFitScaleChanged) {
-            const double fit = std::min(m_bounds.width() / m_imageSize.width(), m_bounds.height() / m_imageSize.height());
-            QPointer<RulerCanvasModel> self(this);
-            QTimer::singleShot(0, this, [self, fit] {
-                if (self && self->onFitScaleChanged)
-                    self->onFitScaleChanged(fit);
-            });
-        }
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QRectF imageRect = t.imageRect();
-        // A stored zoom far outside the range still draws only what is on screen.
-        if (imageRect.width() < 1e7 && imageRect.height() < 1e7) {
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
-            painter.drawImage(imageRect, m_image);
-            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        }
-        for (const RulerAnnotation &annotation : m_annotations)
-            RulerDrawing::drawAnnotation(painter, annotation, t, m_selected == annotation.id(), colors.dark);
-        drawPending(painter, t);
-        drawInspector(painter, colors);
+    if (!t)
+        return;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF imageRect = t->imageRect();
+    // A stored zoom far outside the range still draws only what is on screen.
+    if (imageRect.width() < 1e7 && imageRect.height() < 1e7) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(imageRect, m_image);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
-    painter.restore();
+}
+
+std::optional<QUuid> RulerCanvasModel::heldAnnotation() const
+{
+    if (m_draggedPoint)
+        return m_draggedPoint->id;
+    if (m_draggedBody)
+        return m_draggedBody->id;
+    return std::nullopt;
+}
+
+bool RulerCanvasModel::paintWithDragLayers(QPainter &painter, const RulerCanvasColors &colors, const RulerCanvasTransform &t)
+{
+    const std::optional<QUuid> held = heldAnnotation();
+    if (!held) {
+        m_layers.reset();
+        return false;
+    }
+    const auto it = std::find_if(m_annotations.begin(), m_annotations.end(),
+                                 [&](const RulerAnnotation &a) { return a.id() == *held; });
+    if (it == m_annotations.end())
+        return false;
+    const std::size_t index = std::size_t(it - m_annotations.begin());
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    auto othersMatch = [&] {
+        const RulerAnnotations &kept = m_layers->annotations;
+        if (kept.size() != m_annotations.size() || m_layers->heldIndex != index)
+            return false;
+        for (std::size_t i = 0; i < kept.size(); ++i)
+            if (i != index && !(kept[i] == m_annotations[i]))
+                return false;
+        return true;
+    };
+    const bool fresh = m_layers && m_layers->held == *held && m_layers->viewport == m_viewport
+                       && m_layers->bounds == m_bounds && m_layers->selected == m_selected
+                       && m_layers->background == colors.textBackground && m_layers->dark == colors.dark
+                       && m_layers->ratio == ratio && othersMatch();
+    if (!fresh) {
+        DragLayers layers;
+        layers.held = *held;
+        layers.heldIndex = index;
+        layers.annotations = m_annotations;
+        layers.viewport = m_viewport;
+        layers.bounds = m_bounds;
+        layers.selected = m_selected;
+        layers.background = colors.textBackground;
+        layers.dark = colors.dark;
+        layers.ratio = ratio;
+        const QSize pixels = (m_bounds.size() * ratio).toSize();
+        layers.below = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        layers.above = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        if (layers.below.isNull() || layers.above.isNull())
+            return false;
+        layers.below.setDevicePixelRatio(ratio);
+        layers.above.setDevicePixelRatio(ratio);
+        layers.above.fill(Qt::transparent);
+        {
+            QPainter below(&layers.below);
+            below.translate(-m_bounds.topLeft());
+            paintBackdrop(below, colors, &t);
+            for (std::size_t i = 0; i < index; ++i)
+                RulerDrawing::drawAnnotation(below, m_annotations[i], t, m_selected == m_annotations[i].id(), colors.dark);
+        }
+        {
+            QPainter above(&layers.above);
+            above.setRenderHint(QPainter::Antialiasing);
+            above.translate(-m_bounds.topLeft());
+            for (std::size_t i = index + 1; i < m_annotations.size(); ++i)
+                RulerDrawing::drawAnnotation(above, m_annotations[i], t, m_selected == m_annotations[i].id(), colors.dark);
+        }
+        m_layers = std::move(layers);
+    }
+    painter.drawImage(m_bounds.topLeft(), m_layers->below);
+    painter.setRenderHint(QPainter::Antialiasing);
+    RulerDrawing::drawAnnotation(painter, m_annotations[index], t, m_selected == *held, colors.dark);
+    painter.drawImage(m_bounds.topLeft(), m_layers->above);
+    return true;
 }
 
 void RulerCanvasModel::drawPending(QPainter &painter, const RulerCanvasTransform &t) const

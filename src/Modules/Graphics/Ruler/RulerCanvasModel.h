@@ -125,6 +125,25 @@ private:
     [[nodiscard]] QPointF clampToImage(QPointF p) const;
     void redraw();
 
+    // While a drag holds one measurement only it changes: the rest is drawn once into two
+    // layers, below and above it, and reused at every step.
+    struct DragLayers
+    {
+        QImage below;
+        QImage above;
+        QUuid held;
+        std::size_t heldIndex = 0;
+        RulerAnnotations annotations;
+        RulerViewport viewport;
+        QRectF bounds;
+        std::optional<QUuid> selected;
+        QColor background;
+        bool dark = false;
+        qreal ratio = 1;
+    };
+    [[nodiscard]] std::optional<QUuid> heldAnnotation() const;
+    bool paintWithDragLayers(QPainter &painter, const RulerCanvasColors &colors, const RulerCanvasTransform &t);
+    void paintBackdrop(QPainter &painter, const RulerCanvasColors &colors, const RulerCanvasTransform *t) const;
     void drawPending(QPainter &painter, const RulerCanvasTransform &transform) const;
     void drawInspector(QPainter &painter, const RulerCanvasColors &colors) const;
 
@@ -152,6 +171,7 @@ private:
     std::optional<QPointF> m_mouse;
     QSizeF m_lastReportedSize{0, 0};
 
+    std::optional<DragLayers> m_layers;
     std::shared_ptr<const RulerEdgeMap> m_edgeMap;
     quint64 m_generation = 0;
 };

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 
 namespace RulerDrawing {
@@ -25,9 +26,31 @@ double length(QPointF v)
     return std::hypot(v.x(), v.y());
 }
 
+// Fonts and their metrics by pixel size: a draw pass measures every label, and building a font
+// from the desktop's settings each time costs more than the drawing. Main thread.
+struct LabelFont
+{
+    QFont font;
+    QFontMetricsF metrics;
+};
+
+const LabelFont &cachedLabelFont(double visualScale)
+{
+    static std::map<int, LabelFont> fonts;
+    const int pixels = std::max(1, int(std::lround(12 * visualScale)));
+    auto it = fonts.find(pixels);
+    if (it == fonts.end()) {
+        QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setPixelSize(pixels);
+        font.setWeight(QFont::DemiBold);
+        it = fonts.emplace(pixels, LabelFont{font, QFontMetricsF(font)}).first;
+    }
+    return it->second;
+}
+
 QSizeF textSize(const QString &text, double visualScale)
 {
-    const QFontMetricsF metrics(labelFont(visualScale));
+    const QFontMetricsF &metrics = cachedLabelFont(visualScale).metrics;
     return QSizeF(metrics.horizontalAdvance(text), metrics.height());
 }
 
@@ -40,8 +63,9 @@ QRectF backgroundAround(QPointF centre, QSizeF text, double vs)
 void drawLabel(QPainter &painter, const QString &text, const QColor &color, QPointF centre, double angle,
                double vs, double backgroundAlpha, double textAlpha)
 {
-    const QFont font = labelFont(vs);
-    const QFontMetricsF metrics(font);
+    const LabelFont &cached = cachedLabelFont(vs);
+    const QFont &font = cached.font;
+    const QFontMetricsF &metrics = cached.metrics;
     const QSizeF size(metrics.horizontalAdvance(text), metrics.height());
     painter.save();
     painter.translate(centre);
@@ -96,10 +120,7 @@ double normalizedAngleDelta(double from, double to)
 
 QFont labelFont(double visualScale)
 {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(std::max(1, int(std::lround(12 * visualScale))));
-    font.setWeight(QFont::DemiBold);
-    return font;
+    return cachedLabelFont(visualScale).font;
 }
 
 QString distanceText(const DistanceMeasurement &measurement)

@@ -234,6 +234,39 @@ TEST_F(RulerCanvasModelTest, PaintReportsSizeAndFitScaleLater)
     EXPECT_NE(target.pixelColor(2, 2), target.pixelColor(18, 2));
 }
 
+TEST_F(RulerCanvasModelTest, ADragPaintsWhatAPlainPaintShows)
+{
+    // Three crossing measurements; the middle one is held, so one is below it and one above.
+    addDistance({50, 200}, {350, 200});
+    const QUuid middle = addDistance({200, 50}, {200, 350});
+    annotations.push_back({AngleMeasurement{QUuid::createUuid(), {60, 60}, {200, 200}, {340, 80}, RulerColor::green}});
+    canvas.setAnnotations(annotations);
+    canvas.setSelectedAnnotationID(middle);
+    auto render = [&] {
+        QImage image(400, 400, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        canvas.paint(painter, RulerCanvasColors{});
+        return image;
+    };
+    const QImage plain = render();
+    canvas.mousePressed({200, 50}, false);
+    ASSERT_EQ(drags.size(), 0u);
+    const QImage held = render();
+    const QImage again = render(); // from the kept layers
+    canvas.mouseReleased({200, 50}, false);
+    int worst = 0;
+    for (int y = 0; y < 400; ++y) {
+        for (int x = 0; x < 400; ++x) {
+            for (const QImage *image : {&held, &again}) {
+                const QRgb a = plain.pixel(x, y), b = image->pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+            }
+        }
+    }
+    EXPECT_LE(worst, 3);
+}
+
 TEST_F(RulerCanvasModelTest, StoredScalesOutsideTheRangePaintWithoutHanging)
 {
     addDistance({10, 10}, {300, 300});
