@@ -599,10 +599,14 @@ bool RulerCanvasModel::paintWithDragLayers(QPainter &painter, const RulerCanvasC
         }
         m_layers = std::move(layers);
     }
+    // The lower layer is opaque: a plain copy.
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(m_bounds.topLeft(), m_layers->below);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setRenderHint(QPainter::Antialiasing);
     RulerDrawing::drawAnnotation(painter, m_annotations[index], t, m_selected == *held, colors.dark);
-    painter.drawImage(m_bounds.topLeft(), m_layers->above);
+    if (index + 1 < m_annotations.size())
+        painter.drawImage(m_bounds.topLeft(), m_layers->above);
     return true;
 }
 

@@ -29,5 +29,7 @@ int main(int argc, char **argv)
     if (!stdoutFile.open(stdout, QIODevice::WriteOnly))
         return 1;
     QImageWriter writer(&stdoutFile, "png");
+    // A map is a working file: fast deflate rather than the smallest file.
+    writer.setCompression(1);
     return writer.write(out) ? 0 : 1;
 }
