@@ -12,6 +12,7 @@ APT_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-webengine-dev qtkeychain-qt6-dev libqt6svg6
   libsecret-1-0 # QtKeychain loads it when it runs
   qt6-qpa-plugins qt6-wayland libgl-dev
+  qt6-image-formats-plugins # TIFF for the image tools
   # libraries
   libcmark-gfm-dev libcmark-gfm-extensions-dev libyaml-dev libtomlplusplus-dev
   libmaxminddb-dev libsqlite3-dev libmozjs-102-dev zlib1g-dev libssl-dev libicu-dev

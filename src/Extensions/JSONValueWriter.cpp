@@ -41,18 +41,7 @@ void writeString(const QString &text, QString &out)
 
 void writeNumber(const QJsonValue &value, QString &out)
 {
-    const double number = value.toDouble();
-    if (!std::isfinite(number)) {
-        out.append(u"null");
-        return;
-    }
-    char buffer[64];
-    std::to_chars_result result;
-    if (std::trunc(number) == number && std::fabs(number) < 9007199254740992.0)
-        result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(number));
-    else
-        result = std::to_chars(buffer, buffer + sizeof buffer, number);
-    out.append(QLatin1StringView(buffer, result.ptr - buffer));
+    appendNumber(value.toDouble(), out);
 }
 
 void newline(Style style, int depth, QString &out)
@@ -121,6 +110,21 @@ void writeValue(const QJsonValue &value, Style style, int depth, QString &out)
 }
 
 } // namespace
+
+void appendNumber(double number, QString &out)
+{
+    if (!std::isfinite(number)) {
+        out.append(u"null");
+        return;
+    }
+    char buffer[64];
+    std::to_chars_result result;
+    if (std::trunc(number) == number && std::fabs(number) < 9007199254740992.0)
+        result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(number));
+    else
+        result = std::to_chars(buffer, buffer + sizeof buffer, number);
+    out.append(QLatin1StringView(buffer, result.ptr - buffer));
+}
 
 QString write(const QJsonValue &value, Style style)
 {

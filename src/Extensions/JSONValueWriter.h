@@ -14,4 +14,7 @@ enum class Style { compact, pretty, prettySpacedColon };
 
 [[nodiscard]] QString write(const QJsonValue &value, Style style);
 
+// Appends NUMBER as above; a non-finite one as null (callers that must refuse it check first).
+void appendNumber(double number, QString &out);
+
 } // namespace JSONValueWriter

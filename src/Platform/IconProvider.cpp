@@ -149,6 +149,14 @@ const std::map<QString, IconProvider::Mapping> &mappings()
             {"arrow.right.circle", "circle-arrow-right"},
             {"icons8-copy", "copy"},
             {"icons8-refresh", "refresh-cw"},
+            // the image tools
+            {"photo.on.rectangle.angled", "images"},
+            {"icons8-paste", "clipboard-paste"},
+            {"icons8-trash", "trash-2"},
+            {"angle", "drafting-compass"},
+            {"1.magnifyingglass", "scan"},
+            {"minus.magnifyingglass", "zoom-out"},
+            {"plus.magnifyingglass", "zoom-in"},
         };
         std::map<QString, IconProvider::Mapping> result;
         for (const auto &[name, lucide] : outlines)
