@@ -2,6 +2,8 @@
 // the HTTP status sentences.
 #include "Modules/Network/WebsiteAudit/WebsiteAuditRecords.h"
 
+#include "Services/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>

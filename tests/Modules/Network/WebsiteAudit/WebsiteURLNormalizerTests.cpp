@@ -2,6 +2,8 @@
 // against their page, and the internal-host rule.
 #include "Modules/Network/WebsiteAudit/WebsiteURLNormalizer.h"
 
+#include "Services/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
