@@ -11,7 +11,7 @@ QByteArray GeneratedSite::page(int index) const
 {
     const Options &o = m_options;
     QByteArray html = "<!DOCTYPE html><html><head><title>Generated page number " + QByteArray::number(index)
-        + " of the loopback test site</title><meta name=\"description\" content=\"A page the site "
+        + " of the loopback test site for crawlers</title><meta name=\"description\" content=\"A page the site "
           "generator made for crawler tests; it links onwards in a fixed pattern so every page is "
           "reachable from home.\"></head><body><h1>Page "
         + QByteArray::number(index) + "</h1><nav><a href=\"/\">Home</a></nav><p>";
