@@ -78,6 +78,8 @@ LoopbackHttpServer::Response GeneratedSite::respond(const LoopbackHttpServer::Re
     }
     if (request.method == "HEAD")
         response.body.clear();
+    // linkchecker goes past ten requests a second only for a server that names it.
+    response.headers.append(qMakePair(QByteArray("LinkChecker"), QByteArray("allow")));
     return response;
 }
 
