@@ -571,8 +571,9 @@ private:
         QList<WebsiteLinkResult> list;
         list.reserve(m_linkResults.size());
         for (const auto &entry : m_linkOrder) {
-            WebsiteLinkResult result = m_linkResults.value(entry.second);
-            result.occurrences = listed(m_linkOccurrences.value(entry.second));
+            WebsiteLinkResult result = *m_linkResults.constFind(entry.second);
+            if (const auto found = m_linkOccurrences.constFind(entry.second); found != m_linkOccurrences.cend())
+                result.occurrences = listed(*found);
             list.append(std::move(result));
         }
         return list;
@@ -583,8 +584,9 @@ private:
         QList<WebsiteImageResult> list;
         list.reserve(m_imageResults.size());
         for (const auto &entry : m_imageOrder) {
-            WebsiteImageResult result = m_imageResults.value(entry.second);
-            result.occurrences = listed(m_imageOccurrences.value(entry.second));
+            WebsiteImageResult result = *m_imageResults.constFind(entry.second);
+            if (const auto found = m_imageOccurrences.constFind(entry.second); found != m_imageOccurrences.cend())
+                result.occurrences = listed(*found);
             list.append(std::move(result));
         }
         return list;
