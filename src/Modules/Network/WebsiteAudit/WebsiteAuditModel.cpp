@@ -74,10 +74,11 @@ void WebsiteAuditModel::stopRun()
     if (m_running && m_checker) {
         const quint64 generation = m_generation;
         QPointer<WebsitePageChecking> checker = m_checker;
+        // Queued even on one thread: the checker may be inside the report being handled.
         QMetaObject::invokeMethod(checker, [checker, generation] {
             if (checker)
                 checker->cancel(generation);
-        });
+        }, Qt::QueuedConnection);
     }
     m_running = false;
     m_progressTimer.stop();
@@ -116,7 +117,7 @@ void WebsiteAuditModel::start(const WebsiteCrawlConfiguration &configuration)
     QMetaObject::invokeMethod(checker, [checker, url, configuration, generation] {
         if (checker)
             checker->crawlWebsite(url, configuration, generation);
-    });
+    }, Qt::QueuedConnection);
 }
 
 void WebsiteAuditModel::enqueue(quint64 generation, const WebsiteCrawlProgress &progress)

@@ -205,4 +205,23 @@ TEST(WebsiteAuditModel, RunsAGeneratedSiteOnTheCrawlerThreadAndStopsWhenClosed)
     EXPECT_LT(after, 60);
 }
 
+TEST(WebsiteAuditModel, StartingAgainFromTheEndOfARunOnTheSameThreadIsSafe)
+{
+    testing_support::LoopbackHttpServer server;
+    testing_support::GeneratedSite({.pages = 5}).serve(server);
+    WebsiteCrawlTimings timings;
+    timings.reportIntervalMs = 0;
+    WebsitePageLinkChecker checker(timings);
+    WebsiteAuditModel model(&checker, 10);
+    int completions = 0;
+    QObject::connect(&model, &WebsiteAuditModel::isCheckingChanged, [&] {
+        if (!model.isChecking() && ++completions == 1)
+            model.start({});
+    });
+    model.setInput(server.url(u"/"_qs));
+    model.start({});
+    ASSERT_TRUE(testing_support::waitUntil([&] { return completions == 2; }, 10000));
+    EXPECT_EQ(model.statusMessage(), QStringLiteral("Crawl completed. 5 pages crawled."));
+}
+
 } // namespace
