@@ -128,13 +128,6 @@ QJsonObject encodePage(const WebsiteCrawledPage &page)
 }
 
 // Decoding: every helper throws DecodeFailure on a violation, caught once at the top.
-const QJsonValue &require(const QJsonValue &value)
-{
-    if (value.isUndefined())
-        throw DecodeFailure{};
-    return value;
-}
-
 QJsonValue member(const QJsonObject &object, const char *key)
 {
     return object.value(QLatin1String(key));
