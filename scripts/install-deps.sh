@@ -30,6 +30,7 @@ APT_PACKAGES=(
   mmdb-bin # mmdblookup, beside the IP location lookup
   libmaxmind-db-writer-perl # writes the IP location tests' databases
   bind9-dnsutils # dig, beside the DNS lookup and the propagation check
+  linkchecker # beside the website audit crawl
   # word lists
   diceware
   # programs the tools drive
