@@ -26,10 +26,12 @@ TEST_P(ClosestNamedColors, FindsTheNearestWebTailwindAndMaterialColours)
 {
     const MatchCase &c = GetParam();
     EXPECT_EQ(ColorMatches::closestWebSafeColor(c.color).text, QLatin1String(c.web));
-    if (c.tailwind)
+    if (c.tailwind) {
         EXPECT_EQ(ColorMatches::closestTailwindColor(c.color).text, QLatin1String(c.tailwind));
-    if (c.material)
+    }
+    if (c.material) {
         EXPECT_EQ(ColorMatches::closestMaterialColor(c.color).text, QLatin1String(c.material));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

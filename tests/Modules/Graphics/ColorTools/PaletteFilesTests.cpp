@@ -271,8 +271,9 @@ TEST(AdobeSwatchFiles, EveryByteValueAndNameSurvivesARoundTrip)
     ASSERT_EQ(back->colors.size(), 256);
     for (int v = 0; v < 256; ++v) {
         EXPECT_EQ(back->colors[v].hex, palette.colors[v].hex);
-        if (v != 3)
+        if (v != 3) {
             EXPECT_EQ(back->colors[v].name, palette.colors[v].name);
+        }
     }
     EXPECT_EQ(back->colors[3].name, PaletteColor::generatedName(palette.colors[3].hex));
 }
