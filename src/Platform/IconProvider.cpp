@@ -123,6 +123,7 @@ const std::map<QString, IconProvider::Mapping> &mappings()
             {"whale", "fish"},
             // the DNS propagation check: row states and the map pane
             {"xmark.circle.fill", "circle-x"},
+            {"xmark.circle", "circle-x"},
             {"minus.circle", "circle-minus"},
             {"stop.circle.fill", "circle-stop"},
             {"map", "map"},
