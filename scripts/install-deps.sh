@@ -13,7 +13,7 @@ APT_PACKAGES=(
   qt6-qpa-plugins qt6-wayland libgl-dev
   # libraries
   libcmark-gfm-dev libcmark-gfm-extensions-dev libyaml-dev libtomlplusplus-dev
-  libmaxminddb-dev libsqlite3-dev libmozjs-102-dev zlib1g-dev libssl-dev libicu-dev
+  libmaxminddb-dev libplist-dev libsqlite3-dev libmozjs-102-dev zlib1g-dev libssl-dev libicu-dev
   libgumbo-dev libpugixml-dev libtsl-ordered-map-dev librsvg2-dev libsimdjson-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev jq yq

@@ -47,6 +47,13 @@ struct CodeLanguageDefinition
             extensions.insert(extension);
         }
         fileNames.insert(fileNameList.begin(), fileNameList.end());
+        special.fill(false);
+        for (const std::string &prefix : this->lineCommentPrefixes)
+            special[static_cast<unsigned char>(prefix.front())] = true;
+        for (const auto &pair : this->blockCommentPairs)
+            special[static_cast<unsigned char>(pair.first.front())] = true;
+        for (const unsigned char quote : {'"', '\'', '`'})
+            special[quote] = true;
     }
 
     std::string name;
@@ -54,6 +61,8 @@ struct CodeLanguageDefinition
     std::unordered_set<std::string> fileNames;
     std::vector<std::string> lineCommentPrefixes;
     std::vector<std::pair<std::string, std::string>> blockCommentPairs;
+    // Characters that may start a token or a string; every other character is plain text.
+    std::array<bool, 256> special{};
 };
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
@@ -263,12 +272,24 @@ LineClassification classify(const Unit *units, size_t count, const CodeLanguageD
     while (position < count) {
         if (activeBlockComment >= 0) {
             const std::string &end = pairs[size_t(activeBlockComment)].second;
+            const int first = static_cast<unsigned char>(end.front());
+            while (position < count && int(units[position]) != first)
+                ++position;
+            if (position == count)
+                break;
             if (startsWith(units, count, position, end)) {
                 position += end.size();
                 activeBlockComment = -1;
             } else {
                 ++position;
             }
+            continue;
+        }
+        const int current = int(units[position]);
+        if (current >= 256 || !definition.special[size_t(current)]) {
+            if (!sawCode && !isSpaceUnit(current))
+                sawCode = true;
+            ++position;
             continue;
         }
         bool opened = false;
@@ -351,9 +372,15 @@ public:
             size_t end = start;
             size_t next = size;
             bool ascii = true;
+            bool blank = true;
             bool broke = false;
             while (end < size) {
                 const unsigned char c = bytes[end];
+                if (c > 0x20 && c < 0x80) {
+                    blank = false;
+                    ++end;
+                    continue;
+                }
                 if (c >= 0x0A && c <= 0x0D) {
                     next = end + 1;
                     if (c == 0x0D && next < size && bytes[next] == 0x0A)
@@ -374,11 +401,16 @@ public:
                         break;
                     }
                     ascii = false;
+                } else if (c != ' ' && c != '\t') {
+                    blank = false;
                 }
                 ++end;
             }
-            tally(counts, classifyLine(text.substr(start, end - start), ascii, definition,
-                                       activeBlockComment));
+            if (ascii && blank)
+                ++counts.blanks;
+            else
+                tally(counts, classifyLine(text.substr(start, end - start), ascii, definition,
+                                           activeBlockComment));
             if (!broke || next >= size)
                 break; // a final break adds no line
             start = next;
@@ -646,6 +678,9 @@ Outcome scan(const QString &folderPath, const std::atomic<bool> &cancelled, cons
                 if (cancelled.load(std::memory_order_relaxed))
                     continue; // drain without reading
                 countFile(job, buffer, counter, tallies[size_t(index)], cancelled);
+                // One large file must not pin its buffer for the rest of the scan.
+                if (buffer.capacity() > size_t(4) << 20)
+                    std::string().swap(buffer);
             }
         });
     }
