@@ -2,6 +2,7 @@
 
 #include "Components/AdaptiveGridLayout.h"
 #include "Components/FileState/DropAreaView.h"
+#include "Components/FileState/DropTarget.h"
 #include "Components/PaletteIcons.h"
 #include "Components/RecentFilesMenu.h"
 #include "Components/ShellIcons.h"
@@ -13,7 +14,7 @@
 #include "Modules/Data/CodeStatistics/CodeStatisticsViewModel.h"
 #include "Navigation/ToolViewRegistry.h"
 
-#include <QDragEnterEvent>
+#include <QShowEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -172,7 +173,8 @@ CodeStatisticsView::CodeStatisticsView(const QString &windowID, QWidget *parent)
     m_stack->addWidget(m_results);
     layout->addWidget(m_stack, 1);
     ViewExtensions::useContentBackground(this);
-    setAcceptDrops(true);
+    new DropTarget(this, m_dropArea, [this] { return !m_model->isScanning(); },
+                   [this](const QMimeData *data) { return handleFolderDrop(data); });
 
     chooseFolderPath = [this] {
         QFileDialog dialog(window());
@@ -378,28 +380,6 @@ void CodeStatisticsView::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
     if (!event->spontaneous())
         m_model->disappeared();
-}
-
-void CodeStatisticsView::dragEnterEvent(QDragEnterEvent *event)
-{
-    const QMimeData *data = event->mimeData();
-    if (data->hasUrls() && !data->urls().isEmpty() && !m_model->isScanning()) {
-        m_dropArea->setTargeted(true);
-        event->acceptProposedAction();
-    }
-}
-
-void CodeStatisticsView::dragLeaveEvent(QDragLeaveEvent *event)
-{
-    m_dropArea->setTargeted(false);
-    QWidget::dragLeaveEvent(event);
-}
-
-void CodeStatisticsView::dropEvent(QDropEvent *event)
-{
-    m_dropArea->setTargeted(false);
-    if (handleFolderDrop(event->mimeData()))
-        event->acceptProposedAction();
 }
 
 BRINDLEX_REGISTER_TOOL_VIEW(Module::codeStatistics,
