@@ -1,6 +1,5 @@
-// code_statistics_run FOLDER [--files]: scans FOLDER as the Code Statistics tool does and
-// prints one line per language ("language files code comments blank"), then the skipped count.
-// With --files it prints instead the path of every file it counted, for comparing file lists.
+// code_statistics_run FOLDER: scans FOLDER as the Code Statistics tool does and prints one line
+// per language ("language files code comments blank"), then the skipped count.
 #include "Modules/Data/CodeStatistics/CodeStatisticsScanner.h"
 
 #include <QCoreApplication>

@@ -118,7 +118,9 @@ def main():
         print("language           walk  scanner   cloc")
         with tempfile.NamedTemporaryFile("w", delete=False) as listing:
             listing.write("\n".join(files) + "\n")
-        forced = [f"--force-lang={CLOC.get(lang, lang)},{ext}" for ext, lang in BY_EXTENSION.items()]
+        # Only languages met: cloc refuses a name it does not know (several of ours are newer).
+        forced = [f"--force-lang={CLOC.get(lang, lang)},{ext}" for ext, lang in BY_EXTENSION.items()
+                  if lang in expected]
         cloc = subprocess.run(["cloc", "--skip-uniqueness", "--csv", "--quiet", f"--list-file={listing.name}"]
                               + forced, capture_output=True, text=True).stdout
         cloc_files = {}
@@ -147,6 +149,8 @@ def main():
     for _ in range(args.runs):
         for name, command in sides.items():
             times[name].append(timed(command))
+    if args.runs == 0:
+        return 0
     medians = {name: statistics.median(values) for name, values in times.items()}
     for name, values in times.items():
         print(f"{name:10} median {medians[name]:8.2f} s  (min {min(values):.2f}, max {max(values):.2f})")
