@@ -2,6 +2,7 @@
 
 #include "Components/FileState/DropAreaView.h"
 #include "Components/FileState/DropTarget.h"
+#include "Components/FrontToolCommands.h"
 #include "Components/PaletteIcons.h"
 #include "Components/RecentFilesMenu.h"
 #include "Components/ShellIcons.h"
@@ -51,6 +52,29 @@ QLabel *secondaryLabel(const QString &text, QWidget *parent, bool selectable = t
     ViewExtensions::setTextColor(label, &SystemColors::secondaryLabel);
     return label;
 }
+
+// A symbol drawn in the secondary colour, redrawn after a theme or appearance switch.
+class PaletteIconLabel final : public QLabel
+{
+public:
+    PaletteIconLabel(QString name, int size, QWidget *parent) : QLabel(parent), m_name(std::move(name)), m_size(size)
+    {
+        draw();
+    }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::PaletteChange)
+            draw();
+        QLabel::changeEvent(event);
+    }
+
+private:
+    void draw() { setPixmap(shellPixmap(m_name, SystemColors::secondaryLabel(palette()), m_size, devicePixelRatioF())); }
+    QString m_name;
+    int m_size;
+};
 
 // A titled group of the report.
 class Section final : public QWidget
@@ -258,6 +282,11 @@ AppBundleInspectorView::AppBundleInspectorView(QWidget *parent)
     m_openButton->setMenu(m_openMenu);
     toolbar->addWidget(m_openButton);
     layout->addWidget(toolbar);
+    // The File menu's Open (Ctrl+O) reaches "Open App…" while this tool is in front.
+    FrontToolCommands::shared().claim(this, ToolCommand::openFile, [this] {
+        if (!m_model->isInspecting())
+            chooseApplication();
+    });
 
     m_stack = new QStackedWidget(this);
     m_dropArea = new DropAreaView(QStringLiteral("shippingbox"), QStringLiteral("Drop a macOS app here"),
@@ -357,9 +386,7 @@ void AppBundleInspectorView::showResult(const AppBundleInspectionResult &result)
     auto *header = new QHBoxLayout;
     header->setContentsMargins(8, 0, 8, 4);
     header->setSpacing(16);
-    auto *icon = new QLabel(column);
-    icon->setPixmap(shellPixmap(QStringLiteral("shippingbox"), SystemColors::secondaryLabel(palette()), 64,
-                                devicePixelRatioF()));
+    auto *icon = new PaletteIconLabel(QStringLiteral("shippingbox"), 64, column);
     icon->setFixedSize(72, 72);
     icon->setAlignment(Qt::AlignCenter);
     header->addWidget(icon);

@@ -6,6 +6,9 @@
 #include "support/TestSupport.h"
 
 #include <QAbstractItemModel>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -101,6 +104,31 @@ TEST(CodeStatisticsView, AFolderWithoutSourcesShowsTheMessageUnderTheCards)
     EXPECT_EQ(view.page(), "results");
     EXPECT_FALSE(view.table()->isVisibleTo(&view));
     EXPECT_EQ(view.cardText(0), "0");
+}
+
+TEST(CodeStatisticsView, TakesADragOverTheWholeScreenAndRefusesItWhileScanning)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath("App/main.c"), QByteArray("int a;\n"));
+    CodeStatisticsView view(QStringLiteral("V3"));
+    view.resize(800, 500);
+    view.show();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(dir.filePath("App"))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_TRUE(view.dropArea()->isTargeted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &drop);
+    EXPECT_FALSE(view.dropArea()->isTargeted());
+    EXPECT_TRUE(view.viewModel()->isScanning());
+    QDragEnterEvent during(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    during.ignore();
+    QCoreApplication::sendEvent(&view, &during);
+    EXPECT_FALSE(during.isAccepted());
+    ASSERT_TRUE(waitUntil([&] { return !view.viewModel()->isScanning(); }, 20000));
+    EXPECT_EQ(view.page(), "results");
 }
 
 } // namespace
