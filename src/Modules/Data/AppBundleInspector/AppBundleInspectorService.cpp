@@ -20,6 +20,7 @@
 #include <vector>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,12 +42,48 @@ struct WalkItem
     QString path;
     unsigned char type = DT_UNKNOWN;
     qint64 size = 0;
+    bool machO = false; // an executable or ".dylib" regular file that starts with a Mach-O magic
 };
 
-// Every item below ROOT, hidden ones and the insides of nested bundles included; links are
-// reported, never followed; folders that cannot be listed are passed over.
-void walk(const QString &root, const std::function<void(const WalkItem &)> &visit)
+bool executableByUser(const struct stat &info)
 {
+    if (::geteuid() == 0)
+        return (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+    if (info.st_uid == ::geteuid())
+        return (info.st_mode & S_IXUSR) != 0;
+    if (info.st_gid == ::getegid())
+        return (info.st_mode & S_IXGRP) != 0;
+    return (info.st_mode & S_IXOTH) != 0;
+}
+
+bool startsWithMachOMagic(int folder, const char *name)
+{
+    // O_NONBLOCK: a pipe swapped in after the stat must not block the walk.
+    const int fd = ::openat(folder, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    unsigned char magic[4];
+    struct stat info{};
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    const bool read = regular && ::pread(fd, magic, 4, 0) == 4;
+    ::close(fd);
+    if (!read)
+        return false;
+    const quint32 value = quint32(magic[0]) << 24 | quint32(magic[1]) << 16 | quint32(magic[2]) << 8 | magic[3];
+    for (const quint32 known : {0xFEEDFACEu, 0xFEEDFACFu, 0xCEFAEDFEu, 0xCFFAEDFEu, 0xCAFEBABEu,
+                                0xCAFEBABFu, 0xBEBAFECAu, 0xBFBAFECAu}) {
+        if (value == known)
+            return true;
+    }
+    return false;
+}
+
+// Every item below ROOT, hidden ones and the insides of nested bundles included; links are
+// reported, never followed; folders that cannot be listed are passed over. One walk serves the
+// size and the Mach-O sections; names are looked up relative to their folder.
+std::vector<WalkItem> walk(const QString &root)
+{
+    std::vector<WalkItem> items;
     std::vector<std::string> pending{root.toStdString()};
     while (!pending.empty()) {
         const std::string folder = std::move(pending.back());
@@ -54,28 +91,33 @@ void walk(const QString &root, const std::function<void(const WalkItem &)> &visi
         DIR *dir = ::opendir(folder.c_str());
         if (!dir)
             continue;
+        const int folderFd = ::dirfd(dir);
         std::vector<std::string> children;
         while (const dirent *entry = ::readdir(dir)) {
             if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
                 continue;
-            const std::string path = folder + '/' + entry->d_name;
             struct stat info{};
-            if (::lstat(path.c_str(), &info) != 0)
+            if (::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
                 continue;
+            const std::string path = folder + '/' + entry->d_name;
             WalkItem item;
             item.path = QString::fromStdString(path);
             item.type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG
                         : S_ISLNK(info.st_mode)                                 ? DT_LNK
                                                                                 : DT_UNKNOWN;
             item.size = S_ISREG(info.st_mode) ? qint64(info.st_size) : 0;
-            visit(item);
+            if (item.type == DT_REG
+                && (executableByUser(info) || item.path.endsWith(QLatin1String(".dylib"), Qt::CaseInsensitive)))
+                item.machO = startsWithMachOMagic(folderFd, entry->d_name);
             if (item.type == DT_DIR)
                 children.push_back(path);
+            items.push_back(std::move(item));
         }
         ::closedir(dir);
         for (auto child = children.rbegin(); child != children.rend(); ++child)
             pending.push_back(std::move(*child));
     }
+    return items;
 }
 
 QCollator finderOrder()
@@ -171,22 +213,24 @@ AppBundleSizeCategory::Kind sizeCategory(const QString &relative, const QString 
     return Kind::other;
 }
 
-SizeInspection inspectBundleSize(const QString &bundle, const std::optional<QString> &mainExecutable)
+namespace {
+SizeInspection inspectBundleSize(const std::vector<WalkItem> &items, const QString &bundle,
+                                 const std::optional<QString> &mainExecutable)
 {
     SizeInspection inspection;
     const std::optional<QString> mainPath = mainExecutable ? std::optional<QString>(standardized(*mainExecutable))
                                                            : std::nullopt;
     std::array<qint64, 6> sums{};
     QList<AppBundleFileSize> largest;
-    walk(bundle, [&](const WalkItem &item) {
+    for (const WalkItem &item : items) {
         if (item.type != DT_REG)
-            return;
+            continue;
         const QString relative = relativePath(item.path, bundle).value_or(lastComponent(item.path));
         const auto kind = sizeCategory(relative, standardized(item.path), mainPath);
         inspection.total += item.size;
         sums[size_t(kind)] += item.size;
         if (item.size < 1)
-            return;
+            continue;
         // Keep the twelve largest; ties by path.
         const AppBundleFileSize entry{relative, item.size};
         const auto before = [](const AppBundleFileSize &a, const AppBundleFileSize &b) {
@@ -198,13 +242,19 @@ SizeInspection inspectBundleSize(const QString &bundle, const std::optional<QStr
         largest.insert(std::upper_bound(largest.begin(), largest.end(), entry, before), entry);
         if (largest.size() > 12)
             largest.removeLast();
-    });
+    }
     for (const auto kind : AppBundleSizeCategory::allKinds()) {
         if (sums[size_t(kind)] >= 1)
             inspection.breakdown.categories.append({kind, sums[size_t(kind)]});
     }
     inspection.breakdown.largestFiles = largest;
     return inspection;
+}
+} // namespace
+
+SizeInspection inspectBundleSize(const QString &bundle, const std::optional<QString> &mainExecutable)
+{
+    return inspectBundleSize(walk(bundle), bundle, mainExecutable);
 }
 
 std::optional<QString> expandMachOPath(const QString &path, const QString &loader,
@@ -259,7 +309,9 @@ AppMachODependency::Location machODependencyLocation(const QString &installName,
     return Location::unresolved;
 }
 
-MachOInspection inspectMachOBinaries(const QString &bundle, const std::optional<QString> &mainExecutable)
+namespace {
+MachOInspection inspectMachOBinaries(const std::vector<WalkItem> &items, const QString &bundle,
+                                     const std::optional<QString> &mainExecutable)
 {
     MachOInspection inspection;
     if (!QFileInfo(bundle).isDir())
@@ -272,20 +324,15 @@ MachOInspection inspectMachOBinaries(const QString &bundle, const std::optional<
         seen.insert(*mainPath);
         candidates.append(*mainPath);
     }
-    walk(bundle, [&](const WalkItem &item) {
-        if (item.type != DT_REG)
-            return;
-        const bool executable = ::access(item.path.toUtf8().constData(), X_OK) == 0;
-        if (!executable && !item.path.endsWith(QLatin1String(".dylib"), Qt::CaseInsensitive))
-            return;
-        if (!MachOReader::isMachOFile(item.path))
-            return;
+    for (const WalkItem &item : items) {
+        if (item.type != DT_REG || !item.machO)
+            continue;
         const QString path = standardized(item.path);
         if (seen.contains(path))
-            return;
+            continue;
         seen.insert(path);
         candidates.append(path);
-    });
+    }
     const QCollator order = finderOrder();
     const auto key = [&](const QString &path) { return relativePath(path, bundle).value_or(path); };
     std::stable_sort(candidates.begin(), candidates.end(), [&](const QString &a, const QString &b) {
@@ -297,6 +344,12 @@ MachOInspection inspectMachOBinaries(const QString &bundle, const std::optional<
     for (qsizetype index = 0; index < std::min<qsizetype>(candidates.size(), machOBinaryLimit); ++index)
         inspection.binaries.append(inspectMachOBinary(candidates[index], bundle, mainExecutable, order));
     return inspection;
+}
+} // namespace
+
+MachOInspection inspectMachOBinaries(const QString &bundle, const std::optional<QString> &mainExecutable)
+{
+    return inspectMachOBinaries(walk(bundle), bundle, mainExecutable);
 }
 
 Outcome inspect(const QString &input)
@@ -322,10 +375,11 @@ Outcome inspect(const QString &input)
     result.appPath = bundlePath;
     result.displayName = stringValue(info, {QStringLiteral("CFBundleDisplayName"), QStringLiteral("CFBundleName")})
                              .value_or(QFileInfo(bundlePath).completeBaseName());
-    const SizeInspection size = inspectBundleSize(bundlePath, executable);
+    const std::vector<WalkItem> items = walk(bundlePath);
+    const SizeInspection size = inspectBundleSize(items, bundlePath, executable);
     result.bundleSizeInBytes = size.total;
     result.sizeBreakdown = size.breakdown;
-    const MachOInspection machO = inspectMachOBinaries(bundlePath, executable);
+    const MachOInspection machO = inspectMachOBinaries(items, bundlePath, executable);
     result.machOBinaries = machO.binaries;
     result.machOBinariesTruncated = machO.wasTruncated;
 
