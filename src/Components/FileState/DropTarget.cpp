@@ -22,16 +22,22 @@ bool DropTarget::eventFilter(QObject *watched, QEvent *event)
         const QMimeData *data = enter->mimeData();
         if (data->hasUrls() && !data->urls().isEmpty() && (!m_accepts || m_accepts())) {
             m_area->setTargeted(true);
+            if (hoverChanged)
+                hoverChanged(true);
             enter->acceptProposedAction();
         }
         return true;
     }
     case QEvent::DragLeave:
         m_area->setTargeted(false);
+        if (hoverChanged)
+            hoverChanged(false);
         return true;
     case QEvent::Drop: {
         auto *drop = static_cast<QDropEvent *>(event);
         m_area->setTargeted(false);
+        if (hoverChanged)
+            hoverChanged(false);
         if (m_drop && m_drop(drop->mimeData()))
             drop->acceptProposedAction();
         return true;

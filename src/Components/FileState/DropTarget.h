@@ -18,6 +18,9 @@ public:
     DropTarget(QWidget *target, DropAreaView *area, std::function<bool()> accepts,
                std::function<bool(const QMimeData *)> drop);
 
+    // Told whenever a drag starts or stops hovering (for a highlight of the screen's own).
+    std::function<void(bool)> hoverChanged;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

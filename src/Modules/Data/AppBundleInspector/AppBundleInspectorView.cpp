@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -74,6 +75,26 @@ private:
     void draw() { setPixmap(shellPixmap(m_name, SystemColors::secondaryLabel(palette()), m_size, devicePixelRatioF())); }
     QString m_name;
     int m_size;
+};
+
+// The dashed accent frame drawn over the screen while a drag hovers; takes no input.
+class DropHighlight final : public QWidget
+{
+public:
+    explicit DropHighlight(QWidget *parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        QColor fill = palette().color(QPalette::Highlight);
+        fill.setAlphaF(0.10);
+        drop_area::paintFrame(painter, rect(), fill, palette().color(QPalette::Highlight));
+    }
 };
 
 // A titled group of the report.
@@ -306,8 +327,17 @@ AppBundleInspectorView::AppBundleInspectorView(QWidget *parent)
     m_stack->addWidget(m_resultScroll);
     layout->addWidget(m_stack, 1);
     ViewExtensions::useContentBackground(this);
-    new DropTarget(this, m_dropArea, nullptr,
-                   [this](const QMimeData *data) { return handleDrop(data); });
+    auto *dropTarget = new DropTarget(this, m_dropArea, nullptr,
+                                      [this](const QMimeData *data) { return handleDrop(data); });
+    // Over a report or an error the whole screen shows the drop highlight.
+    m_dropHighlight = new DropHighlight(this);
+    dropTarget->hoverChanged = [this](bool hovering) {
+        const bool shown = hovering && (page() == QLatin1String("result") || page() == QLatin1String("message"));
+        m_dropHighlight->setGeometry(rect());
+        m_dropHighlight->setVisible(shown);
+        if (shown)
+            m_dropHighlight->raise();
+    };
 
     chooseApplicationPath = [this] {
         QFileDialog dialog(window());

@@ -34,6 +34,8 @@ public:
     // The section titles of the report on screen, in order.
     [[nodiscard]] QStringList sectionTitles() const;
     [[nodiscard]] const QList<RecentURLItem> &recentApps() const { return m_recentApps; }
+    // The dashed frame over a report or an error while a drag hovers.
+    [[nodiscard]] QWidget *dropHighlight() const { return m_dropHighlight; }
 
     // Replaceable so tests can answer the open panel; empty for a cancelled panel.
     std::function<QString()> chooseApplicationPath;
@@ -62,6 +64,7 @@ private:
     QWidget *m_loading = nullptr;
     CenteredMessageView *m_message = nullptr;
     QScrollArea *m_resultScroll = nullptr;
+    QWidget *m_dropHighlight = nullptr;
     QStringList m_sectionTitles;
     QList<RecentURLItem> m_recentApps;
     std::optional<QUuid> m_pendingRecentAppID;

@@ -5,6 +5,8 @@
 
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
+#include <QDragEnterEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -59,6 +61,14 @@ TEST(AppBundleInspectorView, InspectsADroppedBundleAndRecordsIt)
                            "Mach-O Dependencies"}));
     ASSERT_EQ(view->recentApps().size(), 1);
     EXPECT_EQ(view->recentApps().first().name, "Tool.app");
+
+    // A drag over the report shows the screen's own highlight; leaving hides it.
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &drop, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &enter);
+    EXPECT_TRUE(view->dropHighlight()->isVisible());
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(view, &leave);
+    EXPECT_FALSE(view->dropHighlight()->isVisible());
 
     // Inspecting it again keeps one entry; a vanished entry is dropped and the panel is asked for.
     view->inspectApplication(app);
