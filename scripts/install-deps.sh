@@ -8,7 +8,7 @@ APT_PACKAGES=(
   # toolchain
   build-essential cmake ninja-build ccache pkg-config git clang libfuzzer-14-dev libclang-rt-14-dev
   # Qt
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-webengine-dev qtkeychain-qt6-dev libqt6svg6
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-webengine-dev qtkeychain-qt6-dev libqt6svg6 qt6-image-formats-plugins
   libsecret-1-0 # QtKeychain loads it when it runs
   qt6-qpa-plugins qt6-wayland libgl-dev
   # libraries

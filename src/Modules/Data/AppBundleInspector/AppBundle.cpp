@@ -109,3 +109,20 @@ QVariantMap AppBundle::localizedInfoDictionary() const
     }
     return merged;
 }
+
+std::optional<QString> AppBundle::iconPath() const
+{
+    if (!m_info)
+        return std::nullopt;
+    const QVariant value = m_info->value(QStringLiteral("CFBundleIconFile"));
+    if (value.typeId() != QMetaType::QString || !isSafeFileName(value.toString()))
+        return std::nullopt;
+    QString name = value.toString();
+    if (QFileInfo(name).suffix().isEmpty())
+        name += QStringLiteral(".icns");
+    const QString resources = m_shallow ? m_path : m_contents + QStringLiteral("/Resources");
+    const QString path = resources + QLatin1Char('/') + name;
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    return path;
+}

@@ -26,6 +26,9 @@ public:
     // (it would name a file outside Contents/MacOS); its raw text is still in the dictionary.
     [[nodiscard]] std::optional<QString> executablePath() const;
     [[nodiscard]] QStringList localizations() const;
+    // The icon file CFBundleIconFile names in Resources (".icns" added when it has no
+    // extension); nothing when it is missing or its name would leave the folder.
+    [[nodiscard]] std::optional<QString> iconPath() const;
     [[nodiscard]] std::optional<QString> developmentLocalization() const;
     // Where Info.plist and Resources live: "<bundle>/Contents" or the bundle itself.
     [[nodiscard]] const QString &contentsPath() const { return m_contents; }

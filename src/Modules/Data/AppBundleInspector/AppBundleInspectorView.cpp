@@ -11,8 +11,10 @@
 #include "Components/ViewKit/FormSectionTable.h"
 #include "Extensions/SystemColors.h"
 #include "Extensions/ViewExtensions.h"
+#include "Modules/Data/AppBundleInspector/AppBundle.h"
 #include "Modules/Data/AppBundleInspector/AppBundleInspectorModel.h"
 #include "Modules/Data/AppBundleInspector/AppBundleInspectorService.h"
+#include "Modules/Data/AppBundleInspector/PropertyList.h"
 #include "Navigation/ToolViewRegistry.h"
 #include "Storage/RecentURLStore.h"
 
@@ -416,7 +418,24 @@ void AppBundleInspectorView::showResult(const AppBundleInspectionResult &result)
     auto *header = new QHBoxLayout;
     header->setContentsMargins(8, 0, 8, 4);
     header->setSpacing(16);
-    auto *icon = new PaletteIconLabel(QStringLiteral("shippingbox"), 64, column);
+    QImage artwork;
+    if (const auto bundle = AppBundle::open(result.appPath)) {
+        if (const auto iconFile = bundle->iconPath()) {
+            if (const auto bytes = PropertyList::readRegularFile(*iconFile))
+                artwork = QImage::fromData(*bytes);
+        }
+    }
+    QLabel *icon = nullptr;
+    if (artwork.isNull()) {
+        icon = new PaletteIconLabel(QStringLiteral("shippingbox"), 64, column);
+    } else {
+        icon = new QLabel(column);
+        icon->setObjectName(QStringLiteral("bundleIcon"));
+        QPixmap pixmap = QPixmap::fromImage(artwork.scaled(QSize(72, 72) * devicePixelRatioF(), Qt::KeepAspectRatio,
+                                                           Qt::SmoothTransformation));
+        pixmap.setDevicePixelRatio(devicePixelRatioF());
+        icon->setPixmap(pixmap);
+    }
     icon->setFixedSize(72, 72);
     icon->setAlignment(Qt::AlignCenter);
     header->addWidget(icon);

@@ -7,6 +7,9 @@
 
 #include <QCoreApplication>
 #include <QDragEnterEvent>
+#include <QBuffer>
+#include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -20,6 +23,25 @@ using namespace testing_support;
 
 namespace {
 
+// An ICNS file with one 128-point PNG entry.
+QByteArray icns()
+{
+    QImage image(128, 128, QImage::Format_ARGB32);
+    image.fill(QColor(30, 120, 220));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    const auto bigEndian = [](quint32 value) {
+        QByteArray out;
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.append(char((value >> shift) & 0xFF));
+        return out;
+    };
+    const QByteArray entry = "ic07" + bigEndian(quint32(png.size() + 8)) + png;
+    return "icns" + bigEndian(quint32(entry.size() + 8)) + entry;
+}
+
 QByteArray info(const QByteArray &entries)
 {
     return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>" + entries + "</dict></plist>";
@@ -31,7 +53,9 @@ TEST(AppBundleInspectorView, InspectsADroppedBundleAndRecordsIt)
     const QString app = dir.filePath("Tool.app");
     writeFile(app + "/Contents/Info.plist",
               info("<key>CFBundleName</key><string>Tool</string>"
-                   "<key>CFBundleShortVersionString</key><string>1.0</string>"));
+                   "<key>CFBundleShortVersionString</key><string>1.0</string>"
+                   "<key>CFBundleIconFile</key><string>AppIcon</string>"));
+    writeFile(app + "/Contents/Resources/AppIcon.icns", icns());
     writeFile(dir.filePath("notes.txt"), "x");
     std::unique_ptr<QWidget> widget(ToolViewRegistry::makeView(Module::appBundleInspector, {}, nullptr));
     auto *view = dynamic_cast<AppBundleInspectorView *>(widget.get());
@@ -61,6 +85,10 @@ TEST(AppBundleInspectorView, InspectsADroppedBundleAndRecordsIt)
                            "Mach-O Dependencies"}));
     ASSERT_EQ(view->recentApps().size(), 1);
     EXPECT_EQ(view->recentApps().first().name, "Tool.app");
+    // The bundle's own icon, read from its ICNS file.
+    const auto *icon = view->findChild<QLabel *>(QStringLiteral("bundleIcon"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_FALSE(icon->pixmap().isNull());
 
     // A drag over the report shows the screen's own highlight; leaving hides it.
     QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &drop, Qt::LeftButton, Qt::NoModifier);
