@@ -16,8 +16,15 @@ std::optional<AppBundle> AppBundle::open(const QString &path)
     const QString contents = path + QStringLiteral("/Contents");
     bundle.m_shallow = !QFileInfo(contents).isDir();
     bundle.m_contents = bundle.m_shallow ? path : contents;
-    if (const auto bytes = PropertyList::readRegularFile(bundle.m_contents + QStringLiteral("/Info.plist")))
-        bundle.m_info = PropertyList::dictionary(*bytes);
+    // A framework keeps its Info.plist in Resources.
+    const QStringList candidates{bundle.m_contents + QStringLiteral("/Info.plist"),
+                                 path + QStringLiteral("/Resources/Info.plist")};
+    for (const QString &candidate : candidates) {
+        if (const auto bytes = PropertyList::readRegularFile(candidate)) {
+            bundle.m_info = PropertyList::dictionary(*bytes);
+            break;
+        }
+    }
     return bundle;
 }
 

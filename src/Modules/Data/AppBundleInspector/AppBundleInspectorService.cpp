@@ -352,6 +352,113 @@ MachOInspection inspectMachOBinaries(const QString &bundle, const std::optional<
     return inspectMachOBinaries(walk(bundle), bundle, mainExecutable);
 }
 
+std::pair<QString, std::optional<QString>> packageNameParts(const QString &path,
+                                                           AppPackagedDependency::PackageType type)
+{
+    const QString name = lastComponent(path);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot > 0 ? name.left(dot) : name;
+    if (type == AppPackagedDependency::PackageType::framework)
+        return {base, std::nullopt};
+    const qsizetype underscore = base.indexOf(QLatin1Char('_'));
+    if (underscore < 0)
+        return {base, std::nullopt};
+    const QString before = base.left(underscore);
+    const QString after = base.mid(underscore + 1);
+    if (before.isEmpty() || after.isEmpty())
+        return {base, std::nullopt};
+    if (before.compare(after, Qt::CaseInsensitive) == 0)
+        return {before, std::nullopt};
+    return {before, after};
+}
+
+qint64 itemSize(const QString &path)
+{
+    struct stat info{};
+    if (::lstat(path.toUtf8().constData(), &info) != 0)
+        return 0;
+    if (S_ISREG(info.st_mode))
+        return qint64(info.st_size);
+    if (!S_ISDIR(info.st_mode))
+        return 0;
+    qint64 total = 0;
+    for (const WalkItem &item : walk(path)) {
+        if (item.type == DT_REG)
+            total += item.size;
+    }
+    return total;
+}
+
+PackagedInspection inspectPackagedDependencies(const QString &bundle)
+{
+    using Type = AppPackagedDependency::PackageType;
+    PackagedInspection inspection;
+    const QString root = bundle + QStringLiteral("/Contents");
+    if (!QFileInfo(root).isDir())
+        return inspection;
+    std::vector<std::pair<QString, Type>> found;
+    QSet<QString> seen;
+    std::vector<std::string> pending{root.toStdString()};
+    while (!pending.empty()) {
+        const std::string folder = std::move(pending.back());
+        pending.pop_back();
+        DIR *dir = ::opendir(folder.c_str());
+        if (!dir)
+            continue;
+        const int folderFd = ::dirfd(dir);
+        std::vector<std::string> children;
+        while (const dirent *entry = ::readdir(dir)) {
+            if (entry->d_name[0] == '.')
+                continue; // hidden items (and "." and "..") are skipped
+            struct stat info{};
+            if (::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(info.st_mode))
+                continue;
+            const std::string path = folder + '/' + entry->d_name;
+            const QString name = QString::fromUtf8(entry->d_name);
+            const QString extension = QFileInfo(name).suffix().toLower();
+            const bool framework = extension == QLatin1String("framework");
+            const bool resourceBundle = extension == QLatin1String("bundle");
+            if (!resourceBundle)
+                children.push_back(path);
+            if (!framework && !resourceBundle)
+                continue;
+            const QString standard = standardized(QString::fromStdString(path));
+            if (seen.contains(standard))
+                continue;
+            seen.insert(standard);
+            found.emplace_back(standard, framework ? Type::framework : Type::resourceBundle);
+        }
+        ::closedir(dir);
+        for (auto child = children.rbegin(); child != children.rend(); ++child)
+            pending.push_back(std::move(*child));
+    }
+    const QCollator order = finderOrder();
+    const auto key = [&](const QString &path) { return relativePath(path, bundle).value_or(path); };
+    std::stable_sort(found.begin(), found.end(), [&](const auto &a, const auto &b) {
+        return order.compare(key(a.first), key(b.first)) < 0;
+    });
+    inspection.wasTruncated = found.size() > size_t(packagedDependencyLimit);
+    for (size_t index = 0; index < std::min(found.size(), size_t(packagedDependencyLimit)); ++index) {
+        const auto &[path, type] = found[index];
+        AppPackagedDependency dependency;
+        dependency.relativePath = relativePath(path, bundle).value_or(lastComponent(path));
+        const auto [displayName, targetName] = packageNameParts(path, type);
+        dependency.displayName = displayName;
+        dependency.targetName = targetName;
+        dependency.type = type;
+        if (const auto item = AppBundle::open(path)) {
+            dependency.bundleIdentifier = item->bundleIdentifier();
+            if (type == Type::framework && item->infoDictionary())
+                dependency.version = stringValue(*item->infoDictionary(),
+                                                 {QStringLiteral("CFBundleShortVersionString"),
+                                                  QStringLiteral("CFBundleVersion")});
+        }
+        dependency.sizeInBytes = itemSize(path);
+        inspection.dependencies.append(dependency);
+    }
+    return inspection;
+}
+
 Outcome inspect(const QString &input)
 {
     // Standardised, links kept: a link named *.app is inspected through its own path.
@@ -382,6 +489,9 @@ Outcome inspect(const QString &input)
     const MachOInspection machO = inspectMachOBinaries(items, bundlePath, executable);
     result.machOBinaries = machO.binaries;
     result.machOBinariesTruncated = machO.wasTruncated;
+    const PackagedInspection packaged = inspectPackagedDependencies(bundlePath);
+    result.packagedDependencies = packaged.dependencies;
+    result.packagedDependenciesTruncated = packaged.wasTruncated;
 
     result.bundleIdentifier = bundle->bundleIdentifier();
     result.shortVersion = stringValue(info, {QStringLiteral("CFBundleShortVersionString")});

@@ -44,6 +44,19 @@ struct MachOInspection
 [[nodiscard]] std::optional<QString> expandMachOPath(const QString &path, const QString &loader,
                                                      const std::optional<QString> &mainExecutable);
 
+constexpr int packagedDependencyLimit = 1000;
+struct PackagedInspection
+{
+    QList<AppPackagedDependency> dependencies;
+    bool wasTruncated = false;
+};
+[[nodiscard]] PackagedInspection inspectPackagedDependencies(const QString &bundle);
+// A framework's name whole; a resource bundle "Package_Target" as (Package, Target).
+[[nodiscard]] std::pair<QString, std::optional<QString>> packageNameParts(const QString &path,
+                                                                         AppPackagedDependency::PackageType type);
+// The logical size of a file, or of the regular files below a folder (links not followed).
+[[nodiscard]] qint64 itemSize(const QString &path);
+
 } // namespace AppBundleInspectorService
 
 // Texts the inspector screen shows, kept here so they are tested without widgets.

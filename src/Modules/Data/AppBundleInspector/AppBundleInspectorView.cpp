@@ -232,7 +232,25 @@ QWidget *dependencyTable(const QList<AppMachODependency> &dependencies)
     return new FormSectionTable(header, rows);
 }
 
-QWidget *machOBinaryGroup(const AppMachOBinary &binary)
+// A row of a detail table: a 130-point label and the value at the trailing edge.
+QWidget *detailRow(const QString &label, const QString &value)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+    auto *title = new QLabel(label, row);
+    title->setFixedWidth(130);
+    title->setFont(scaled(row->font(), 1.0, QFont::Medium));
+    layout->addWidget(title, 0, Qt::AlignTop);
+    auto *text = secondaryLabel(value, row);
+    text->setAlignment(Qt::AlignTrailing | Qt::AlignTop);
+    layout->addWidget(text, 1);
+    return row;
+}
+
+// A collapsed group: its label row and, when opened, BODY.
+QWidget *disclosureGroup(const QString &title, const QString &trailing, QWidget *body)
 {
     auto *group = new QWidget;
     auto *layout = new QVBoxLayout(group);
@@ -243,36 +261,14 @@ QWidget *machOBinaryGroup(const AppMachOBinary &binary)
     toggle->setArrowType(Qt::RightArrow);
     toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     toggle->setAutoRaise(true);
-    const qsizetype count = binary.dependencies.size();
-    toggle->setText(binary.displayName);
+    toggle->setText(title);
     auto *label = new QHBoxLayout;
     label->setSpacing(12);
     label->addWidget(toggle);
     label->addStretch(1);
-    label->addWidget(secondaryLabel(count == 1 ? QStringLiteral("1 library")
-                                               : QString::number(count) + QStringLiteral(" libraries"),
-                                    group, false));
+    label->addWidget(secondaryLabel(trailing, group, false));
     layout->addLayout(label);
-    auto *body = new QWidget(group);
-    auto *bodyLayout = new QVBoxLayout(body);
-    bodyLayout->setContentsMargins(18, 0, 0, 0);
-    bodyLayout->setSpacing(6);
-    auto *pathRow = new QWidget;
-    auto *pathLayout = new QHBoxLayout(pathRow);
-    pathLayout->setContentsMargins(0, 0, 0, 0);
-    pathLayout->setSpacing(16);
-    auto *pathTitle = new QLabel(QStringLiteral("Path"), pathRow);
-    pathTitle->setFixedWidth(130);
-    pathTitle->setFont(scaled(pathRow->font(), 1.0, QFont::Medium));
-    pathLayout->addWidget(pathTitle, 0, Qt::AlignTop);
-    auto *pathValue = secondaryLabel(binary.relativePath, pathRow);
-    pathValue->setAlignment(Qt::AlignTrailing | Qt::AlignTop);
-    pathLayout->addWidget(pathValue, 1);
-    bodyLayout->addWidget(new FormSectionTable({new FormSectionTableRow(true, pathRow)}));
-    if (binary.dependencies.isEmpty())
-        bodyLayout->addWidget(secondaryLabel(QStringLiteral("No dynamic library dependencies were declared."), body));
-    else
-        bodyLayout->addWidget(dependencyTable(binary.dependencies));
+    body->setParent(group);
     body->setVisible(false);
     layout->addWidget(body);
     QObject::connect(toggle, &QToolButton::toggled, body, [toggle, body](bool open) {
@@ -280,6 +276,46 @@ QWidget *machOBinaryGroup(const AppMachOBinary &binary)
         body->setVisible(open);
     });
     return group;
+}
+
+QWidget *packagedDependencyGroup(const AppPackagedDependency &library)
+{
+    QList<std::pair<QString, QString>> rows{
+        {QStringLiteral("Type"), AppPackagedDependency::rawValue(library.type)},
+        {QStringLiteral("Path"), library.relativePath}};
+    if (library.targetName)
+        rows.append({QStringLiteral("Target"), *library.targetName});
+    if (library.bundleIdentifier)
+        rows.append({QStringLiteral("Bundle Identifier"), *library.bundleIdentifier});
+    if (library.version)
+        rows.append({QStringLiteral("Version"), *library.version});
+    rows.append({QStringLiteral("Size"), formattedByteCount(library.sizeInBytes)});
+    QList<FormSectionTableRow *> tableRows;
+    for (const auto &[label, value] : rows)
+        tableRows.append(new FormSectionTableRow(tableRows.size() % 2 == 0, detailRow(label, value)));
+    auto *body = new QWidget;
+    auto *bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(18, 0, 0, 0);
+    bodyLayout->addWidget(new FormSectionTable(tableRows));
+    return disclosureGroup(library.displayName, formattedByteCount(library.sizeInBytes), body);
+}
+
+QWidget *machOBinaryGroup(const AppMachOBinary &binary)
+{
+    auto *body = new QWidget;
+    auto *bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(18, 0, 0, 0);
+    bodyLayout->setSpacing(6);
+    bodyLayout->addWidget(new FormSectionTable({new FormSectionTableRow(true, detailRow(QStringLiteral("Path"),
+                                                                                         binary.relativePath))}));
+    if (binary.dependencies.isEmpty())
+        bodyLayout->addWidget(secondaryLabel(QStringLiteral("No dynamic library dependencies were declared."), body));
+    else
+        bodyLayout->addWidget(dependencyTable(binary.dependencies));
+    const qsizetype count = binary.dependencies.size();
+    return disclosureGroup(binary.displayName,
+                           count == 1 ? QStringLiteral("1 library") : QString::number(count) + QStringLiteral(" libraries"),
+                           body);
 }
 
 } // namespace
@@ -480,6 +516,18 @@ void AppBundleInspectorView::showResult(const AppBundleInspectionResult &result)
     Section *largest = section(QStringLiteral("Largest Files"));
     for (const AppBundleFileSize &file : result.sizeBreakdown.largestFiles)
         largest->add(largestFileRow(file));
+
+    Section *packaged = section(countedSectionTitle(QStringLiteral("Libraries & Bundles"),
+                                                    result.packagedDependencies.size()));
+    if (result.packagedDependencies.isEmpty())
+        packaged->add(secondaryLabel(QStringLiteral("No frameworks or resource bundles were found."), column));
+    for (const AppPackagedDependency &library : result.packagedDependencies)
+        packaged->add(packagedDependencyGroup(library));
+    if (result.packagedDependenciesTruncated) {
+        auto *notice = new QLabel(QStringLiteral("\u26A0 Only the first 1,000 libraries and bundles are shown."), column);
+        ViewExtensions::setForegroundColor(notice, QColor(255, 149, 0));
+        packaged->add(notice);
+    }
 
     if (result.developmentLocalization || !result.localizations.isEmpty()) {
         Section *localization = section(QStringLiteral("Localization"));

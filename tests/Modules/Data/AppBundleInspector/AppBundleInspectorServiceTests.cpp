@@ -155,6 +155,60 @@ TEST(AppBundleInspectorService, ClassifiesDependencyLocations)
     EXPECT_FALSE(expandMachOPath("@rpath/x", main, main));
 }
 
+TEST(AppBundleInspectorService, NamesPackagedLibraries)
+{
+    using Type = AppPackagedDependency::PackageType;
+    using Parts = std::pair<QString, std::optional<QString>>;
+    const std::pair<const char *, Parts> bundles[] = {
+        {"Kit_Core.bundle", {"Kit", "Core"}},        {"Kit_Core_Extras.bundle", {"Kit", "Core_Extras"}},
+        {"Kit_kit.bundle", {"Kit", std::nullopt}},   {"Assets.bundle", {"Assets", std::nullopt}},
+        {"_Core.bundle", {"_Core", std::nullopt}},   {"Kit_.bundle", {"Kit_", std::nullopt}},
+    };
+    for (const auto &[name, parts] : bundles)
+        EXPECT_EQ(packageNameParts(QStringLiteral("/A.app/Contents/Resources/") + name, Type::resourceBundle), parts)
+            << name;
+    EXPECT_EQ(packageNameParts("/A.app/Contents/Frameworks/Kit_Core.framework", Type::framework),
+              (Parts{"Kit_Core", std::nullopt}));
+}
+
+TEST(AppBundleInspectorService, FindsFrameworksAndResourceBundlesInFinderOrder)
+{
+    QTemporaryDir dir;
+    const QString app = dir.filePath("P.app");
+    const QString contents = app + "/Contents";
+    mach_o_fixtures::write(contents + "/Info.plist", infoPlist(entry("CFBundleName", "P")));
+    mach_o_fixtures::write(contents + "/Frameworks/Kit10.framework/Resources/Info.plist",
+                           infoPlist(entry("CFBundleVersion", "45") + entry("CFBundleIdentifier", "com.kit")));
+    mach_o_fixtures::write(contents + "/Frameworks/Kit2.framework/Resources/Info.plist",
+                           infoPlist(entry("CFBundleShortVersionString", "2.3") + entry("CFBundleVersion", "45")));
+    mach_o_fixtures::write(contents + "/Frameworks/Kit2.framework/Frameworks/Inner.framework/Inner", "xyz");
+    mach_o_fixtures::write(contents + "/Resources/Kit_Core.bundle/Contents/Info.plist",
+                           infoPlist(entry("CFBundleShortVersionString", "9")));
+    mach_o_fixtures::write(contents + "/Resources/Kit_Core.bundle/Nested.bundle/x", "x");
+    mach_o_fixtures::write(contents + "/Resources/.Hidden.bundle/x", "x");
+    link(contents + "/Frameworks/Kit2.framework", contents + "/Frameworks/Linked.framework");
+    const PackagedInspection found = inspectPackagedDependencies(app);
+    QStringList paths;
+    for (const AppPackagedDependency &library : found.dependencies)
+        paths.append(library.relativePath);
+    EXPECT_EQ(paths, (QStringList{"Contents/Frameworks/Kit2.framework",
+                                  "Contents/Frameworks/Kit2.framework/Frameworks/Inner.framework",
+                                  "Contents/Frameworks/Kit10.framework",
+                                  "Contents/Resources/Kit_Core.bundle"}));
+    EXPECT_FALSE(found.wasTruncated);
+    ASSERT_EQ(found.dependencies.size(), 4);
+    EXPECT_EQ(found.dependencies[0].version, "2.3");
+    EXPECT_EQ(found.dependencies[0].sizeInBytes, itemSize(contents + "/Frameworks/Kit2.framework"));
+    EXPECT_GT(found.dependencies[0].sizeInBytes, 3);
+    EXPECT_EQ(found.dependencies[2].version, "45");
+    EXPECT_EQ(found.dependencies[2].bundleIdentifier, "com.kit");
+    EXPECT_EQ(found.dependencies[3].displayName, "Kit");
+    EXPECT_EQ(found.dependencies[3].targetName, "Core");
+    EXPECT_EQ(found.dependencies[3].type, AppPackagedDependency::PackageType::resourceBundle);
+    EXPECT_FALSE(found.dependencies[3].version); // never for a resource bundle
+    EXPECT_TRUE(inspectPackagedDependencies(dir.filePath("missing.app")).dependencies.isEmpty());
+}
+
 class SyntheticBundle : public testing::Test
 {
 protected:
