@@ -78,12 +78,13 @@ bool startsWithMachOMagic(int folder, const char *name)
     return false;
 }
 
-// Every item below ROOT, hidden ones and the insides of nested bundles included; links are
-// reported, never followed; folders that cannot be listed are passed over. One walk serves the
-// size and the Mach-O sections; names are looked up relative to their folder.
-std::vector<WalkItem> walk(const QString &root)
+// Walks the folders below ROOT depth first: VISIT gets each entry (its folder's descriptor, its
+// name, its lstat and its path) and answers whether to enter it when it is a folder. Links are
+// never followed; folders that cannot be listed are passed over; names are looked up relative
+// to their folder.
+using Visit = std::function<bool(int folder, const char *name, const struct stat &info, const std::string &path)>;
+void walkFolders(const QString &root, const Visit &visit)
 {
-    std::vector<WalkItem> items;
     std::vector<std::string> pending{root.toStdString()};
     while (!pending.empty()) {
         const std::string folder = std::move(pending.back());
@@ -99,24 +100,34 @@ std::vector<WalkItem> walk(const QString &root)
             struct stat info{};
             if (::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
                 continue;
-            const std::string path = folder + '/' + entry->d_name;
-            WalkItem item;
-            item.path = QString::fromStdString(path);
-            item.type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG
-                        : S_ISLNK(info.st_mode)                                 ? DT_LNK
-                                                                                : DT_UNKNOWN;
-            item.size = S_ISREG(info.st_mode) ? qint64(info.st_size) : 0;
-            if (item.type == DT_REG
-                && (executableByUser(info) || item.path.endsWith(QLatin1String(".dylib"), Qt::CaseInsensitive)))
-                item.machO = startsWithMachOMagic(folderFd, entry->d_name);
-            if (item.type == DT_DIR)
-                children.push_back(path);
-            items.push_back(std::move(item));
+            std::string path = folder + '/' + entry->d_name;
+            if (visit(folderFd, entry->d_name, info, path) && S_ISDIR(info.st_mode))
+                children.push_back(std::move(path));
         }
         ::closedir(dir);
         for (auto child = children.rbegin(); child != children.rend(); ++child)
             pending.push_back(std::move(*child));
     }
+}
+
+// Every item below ROOT, hidden ones and the insides of nested bundles included. One walk
+// serves the size and the Mach-O sections.
+std::vector<WalkItem> walk(const QString &root)
+{
+    std::vector<WalkItem> items;
+    walkFolders(root, [&](int folder, const char *name, const struct stat &info, const std::string &path) {
+        WalkItem item;
+        item.path = QString::fromStdString(path);
+        item.type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG
+                    : S_ISLNK(info.st_mode)                                 ? DT_LNK
+                                                                            : DT_UNKNOWN;
+        item.size = S_ISREG(info.st_mode) ? qint64(info.st_size) : 0;
+        if (item.type == DT_REG
+            && (executableByUser(info) || item.path.endsWith(QLatin1String(".dylib"), Qt::CaseInsensitive)))
+            item.machO = startsWithMachOMagic(folder, name);
+        items.push_back(std::move(item));
+        return true;
+    });
     return items;
 }
 
@@ -398,40 +409,21 @@ PackagedInspection inspectPackagedDependencies(const QString &bundle)
         return inspection;
     std::vector<std::pair<QString, Type>> found;
     QSet<QString> seen;
-    std::vector<std::string> pending{root.toStdString()};
-    while (!pending.empty()) {
-        const std::string folder = std::move(pending.back());
-        pending.pop_back();
-        DIR *dir = ::opendir(folder.c_str());
-        if (!dir)
-            continue;
-        const int folderFd = ::dirfd(dir);
-        std::vector<std::string> children;
-        while (const dirent *entry = ::readdir(dir)) {
-            if (entry->d_name[0] == '.')
-                continue; // hidden items (and "." and "..") are skipped
-            struct stat info{};
-            if (::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(info.st_mode))
-                continue;
-            const std::string path = folder + '/' + entry->d_name;
-            const QString name = QString::fromUtf8(entry->d_name);
-            const QString extension = QFileInfo(name).suffix().toLower();
-            const bool framework = extension == QLatin1String("framework");
-            const bool resourceBundle = extension == QLatin1String("bundle");
-            if (!resourceBundle)
-                children.push_back(path);
-            if (!framework && !resourceBundle)
-                continue;
+    walkFolders(root, [&](int, const char *name, const struct stat &info, const std::string &path) {
+        if (name[0] == '.' || !S_ISDIR(info.st_mode))
+            return false; // hidden items are skipped and not entered
+        const QString extension = QFileInfo(QString::fromUtf8(name)).suffix().toLower();
+        const bool framework = extension == QLatin1String("framework");
+        const bool resourceBundle = extension == QLatin1String("bundle");
+        if (framework || resourceBundle) {
             const QString standard = standardized(QString::fromStdString(path));
-            if (seen.contains(standard))
-                continue;
-            seen.insert(standard);
-            found.emplace_back(standard, framework ? Type::framework : Type::resourceBundle);
+            if (!seen.contains(standard)) {
+                seen.insert(standard);
+                found.emplace_back(standard, framework ? Type::framework : Type::resourceBundle);
+            }
         }
-        ::closedir(dir);
-        for (auto child = children.rbegin(); child != children.rend(); ++child)
-            pending.push_back(std::move(*child));
-    }
+        return !resourceBundle; // nothing inside a resource bundle is looked at
+    });
     const QCollator order = finderOrder();
     const auto key = [&](const QString &path) { return relativePath(path, bundle).value_or(path); };
     std::stable_sort(found.begin(), found.end(), [&](const auto &a, const auto &b) {
