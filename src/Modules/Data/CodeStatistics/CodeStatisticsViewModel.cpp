@@ -188,6 +188,9 @@ QString CodeStatisticsViewModel::recentFolderTitle(const RecentURLItem &item) co
 
 void CodeStatisticsViewModel::saveScanResult(const CodeStatisticsResult &result)
 {
+    // Without a window there is no file of its own to keep the result in.
+    if (m_windowID.isEmpty())
+        return;
     const CodeStatisticsSnapshot snapshot{result, m_folderBookmarkData};
     AtomicFile::Options options = AtomicFile::ownerOnly();
     options.createFolders = true;
@@ -198,7 +201,7 @@ void CodeStatisticsViewModel::saveScanResult(const CodeStatisticsResult &result)
 
 void CodeStatisticsViewModel::restoreScanResult()
 {
-    if (m_result)
+    if (m_result || m_windowID.isEmpty())
         return;
     QFile file(scanResultURL());
     if (!file.open(QIODevice::ReadOnly) || file.size() > resultFileLimit)

@@ -95,6 +95,15 @@ TEST_F(CodeStatisticsViewModelTest, AScanIsShownSavedRecordedAndRestoredForItsWi
     EXPECT_FALSE(otherWindow.result());
 }
 
+TEST_F(CodeStatisticsViewModelTest, AScreenWithoutAWindowKeepsNoFile)
+{
+    CodeStatisticsViewModel model{QString()};
+    model.selectFolder(folder("App"));
+    ASSERT_TRUE(waitForScan(model));
+    EXPECT_TRUE(model.result());
+    EXPECT_FALSE(QFile::exists(model.scanResultURL()));
+}
+
 TEST_F(CodeStatisticsViewModelTest, RestoresABareResultAndIgnoresADamagedFile)
 {
     CodeStatisticsViewModel model(QStringLiteral("W3"));
