@@ -9,7 +9,7 @@ APT_PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git clang libfuzzer-14-dev libclang-rt-14-dev
   mold # links in a fraction of GNU ld's time
   # Qt
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-webengine-dev qtkeychain-qt6-dev libqt6svg6
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-webengine-dev qtkeychain-qt6-dev libqt6svg6 qt6-image-formats-plugins
   libsecret-1-0 # QtKeychain loads it when it runs
   qt6-qpa-plugins qt6-wayland libgl-dev
   qt6-image-formats-plugins # TIFF for the image tools
@@ -17,6 +17,8 @@ APT_PACKAGES=(
   libcmark-gfm-dev libcmark-gfm-extensions-dev libyaml-dev libtomlplusplus-dev
   libmaxminddb-dev libsqlite3-dev libmozjs-102-dev zlib1g-dev libssl-dev libicu-dev
   libgumbo-dev libpugixml-dev libtsl-ordered-map-dev librsvg2-dev libxml2-dev libsimdjson-dev
+  libmaxminddb-dev libplist-dev libsqlite3-dev libmozjs-102-dev zlib1g-dev libssl-dev libicu-dev
+  libgumbo-dev libpugixml-dev libtsl-ordered-map-dev librsvg2-dev libsimdjson-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev jq yq
   xvfb xauth dbus dbus-bin gnome-keyring fonts-dejavu-core

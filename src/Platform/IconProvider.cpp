@@ -142,6 +142,8 @@ const std::map<QString, IconProvider::Mapping> &mappings()
             {"whale", "fish"},
             // the DNS propagation check: row states and the map pane
             {"xmark.circle.fill", "circle-x"},
+            {"xmark.circle", "circle-x"},
+            {"shippingbox", "package"},
             {"minus.circle", "circle-minus"},
             {"stop.circle.fill", "circle-stop"},
             {"map", "map"},

@@ -1,0 +1,49 @@
+#!/bin/sh
+# Builds a synthetic bundle of 300 Mach-O files and 1,000 frameworks (from files linked by the
+# test fixtures' recipe: clang + ld64.lld + llvm-lipo) and times, alternating, a whole inspection
+# against `du -sb` plus `llvm-otool -L` over the same Mach-O files. Prints medians and the load.
+#   inspect-beside.sh FIXTURES_DIR [RUNS]   (FIXTURES_DIR holds main, libA.dylib, libU.dylib, Weak)
+set -eu
+fixtures=$1
+runs=${2:-5}
+here=$(cd "$(dirname "$0")" && pwd)
+run="$here/../../../../build/bench/Modules/Data/AppBundleInspector/app_bundle_inspect_run"
+otool=$(command -v llvm-otool || command -v llvm-otool-14)
+work=$(mktemp -d)
+app="$work/Big.app/Contents"
+mkdir -p "$app/MacOS" "$app/Frameworks" "$app/Resources"
+cp "$fixtures/main" "$app/MacOS/Big"
+printf '<?xml version="1.0"?><plist version="1.0"><dict><key>CFBundleExecutable</key><string>Big</string></dict></plist>' > "$app/Info.plist"
+i=0
+while [ $i -lt 1000 ]; do
+    fw="$app/Frameworks/F$i.framework/Versions/A"
+    mkdir -p "$fw/Resources"
+    printf 'resource %s\n' $i > "$fw/Resources/data.txt"
+    if [ $i -lt 299 ]; then
+        cp "$fixtures/libU.dylib" "$fw/F$i"
+    fi
+    i=$((i + 1))
+done
+machos=$(find "$work/Big.app" -type f -perm -u+x -o -type f -name '*.dylib' | sort)
+echo "bundle: $(echo "$machos" | wc -l) Mach-O files, 1000 frameworks, $(find "$work/Big.app" -type f | wc -l) files"
+ours() { taskset -c 0,1 "$run" "$work/Big.app" > /dev/null; }
+theirs() { taskset -c 0,1 du -sb "$work/Big.app" > /dev/null; echo "$machos" | taskset -c 0,1 xargs "$otool" -L > /dev/null; }
+ours; theirs
+a=""; b=""
+n=0
+while [ $n -lt "$runs" ]; do
+    s=$(date +%s.%N); ours; e=$(date +%s.%N); a="$a $(echo "$e - $s" | bc)"
+    s=$(date +%s.%N); theirs; e=$(date +%s.%N); b="$b $(echo "$e - $s" | bc)"
+    n=$((n + 1))
+done
+python3 - "$a" "$b" <<'PY'
+import statistics, sys
+a = [float(x) for x in sys.argv[1].split()]
+b = [float(x) for x in sys.argv[2].split()]
+print(f"inspection      median {statistics.median(a):.3f} s (min {min(a):.3f}, max {max(a):.3f})")
+print(f"du + llvm-otool median {statistics.median(b):.3f} s (min {min(b):.3f}, max {max(b):.3f})")
+print(f"ratio: {statistics.median(b) / statistics.median(a):.1f}x")
+PY
+echo "load: $(cat /proc/loadavg)"
+"$run" "$work/Big.app"
+rm -rf "$work"

@@ -1,0 +1,601 @@
+#include "Modules/Data/AppBundleInspector/AppBundleInspectorService.h"
+
+#include "Modules/Data/AppBundleInspector/AppBundle.h"
+#include "Modules/Data/AppBundleInspector/MachOReader.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSet>
+#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+#include <array>
+#include <cstring>
+#include <functional>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace AppBundleInspectorService {
+namespace {
+
+QString standardized(const QString &path)
+{
+    return QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
+}
+
+QString lastComponent(const QString &path)
+{
+    return path.section(QLatin1Char('/'), -1);
+}
+
+struct WalkItem
+{
+    QString path;
+    unsigned char type = DT_UNKNOWN;
+    qint64 size = 0;
+    bool machO = false; // an executable or ".dylib" regular file that starts with a Mach-O magic
+};
+
+bool executableByUser(const struct stat &info)
+{
+    if (::geteuid() == 0)
+        return (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+    if (info.st_uid == ::geteuid())
+        return (info.st_mode & S_IXUSR) != 0;
+    if (info.st_gid == ::getegid())
+        return (info.st_mode & S_IXGRP) != 0;
+    return (info.st_mode & S_IXOTH) != 0;
+}
+
+bool startsWithMachOMagic(int folder, const char *name)
+{
+    // O_NONBLOCK: a pipe swapped in after the stat must not block the walk.
+    const int fd = ::openat(folder, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    unsigned char magic[4];
+    struct stat info{};
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    const bool read = regular && ::pread(fd, magic, 4, 0) == 4;
+    ::close(fd);
+    if (!read)
+        return false;
+    const quint32 value = quint32(magic[0]) << 24 | quint32(magic[1]) << 16 | quint32(magic[2]) << 8 | magic[3];
+    for (const quint32 known : {0xFEEDFACEu, 0xFEEDFACFu, 0xCEFAEDFEu, 0xCFFAEDFEu, 0xCAFEBABEu,
+                                0xCAFEBABFu, 0xBEBAFECAu, 0xBFBAFECAu}) {
+        if (value == known)
+            return true;
+    }
+    return false;
+}
+
+// Walks the folders below ROOT depth first: VISIT gets each entry (its folder's descriptor, its
+// name, its lstat and its path) and answers whether to enter it when it is a folder. Links are
+// never followed; folders that cannot be listed are passed over; names are looked up relative
+// to their folder.
+using Visit = std::function<bool(int folder, const char *name, const struct stat &info, const std::string &path)>;
+void walkFolders(const QString &root, const Visit &visit)
+{
+    std::vector<std::string> pending{root.toStdString()};
+    while (!pending.empty()) {
+        const std::string folder = std::move(pending.back());
+        pending.pop_back();
+        DIR *dir = ::opendir(folder.c_str());
+        if (!dir)
+            continue;
+        const int folderFd = ::dirfd(dir);
+        std::vector<std::string> children;
+        while (const dirent *entry = ::readdir(dir)) {
+            if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+                continue;
+            struct stat info{};
+            if (::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            std::string path = folder + '/' + entry->d_name;
+            if (visit(folderFd, entry->d_name, info, path) && S_ISDIR(info.st_mode))
+                children.push_back(std::move(path));
+        }
+        ::closedir(dir);
+        for (auto child = children.rbegin(); child != children.rend(); ++child)
+            pending.push_back(std::move(*child));
+    }
+}
+
+// Every item below ROOT, hidden ones and the insides of nested bundles included. One walk
+// serves the size and the Mach-O sections.
+std::vector<WalkItem> walk(const QString &root)
+{
+    std::vector<WalkItem> items;
+    walkFolders(root, [&](int folder, const char *name, const struct stat &info, const std::string &path) {
+        WalkItem item;
+        item.path = QString::fromStdString(path);
+        item.type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG
+                    : S_ISLNK(info.st_mode)                                 ? DT_LNK
+                                                                            : DT_UNKNOWN;
+        item.size = S_ISREG(info.st_mode) ? qint64(info.st_size) : 0;
+        if (item.type == DT_REG
+            && (executableByUser(info) || item.path.endsWith(QLatin1String(".dylib"), Qt::CaseInsensitive)))
+            item.machO = startsWithMachOMagic(folder, name);
+        items.push_back(std::move(item));
+        return true;
+    });
+    return items;
+}
+
+QCollator finderOrder()
+{
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    return collator;
+}
+
+int locationRank(AppMachODependency::Location location)
+{
+    return int(location); // bundled, system, external, unresolved
+}
+
+AppMachOBinary inspectMachOBinary(const QString &file, const QString &bundle,
+                                  const std::optional<QString> &mainExecutable, const QCollator &order)
+{
+    AppMachOBinary binary;
+    const QList<MachOReader::MachOLoadCommands> slices = MachOReader::machOLoadCommandsAt(file);
+    QStringList searchPaths;
+    for (const auto &slice : slices) {
+        for (const QString &entry : slice.runtimeSearchPaths) {
+            if (!searchPaths.contains(entry))
+                searchPaths.append(entry);
+        }
+    }
+    std::sort(searchPaths.begin(), searchPaths.end());
+    QSet<QString> seen;
+    for (const auto &slice : slices) {
+        for (const auto &raw : slice.dependencies) {
+            AppMachODependency dependency{raw.path, raw.kind, AppMachODependency::Location::unresolved};
+            if (seen.contains(dependency.id()))
+                continue;
+            seen.insert(dependency.id());
+            dependency.location_ = machODependencyLocation(raw.path, file, mainExecutable, searchPaths, bundle);
+            binary.dependencies.append(dependency);
+        }
+    }
+    std::stable_sort(binary.dependencies.begin(), binary.dependencies.end(),
+                     [&](const AppMachODependency &a, const AppMachODependency &b) {
+                         if (a.location_ != b.location_)
+                             return locationRank(a.location_) < locationRank(b.location_);
+                         return order.compare(a.path, b.path) < 0;
+                     });
+    binary.relativePath = relativePath(file, bundle).value_or(lastComponent(file));
+    binary.displayName = lastComponent(file);
+    binary.architectures = MachOReader::architectureNamesAt(file);
+    binary.runtimeSearchPaths = searchPaths;
+    return binary;
+}
+
+} // namespace
+
+std::optional<QString> relativePath(const QString &file, const QString &folder)
+{
+    const QString prefix = folder + QLatin1Char('/');
+    if (!file.startsWith(prefix) || file.size() == prefix.size())
+        return file.startsWith(prefix) ? std::optional<QString>(QString()) : std::nullopt;
+    return file.mid(prefix.size());
+}
+
+std::optional<QString> stringValue(const QVariantMap &dictionary, const QStringList &keys)
+{
+    for (const QString &key : keys) {
+        const QVariant value = dictionary.value(key);
+        if (value.typeId() == QMetaType::QString && !value.toString().trimmed().isEmpty())
+            return value.toString();
+    }
+    return std::nullopt;
+}
+
+AppBundleSizeCategory::Kind sizeCategory(const QString &relative, const QString &absolutePath,
+                                         const std::optional<QString> &mainExecutablePath)
+{
+    using Kind = AppBundleSizeCategory::Kind;
+    if (mainExecutablePath && *mainExecutablePath == absolutePath)
+        return Kind::mainExecutable;
+    const auto startsWithAny = [&](std::initializer_list<const char *> prefixes) {
+        return std::any_of(prefixes.begin(), prefixes.end(),
+                           [&](const char *prefix) { return relative.startsWith(QLatin1String(prefix)); });
+    };
+    if (relative.startsWith(QLatin1String("Contents/MacOS/")))
+        return Kind::otherExecutables;
+    if (startsWithAny({"Contents/PlugIns/", "Contents/Plug-ins/", "Contents/XPCServices/",
+                       "Contents/Library/LoginItems/", "Contents/Helpers/",
+                       "Contents/Library/LaunchServices/"}))
+        return Kind::extensionsAndServices;
+    if (startsWithAny({"Contents/Frameworks/", "Contents/SharedFrameworks/"}))
+        return Kind::frameworks;
+    if (relative.startsWith(QLatin1String("Contents/Resources/")))
+        return Kind::resources;
+    return Kind::other;
+}
+
+namespace {
+SizeInspection inspectBundleSize(const std::vector<WalkItem> &items, const QString &bundle,
+                                 const std::optional<QString> &mainExecutable)
+{
+    SizeInspection inspection;
+    const std::optional<QString> mainPath = mainExecutable ? std::optional<QString>(standardized(*mainExecutable))
+                                                           : std::nullopt;
+    std::array<qint64, 6> sums{};
+    QList<AppBundleFileSize> largest;
+    for (const WalkItem &item : items) {
+        if (item.type != DT_REG)
+            continue;
+        const QString relative = relativePath(item.path, bundle).value_or(lastComponent(item.path));
+        const auto kind = sizeCategory(relative, standardized(item.path), mainPath);
+        inspection.total += item.size;
+        sums[size_t(kind)] += item.size;
+        if (item.size < 1)
+            continue;
+        // Keep the twelve largest; ties by path.
+        const AppBundleFileSize entry{relative, item.size};
+        const auto before = [](const AppBundleFileSize &a, const AppBundleFileSize &b) {
+            if (a.sizeInBytes != b.sizeInBytes)
+                return a.sizeInBytes > b.sizeInBytes;
+            return a.relativePath.normalized(QString::NormalizationForm_C)
+                   < b.relativePath.normalized(QString::NormalizationForm_C);
+        };
+        largest.insert(std::upper_bound(largest.begin(), largest.end(), entry, before), entry);
+        if (largest.size() > 12)
+            largest.removeLast();
+    }
+    for (const auto kind : AppBundleSizeCategory::allKinds()) {
+        if (sums[size_t(kind)] >= 1)
+            inspection.breakdown.categories.append({kind, sums[size_t(kind)]});
+    }
+    inspection.breakdown.largestFiles = largest;
+    return inspection;
+}
+} // namespace
+
+SizeInspection inspectBundleSize(const QString &bundle, const std::optional<QString> &mainExecutable)
+{
+    return inspectBundleSize(walk(bundle), bundle, mainExecutable);
+}
+
+std::optional<QString> expandMachOPath(const QString &path, const QString &loader,
+                                       const std::optional<QString> &mainExecutable)
+{
+    const auto trimmedSlashes = [](QString rest) {
+        while (rest.startsWith(QLatin1Char('/')))
+            rest.remove(0, 1);
+        while (rest.endsWith(QLatin1Char('/')))
+            rest.chop(1);
+        return rest;
+    };
+    const auto under = [&](const QString &file, const QString &rest) {
+        const QString folder = QFileInfo(file).path();
+        return standardized(rest.isEmpty() ? folder : folder + QLatin1Char('/') + rest);
+    };
+    if (path.startsWith(QLatin1String("@loader_path")))
+        return under(loader, trimmedSlashes(path.mid(12)));
+    if (path.startsWith(QLatin1String("@executable_path")) && mainExecutable)
+        return under(*mainExecutable, trimmedSlashes(path.mid(16)));
+    if (path.startsWith(QLatin1Char('/')))
+        return standardized(path);
+    return std::nullopt;
+}
+
+AppMachODependency::Location machODependencyLocation(const QString &installName, const QString &loader,
+                                                     const std::optional<QString> &mainExecutable,
+                                                     const QStringList &runtimeSearchPaths,
+                                                     const QString &bundle)
+{
+    using Location = AppMachODependency::Location;
+    if (installName.startsWith(QLatin1String("/System/Library/")) || installName.startsWith(QLatin1String("/usr/lib/")))
+        return Location::system;
+    if (installName.startsWith(QLatin1String("@rpath/libswift"))
+        && std::any_of(runtimeSearchPaths.begin(), runtimeSearchPaths.end(),
+                       [](const QString &entry) { return entry.startsWith(QLatin1String("/usr/lib/swift")); }))
+        return Location::system;
+    QStringList candidates;
+    if (installName.startsWith(QLatin1String("@rpath/"))) {
+        const QString rest = installName.mid(7);
+        for (const QString &entry : runtimeSearchPaths) {
+            if (const auto expanded = expandMachOPath(entry, loader, mainExecutable))
+                candidates.append(*expanded + QLatin1Char('/') + rest);
+        }
+    } else if (const auto expanded = expandMachOPath(installName, loader, mainExecutable)) {
+        candidates.append(*expanded);
+    }
+    for (const QString &candidate : candidates) {
+        if (QFileInfo::exists(candidate))
+            return relativePath(standardized(candidate), bundle) ? Location::bundled : Location::external;
+    }
+    return Location::unresolved;
+}
+
+namespace {
+MachOInspection inspectMachOBinaries(const std::vector<WalkItem> &items, const QString &bundle,
+                                     const std::optional<QString> &mainExecutable)
+{
+    MachOInspection inspection;
+    if (!QFileInfo(bundle).isDir())
+        return inspection;
+    QStringList candidates;
+    QSet<QString> seen;
+    std::optional<QString> mainPath;
+    if (mainExecutable && MachOReader::isMachOFile(*mainExecutable)) {
+        mainPath = standardized(*mainExecutable);
+        seen.insert(*mainPath);
+        candidates.append(*mainPath);
+    }
+    for (const WalkItem &item : items) {
+        if (item.type != DT_REG || !item.machO)
+            continue;
+        const QString path = standardized(item.path);
+        if (seen.contains(path))
+            continue;
+        seen.insert(path);
+        candidates.append(path);
+    }
+    const QCollator order = finderOrder();
+    const auto key = [&](const QString &path) { return relativePath(path, bundle).value_or(path); };
+    std::stable_sort(candidates.begin(), candidates.end(), [&](const QString &a, const QString &b) {
+        if (mainPath && (a == *mainPath) != (b == *mainPath))
+            return a == *mainPath;
+        return order.compare(key(a), key(b)) < 0;
+    });
+    inspection.wasTruncated = candidates.size() > machOBinaryLimit;
+    for (qsizetype index = 0; index < std::min<qsizetype>(candidates.size(), machOBinaryLimit); ++index)
+        inspection.binaries.append(inspectMachOBinary(candidates[index], bundle, mainExecutable, order));
+    return inspection;
+}
+} // namespace
+
+MachOInspection inspectMachOBinaries(const QString &bundle, const std::optional<QString> &mainExecutable)
+{
+    return inspectMachOBinaries(walk(bundle), bundle, mainExecutable);
+}
+
+std::pair<QString, std::optional<QString>> packageNameParts(const QString &path,
+                                                           AppPackagedDependency::PackageType type)
+{
+    const QString name = lastComponent(path);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot > 0 ? name.left(dot) : name;
+    if (type == AppPackagedDependency::PackageType::framework)
+        return {base, std::nullopt};
+    const qsizetype underscore = base.indexOf(QLatin1Char('_'));
+    if (underscore < 0)
+        return {base, std::nullopt};
+    const QString before = base.left(underscore);
+    const QString after = base.mid(underscore + 1);
+    if (before.isEmpty() || after.isEmpty())
+        return {base, std::nullopt};
+    if (before.compare(after, Qt::CaseInsensitive) == 0)
+        return {before, std::nullopt};
+    return {before, after};
+}
+
+qint64 itemSize(const QString &path)
+{
+    struct stat info{};
+    if (::lstat(path.toUtf8().constData(), &info) != 0)
+        return 0;
+    if (S_ISREG(info.st_mode))
+        return qint64(info.st_size);
+    if (!S_ISDIR(info.st_mode))
+        return 0;
+    qint64 total = 0;
+    for (const WalkItem &item : walk(path)) {
+        if (item.type == DT_REG)
+            total += item.size;
+    }
+    return total;
+}
+
+PackagedInspection inspectPackagedDependencies(const QString &bundle)
+{
+    using Type = AppPackagedDependency::PackageType;
+    PackagedInspection inspection;
+    const QString root = bundle + QStringLiteral("/Contents");
+    if (!QFileInfo(root).isDir())
+        return inspection;
+    std::vector<std::pair<QString, Type>> found;
+    QSet<QString> seen;
+    walkFolders(root, [&](int, const char *name, const struct stat &info, const std::string &path) {
+        if (name[0] == '.' || !S_ISDIR(info.st_mode))
+            return false; // hidden items are skipped and not entered
+        const QString extension = QFileInfo(QString::fromUtf8(name)).suffix().toLower();
+        const bool framework = extension == QLatin1String("framework");
+        const bool resourceBundle = extension == QLatin1String("bundle");
+        if (framework || resourceBundle) {
+            const QString standard = standardized(QString::fromStdString(path));
+            if (!seen.contains(standard)) {
+                seen.insert(standard);
+                found.emplace_back(standard, framework ? Type::framework : Type::resourceBundle);
+            }
+        }
+        return !resourceBundle; // nothing inside a resource bundle is looked at
+    });
+    const QCollator order = finderOrder();
+    const auto key = [&](const QString &path) { return relativePath(path, bundle).value_or(path); };
+    std::stable_sort(found.begin(), found.end(), [&](const auto &a, const auto &b) {
+        return order.compare(key(a.first), key(b.first)) < 0;
+    });
+    inspection.wasTruncated = found.size() > size_t(packagedDependencyLimit);
+    for (size_t index = 0; index < std::min(found.size(), size_t(packagedDependencyLimit)); ++index) {
+        const auto &[path, type] = found[index];
+        AppPackagedDependency dependency;
+        dependency.relativePath = relativePath(path, bundle).value_or(lastComponent(path));
+        const auto [displayName, targetName] = packageNameParts(path, type);
+        dependency.displayName = displayName;
+        dependency.targetName = targetName;
+        dependency.type = type;
+        if (const auto item = AppBundle::open(path)) {
+            dependency.bundleIdentifier = item->bundleIdentifier();
+            if (type == Type::framework && item->infoDictionary())
+                dependency.version = stringValue(*item->infoDictionary(),
+                                                 {QStringLiteral("CFBundleShortVersionString"),
+                                                  QStringLiteral("CFBundleVersion")});
+        }
+        dependency.sizeInBytes = itemSize(path);
+        inspection.dependencies.append(dependency);
+    }
+    return inspection;
+}
+
+Outcome inspect(const QString &input)
+{
+    // Standardised, links kept: a link named *.app is inspected through its own path.
+    const QUrl url = QUrl::fromUserInput(input);
+    if (!input.startsWith(QLatin1Char('/')) && !(url.isValid() && url.isLocalFile()))
+        return AppBundleInspectorError::invalidApplicationBundle;
+    const QString bundlePath = standardized(input.startsWith(QLatin1Char('/')) ? input : url.toLocalFile());
+    if (QFileInfo(bundlePath).suffix().compare(QLatin1String("app"), Qt::CaseInsensitive) != 0)
+        return AppBundleInspectorError::invalidApplicationBundle;
+    const auto bundle = AppBundle::open(bundlePath);
+    if (!bundle)
+        return AppBundleInspectorError::invalidApplicationBundle;
+    if (!bundle->infoDictionary())
+        return AppBundleInspectorError::missingInfoDictionary;
+    const QVariantMap &info = *bundle->infoDictionary();
+    const std::optional<QString> executable = bundle->executablePath()
+                                                  ? std::optional<QString>(standardized(*bundle->executablePath()))
+                                                  : std::nullopt;
+
+    AppBundleInspectionResult result;
+    result.appPath = bundlePath;
+    result.displayName = stringValue(info, {QStringLiteral("CFBundleDisplayName"), QStringLiteral("CFBundleName")})
+                             .value_or(QFileInfo(bundlePath).completeBaseName());
+    const std::vector<WalkItem> items = walk(bundlePath);
+    const SizeInspection size = inspectBundleSize(items, bundlePath, executable);
+    result.bundleSizeInBytes = size.total;
+    result.sizeBreakdown = size.breakdown;
+    const MachOInspection machO = inspectMachOBinaries(items, bundlePath, executable);
+    result.machOBinaries = machO.binaries;
+    result.machOBinariesTruncated = machO.wasTruncated;
+    const PackagedInspection packaged = inspectPackagedDependencies(bundlePath);
+    result.packagedDependencies = packaged.dependencies;
+    result.packagedDependenciesTruncated = packaged.wasTruncated;
+
+    result.bundleIdentifier = bundle->bundleIdentifier();
+    result.shortVersion = stringValue(info, {QStringLiteral("CFBundleShortVersionString")});
+    result.buildVersion = stringValue(info, {QStringLiteral("CFBundleVersion")});
+    result.minimumMacOSVersion = stringValue(info, {QStringLiteral("LSMinimumSystemVersion"),
+                                                    QStringLiteral("MinimumOSVersion")});
+    result.packageType = stringValue(info, {QStringLiteral("CFBundlePackageType")});
+    result.category = stringValue(info, {QStringLiteral("LSApplicationCategoryType")});
+    result.executableName = stringValue(info, {QStringLiteral("CFBundleExecutable")});
+    if (!result.executableName && executable)
+        result.executableName = lastComponent(*executable);
+    if (executable)
+        result.executableRelativePath = relativePath(*executable, bundlePath);
+    if (executable)
+        result.architectures = MachOReader::architectureNamesAt(*executable);
+    result.localizations = bundle->localizations();
+    std::sort(result.localizations.begin(), result.localizations.end());
+    result.developmentLocalization = bundle->developmentLocalization();
+    result.sdkName = stringValue(info, {QStringLiteral("DTSDKName")});
+    result.platformVersion = stringValue(info, {QStringLiteral("DTPlatformVersion")});
+    result.xcodeBuild = stringValue(info, {QStringLiteral("DTXcodeBuild")});
+    result.copyright = stringValue(info, {QStringLiteral("NSHumanReadableCopyright")});
+    return result;
+}
+
+} // namespace AppBundleInspectorService
+
+namespace AppBundleInspectorText {
+
+QString countedSectionTitle(const QString &title, qint64 count)
+{
+    if (count < 6)
+        return title;
+    return title + QStringLiteral(" (") + QString::number(count) + QLatin1Char(')');
+}
+
+QString formattedByteCount(qint64 bytes)
+{
+    if (bytes == 0)
+        return QStringLiteral("Zero KB");
+    const qint64 magnitude = bytes < 0 ? -bytes : bytes;
+    if (magnitude < 1000)
+        return QString::number(bytes) + (magnitude == 1 ? QStringLiteral(" byte") : QStringLiteral(" bytes"));
+    const QLocale locale;
+    struct Unit { double size; const char *name; int decimals; };
+    const Unit units[] = {{1e3, "KB", 0}, {1e6, "MB", 1}, {1e9, "GB", 2}, {1e12, "TB", 2}, {1e15, "PB", 2}};
+    const Unit *unit = &units[0];
+    for (const Unit &candidate : units) {
+        if (double(magnitude) >= candidate.size)
+            unit = &candidate;
+    }
+    double value = double(bytes) / unit->size;
+    // A value that rounds up to the next unit is written in it ("1 MB", not "1,000 KB").
+    const double rounded = std::round(value * std::pow(10, unit->decimals)) / std::pow(10, unit->decimals);
+    if (std::fabs(rounded) >= 1000 && unit != &units[4]) {
+        ++unit;
+        value = double(bytes) / unit->size;
+    }
+    QString text = locale.toString(value, 'f', unit->decimals);
+    // Trailing zeros are dropped: "1 MB", "1.5 GB".
+    if (unit->decimals > 0) {
+        const QChar point = locale.decimalPoint().front();
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(point))
+            text.chop(1);
+    }
+    return text + QLatin1Char(' ') + QLatin1String(unit->name);
+}
+
+QList<int> bundleSizePercentages(const QList<AppBundleSizeCategory> &categories, qint64 total)
+{
+    const qsizetype count = categories.size();
+    QList<int> values(count, 0);
+    if (total <= 0 || count == 0)
+        return values;
+    QList<double> shares(count);
+    QList<int> floors(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        shares[i] = double(categories[i].sizeInBytes) / double(total) * 100.0;
+        floors[i] = categories[i].sizeInBytes > 0 ? 1 : 0;
+        values[i] = std::max(floors[i], int(std::round(shares[i])));
+    }
+    const auto sum = [&] { return std::accumulate(values.begin(), values.end(), 0); };
+    while (sum() < 100) {
+        qsizetype best = 0;
+        for (qsizetype i = 1; i < count; ++i) {
+            if (shares[i] - values[i] > shares[best] - values[best])
+                best = i;
+        }
+        ++values[best];
+    }
+    while (sum() > 100) {
+        qsizetype best = -1;
+        for (qsizetype i = 0; i < count; ++i) {
+            if (values[i] > floors[i] && (best < 0 || values[i] - shares[i] > values[best] - shares[best]))
+                best = i;
+        }
+        if (best < 0)
+            break;
+        --values[best];
+    }
+    return values;
+}
+
+QString machODependencyName(const QString &installName)
+{
+    for (const QString &piece : installName.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (piece.endsWith(QLatin1String(".framework")))
+            return piece.chopped(10);
+    }
+    return installName.section(QLatin1Char('/'), -1);
+}
+
+} // namespace AppBundleInspectorText

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "Modules/Data/AppBundleInspector/AppBundleInspectorModels.h"
+
+#include <QVariantMap>
+
+#include <optional>
+#include <utility>
+#include <variant>
+
+// Inspects an application bundle: validates it, reads its Info.plist and runs the section
+// inspections. Only reads; keeps no state; any thread (the model runs it in the background).
+namespace AppBundleInspectorService {
+
+using Outcome = std::variant<AppBundleInspectionResult, AppBundleInspectorError>;
+[[nodiscard]] Outcome inspect(const QString &path);
+
+// FILE's path inside FOLDER ("Contents/Info.plist"); nothing when FILE is not below FOLDER.
+[[nodiscard]] std::optional<QString> relativePath(const QString &file, const QString &folder);
+// The first KEYS value that is a string with something besides white space, as stored.
+[[nodiscard]] std::optional<QString> stringValue(const QVariantMap &dictionary, const QStringList &keys);
+
+// The sections, for tests.
+struct SizeInspection
+{
+    qint64 total = 0;
+    AppBundleSizeBreakdown breakdown;
+};
+[[nodiscard]] SizeInspection inspectBundleSize(const QString &bundle, const std::optional<QString> &mainExecutable);
+[[nodiscard]] AppBundleSizeCategory::Kind sizeCategory(const QString &relativePath, const QString &absolutePath,
+                                                       const std::optional<QString> &mainExecutablePath);
+
+constexpr int machOBinaryLimit = 250;
+struct MachOInspection
+{
+    QList<AppMachOBinary> binaries;
+    bool wasTruncated = false;
+};
+[[nodiscard]] MachOInspection inspectMachOBinaries(const QString &bundle,
+                                                   const std::optional<QString> &mainExecutable);
+[[nodiscard]] AppMachODependency::Location machODependencyLocation(
+    const QString &installName, const QString &loader, const std::optional<QString> &mainExecutable,
+    const QStringList &runtimeSearchPaths, const QString &bundle);
+[[nodiscard]] std::optional<QString> expandMachOPath(const QString &path, const QString &loader,
+                                                     const std::optional<QString> &mainExecutable);
+
+constexpr int packagedDependencyLimit = 1000;
+struct PackagedInspection
+{
+    QList<AppPackagedDependency> dependencies;
+    bool wasTruncated = false;
+};
+[[nodiscard]] PackagedInspection inspectPackagedDependencies(const QString &bundle);
+// A framework's name whole; a resource bundle "Package_Target" as (Package, Target).
+[[nodiscard]] std::pair<QString, std::optional<QString>> packageNameParts(const QString &path,
+                                                                         AppPackagedDependency::PackageType type);
+// The logical size of a file, or of the regular files below a folder (links not followed).
+[[nodiscard]] qint64 itemSize(const QString &path);
+
+} // namespace AppBundleInspectorService
+
+// Texts the inspector screen shows, kept here so they are tested without widgets.
+namespace AppBundleInspectorText {
+// "Embedded Code" for fewer than 6 entries, "Embedded Code (6)" from 6 on.
+[[nodiscard]] QString countedSectionTitle(const QString &title, qint64 count);
+// Decimal units as a file manager shows sizes: "Zero KB", "1 byte", "999 bytes", "12 KB",
+// "1.2 MB", "1.23 GB".
+[[nodiscard]] QString formattedByteCount(qint64 bytes);
+// Whole percentages that add up to 100, at least 1 for every non-empty category.
+[[nodiscard]] QList<int> bundleSizePercentages(const QList<AppBundleSizeCategory> &categories, qint64 total);
+// "AppKit" for a framework's install name, else the last path component.
+[[nodiscard]] QString machODependencyName(const QString &installName);
+} // namespace AppBundleInspectorText
