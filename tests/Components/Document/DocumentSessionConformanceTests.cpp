@@ -71,7 +71,8 @@ struct ToolNames
     static std::string GetName(int) { return T::name; }
 };
 
-using DocumentTools = testing::Types<HTMLEditorTool, MarkdownEditorTool, JSONEditorTool, TextInspectorTool>;
+using DocumentTools = testing::Types<HTMLEditorTool, MarkdownEditorTool, JSONEditorTool, TextInspectorTool,
+                                     HTTPClientTool>;
 TYPED_TEST_SUITE(DocumentConformance, DocumentTools, ToolNames);
 
 TYPED_TEST(DocumentConformance, OpenBindsTheWindowToTheFileAndItsTitle)

@@ -49,7 +49,7 @@ std::optional<QString> HTTPResponse::prettyPrintedBody() const
     QJsonParseError error {};
     const QJsonDocument document = QJsonDocument::fromJson(*body, &error);
     if (error.error == QJsonParseError::NoError && !document.isNull())
-        return QString::fromUtf8(document.toJson(QJsonDocument::Indented));
+        return QString::fromUtf8(document.toJson(QJsonDocument::Indented).chopped(1)); // its last line feed
     return bodyString();
 }
 
