@@ -144,6 +144,8 @@ void claimMenuCommands(QWidget *view, DocumentSession *session)
                 });
         });
     }
+    if (!session->description().offersFind)
+        return;
     front.claim(view, ToolCommand::find, to(&DocumentSession::openFind));
     front.claim(view, ToolCommand::findNext, to(&DocumentSession::findNext));
     front.claim(view, ToolCommand::findPrevious, to(&DocumentSession::findPrevious));

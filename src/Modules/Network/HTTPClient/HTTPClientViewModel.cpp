@@ -30,6 +30,8 @@ const DocumentDescription &HTTPClientViewModel::description()
         d.untitledTitle = QStringLiteral("HTTP Client (Untitled Draft)");
         // An untitled text is a scratch pad: its edits are never marked.
         d.untitledTitleShowsEdits = false;
+        // The window menus offer no find for request files.
+        d.offersFind = false;
         d.openPanelTitle = QStringLiteral("Open HTTP Request File");
         d.savePanelTitle = QStringLiteral("Save HTTP Request File");
         d.openFilters = {QStringLiteral("HTTP request files (*.http *.rest *.txt)")};
