@@ -73,6 +73,9 @@ struct Exchange
     int hops = 0;
     Ended ended = Ended::no;
     bool abandoned = false; // its context went first: no completion any more
+    // The body so far: taken as it arrives, into room reserved from Content-Length, so a large
+    // body is not gathered a second time from the reply's buffer at the end.
+    QByteArray body;
 };
 
 QString secondsText(std::chrono::milliseconds limit)
@@ -163,7 +166,8 @@ void finishHop(const std::shared_ptr<Exchange> &exchange, QNetworkReply *reply)
         sendHop(exchange);
         return;
     }
-    x.done(Response {status.toInt(), reply->readAll(), reply->url(), reply->rawHeaderPairs()});
+    x.body.append(reply->readAll());
+    x.done(Response {status.toInt(), std::move(x.body), reply->url(), reply->rawHeaderPairs()});
 }
 
 void sendHop(const std::shared_ptr<Exchange> &exchange)
@@ -187,7 +191,17 @@ void sendHop(const std::shared_ptr<Exchange> &exchange)
     QNetworkReply *reply = request.body.isEmpty() && request.method == "GET"
         ? manager.get(networkRequest)
         : manager.sendCustomRequest(networkRequest, request.method, request.body);
+    x.body.clear();
     const qint64 maxBodyBytes = request.maxBodyBytes;
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, exchange, maxBodyBytes] {
+        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (length > 0 && length <= maxBodyBytes && exchange->body.isEmpty())
+            exchange->body.reserve(length);
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, exchange] {
+        if (exchange->ended == Ended::no)
+            exchange->body.append(reply->readAll());
+    });
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
                      [reply, maxBodyBytes, exchange](qint64 received, qint64) {
                          if (received > maxBodyBytes && exchange->ended == Ended::no) {
