@@ -36,6 +36,8 @@ struct DocumentDescription
     // The panels and alerts: their object names start with objectNamePrefix.
     QString objectNamePrefix;
     QString openPanelTitle;
+    // The open panel lists dot files too (".env").
+    bool openPanelShowsHiddenFiles = false;
     QStringList openFilters;
     QString savePanelTitle;
     QStringList saveFilters;

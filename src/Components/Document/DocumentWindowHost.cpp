@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTimer>
@@ -78,6 +79,8 @@ void DocumentWindowHost::presentOpenPanel(std::function<void(std::optional<QStri
                                          m_description.objectNamePrefix + QStringLiteral("OpenPanel"),
                                          std::move(completion));
     dialog->setFileMode(QFileDialog::ExistingFile);
+    if (m_description.openPanelShowsHiddenFiles)
+        dialog->setFilter(dialog->filter() | QDir::Hidden);
     if (!m_description.openFilters.isEmpty())
         dialog->setNameFilters(m_description.openFilters);
     dialog->open();

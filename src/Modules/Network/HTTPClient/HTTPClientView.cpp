@@ -31,6 +31,7 @@ DocumentDescription environmentDescription()
     DocumentDescription d = HTTPClientViewModel::description();
     d.objectNamePrefix = QStringLiteral("httpEnvironment");
     d.openPanelTitle = QStringLiteral("Select Environment File");
+    d.openPanelShowsHiddenFiles = true;
     d.openFilters = {QStringLiteral("Environment files (*.env)"), QStringLiteral("All files (*)")};
     return d;
 }
