@@ -146,6 +146,9 @@ const std::map<QString, IconProvider::Mapping> &mappings()
             {"shippingbox", "package"},
             {"minus.circle", "circle-minus"},
             {"stop.circle.fill", "circle-stop"},
+            {"play.circle.fill", "circle-play"},
+            {"clock", "clock"},
+            {"arrow.down.circle", "circle-arrow-down"},
             {"map", "map"},
             // the IP location and network information tools
             {"arrow.right.circle", "circle-arrow-right"},

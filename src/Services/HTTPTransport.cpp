@@ -1,6 +1,7 @@
 #include "Services/HTTPTransport.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace http_transport {
 
@@ -54,12 +56,190 @@ NetworkFailure failure(QNetworkReply::NetworkError code, QString text)
 
 } // namespace
 
+namespace {
+
+// Why the transport itself ended the exchange, if it did.
+enum class Ended { no, tooLarge, pastDeadline };
+
+// One exchange, across the hops of the redirects the transport follows itself.
+struct Exchange
+{
+    Request request;
+    QUrl firstUrl;
+    QPointer<QObject> context;
+    bool hadContext = false;
+    std::function<void(Result)> done;
+    QElapsedTimer clock;
+    int hops = 0;
+    Ended ended = Ended::no;
+    bool abandoned = false; // its context went first: no completion any more
+    // The body so far: taken as it arrives, into room reserved from Content-Length, so a large
+    // body is not gathered a second time from the reply's buffer at the end.
+    QByteArray body;
+};
+
+QString secondsText(std::chrono::milliseconds limit)
+{
+    return QString::number(std::max<qint64>(1, (limit.count() + 500) / 1000));
+}
+
+bool isWebAddress(const QUrl &url)
+{
+    return url.isValid() && !url.host().isEmpty()
+        && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+}
+
+// The next hop of a redirect the transport follows itself, or nothing when REPLY is the answer.
+std::optional<QUrl> redirectTarget(const Exchange &exchange, QNetworkReply *reply, int status)
+{
+    if (exchange.request.redirects != Request::Redirects::any)
+        return std::nullopt;
+    if (status != 301 && status != 302 && status != 303 && status != 307 && status != 308)
+        return std::nullopt;
+    const QByteArray location = reply->rawHeader("Location");
+    if (location.isEmpty())
+        return std::nullopt;
+    const QUrl target = reply->url().resolved(QUrl::fromEncoded(location));
+    if (!isWebAddress(target))
+        return std::nullopt;
+    return target;
+}
+
+void sendHop(const std::shared_ptr<Exchange> &exchange);
+
+void finishHop(const std::shared_ptr<Exchange> &exchange, QNetworkReply *reply)
+{
+    reply->deleteLater();
+    Exchange &x = *exchange;
+    if (x.abandoned)
+        return;
+    switch (x.ended) {
+    case Ended::tooLarge:
+        x.done(failure(QNetworkReply::OperationCanceledError,
+                       QStringLiteral("The response is larger than %1 MB.")
+                           .arg(x.request.maxBodyBytes >> 20)));
+        return;
+    case Ended::pastDeadline:
+        x.done(failure(QNetworkReply::TimeoutError,
+                       QStringLiteral("The request timed out: no complete answer within %1 s.")
+                           .arg(secondsText(x.request.deadline))));
+        return;
+    case Ended::no:
+        break;
+    }
+    // Nothing else of ours cancels a reply that still reports: the silence limit did.
+    if (reply->error() == QNetworkReply::OperationCanceledError) {
+        x.done(failure(QNetworkReply::TimeoutError,
+                       QStringLiteral("The request timed out: the server sent nothing for %1 s.")
+                           .arg(secondsText(x.request.timeout))));
+        return;
+    }
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) {
+        x.done(failure(reply->error(), reply->errorString()));
+        return;
+    }
+    if (const std::optional<QUrl> target = redirectTarget(x, reply, status.toInt())) {
+        if (x.hops >= x.request.maxRedirects) {
+            x.done(failure(QNetworkReply::TooManyRedirectsError,
+                           QStringLiteral("The server redirected more than %1 times.")
+                               .arg(x.request.maxRedirects)));
+            return;
+        }
+        ++x.hops;
+        const int code = status.toInt();
+        if (code == 303 ? x.request.method != "HEAD"
+                        : (code == 301 || code == 302) && x.request.method == "POST") {
+            x.request.method = "GET";
+            x.request.body.clear();
+        }
+        // Credentials written for one server are not handed to the next one.
+        if (target->host().compare(x.firstUrl.host(), Qt::CaseInsensitive) != 0
+            || target->port(target->scheme() == QLatin1String("https") ? 443 : 80)
+                != x.firstUrl.port(x.firstUrl.scheme() == QLatin1String("https") ? 443 : 80)) {
+            x.request.headers.removeIf([](const QPair<QByteArray, QByteArray> &field) {
+                return field.first.compare("Authorization", Qt::CaseInsensitive) == 0
+                    || field.first.compare("Cookie", Qt::CaseInsensitive) == 0;
+            });
+        }
+        x.request.url = *target;
+        sendHop(exchange);
+        return;
+    }
+    x.body.append(reply->readAll());
+    x.done(Response {status.toInt(), std::move(x.body), reply->url(), reply->rawHeaderPairs()});
+}
+
+void sendHop(const std::shared_ptr<Exchange> &exchange)
+{
+    Exchange &x = *exchange;
+    if (x.hadContext && !x.context)
+        return;
+    const Request &request = x.request;
+    QNetworkRequest networkRequest(request.url);
+    networkRequest.setTransferTimeout(int(request.timeout.count()));
+    networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                                QNetworkRequest::AlwaysNetwork);
+    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                                request.redirects == Request::Redirects::any
+                                    ? QNetworkRequest::ManualRedirectPolicy
+                                    : QNetworkRequest::NoLessSafeRedirectPolicy);
+    for (const auto &[name, value] : request.headers)
+        networkRequest.setRawHeader(name, value);
+
+    QNetworkAccessManager &manager = request.manager ? *request.manager : managerForCurrentThread();
+    QNetworkReply *reply = request.body.isEmpty() && request.method == "GET"
+        ? manager.get(networkRequest)
+        : manager.sendCustomRequest(networkRequest, request.method, request.body);
+    x.body.clear();
+    const qint64 maxBodyBytes = request.maxBodyBytes;
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, exchange, maxBodyBytes] {
+        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (length > 0 && length <= maxBodyBytes && exchange->body.isEmpty())
+            exchange->body.reserve(length);
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, exchange] {
+        if (exchange->ended == Ended::no)
+            exchange->body.append(reply->readAll());
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [reply, maxBodyBytes, exchange](qint64 received, qint64) {
+                         if (received > maxBodyBytes && exchange->ended == Ended::no) {
+                             exchange->ended = Ended::tooLarge;
+                             reply->abort();
+                         }
+                     });
+    if (request.deadline.count() > 0) {
+        // The limit spans every hop of the exchange.
+        const qint64 left = std::max<qint64>(0, request.deadline.count() - x.clock.elapsed());
+        auto *deadline = new QTimer(reply);
+        deadline->setSingleShot(true);
+        QObject::connect(deadline, &QTimer::timeout, reply, [reply, exchange] {
+            if (exchange->ended == Ended::no) {
+                exchange->ended = Ended::pastDeadline;
+                reply->abort();
+            }
+        });
+        deadline->start(std::chrono::milliseconds(left));
+    }
+    QObject::connect(reply, &QNetworkReply::finished, x.context ? x.context.data() : reply,
+                     [reply, exchange] { finishHop(exchange, reply); });
+    // A reply abandoned with its context is not left running.
+    if (x.context)
+        QObject::connect(x.context, &QObject::destroyed, reply, [reply, exchange] {
+            // Aborting finishes the reply at once, while the context's connections still hold.
+            exchange->abandoned = true;
+            reply->abort();
+            reply->deleteLater();
+        });
+}
+
+} // namespace
+
 void send(const Request &request, QObject *context, std::function<void(Result)> completion)
 {
     auto done = std::make_shared<std::function<void(Result)>>(std::move(completion));
-    if (!request.url.isValid() || request.url.host().isEmpty()
-        || (request.url.scheme() != QLatin1String("http")
-            && request.url.scheme() != QLatin1String("https"))) {
+    if (!isWebAddress(request.url)) {
         // Asynchronous like every other outcome.
         const NetworkFailure invalid
             = failure(QNetworkReply::ProtocolUnknownError,
@@ -67,7 +247,8 @@ void send(const Request &request, QObject *context, std::function<void(Result)> 
         QPointer<QObject> guard(context);
         const bool hadContext = context != nullptr;
         QMetaObject::invokeMethod(
-            &managerForCurrentThread(),
+            request.manager ? static_cast<QObject *>(request.manager)
+                            : &managerForCurrentThread(),
             [guard, hadContext, done, invalid] {
                 if (!hadContext || guard)
                     (*done)(invalid);
@@ -75,82 +256,14 @@ void send(const Request &request, QObject *context, std::function<void(Result)> 
             Qt::QueuedConnection);
         return;
     }
-
-    QNetworkRequest networkRequest(request.url);
-    networkRequest.setTransferTimeout(int(request.timeout.count()));
-    networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                                QNetworkRequest::AlwaysNetwork);
-    for (const auto &[name, value] : request.headers)
-        networkRequest.setRawHeader(name, value);
-
-    QNetworkAccessManager &manager = managerForCurrentThread();
-    QNetworkReply *reply = request.body.isEmpty() && request.method == "GET"
-        ? manager.get(networkRequest)
-        : manager.sendCustomRequest(networkRequest, request.method, request.body);
-    // Why the transport itself ended the reply, if it did.
-    enum class Ended { no, tooLarge, pastDeadline };
-    auto ended = std::make_shared<Ended>(Ended::no);
-    const qint64 maxBodyBytes = request.maxBodyBytes;
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                     [reply, maxBodyBytes, ended](qint64 received, qint64) {
-                         if (received > maxBodyBytes && *ended == Ended::no) {
-                             *ended = Ended::tooLarge;
-                             reply->abort();
-                         }
-                     });
-    if (request.deadline.count() > 0) {
-        auto *deadline = new QTimer(reply);
-        deadline->setSingleShot(true);
-        QObject::connect(deadline, &QTimer::timeout, reply, [reply, ended] {
-            if (*ended == Ended::no) {
-                *ended = Ended::pastDeadline;
-                reply->abort();
-            }
-        });
-        deadline->start(request.deadline);
-    }
-    const auto secondsText = [](std::chrono::milliseconds limit) {
-        return QString::number(std::max<qint64>(1, (limit.count() + 500) / 1000));
-    };
-    QObject::connect(
-        reply, &QNetworkReply::finished, context ? context : reply,
-        [reply, done, ended, maxBodyBytes, deadline = secondsText(request.deadline),
-         silence = secondsText(request.timeout)] {
-            reply->deleteLater();
-            switch (*ended) {
-            case Ended::tooLarge:
-                (*done)(failure(
-                    QNetworkReply::OperationCanceledError,
-                    QStringLiteral("The response is larger than %1 MB.").arg(maxBodyBytes >> 20)));
-                return;
-            case Ended::pastDeadline:
-                (*done)(failure(QNetworkReply::TimeoutError,
-                                QStringLiteral("The request timed out: no complete answer within %1 s.")
-                                    .arg(deadline)));
-                return;
-            case Ended::no:
-                break;
-            }
-            // Nothing else of ours cancels a reply that still reports: the silence limit did.
-            if (reply->error() == QNetworkReply::OperationCanceledError) {
-                (*done)(failure(QNetworkReply::TimeoutError,
-                                QStringLiteral("The request timed out: the server sent nothing for %1 s.")
-                                    .arg(silence)));
-                return;
-            }
-            const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-            if (!status.isValid()) {
-                (*done)(failure(reply->error(), reply->errorString()));
-                return;
-            }
-            (*done)(Response {status.toInt(), reply->readAll(), reply->url()});
-        });
-    // A reply abandoned with its context is not left running.
-    if (context)
-        QObject::connect(context, &QObject::destroyed, reply, [reply] {
-            reply->abort();
-            reply->deleteLater();
-        });
+    auto exchange = std::make_shared<Exchange>();
+    exchange->request = request;
+    exchange->firstUrl = request.url;
+    exchange->context = context;
+    exchange->hadContext = context != nullptr;
+    exchange->done = [done](Result result) { (*done)(std::move(result)); };
+    exchange->clock.start();
+    sendHop(exchange);
 }
 
 QByteArray encodeComponent(const QString &text)

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <functional>
 
+class QNetworkAccessManager;
 class QObject;
 
 // The one HTTP step the shared services' clients are built on: a request sent through a
@@ -34,6 +35,15 @@ struct Request
     // that sends a byte now and then never meets the silence limit. Zero: no total limit.
     std::chrono::milliseconds deadline {120000};
     qint64 maxBodyBytes = qint64(64) << 20;
+    // A component's own manager (its own cookie and cache settings), living on the calling
+    // thread; none: the thread's shared one.
+    QNetworkAccessManager *manager = nullptr;
+    // noLessSafe: Qt follows redirects but never from https to http. any: the transport follows
+    // every redirect to an http(s) address itself, at most maxRedirects hops, and drops the
+    // Authorization and Cookie fields once the host (or port) differs from the first request's.
+    enum class Redirects { noLessSafe, any };
+    Redirects redirects = Redirects::noLessSafe;
+    int maxRedirects = 16;
 };
 
 // An HTTP answer of any status.
@@ -42,6 +52,7 @@ struct Response
     int status = 0;
     QByteArray body;
     QUrl url; // after redirects
+    Headers headers; // as received, in order
 };
 
 // No HTTP answer: no connection, time-out (code TimeoutError, for either limit), TLS failure, an

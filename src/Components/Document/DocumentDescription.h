@@ -26,6 +26,8 @@ struct DocumentDescription
     bool readOnly = false;
     // Whether New starts a fresh document (a reading tool has none).
     bool offersNewDocument = true;
+    // Whether the window menus' find commands search this tool's document.
+    bool offersFind = true;
     // Whether the untitled title takes the edited mark too.
     bool untitledTitleShowsEdits = true;
     // The recent list is written on a queue of its own, so opening never waits for it.
@@ -34,6 +36,8 @@ struct DocumentDescription
     // The panels and alerts: their object names start with objectNamePrefix.
     QString objectNamePrefix;
     QString openPanelTitle;
+    // The open panel lists dot files too (".env").
+    bool openPanelShowsHiddenFiles = false;
     QStringList openFilters;
     QString savePanelTitle;
     QStringList saveFilters;

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
@@ -82,6 +83,8 @@ void DocumentWindowHost::presentOpenPanel(std::function<void(std::optional<QStri
                                          m_description.objectNamePrefix + QStringLiteral("OpenPanel"),
                                          std::move(completion));
     dialog->setFileMode(QFileDialog::ExistingFile);
+    if (m_description.openPanelShowsHiddenFiles)
+        dialog->setFilter(dialog->filter() | QDir::Hidden);
     if (!m_description.openFilters.isEmpty())
         dialog->setNameFilters(m_description.openFilters);
     dialog->open();
@@ -173,6 +176,8 @@ void claimMenuCommands(QWidget *view, DocumentSession *session)
                 });
         });
     }
+    if (!session->description().offersFind)
+        return;
     front.claim(view, ToolCommand::find, to(&DocumentSession::openFind));
     front.claim(view, ToolCommand::findNext, to(&DocumentSession::findNext));
     front.claim(view, ToolCommand::findPrevious, to(&DocumentSession::findPrevious));

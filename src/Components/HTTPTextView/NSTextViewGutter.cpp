@@ -15,7 +15,6 @@
 NSTextViewGutter::NSTextViewGutter(QPlainTextEdit *textView, QWidget *parent)
     : QWidget(parent ? parent : textView), m_textView(textView)
 {
-    m_textColor = SystemColors::secondaryLabel(palette());
     m_separatorColor = SystemColors::separator(palette());
     if (textView) {
         m_font = textView->font();
@@ -161,7 +160,8 @@ void NSTextViewGutter::paintEvent(QPaintEvent *event)
 
     const qreal numberRight = m_ruleThickness - (m_accessories.isEmpty() ? 0 : playButtonWidth);
     painter.setFont(m_font);
-    painter.setPen(m_textColor);
+    // From the palette of the moment: the numbers follow a live appearance switch.
+    painter.setPen(SystemColors::secondaryLabel(palette()));
     const QFontMetricsF metrics(m_font);
 
     // Buttons are shown only on the lines drawn now; hiding and showing each one again would

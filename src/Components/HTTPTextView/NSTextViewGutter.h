@@ -79,7 +79,6 @@ private:
 
     QPointer<QPlainTextEdit> m_textView;
     QColor m_backgroundColor = QColor::fromRgbF(0.95f, 0.95f, 0.95f);
-    QColor m_textColor;
     QColor m_separatorColor;
     QFont m_font;
     QMap<int, QToolButton *> m_accessories;

@@ -86,7 +86,7 @@ struct ToolNames
 
 using DocumentTools
     = testing::Types<HTMLEditorTool, MarkdownEditorTool, JSONEditorTool, TextInspectorTool, CSVEditorTool,
-                     ConverterTool, SVGEditorTool>;
+                     ConverterTool, SVGEditorTool, HTTPClientTool>;
 
 // Whether a refused file is told in an alert (else in the tool's own place for it).
 template <typename Tool>

@@ -10,6 +10,8 @@
 #include "Modules/Data/JSON/JSONViewModel.h"
 #include "Modules/Data/JSON/FakeEditorBridge.h"
 #include "Modules/Graphics/SVGEditor/SVGEditorViewModel.h"
+#include "Modules/Network/HTTPClient/HTTPClient.h"
+#include "Modules/Network/HTTPClient/HTTPClientViewModel.h"
 #include "Modules/Text/HTMLEditor/HTMLEditorViewModel.h"
 #include "Modules/Text/MarkdownEditor/MarkdownViewModel.h"
 #include "Modules/Text/TextAnalysis/TextAnalysisViewModel.h"
@@ -199,4 +201,25 @@ struct ConverterTool
     void appear() { model->screenDidAppear(); }
     static void settle() {}
     void type(const QString &text) { model->setInput(text); }
+};
+
+struct HTTPClientTool
+{
+    static constexpr const char *name = "HTTPClient";
+    static QString extension() { return QStringLiteral(".http"); }
+    static QString sample() { return QStringLiteral("GET http://127.0.0.1:1/from-disk\n"); }
+    static QString edited() { return QStringLiteral("GET http://127.0.0.1:1/from-disk\nAccept: */*\n"); }
+
+    std::unique_ptr<HTTPClient> client = std::make_unique<HTTPClient>();
+    std::unique_ptr<HTTPClientViewModel> model;
+
+    void make(const QString &windowID, DocumentHost *host, UserDefaults &defaults)
+    {
+        model = std::make_unique<HTTPClientViewModel>(windowID, host, defaults, *client);
+    }
+    [[nodiscard]] DocumentSession *session() const { return model->session(); }
+    void appear() { model->appear(); }
+    static void settle() {}
+    // The editor reports every edit with its whole text.
+    void type(const QString &text) { model->editorTextChanged(text); }
 };
