@@ -3,6 +3,7 @@
 
 #include "support/LoopbackHttpServer.h"
 #include "support/TestSupport.h"
+#include "SitemapFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -11,22 +12,6 @@ using testing_support::waitUntil;
 using Response = LoopbackHttpServer::Response;
 
 namespace {
-
-QByteArray urlSet(const QStringList &pages)
-{
-    QByteArray xml = "<?xml version=\"1.0\"?><urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">";
-    for (const QString &page : pages)
-        xml += "<url><loc>" + page.toUtf8() + "</loc></url>";
-    return xml + "</urlset>";
-}
-
-QByteArray sitemapIndex(const QStringList &children)
-{
-    QByteArray xml = "<sitemapindex>";
-    for (const QString &child : children)
-        xml += "<sitemap><loc>" + child.toUtf8() + "</loc></sitemap>";
-    return xml + "</sitemapindex>";
-}
 
 QStringList addresses(const QList<SitemapURL> &rows)
 {
