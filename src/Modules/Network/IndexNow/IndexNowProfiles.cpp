@@ -83,10 +83,8 @@ QByteArray encodeIndexNowProfiles(const QList<IndexNowWebsiteProfile> &profiles)
 }
 
 IndexNowProfiles::IndexNowProfiles(QString windowID, UserDefaults &defaults)
-    : m_windowID(std::move(windowID))
-    , m_defaults(defaults)
-{
-}
+    : m_windowID(std::move(windowID)), m_defaults(defaults)
+{ }
 
 QString IndexNowProfiles::selectionKey() const
 {
@@ -135,7 +133,8 @@ QString IndexNowProfiles::legacyString(const QString &windowKey, const QString &
 
 void IndexNowProfiles::loadProfiles()
 {
-    const QByteArray stored = m_defaults.data(QString::fromLatin1(kProfilesKey)).value_or(QByteArray());
+    const QByteArray stored
+        = m_defaults.data(QString::fromLatin1(kProfilesKey)).value_or(QByteArray());
     if (stored.isEmpty()) {
         const QString sitemap = legacyString(QStringLiteral("indexnow.%1.url").arg(m_windowID),
                                              QStringLiteral("indexnow.url"));

@@ -17,7 +17,8 @@ struct IndexNowWebsiteProfile
     QString sitemapURL;
     QString apiKey;
 
-    friend bool operator==(const IndexNowWebsiteProfile &, const IndexNowWebsiteProfile &) = default;
+    friend bool operator==(const IndexNowWebsiteProfile &, const IndexNowWebsiteProfile &)
+        = default;
 };
 
 // The profile sheet's editable copy.
@@ -29,11 +30,8 @@ struct IndexNowProfileDraft
 
     IndexNowProfileDraft() = default;
     explicit IndexNowProfileDraft(const IndexNowWebsiteProfile &profile)
-        : name(profile.name)
-        , sitemapURL(profile.sitemapURL)
-        , apiKey(profile.apiKey)
-    {
-    }
+        : name(profile.name), sitemapURL(profile.sitemapURL), apiKey(profile.apiKey)
+    { }
 
     [[nodiscard]] QString trimmedName() const;
     [[nodiscard]] QString trimmedSitemapURL() const;

@@ -16,12 +16,12 @@ QString plural(qsizetype count, const char *singular, const char *pluralSuffix)
 } // namespace
 
 IndexNowViewModel::IndexNowViewModel(Parts parts, QObject *parent)
-    : QObject(parent)
-    , m_windowID(parts.windowID)
-    , m_profiles(parts.windowID, parts.defaults ? *parts.defaults : UserDefaults::standard())
-    , m_parser(parts.limits)
-    , m_submitter(parts.endpoint)
-    , m_cache(parts.cachePath.isEmpty() ? std::make_unique<URLCache>()
+    : QObject(parent),
+      m_windowID(parts.windowID),
+      m_profiles(parts.windowID, parts.defaults ? *parts.defaults : UserDefaults::standard()),
+      m_parser(parts.limits),
+      m_submitter(parts.endpoint),
+      m_cache(parts.cachePath.isEmpty() ? std::make_unique<URLCache>()
                                         : std::make_unique<URLCache>(parts.cachePath))
 {
     const auto changed = [this] { Q_EMIT stateChanged(); };
@@ -31,7 +31,8 @@ IndexNowViewModel::IndexNowViewModel(Parts parts, QObject *parent)
     connect(&m_parser, &SitemapParser::discoveredURLsCountChanged, this, changed);
     connect(&m_parser, &SitemapParser::discoveredIndexesCountChanged, this, changed);
     connect(&m_submitter, &SitemapSubmitter::isSubmittingChanged, this, changed);
-    connect(&m_submitter, &SitemapSubmitter::submittedURLsChanged, this, [this] { markSubmitted(); });
+    connect(&m_submitter, &SitemapSubmitter::submittedURLsChanged, this,
+            [this] { markSubmitted(); });
     connect(&m_submitter, &SitemapSubmitter::failedURLsChanged, this, [this] { markFailed(); });
 }
 

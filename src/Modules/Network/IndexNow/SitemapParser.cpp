@@ -13,14 +13,9 @@ QUrl documentKey(const QUrl &address)
 
 } // namespace
 
-SitemapParser::SitemapParser(QObject *parent)
-    : SitemapParser(Limits {}, parent)
-{
-}
+SitemapParser::SitemapParser(QObject *parent) : SitemapParser(Limits {}, parent) { }
 
-SitemapParser::SitemapParser(Limits limits, QObject *parent)
-    : QObject(parent)
-    , m_limits(limits)
+SitemapParser::SitemapParser(Limits limits, QObject *parent) : QObject(parent), m_limits(limits)
 {
     m_startTimer.setSingleShot(true);
     m_batchTimer.setSingleShot(true);
@@ -133,25 +128,23 @@ void SitemapParser::fetchDocument(const QUrl &address, QList<QUrl> ancestors, qu
     request.url = address;
     request.timeout = std::chrono::seconds(60);
     ancestors.append(documentKey(address));
-    http_transport::send(request, task,
-                         [this, task, address, ancestors = std::move(ancestors),
-                          generation](http_transport::Result result) {
-                             task->deleteLater();
-                             if (generation != m_generation || m_isCancelled) {
-                                 taskFinished(task);
-                                 return;
-                             }
-                             if (!result) {
-                                 const QString description = result.error().description();
-                                 setErrorMessage(QStringLiteral("Failed to fetch sitemap: ")
-                                                 + description);
-                                 printIndexNowDiagnostic(QStringLiteral("Error fetching sitemap: ")
-                                                         + description);
-                             } else {
-                                 readDocument(result.value().body, ancestors);
-                             }
-                             taskFinished(task);
-                         });
+    http_transport::send(
+        request, task,
+        [this, task, ancestors = std::move(ancestors), generation](http_transport::Result result) {
+            task->deleteLater();
+            if (generation != m_generation || m_isCancelled) {
+                taskFinished(task);
+                return;
+            }
+            if (!result) {
+                const QString description = result.error().description();
+                setErrorMessage(QStringLiteral("Failed to fetch sitemap: ") + description);
+                printIndexNowDiagnostic(QStringLiteral("Error fetching sitemap: ") + description);
+            } else {
+                readDocument(result.value().body, ancestors);
+            }
+            taskFinished(task);
+        });
 }
 
 void SitemapParser::readDocument(const QByteArray &body, const QList<QUrl> &ancestors)
@@ -167,9 +160,8 @@ void SitemapParser::readDocument(const QByteArray &body, const QList<QUrl> &ance
     }
     if (document.truncated && !m_limitReported) {
         m_limitReported = true;
-        setErrorMessage(
-            QStringLiteral("Stopped reading sitemap: it lists more than %1 addresses")
-                .arg(m_limits.maxRows));
+        setErrorMessage(QStringLiteral("Stopped reading sitemap: it lists more than %1 addresses")
+                            .arg(m_limits.maxRows));
     }
     m_rowsRead += document.urls.size();
     setDiscoveredURLsCount(m_discoveredURLsCount + document.urls.size());

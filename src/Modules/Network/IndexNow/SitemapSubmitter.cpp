@@ -9,7 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-
 QList<QStringList> chunkedURLs(const QStringList &list, qsizetype size)
 {
     QList<QStringList> chunks;
@@ -31,10 +30,8 @@ QByteArray indexNowRequestBody(const QString &host, const QString &key, const QS
 }
 
 SitemapSubmitter::SitemapSubmitter(QString endpoint, QObject *parent)
-    : QObject(parent)
-    , m_fixedEndpoint(std::move(endpoint))
-{
-}
+    : QObject(parent), m_fixedEndpoint(std::move(endpoint))
+{ }
 
 SitemapSubmitter::~SitemapSubmitter()
 {
@@ -105,7 +102,8 @@ void SitemapSubmitter::submitNextChunk()
         m_request = nullptr;
         m_inFlight = false;
         if (!result) {
-            printIndexNowDiagnostic(QStringLiteral("Submission error: ") + result.error().description());
+            printIndexNowDiagnostic(QStringLiteral("Submission error: ")
+                                    + result.error().description());
             finishChunk(false, result.error().description());
             return;
         }

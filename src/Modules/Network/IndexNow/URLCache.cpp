@@ -18,13 +18,9 @@ constexpr double kReferenceDateOffset = 978307200.0;
 
 } // namespace
 
-URLCache::URLCache()
-    : URLCache(FileManager::storageURL(QStringLiteral("indexnow_cache.json")))
-{
-}
+URLCache::URLCache() : URLCache(FileManager::storageURL(QStringLiteral("indexnow_cache.json"))) { }
 
-URLCache::URLCache(QString path)
-    : m_path(std::move(path))
+URLCache::URLCache(QString path) : m_path(std::move(path))
 {
     load();
 }
@@ -45,7 +41,8 @@ void URLCache::load()
         return;
     }
     if (!document.isObject()) {
-        printIndexNowDiagnostic(QStringLiteral("Error loading cache: the file does not hold a JSON object"));
+        printIndexNowDiagnostic(
+            QStringLiteral("Error loading cache: the file does not hold a JSON object"));
         return;
     }
     QHash<QString, double> loaded;
@@ -53,8 +50,9 @@ void URLCache::load()
     loaded.reserve(object.size());
     for (auto it = object.begin(); it != object.end(); ++it) {
         if (!it.value().isDouble()) {
-            printIndexNowDiagnostic(QStringLiteral("Error loading cache: the date of “%1” is not a number")
-                          .arg(it.key()));
+            printIndexNowDiagnostic(
+                QStringLiteral("Error loading cache: the date of “%1” is not a number")
+                    .arg(it.key()));
             return;
         }
         loaded.insert(it.key(), it.value().toDouble());

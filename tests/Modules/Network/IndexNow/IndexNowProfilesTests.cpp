@@ -19,7 +19,10 @@ protected:
     UserDefaults defaults {dir.filePath(QStringLiteral("defaults.json"))};
     IndexNowProfiles profiles {QStringLiteral("W1"), defaults};
 
-    QByteArray stored() const { return defaults.data(QStringLiteral("indexnow.profiles")).value_or(QByteArray()); }
+    QByteArray stored() const
+    {
+        return defaults.data(QStringLiteral("indexnow.profiles")).value_or(QByteArray());
+    }
     QString selection() const
     {
         return defaults.string(QStringLiteral("indexnow.W1.selectedProfileID")).value_or(QString());
@@ -56,7 +59,8 @@ TEST_F(ProfilesTest, AFreshInstallStartsWithOneStoredSelectedProfile)
 TEST_F(ProfilesTest, TheFirstProfileTakesOlderSettingsWindowFirst)
 {
     defaults.setString(QStringLiteral("indexnow.W1.url"), QString());
-    defaults.setString(QStringLiteral("indexnow.url"), QStringLiteral("https://site.test/sitemap.xml"));
+    defaults.setString(QStringLiteral("indexnow.url"),
+                       QStringLiteral("https://site.test/sitemap.xml"));
     defaults.setString(QStringLiteral("indexnow.W1.apiKey"), QStringLiteral("window-key"));
     defaults.setString(QStringLiteral("indexnow.apiKey"), QStringLiteral("global-key"));
     profiles.loadProfiles();
@@ -77,8 +81,10 @@ TEST_F(ProfilesTest, StoredValuesDecodeOrAreLeftAlone)
     const Case cases[] = {
         {"empty array", "[]", 0},
         {"one profile, lower-case id, extra key",
-         R"([{"apiKey":"k","sitemapURL":"https://s.test/x.xml","name":"S","id":"0f8fad5b-d9cb-469f-a165-70867728950e","x":1}])", 1},
-        {"missing key", R"([{"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","name":"S","sitemapURL":""}])", -1},
+         R"([{"apiKey":"k","sitemapURL":"https://s.test/x.xml","name":"S","id":"0f8fad5b-d9cb-469f-a165-70867728950e","x":1}])",
+         1},
+        {"missing key",
+         R"([{"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","name":"S","sitemapURL":""}])", -1},
         {"id not a UUID", R"([{"id":"abc","name":"S","sitemapURL":"","apiKey":""}])", -1},
         {"object", R"({"id":"x"})", -1},
         {"damaged", "[{", -1},
@@ -88,12 +94,14 @@ TEST_F(ProfilesTest, StoredValuesDecodeOrAreLeftAlone)
         EXPECT_EQ(decoded ? int(decoded->size()) : -1, c.count) << c.name;
 
         defaults.set(QStringLiteral("indexnow.profiles"), c.json);
-        defaults.setString(QStringLiteral("indexnow.W1.selectedProfileID"), QStringLiteral("not-a-uuid"));
+        defaults.setString(QStringLiteral("indexnow.W1.selectedProfileID"),
+                           QStringLiteral("not-a-uuid"));
         profiles.loadProfiles();
         EXPECT_EQ(stored(), c.json) << c.name << ": loading writes nothing";
         EXPECT_EQ(profiles.profiles().size(), qMax(c.count, 0)) << c.name;
         if (c.count > 0) {
-            EXPECT_EQ(selection(), profiles.profiles().first().id.toString(QUuid::WithoutBraces).toUpper());
+            EXPECT_EQ(selection(),
+                      profiles.profiles().first().id.toString(QUuid::WithoutBraces).toUpper());
         } else {
             EXPECT_EQ(selection(), QString()) << c.name;
         }
@@ -148,7 +156,8 @@ TEST_F(ProfilesTest, EditingKeepsIdPositionAndSelection)
 
     // An edit whose selection names no profile leaves the sheet open and changes nothing.
     profiles.presentEditProfileSheet();
-    defaults.setString(QStringLiteral("indexnow.W1.selectedProfileID"), QUuid::createUuid().toString(QUuid::WithoutBraces));
+    defaults.setString(QStringLiteral("indexnow.W1.selectedProfileID"),
+                       QUuid::createUuid().toString(QUuid::WithoutBraces));
     profiles.profileDraft().name = QStringLiteral("lost");
     profiles.saveProfileFromSheet();
     EXPECT_TRUE(profiles.showProfileSheet());
@@ -160,7 +169,8 @@ TEST_F(ProfilesTest, RemovingSelectsTheFirstRemainingAndTheLastLeavesAnEmptyList
     profiles.loadProfiles();
     add(QStringLiteral("A"), QStringLiteral("https://a.test/s.xml"));
     add(QStringLiteral("B"), QStringLiteral("https://b.test/s.xml"));
-    profiles.setSelectedProfileID(profiles.profiles()[1].id.toString(QUuid::WithoutBraces).toUpper());
+    profiles.setSelectedProfileID(
+        profiles.profiles()[1].id.toString(QUuid::WithoutBraces).toUpper());
 
     profiles.confirmProfileDeletion();
     EXPECT_TRUE(profiles.showDeleteProfileConfirmation());

@@ -2,9 +2,9 @@
 #include "Modules/Network/IndexNow/IndexNowViewModel.h"
 
 #include "Platform/UserDefaults.h"
+#include "SitemapFixtures.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TestSupport.h"
-#include "SitemapFixtures.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -44,7 +44,8 @@ protected:
     {
         IndexNowProfiles &profiles = model->profiles();
         profiles.presentAddProfileSheet();
-        profiles.profileDraft() = IndexNowProfileDraft(IndexNowWebsiteProfile {{}, name, sitemap, key});
+        profiles.profileDraft()
+            = IndexNowProfileDraft(IndexNowWebsiteProfile {{}, name, sitemap, key});
         profiles.saveProfileFromSheet();
         model->selectionMayHaveChanged();
         return profiles.selectedProfileID();
@@ -69,9 +70,13 @@ protected:
 
 TEST_F(IndexNowViewModelTest, RefreshesListsAndSubmitsUnderTheProfilesHostAndKey)
 {
-    server.setResponse("/sitemap.xml",
-                       Response::text(200, urlSet({"https://site.test/a", "https://site.test/b", "https://site.test/a"}, "2025-03-01T14:05:09.000Z")));
-    addProfile(QStringLiteral("Site"), server.url(QStringLiteral("/sitemap.xml")), QStringLiteral("k3y"));
+    server.setResponse(
+        "/sitemap.xml",
+        Response::text(200,
+                       urlSet({"https://site.test/a", "https://site.test/b", "https://site.test/a"},
+                              "2025-03-01T14:05:09.000Z")));
+    addProfile(QStringLiteral("Site"), server.url(QStringLiteral("/sitemap.xml")),
+               QStringLiteral("k3y"));
     EXPECT_TRUE(model->isSubmitDisabled()); // nothing listed yet
     ASSERT_TRUE(refreshed());
     EXPECT_EQ(model->statusMessage(), "Discovered 3 URLs.");
@@ -93,14 +98,17 @@ TEST_F(IndexNowViewModelTest, RefreshesListsAndSubmitsUnderTheProfilesHostAndKey
     EXPECT_EQ(body.value("key").toString(), "k3y");
     EXPECT_EQ(statuses(), (QStringList {"Submitted", "Submitted", "Submitted"}));
     EXPECT_NE(model->lastSubmittedText(first), "N/A");
-    EXPECT_TRUE(URLCache(dir.filePath("indexnow_cache.json")).getLastSubmittedDate("https://site.test/b").has_value());
+    EXPECT_TRUE(URLCache(dir.filePath("indexnow_cache.json"))
+                    .getLastSubmittedDate("https://site.test/b")
+                    .has_value());
 }
 
 TEST_F(IndexNowViewModelTest, ARejectedSubmissionMarksRowsFailed)
 {
     server.setResponse("/sitemap.xml", Response::text(200, urlSet({"https://site.test/a"})));
     server.setResponse("/indexnow", Response::text(403, "wrong key"));
-    addProfile(QStringLiteral("Site"), server.url(QStringLiteral("/sitemap.xml")), QStringLiteral("bad"));
+    addProfile(QStringLiteral("Site"), server.url(QStringLiteral("/sitemap.xml")),
+               QStringLiteral("bad"));
     ASSERT_TRUE(refreshed());
     model->submitButtonClicked();
     ASSERT_TRUE(waitUntil([&] { return !model->isSubmitting(); }));
@@ -113,8 +121,10 @@ TEST_F(IndexNowViewModelTest, ChangingProfileDropsTheOldSitesRowsEvenWhenTheyArr
     auto slow = Response::text(200, urlSet({"https://old.test/a"}));
     slow.delayMs = 300;
     server.setResponse("/old.xml", slow);
-    const QString oldID = addProfile(QStringLiteral("Old"), server.url(QStringLiteral("/old.xml")), QStringLiteral("old-key"));
-    const QString newID = addProfile(QStringLiteral("New"), server.url(QStringLiteral("/new.xml")), QStringLiteral("new-key"));
+    const QString oldID = addProfile(QStringLiteral("Old"), server.url(QStringLiteral("/old.xml")),
+                                     QStringLiteral("old-key"));
+    const QString newID = addProfile(QStringLiteral("New"), server.url(QStringLiteral("/new.xml")),
+                                     QStringLiteral("new-key"));
     model->selectProfile(oldID);
     model->refreshButtonClicked();
     EXPECT_TRUE(model->isRefreshing());
@@ -176,13 +186,15 @@ TEST(IndexNowStatusText, CountsTakeSingularOnlyForOne)
     };
     QTemporaryDir dir;
     UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
-    IndexNowViewModel model({QStringLiteral("W"), &defaults, dir.filePath(QStringLiteral("c.json"))});
+    IndexNowViewModel model(
+        {QStringLiteral("W"), &defaults, dir.filePath(QStringLiteral("c.json"))});
     for (const Case &c : cases) {
         model.sitemapParser().setDiscoveredIndexesCount(c.indexes);
         model.sitemapParser().setDiscoveredURLsCount(c.urls);
         EXPECT_EQ(model.statusMessage(), c.text) << c.indexes << " " << c.urls;
     }
-    EXPECT_EQ(IndexNowViewModel::dateText(QDateTime(QDate(2025, 3, 1), QTime(16, 5, 9), Qt::OffsetFromUTC, 7200)),
+    EXPECT_EQ(IndexNowViewModel::dateText(
+                  QDateTime(QDate(2025, 3, 1), QTime(16, 5, 9), Qt::OffsetFromUTC, 7200)),
               "2025-03-01 14:05:09 +0000");
 }
 
@@ -191,7 +203,8 @@ TEST(IndexNowControls, WithoutProfilesOnlyAddIsUsable)
     QTemporaryDir dir;
     UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
     defaults.set(QStringLiteral("indexnow.profiles"), QByteArray("[]"));
-    IndexNowViewModel model({QStringLiteral("W"), &defaults, dir.filePath(QStringLiteral("c.json"))});
+    IndexNowViewModel model(
+        {QStringLiteral("W"), &defaults, dir.filePath(QStringLiteral("c.json"))});
     model.loadProfiles();
     EXPECT_FALSE(model.isProfileToolbarDisabled());
     EXPECT_TRUE(model.isEditProfileDisabled());

@@ -22,7 +22,9 @@ QDateTime utc(int y, int mo, int d, int h, int mi, int s, int ms)
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::UTC);
 }
 
-class DateTable : public ::testing::TestWithParam<DateCase> { };
+class DateTable : public ::testing::TestWithParam<DateCase>
+{
+};
 
 TEST_P(DateTable, Parses)
 {
@@ -39,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DateCase {"OffsetWithMilliseconds", "2024-05-01T10:00:00.000+02:00",
                   utc(2024, 5, 1, 8, 0, 0, 0)},
-        DateCase {"ZuluWithMilliseconds", "2024-05-01T08:00:00.123Z", utc(2024, 5, 1, 8, 0, 0, 123)},
+        DateCase {"ZuluWithMilliseconds", "2024-05-01T08:00:00.123Z",
+                  utc(2024, 5, 1, 8, 0, 0, 123)},
         DateCase {"OneFractionDigit", "2024-05-01T08:00:00.5Z", utc(2024, 5, 1, 8, 0, 0, 500)},
         DateCase {"NegativeOffset", "2024-12-31T23:30:00.000-01:00", utc(2025, 1, 1, 0, 30, 0, 0)},
         DateCase {"DateAlone", "2024-05-01", std::nullopt},
@@ -72,7 +75,9 @@ void PrintTo(const DocumentCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class DocumentTable : public ::testing::TestWithParam<DocumentCase> { };
+class DocumentTable : public ::testing::TestWithParam<DocumentCase>
+{
+};
 
 TEST_P(DocumentTable, Reads)
 {
@@ -91,54 +96,72 @@ TEST_P(DocumentTable, Reads)
 INSTANTIATE_TEST_SUITE_P(
     Documents, DocumentTable,
     ::testing::Values(
-        DocumentCase {"UrlSetInOrder",
-                      "<?xml version=\"1.0\"?><urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">"
-                      "<url><loc>https://a.test/1</loc></url><url><loc>https://a.test/2</loc></url>"
-                      "<url><loc>https://a.test/3</loc></url></urlset>",
-                      {"https://a.test/1", "https://a.test/2", "https://a.test/3"},
-                      {}},
+        DocumentCase {
+            "UrlSetInOrder",
+            "<?xml version=\"1.0\"?><urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">"
+            "<url><loc>https://a.test/1</loc></url><url><loc>https://a.test/2</loc></url>"
+            "<url><loc>https://a.test/3</loc></url></urlset>",
+            {"https://a.test/1", "https://a.test/2", "https://a.test/3"},
+            {}},
         DocumentCase {"IndexChildrenKeepDuplicates",
                       "<sitemapindex><sitemap><loc>https://a.test/s1.xml</loc></sitemap>"
                       "<sitemap><loc>https://a.test/s1.xml</loc></sitemap>"
                       "<sitemap><loc> not a url </loc></sitemap></sitemapindex>",
                       {},
                       {"https://a.test/s1.xml", "https://a.test/s1.xml", "not a url"}},
-        DocumentCase {"UrlWithoutLocGivesEmptyRow", "<urlset><url><lastmod>x</lastmod></url></urlset>",
-                      {""}, {}},
+        DocumentCase {"UrlWithoutLocGivesEmptyRow",
+                      "<urlset><url><lastmod>x</lastmod></url></urlset>",
+                      {""},
+                      {}},
         DocumentCase {"LocTrimmedOfSpacesAndLineBreaks",
                       "<urlset><url><loc>\n   https://a.test/x \r\n\t</loc>\n  </url></urlset>",
-                      {"https://a.test/x"}, {}},
+                      {"https://a.test/x"},
+                      {}},
         DocumentCase {"LocInCdataIsEmpty",
-                      "<urlset><url><loc><![CDATA[https://a.test/x]]></loc></url></urlset>", {""}, {}},
-        DocumentCase {"EntitiesDecoded", "<urlset><url><loc>https://a.test/?a=1&amp;b=2</loc></url></urlset>",
-                      {"https://a.test/?a=1&b=2"}, {}},
+                      "<urlset><url><loc><![CDATA[https://a.test/x]]></loc></url></urlset>",
+                      {""},
+                      {}},
+        DocumentCase {"EntitiesDecoded",
+                      "<urlset><url><loc>https://a.test/?a=1&amp;b=2</loc></url></urlset>",
+                      {"https://a.test/?a=1&b=2"},
+                      {}},
         DocumentCase {"PrefixedNamesIgnored",
                       "<sm:urlset xmlns:sm=\"http://www.sitemaps.org/schemas/sitemap/0.9\">"
                       "<sm:url><sm:loc>https://a.test/</sm:loc></sm:url></sm:urlset>",
-                      {}, {}},
-        DocumentCase {"NamesAreCaseSensitive", "<urlset><URL><loc>https://a.test/</loc></URL></urlset>", {}, {}},
+                      {},
+                      {}},
+        DocumentCase {"NamesAreCaseSensitive",
+                      "<urlset><URL><loc>https://a.test/</loc></URL></urlset>",
+                      {},
+                      {}},
         DocumentCase {"SitemapInsideUrlSetIgnored",
-                      "<urlset><sitemap><loc>https://a.test/s.xml</loc></sitemap></urlset>", {}, {}},
+                      "<urlset><sitemap><loc>https://a.test/s.xml</loc></sitemap></urlset>",
+                      {},
+                      {}},
         DocumentCase {"UrlInsideIndexCollected",
                       "<sitemapindex><url><loc>https://a.test/p</loc></url>"
                       "<sitemap><loc>https://a.test/s.xml</loc></sitemap></sitemapindex>",
-                      {"https://a.test/p"}, {"https://a.test/s.xml"}},
+                      {"https://a.test/p"},
+                      {"https://a.test/s.xml"}},
         DocumentCase {"NotASitemap", "<html><body><p>hello</p></body></html>", {}, {}},
         DocumentCase {"HtmlErrorPage", "<html><body><p>Not found<br></body></html>", {}, {}, true},
         DocumentCase {"TruncatedDropsRowsKeepsChildren",
                       "<sitemapindex><sitemap><loc>https://a.test/s.xml</loc></sitemap>"
                       "<url><loc>https://a.test/p</loc></url><sitem",
-                      {}, {"https://a.test/s.xml"}, true},
+                      {},
+                      {"https://a.test/s.xml"},
+                      true},
         DocumentCase {"EmptyBody", "", {}, {}, true},
         DocumentCase {"GzipBytesFail", "\x1f\x8b\x08\x00\x00\x00", {}, {}, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(SitemapDocument, LastmodOfEachEntryStaysWithItsRow)
 {
-    const SitemapDocument document = parseSitemapDocument(
-        "<urlset><url><loc>https://a.test/1</loc><lastmod> 2024-05-01T08:00:00.123Z\n</lastmod></url>"
-        "<url><loc>https://a.test/2</loc><lastmod>2024-05-01</lastmod></url>"
-        "<url><loc>https://a.test/3</loc></url></urlset>");
+    const SitemapDocument document
+        = parseSitemapDocument("<urlset><url><loc>https://a.test/1</loc><lastmod> "
+                               "2024-05-01T08:00:00.123Z\n</lastmod></url>"
+                               "<url><loc>https://a.test/2</loc><lastmod>2024-05-01</lastmod></url>"
+                               "<url><loc>https://a.test/3</loc></url></urlset>");
     ASSERT_EQ(document.urls.size(), 3);
     EXPECT_EQ(document.urls[0].lastModified, utc(2024, 5, 1, 8, 0, 0, 123));
     EXPECT_FALSE(document.urls[1].lastModified.has_value());
@@ -160,7 +183,8 @@ TEST(SitemapDocument, StopsAtTheRowLimit)
 
 TEST(SitemapDocument, EntityBombIsRefused)
 {
-    QByteArray xml = "<?xml version=\"1.0\"?><!DOCTYPE urlset [<!ENTITY a \"aaaaaaaaaaaaaaaaaaaa\">";
+    QByteArray xml
+        = "<?xml version=\"1.0\"?><!DOCTYPE urlset [<!ENTITY a \"aaaaaaaaaaaaaaaaaaaa\">";
     QByteArray previous = "a";
     for (char name = 'b'; name <= 'j'; ++name) {
         const QByteArray ref = "&" + previous + ";";

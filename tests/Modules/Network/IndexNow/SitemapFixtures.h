@@ -6,7 +6,8 @@
 // Sitemap documents for tests.
 inline QByteArray urlSet(const QStringList &pages, const QByteArray &lastmod = {})
 {
-    QByteArray xml = "<?xml version=\"1.0\"?><urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">";
+    QByteArray xml
+        = "<?xml version=\"1.0\"?><urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">";
     for (const QString &page : pages) {
         xml += "<url><loc>" + page.toUtf8() + "</loc>";
         if (!lastmod.isEmpty())

@@ -1,9 +1,9 @@
 // Reading a site's sitemap and its children from a server on loopback.
 #include "Modules/Network/IndexNow/SitemapParser.h"
 
+#include "SitemapFixtures.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TestSupport.h"
-#include "SitemapFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -48,8 +48,9 @@ protected:
 
 TEST_F(SitemapParserTest, AUrlSetGivesPendingRowsInDocumentOrderAfterTheBatchDelay)
 {
-    server.setResponse("/sitemap.xml",
-                       Response::text(200, urlSet({"https://s.test/a", "https://s.test/b", "https://s.test/c"})));
+    server.setResponse(
+        "/sitemap.xml",
+        Response::text(200, urlSet({"https://s.test/a", "https://s.test/b", "https://s.test/c"})));
     SitemapParser parser(limits);
     parser.fetch(QUrl(at("/sitemap.xml")));
     EXPECT_TRUE(parser.isFetching());
@@ -57,7 +58,8 @@ TEST_F(SitemapParserTest, AUrlSetGivesPendingRowsInDocumentOrderAfterTheBatchDel
     ASSERT_TRUE(waitUntil([&] { return parser.discoveredURLsCount() == 3; }));
     EXPECT_TRUE(parser.urls().isEmpty()); // the table waits for the quiet period
     ASSERT_TRUE(settled(parser));
-    EXPECT_EQ(addresses(parser.urls()), (QStringList {"https://s.test/a", "https://s.test/b", "https://s.test/c"}));
+    EXPECT_EQ(addresses(parser.urls()),
+              (QStringList {"https://s.test/a", "https://s.test/b", "https://s.test/c"}));
     EXPECT_EQ(parser.discoveredIndexesCount(), 0);
     EXPECT_FALSE(parser.errorMessage().has_value());
     EXPECT_EQ(parser.urls().first().status, "Pending");
@@ -65,12 +67,14 @@ TEST_F(SitemapParserTest, AUrlSetGivesPendingRowsInDocumentOrderAfterTheBatchDel
 
 TEST_F(SitemapParserTest, AnIndexReadsEachChildAsOftenAsListedAndOnlyOverHttp)
 {
-    server.setResponse("/one.xml", Response::text(200, urlSet({"https://s.test/1a", "https://s.test/1b"})));
+    server.setResponse("/one.xml",
+                       Response::text(200, urlSet({"https://s.test/1a", "https://s.test/1b"})));
     server.setResponse("/two.xml", Response::text(200, urlSet({"https://s.test/2a"})));
     server.setResponse("/index.xml",
-                       Response::text(200, sitemapIndex({at("/one.xml"), at("/two.xml"), at("/one.xml"),
-                                                         "file:///etc/passwd", "ftp://127.0.0.1/x.xml",
-                                                         "not a url", at("/index.xml#again")})));
+                       Response::text(200,
+                                      sitemapIndex({at("/one.xml"), at("/two.xml"), at("/one.xml"),
+                                                    "file:///etc/passwd", "ftp://127.0.0.1/x.xml",
+                                                    "not a url", at("/index.xml#again")})));
     SitemapParser parser(limits);
     parser.fetch(QUrl(at("/index.xml")));
     ASSERT_TRUE(settled(parser));
@@ -113,7 +117,9 @@ TEST_F(SitemapParserTest, DocumentAndRowLimitsStopTheRefresh)
     for (int i = 0; i < 10; ++i)
         children.append(at("/part.xml"));
     server.setResponse("/index.xml", Response::text(200, sitemapIndex(children)));
-    server.setResponse("/part.xml", Response::text(200, urlSet({"https://s.test/1", "https://s.test/2", "https://s.test/3"})));
+    server.setResponse(
+        "/part.xml",
+        Response::text(200, urlSet({"https://s.test/1", "https://s.test/2", "https://s.test/3"})));
 
     SitemapParser::Limits small = limits;
     small.maxDocuments = 4;
@@ -137,8 +143,10 @@ TEST_F(SitemapParserTest, DocumentAndRowLimitsStopTheRefresh)
 TEST_F(SitemapParserTest, FailuresAreReportedAndOtherDocumentsGoOn)
 {
     server.setResponse("/good.xml", Response::text(200, urlSet({"https://s.test/ok"})));
-    server.setResponse("/index.xml", Response::text(200, sitemapIndex({at("/missing.xml"), at("/good.xml")})));
-    server.setResponse("/missing.xml", Response::text(404, "<html><body>Not found<br></body></html>"));
+    server.setResponse("/index.xml",
+                       Response::text(200, sitemapIndex({at("/missing.xml"), at("/good.xml")})));
+    server.setResponse("/missing.xml",
+                       Response::text(404, "<html><body>Not found<br></body></html>"));
     SitemapParser parser(limits);
     parser.fetch(QUrl(at("/index.xml")));
     ASSERT_TRUE(settled(parser));
@@ -161,7 +169,8 @@ TEST_F(SitemapParserTest, CancelEndsQuietlyButKeepsRowsAlreadyRead)
     auto slow = Response::text(200, urlSet({"https://s.test/slow"}));
     slow.delayMs = 600;
     server.setResponse("/slow.xml", slow);
-    server.setResponse("/index.xml", Response::text(200, sitemapIndex({at("/fast.xml"), at("/slow.xml")})));
+    server.setResponse("/index.xml",
+                       Response::text(200, sitemapIndex({at("/fast.xml"), at("/slow.xml")})));
     SitemapParser parser(limits);
     parser.fetch(QUrl(at("/index.xml")));
     ASSERT_TRUE(waitUntil([&] { return parser.discoveredURLsCount() == 1; }));

@@ -111,7 +111,9 @@ TEST_F(SubmitterTest, RejectionsAreFailuresWithTheirStatus)
 TEST_F(SubmitterTest, ADeadEndpointFailsEveryChunk)
 {
     const QString dead = server.url(QStringLiteral("/indexnow"));
-    server.setHandler([](const LoopbackHttpServer::Request &) { return LoopbackHttpServer::Response::dropped(); });
+    server.setHandler([](const LoopbackHttpServer::Request &) {
+        return LoopbackHttpServer::Response::dropped();
+    });
     submitter.submit(QStringLiteral("k"), pages(20001), QStringLiteral("site.test"));
     ASSERT_TRUE(finished());
     EXPECT_EQ(submitter.failedURLs(), pages(20001));
@@ -220,7 +222,8 @@ TEST_F(URLCacheTest, ReadsWhatOthersWroteAndRefusesOtherShapes)
     for (const Case &c : cases) {
         ASSERT_TRUE(testing_support::writeFile(path(), c.file)) << c.name;
         URLCache cache(path());
-        EXPECT_EQ(cache.getLastSubmittedDate(QStringLiteral("https://a.test/")).has_value(), c.hasEntry)
+        EXPECT_EQ(cache.getLastSubmittedDate(QStringLiteral("https://a.test/")).has_value(),
+                  c.hasEntry)
             << c.name;
     }
     EXPECT_EQ(URLCache(path()).getLastSubmittedDate("https://a.test/"), std::nullopt);
@@ -233,7 +236,8 @@ TEST_F(URLCacheTest, AFailedSaveLeavesTheOldFileWhole)
     const QByteArray old = "{\"https://a.test/old\":736000000}";
     ASSERT_TRUE(testing_support::writeFile(path(), old));
     URLCache cache(path());
-    cache.updateLastSubmittedDate(QStringLiteral("https://a.test/new"), QDateTime::currentDateTimeUtc());
+    cache.updateLastSubmittedDate(QStringLiteral("https://a.test/new"),
+                                  QDateTime::currentDateTimeUtc());
     AtomicFile::Testing::setWriteCall([](int, const void *, unsigned long) -> long {
         errno = ENOSPC;
         return -1;
