@@ -1,6 +1,9 @@
 #include "Modules/Network/IndexNow/SitemapDocument.h"
 
+#include <QRandomGenerator>
 #include <QXmlStreamReader>
+
+#include <array>
 
 namespace {
 
@@ -42,6 +45,20 @@ QString trimmed(const QString &text)
 }
 
 } // namespace
+
+QUuid newSitemapRowID()
+{
+    thread_local QRandomGenerator64 generator = [] {
+        std::array<quint32, 8> seed {};
+        QRandomGenerator::system()->fillRange(seed.data(), seed.size());
+        return QRandomGenerator64(seed.data(), seed.size());
+    }();
+    std::array<quint64, 2> bits {generator.generate(), generator.generate()};
+    QByteArray bytes(reinterpret_cast<const char *>(bits.data()), 16);
+    bytes[6] = char((bytes[6] & 0x0F) | 0x40); // version 4
+    bytes[8] = char((bytes[8] & 0x3F) | 0x80); // RFC 4122 variant
+    return QUuid::fromRfc4122(bytes);
+}
 
 std::optional<QDateTime> parseSitemapDate(QStringView text)
 {

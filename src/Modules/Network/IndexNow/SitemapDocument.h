@@ -10,10 +10,15 @@
 
 #include <optional>
 
+// A random version-4 identifier for a row. Rows need ids unique within the process, not secret
+// ones, so they come from a generator seeded once from the system instead of one system call
+// per id (QUuid::createUuid() costs more than the parse of the row itself).
+[[nodiscard]] QUuid newSitemapRowID();
+
 // One page entry of a sitemap. Every row gets its own id, so a page read twice is two rows.
 struct SitemapURL
 {
-    QUuid id = QUuid::createUuid();
+    QUuid id = newSitemapRowID();
     QString url;
     QString status = QStringLiteral("Pending");
     std::optional<QDateTime> lastModified;

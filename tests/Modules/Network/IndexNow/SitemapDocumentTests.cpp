@@ -1,6 +1,8 @@
 // Reading sitemap documents: URL sets, indexes, odd markup, and the strict lastmod form.
 #include "Modules/Network/IndexNow/SitemapDocument.h"
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -167,6 +169,18 @@ TEST(SitemapDocument, LastmodOfEachEntryStaysWithItsRow)
     EXPECT_FALSE(document.urls[1].lastModified.has_value());
     EXPECT_FALSE(document.urls[2].lastModified.has_value());
     EXPECT_NE(document.urls[0].id, document.urls[1].id);
+}
+
+TEST(SitemapDocument, RowIdsAreVersionFourAndDistinct)
+{
+    QSet<QUuid> seen;
+    for (int i = 0; i < 10000; ++i) {
+        const QUuid id = newSitemapRowID();
+        EXPECT_EQ(id.version(), QUuid::Random);
+        EXPECT_EQ(id.variant(), QUuid::DCE);
+        seen.insert(id);
+    }
+    EXPECT_EQ(seen.size(), 10000);
 }
 
 TEST(SitemapDocument, StopsAtTheRowLimit)
