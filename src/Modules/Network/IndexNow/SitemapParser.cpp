@@ -3,6 +3,9 @@
 #include "Modules/Network/IndexNow/IndexNowDiagnostics.h"
 #include "Services/HTTPTransport.h"
 
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
+
 namespace {
 
 // The same document whatever fragment it is written with.
@@ -131,7 +134,6 @@ void SitemapParser::fetchDocument(const QUrl &address, QList<QUrl> ancestors, qu
     http_transport::send(
         request, task,
         [this, task, ancestors = std::move(ancestors), generation](http_transport::Result result) {
-            task->deleteLater();
             if (generation != m_generation || m_isCancelled) {
                 taskFinished(task);
                 return;
@@ -140,16 +142,33 @@ void SitemapParser::fetchDocument(const QUrl &address, QList<QUrl> ancestors, qu
                 const QString description = result.error().description();
                 setErrorMessage(QStringLiteral("Failed to fetch sitemap: ") + description);
                 printIndexNowDiagnostic(QStringLiteral("Error fetching sitemap: ") + description);
-            } else {
-                readDocument(result.value().body, ancestors);
+                taskFinished(task);
+                return;
             }
-            taskFinished(task);
+            // Documents are independent: each is parsed on a worker, so twenty large children
+            // are read side by side and the window stays responsive. The watcher goes with the
+            // task, so a cancelled refresh never hears of the result.
+            auto *watcher = new QFutureWatcher<SitemapDocument>(task);
+            connect(watcher, &QFutureWatcher<SitemapDocument>::finished, this,
+                    [this, task, watcher, ancestors] {
+                        readDocument(watcher->result(), ancestors);
+                        taskFinished(task);
+                    });
+            const qsizetype rowsLeft = m_limits.maxRows - m_rowsRead;
+            watcher->setFuture(QtConcurrent::run([body = std::move(result).value().body, rowsLeft] {
+                return parseSitemapDocument(body, rowsLeft);
+            }));
         });
 }
 
-void SitemapParser::readDocument(const QByteArray &body, const QList<QUrl> &ancestors)
+void SitemapParser::readDocument(SitemapDocument document, const QList<QUrl> &ancestors)
 {
-    SitemapDocument document = parseSitemapDocument(body, m_limits.maxRows - m_rowsRead);
+    // Documents parsed side by side were each allowed what was left when they started.
+    const qsizetype rowsLeft = m_limits.maxRows - m_rowsRead;
+    if (document.urls.size() > rowsLeft) {
+        document.urls.resize(rowsLeft);
+        document.truncated = true;
+    }
     // Children start before this document's own rows are counted, so the fetch never looks
     // finished while a child is owed.
     for (const QString &child : std::as_const(document.childSitemaps))
@@ -199,6 +218,7 @@ void SitemapParser::followChild(const QString &location, const QList<QUrl> &ance
 
 void SitemapParser::taskFinished(QObject *task)
 {
+    task->deleteLater();
     m_tasks.removeOne(task);
     if (m_tasks.isEmpty() && !m_startTimer.isActive())
         setFetching(false);

@@ -69,7 +69,7 @@ Q_SIGNALS:
 
 private:
     void fetchDocument(const QUrl &address, QList<QUrl> ancestors, quint64 generation);
-    void readDocument(const QByteArray &body, const QList<QUrl> &ancestors);
+    void readDocument(SitemapDocument document, const QList<QUrl> &ancestors);
     void followChild(const QString &location, const QList<QUrl> &ancestors);
     void taskFinished(QObject *task);
     void stopTasks();
