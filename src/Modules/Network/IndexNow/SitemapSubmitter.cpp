@@ -5,10 +5,6 @@
 #include "Services/HTTPTransport.h"
 #include "Services/ServiceHosts.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-
 QList<QStringList> chunkedURLs(const QStringList &list, qsizetype size)
 {
     QList<QStringList> chunks;
@@ -20,13 +16,52 @@ QList<QStringList> chunkedURLs(const QStringList &list, qsizetype size)
     return chunks;
 }
 
+namespace {
+
+// A JSON string, written straight into OUT: QJsonDocument would first build a tree of the
+// chunk's 10,000 values and then copy it out.
+void appendJsonString(QByteArray &out, const QString &text)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    const QByteArray utf8 = text.toUtf8();
+    out.append('"');
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '"' || byte == '\\') {
+            out.append('\\');
+            out.append(c);
+        } else if (byte < 0x20) {
+            out.append("\\u00");
+            out.append(hex[byte >> 4]);
+            out.append(hex[byte & 0xF]);
+        } else {
+            out.append(c);
+        }
+    }
+    out.append('"');
+}
+
+} // namespace
+
 QByteArray indexNowRequestBody(const QString &host, const QString &key, const QStringList &urls)
 {
-    QJsonObject object;
-    object.insert(QStringLiteral("host"), host);
-    object.insert(QStringLiteral("key"), key);
-    object.insert(QStringLiteral("urlList"), QJsonArray::fromStringList(urls));
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+    qsizetype size = 40 + host.size() + key.size();
+    for (const QString &url : urls)
+        size += url.size() + 3;
+    QByteArray out;
+    out.reserve(size);
+    out.append("{\"host\":");
+    appendJsonString(out, host);
+    out.append(",\"key\":");
+    appendJsonString(out, key);
+    out.append(",\"urlList\":[");
+    for (qsizetype i = 0; i < urls.size(); ++i) {
+        if (i > 0)
+            out.append(',');
+        appendJsonString(out, urls[i]);
+    }
+    out.append("]}");
+    return out;
 }
 
 SitemapSubmitter::SitemapSubmitter(QString endpoint, QObject *parent)

@@ -68,6 +68,21 @@ TEST_F(SubmitterTest, PostsTheKeyHostAndAddressesInOrder)
     EXPECT_TRUE(submitter.failedURLs().isEmpty());
 }
 
+TEST(SitemapSubmitterBody, IsJsonThatReadsBackExactly)
+{
+    const QStringList urls {"https://a.test/\"q\"", "https://a.test/back\\slash",
+                            "https://a.test/é/日本",
+                            QString("https://a.test/") + QChar(0x01) + "\n\t", ""};
+    const QByteArray body = indexNowRequestBody("h\"ost", "", urls);
+    QJsonParseError error;
+    const QJsonObject object = QJsonDocument::fromJson(body, &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << body.toStdString();
+    EXPECT_EQ(object.value("host").toString(), "h\"ost");
+    EXPECT_EQ(object.value("key").toString(), "");
+    EXPECT_EQ(object.value("urlList").toVariant().toStringList(), urls);
+    EXPECT_EQ(indexNowRequestBody("h", "k", {}), R"({"host":"h","key":"k","urlList":[]})");
+}
+
 TEST(SitemapSubmitterChunks, SplitsAtTenThousand)
 {
     EXPECT_TRUE(chunkedURLs({}, 10000).isEmpty());
