@@ -20,6 +20,11 @@ QString webServiceBaseURL()
     return baseURL(kWebServiceKey, QStringLiteral("https://brindlex.app"));
 }
 
+QString indexNowEndpointURL()
+{
+    return baseURL(kIndexNowEndpointKey, QStringLiteral("https://api.indexnow.org/indexnow"));
+}
+
 QString publicAddressServiceURL()
 {
     return baseURL(kPublicAddressKey, QStringLiteral("https://checkip.amazonaws.com"));

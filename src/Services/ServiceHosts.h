@@ -25,12 +25,17 @@ inline constexpr const char *kPublicAddressKey = "network.publicAddressURL";
 // The product web site that documentation paths are added to: "https://brindlex.app".
 inline constexpr const char *kProductWebsiteKey = "productWebsite.baseURL";
 
+// The IndexNow protocol's shared submission endpoint, the whole address:
+// "https://api.indexnow.org/indexnow".
+inline constexpr const char *kIndexNowEndpointKey = "indexnow.endpointURL";
+
 [[nodiscard]] QString webServiceBaseURL();
 [[nodiscard]] QString publicAddressServiceURL();
 [[nodiscard]] QString anthropicBaseURL();
 [[nodiscard]] QString geminiBaseURL();
 [[nodiscard]] QString encodingsStoreBaseURL();
 [[nodiscard]] QString rdapBootstrapBaseURL();
+[[nodiscard]] QString indexNowEndpointURL();
 
 // The setting KEY, or FALLBACK when it is missing or empty, without trailing slashes.
 [[nodiscard]] QString baseURL(const char *key, const QString &fallback);

@@ -1,0 +1,216 @@
+// The IndexNow tool end to end against a sitemap and an endpoint on loopback, without widgets.
+#include "Modules/Network/IndexNow/IndexNowViewModel.h"
+
+#include "Platform/UserDefaults.h"
+#include "SitemapFixtures.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/TestSupport.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using testing_support::LoopbackHttpServer;
+using testing_support::waitUntil;
+using Response = LoopbackHttpServer::Response;
+
+namespace {
+
+class IndexNowViewModelTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    UserDefaults defaults {dir.filePath(QStringLiteral("defaults.json"))};
+    LoopbackHttpServer server;
+    std::unique_ptr<IndexNowViewModel> model;
+
+    void SetUp() override
+    {
+        IndexNowViewModel::Parts parts;
+        parts.windowID = QStringLiteral("W");
+        parts.defaults = &defaults;
+        parts.cachePath = dir.filePath(QStringLiteral("indexnow_cache.json"));
+        parts.limits.startDelayMs = 20;
+        parts.limits.batchDelayMs = 50;
+        parts.endpoint = server.url(QStringLiteral("/indexnow"));
+        model = std::make_unique<IndexNowViewModel>(parts);
+        model->loadProfiles();
+        server.setResponse("/indexnow", Response::text(200, ""));
+    }
+
+    QString addProfile(const QString &name, const QString &sitemap, const QString &key)
+    {
+        IndexNowProfiles &profiles = model->profiles();
+        profiles.presentAddProfileSheet();
+        profiles.profileDraft()
+            = IndexNowProfileDraft(IndexNowWebsiteProfile {{}, name, sitemap, key});
+        profiles.saveProfileFromSheet();
+        model->selectionMayHaveChanged();
+        return profiles.selectedProfileID();
+    }
+
+    bool refreshed()
+    {
+        model->refreshButtonClicked();
+        const bool done = waitUntil([&] { return !model->isRefreshing(); }, 10000);
+        testing_support::spinEventLoop(150);
+        return done;
+    }
+
+    QStringList statuses()
+    {
+        QStringList list;
+        for (const SitemapURL &row : model->sitemapParser().urls())
+            list.append(row.status);
+        return list;
+    }
+};
+
+TEST_F(IndexNowViewModelTest, RefreshesListsAndSubmitsUnderTheProfilesHostAndKey)
+{
+    server.setResponse(
+        "/sitemap.xml",
+        Response::text(200,
+                       urlSet({"https://site.test/a", "https://site.test/b", "https://site.test/a"},
+                              "2025-03-01T14:05:09.000Z")));
+    addProfile(QStringLiteral("Site"), server.url(QStringLiteral("/sitemap.xml")),
+               QStringLiteral("k3y"));
+    EXPECT_TRUE(model->isSubmitDisabled()); // nothing listed yet
+    ASSERT_TRUE(refreshed());
+    EXPECT_EQ(model->statusMessage(), "Discovered 3 URLs.");
+    EXPECT_EQ(statuses(), (QStringList {"Pending", "Pending", "Pending"}));
+    const SitemapURL first = model->sitemapParser().urls().first();
+    EXPECT_EQ(model->lastModifiedText(first), "2025-03-01 14:05:09 +0000");
+    EXPECT_EQ(model->lastSubmittedText(first), "N/A");
+
+    model->submitButtonClicked();
+    EXPECT_TRUE(model->isSubmitting());
+    EXPECT_EQ(model->statusMessage(), "Submitting URLs…");
+    EXPECT_TRUE(model->isRefreshDisabled());
+    EXPECT_FALSE(model->isSubmitDisabled()); // the stop button
+    ASSERT_TRUE(waitUntil([&] { return !model->isSubmitting(); }));
+
+    const auto request = server.requests().last();
+    const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+    EXPECT_EQ(body.value("host").toString(), "127.0.0.1");
+    EXPECT_EQ(body.value("key").toString(), "k3y");
+    EXPECT_EQ(statuses(), (QStringList {"Submitted", "Submitted", "Submitted"}));
+    EXPECT_NE(model->lastSubmittedText(first), "N/A");
+    EXPECT_TRUE(URLCache(dir.filePath("indexnow_cache.json"))
+                    .getLastSubmittedDate("https://site.test/b")
+                    .has_value());
+}
+
+TEST_F(IndexNowViewModelTest, ARejectedSubmissionMarksRowsFailed)
+{
+    server.setResponse("/sitemap.xml", Response::text(200, urlSet({"https://site.test/a"})));
+    server.setResponse("/indexnow", Response::text(403, "wrong key"));
+    addProfile(QStringLiteral("Site"), server.url(QStringLiteral("/sitemap.xml")),
+               QStringLiteral("bad"));
+    ASSERT_TRUE(refreshed());
+    model->submitButtonClicked();
+    ASSERT_TRUE(waitUntil([&] { return !model->isSubmitting(); }));
+    EXPECT_EQ(statuses(), QStringList {"Failed"});
+    EXPECT_EQ(model->lastSubmittedText(model->sitemapParser().urls().first()), "N/A");
+}
+
+TEST_F(IndexNowViewModelTest, ChangingProfileDropsTheOldSitesRowsEvenWhenTheyArriveLate)
+{
+    auto slow = Response::text(200, urlSet({"https://old.test/a"}));
+    slow.delayMs = 300;
+    server.setResponse("/old.xml", slow);
+    const QString oldID = addProfile(QStringLiteral("Old"), server.url(QStringLiteral("/old.xml")),
+                                     QStringLiteral("old-key"));
+    const QString newID = addProfile(QStringLiteral("New"), server.url(QStringLiteral("/new.xml")),
+                                     QStringLiteral("new-key"));
+    model->selectProfile(oldID);
+    model->refreshButtonClicked();
+    EXPECT_TRUE(model->isRefreshing());
+    EXPECT_TRUE(model->isProfileToolbarDisabled());
+    EXPECT_TRUE(model->isSubmitDisabled());
+    ASSERT_TRUE(waitUntil([&] { return server.requestCount() == 1; }));
+    model->selectProfile(newID);
+    EXPECT_FALSE(model->isRefreshing());
+    testing_support::spinEventLoop(600);
+    EXPECT_TRUE(model->sitemapParser().urls().isEmpty());
+    EXPECT_EQ(model->statusMessage(), std::nullopt);
+
+    // Rows of the old profile that are still listed are never sent under the new one.
+    model->selectProfile(oldID);
+    server.setResponse("/old.xml", Response::text(200, urlSet({"https://old.test/a"})));
+    ASSERT_TRUE(refreshed());
+    ASSERT_EQ(model->sitemapParser().urls().size(), 1);
+    model->profiles().setSelectedProfileID(newID); // changed without the view noticing
+    server.clearRequests();
+    model->submitURLs();
+    EXPECT_FALSE(model->isSubmitting());
+    EXPECT_EQ(server.requestCount(), 0);
+}
+
+TEST_F(IndexNowViewModelTest, UnusableAddressesChangeNothing)
+{
+    // The first profile of a fresh install has no sitemap address.
+    EXPECT_EQ(model->profiles().profiles().size(), 1);
+    model->refreshSitemap();
+    EXPECT_FALSE(model->isRefreshing());
+
+    server.setResponse("/s.xml", Response::text(200, urlSet({"https://site.test/a"})));
+    addProfile(QStringLiteral("Site"), server.url(QStringLiteral("/s.xml")), QStringLiteral("k"));
+    ASSERT_TRUE(refreshed());
+    model->profiles().presentEditProfileSheet();
+    model->profiles().profileDraft().sitemapURL = QStringLiteral("/just/a/path.xml");
+    model->profiles().saveProfileFromSheet();
+    EXPECT_EQ(model->sitemapParser().urls().size(), 1); // editing keeps the list
+    server.clearRequests();
+    model->submitURLs();
+    EXPECT_FALSE(model->isSubmitting());
+    EXPECT_EQ(server.requestCount(), 0);
+}
+
+TEST(IndexNowStatusText, CountsTakeSingularOnlyForOne)
+{
+    struct Case
+    {
+        qsizetype indexes;
+        qsizetype urls;
+        std::optional<QString> text;
+    };
+    const Case cases[] = {
+        {1, 0, "Discovered 1 sitemap index and 0 URLs."},
+        {3, 1, "Discovered 3 sitemap indexes and 1 URL."},
+        {0, 2, "Discovered 2 URLs."},
+        {0, 1, "Discovered 1 URL."},
+        {0, 0, std::nullopt},
+    };
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
+    IndexNowViewModel model(
+        {QStringLiteral("W"), &defaults, dir.filePath(QStringLiteral("c.json"))});
+    for (const Case &c : cases) {
+        model.sitemapParser().setDiscoveredIndexesCount(c.indexes);
+        model.sitemapParser().setDiscoveredURLsCount(c.urls);
+        EXPECT_EQ(model.statusMessage(), c.text) << c.indexes << " " << c.urls;
+    }
+    EXPECT_EQ(IndexNowViewModel::dateText(
+                  QDateTime(QDate(2025, 3, 1), QTime(16, 5, 9), Qt::OffsetFromUTC, 7200)),
+              "2025-03-01 14:05:09 +0000");
+}
+
+TEST(IndexNowControls, WithoutProfilesOnlyAddIsUsable)
+{
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
+    defaults.set(QStringLiteral("indexnow.profiles"), QByteArray("[]"));
+    IndexNowViewModel model(
+        {QStringLiteral("W"), &defaults, dir.filePath(QStringLiteral("c.json"))});
+    model.loadProfiles();
+    EXPECT_FALSE(model.isProfileToolbarDisabled());
+    EXPECT_TRUE(model.isEditProfileDisabled());
+    EXPECT_TRUE(model.isRemoveProfileDisabled());
+    EXPECT_TRUE(model.isRefreshDisabled());
+    EXPECT_TRUE(model.isSubmitDisabled());
+}
+
+} // namespace
