@@ -979,7 +979,9 @@ TEST_F(ViewModel, TypingKeptDuringARestoreIsNotBoundToTheRestoredFile)
             JSONViewModel::drainDraftWrites();
             model = make(windowID);
             ASSERT_TRUE(loadAndWait(path));
-            draft();
+            // The loaded file's text reaches the draft before the next window restores from it.
+            ASSERT_TRUE(waitUntil([&] { return !draft().contains(QStringLiteral("typed meanwhile")); },
+                                  30000));
         } else {
             question->discardChanges();
             EXPECT_EQ(session().committedText(), QString::fromUtf8(big));
