@@ -15,10 +15,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <unistd.h>
 
+using testing_support::LogCapture;
 using testing_support::spinEventLoop;
+using testing_support::StdoutCapture;
 using testing_support::waitUntil;
 
 namespace {
@@ -69,44 +69,6 @@ public:
     {
         calls.push_back({rating, name, review, std::move(completion)});
     }
-};
-
-// Captures what the process writes to standard output while it lives.
-class StdoutCapture
-{
-public:
-    StdoutCapture()
-    {
-        std::fflush(stdout);
-        m_saved = dup(STDOUT_FILENO);
-        m_file = std::tmpfile();
-        dup2(fileno(m_file), STDOUT_FILENO);
-    }
-    ~StdoutCapture() { restore(); }
-    std::string text()
-    {
-        restore();
-        std::string out;
-        std::rewind(m_file);
-        char buffer[512];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, m_file)) > 0)
-            out.append(buffer, n);
-        return out;
-    }
-
-private:
-    void restore()
-    {
-        if (m_saved < 0)
-            return;
-        std::fflush(stdout);
-        dup2(m_saved, STDOUT_FILENO);
-        close(m_saved);
-        m_saved = -1;
-    }
-    int m_saved = -1;
-    std::FILE *m_file = nullptr;
 };
 
 } // namespace
@@ -240,9 +202,11 @@ TEST_F(DashboardTest, AFailedRatingSaysSoAndStaysOpen)
     ASSERT_EQ(submitter.calls.size(), 1u);
     EXPECT_EQ(submitter.calls[0].review, QStringLiteral("Great"));
     StdoutCapture capture;
+    LogCapture log;
     submitter.calls[0].completion(QStringLiteral("HTTP 503: busy"));
     ASSERT_TRUE(waitUntil([&] { return !sheet.isSubmitting(); }));
-    EXPECT_EQ(capture.text(), "Failed to submit review: HTTP 503: busy\n");
+    EXPECT_EQ(capture.text(), "") << "diagnostics never go to standard output";
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("Failed to submit review: HTTP 503: busy")));
     EXPECT_TRUE(sheet.isVisible());
     EXPECT_TRUE(sheet.errorText().contains(QStringLiteral("HTTP 503: busy")));
     EXPECT_TRUE(sheet.submitButton()->isEnabled()) << "the user can try again";
@@ -253,10 +217,10 @@ TEST_F(DashboardTest, WithoutAReviewServiceSubmittingFailsClearly)
 {
     RateAppSheet sheet(ReviewSubmitter::shared());
     sheet.show();
-    StdoutCapture capture;
+    LogCapture log;
     sheet.submit();
     ASSERT_TRUE(waitUntil([&] { return !sheet.isSubmitting(); }));
-    EXPECT_NE(capture.text().find("Failed to submit review: "), std::string::npos);
+    EXPECT_TRUE(log.lines().join(u'\n').contains(QStringLiteral("Failed to submit review: ")));
     EXPECT_TRUE(sheet.isVisible());
     EXPECT_FALSE(sheet.errorText().isEmpty());
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+using testing_support::LogCapture;
 using testing_support::readFile;
 using testing_support::TemporaryXdgFolders;
 using testing_support::writeFile;
@@ -15,23 +16,6 @@ namespace {
 
 const QString kID = QStringLiteral("0F8FAD5B-D9CB-469F-A165-70867728950E");
 const QString kSecondID = QStringLiteral("7C9E6679-7425-40DE-944B-E07FC1F90AE7");
-
-// Collects the log lines written while it lives.
-class LogCapture
-{
-public:
-    LogCapture() { s_lines.clear(); m_previous = qInstallMessageHandler(&LogCapture::handle); }
-    ~LogCapture() { qInstallMessageHandler(m_previous); }
-    [[nodiscard]] const QStringList &lines() const { return s_lines; }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext &, const QString &message)
-    {
-        s_lines.append(message);
-    }
-    static inline QStringList s_lines;
-    QtMessageHandler m_previous = nullptr;
-};
 
 class MigrationTest : public ::testing::Test
 {

@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QTimer>
 
 #include <cerrno>
@@ -138,6 +139,74 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+namespace {
+QMutex s_logMutex;
+QStringList s_logLines;
+
+void keepLogLine(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    const QMutexLocker lock(&s_logMutex);
+    s_logLines.append(message);
+}
+} // namespace
+
+LogCapture::LogCapture()
+{
+    {
+        const QMutexLocker lock(&s_logMutex);
+        s_logLines.clear();
+    }
+    m_previous = qInstallMessageHandler(&keepLogLine);
+}
+
+LogCapture::~LogCapture()
+{
+    qInstallMessageHandler(m_previous);
+}
+
+QStringList LogCapture::lines() const
+{
+    const QMutexLocker lock(&s_logMutex);
+    return s_logLines;
+}
+
+StdoutCapture::StdoutCapture()
+{
+    std::fflush(stdout);
+    m_saved = dup(STDOUT_FILENO);
+    m_file = std::tmpfile();
+    dup2(fileno(m_file), STDOUT_FILENO);
+}
+
+StdoutCapture::~StdoutCapture()
+{
+    restore();
+    if (m_file)
+        std::fclose(m_file);
+}
+
+std::string StdoutCapture::text()
+{
+    restore();
+    std::string out;
+    std::rewind(m_file);
+    char buffer[512];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, m_file)) > 0)
+        out.append(buffer, n);
+    return out;
+}
+
+void StdoutCapture::restore()
+{
+    if (m_saved < 0)
+        return;
+    std::fflush(stdout);
+    dup2(m_saved, STDOUT_FILENO);
+    close(m_saved);
+    m_saved = -1;
 }
 
 } // namespace testing_support

@@ -1,13 +1,17 @@
 #pragma once
 
 #include <QByteArray>
+#include <QStringList>
+#include <QtGlobal>
 #include <QString>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace testing_support {
 
@@ -64,5 +68,36 @@ void spinEventLoop(int ms);
 [[nodiscard]] QByteArray readFile(const QString &path);
 // Writes BYTES to PATH, creating parent folders; false on failure.
 bool writeFile(const QString &path, const QByteArray &bytes);
+
+// Collects the Qt log lines written while it lives, from any thread.
+class LogCapture
+{
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture &) = delete;
+    LogCapture &operator=(const LogCapture &) = delete;
+    [[nodiscard]] QStringList lines() const;
+
+private:
+    QtMessageHandler m_previous = nullptr;
+};
+
+// Captures what the process writes to standard output while it lives.
+class StdoutCapture
+{
+public:
+    StdoutCapture();
+    ~StdoutCapture();
+    StdoutCapture(const StdoutCapture &) = delete;
+    StdoutCapture &operator=(const StdoutCapture &) = delete;
+    // Stops the capture and gives what was written.
+    std::string text();
+
+private:
+    void restore();
+    int m_saved = -1;
+    std::FILE *m_file = nullptr;
+};
 
 } // namespace testing_support

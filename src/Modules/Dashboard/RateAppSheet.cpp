@@ -15,7 +15,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cstdio>
 
 // A small spinning arc shown while the review is being sent.
 class BusyIndicator final : public QWidget
@@ -205,10 +204,8 @@ void RateAppSheet::submit()
     QPointer<RateAppSheet> self(this);
     m_submitter.submitReview(
         m_rating, m_name->text(), m_review->text(), [alive, self](std::optional<QString> error) {
-            if (error) {
-                std::printf("Failed to submit review: %s\n", qPrintable(*error));
-                std::fflush(stdout);
-            }
+            if (error)
+                qWarning().noquote() << QStringLiteral("Failed to submit review: ") + *error;
             if (alive.expired() || !self)
                 return;
             // The completion steps run on a later turn, as the sheet's own.

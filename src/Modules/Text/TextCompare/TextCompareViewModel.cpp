@@ -11,7 +11,6 @@
 #include <QThreadPool>
 #include <QTimer>
 
-#include <cstdio>
 
 namespace {
 
@@ -217,8 +216,7 @@ bool TextCompareViewModel::loadFile(const QString &path, bool left)
                           .arg(path.section(u'/', -1));
     }
     if (!problem.isEmpty()) {
-        std::printf("%s\n", (QStringLiteral("Failed to read file: ") + problem).toLocal8Bit().constData());
-        std::fflush(stdout);
+        qWarning().noquote() << QStringLiteral("Failed to read file: ") + problem;
         return false;
     }
     if (left)

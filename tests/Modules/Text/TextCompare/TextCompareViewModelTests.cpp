@@ -113,7 +113,14 @@ TEST_F(TextCompareTest, AFileThatIsNotUTF8LeavesThePaneUnchanged)
     const QString bad = dir.path() + QStringLiteral("/bad.txt");
     writeFile(bad, "\xFF\xFE\xFD");
     host.answer = bad;
-    model.openLeftFile();
+    {
+        StdoutCapture out;
+        LogCapture log;
+        model.openLeftFile();
+        EXPECT_EQ(out.text(), "") << "diagnostics never go to standard output";
+        ASSERT_EQ(log.lines().size(), 1);
+        EXPECT_TRUE(log.lines().constFirst().startsWith(QStringLiteral("Failed to read file: ")));
+    }
     EXPECT_EQ(model.originalText(), "kept");
     const QString good = dir.path() + QStringLiteral("/good.txt");
     writeFile(good, "from file");
