@@ -35,9 +35,7 @@ QFrame *verticalDivider(QWidget *parent)
     line->setFrameShape(QFrame::VLine);
     line->setFrameShadow(QFrame::Plain);
     line->setFixedSize(1, 18);
-    ViewExtensions::derivePalette(line, [](QPalette &own, const QPalette &inherited) {
-        own.setColor(QPalette::WindowText, SystemColors::separator(inherited));
-    });
+    line->setForegroundRole(QPalette::Mid);
     return line;
 }
 

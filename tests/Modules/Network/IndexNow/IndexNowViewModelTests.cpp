@@ -169,6 +169,73 @@ TEST_F(IndexNowViewModelTest, UnusableAddressesChangeNothing)
     EXPECT_EQ(server.requestCount(), 0);
 }
 
+TEST_F(IndexNowViewModelTest, ButtonsTurnIntoStopButtonsAndProfileChangesWaitForTheWork)
+{
+    EXPECT_EQ(model->refreshIconName(), "icons8-refresh");
+    EXPECT_EQ(model->submitIconName(), "icons8-send");
+    auto slow = Response::text(200, urlSet({"https://site.test/a"}));
+    slow.delayMs = 300;
+    server.setResponse("/s.xml", slow);
+    addProfile(QStringLiteral("Site"), server.url(QStringLiteral("/s.xml")), QStringLiteral("k"));
+    model->refreshButtonClicked();
+    EXPECT_EQ(model->refreshIconName(), "icons8-stop");
+    EXPECT_EQ(model->submitIconName(), "icons8-send");
+    // Disabled controls ignore clicks.
+    model->presentAddProfileSheet();
+    model->presentEditProfileSheet();
+    model->confirmProfileDeletion();
+    EXPECT_FALSE(model->profiles().showProfileSheet());
+    EXPECT_FALSE(model->profiles().showDeleteProfileConfirmation());
+    model->refreshButtonClicked(); // stop
+    EXPECT_FALSE(model->isRefreshing());
+    EXPECT_EQ(model->refreshIconName(), "icons8-refresh");
+    model->presentEditProfileSheet();
+    EXPECT_TRUE(model->profiles().showProfileSheet());
+    EXPECT_EQ(model->profiles().profileDraft().name, "Site");
+    model->cancelProfileSheet();
+    EXPECT_FALSE(model->profiles().showProfileSheet());
+}
+
+TEST_F(IndexNowViewModelTest, TheSitemapAlertShowsTheParsersErrorUntilDismissed)
+{
+    EXPECT_EQ(model->sitemapErrorAlertMessage(), std::nullopt);
+    model->sitemapParser().setErrorMessage(QString());
+    EXPECT_EQ(model->sitemapErrorAlertMessage(), "Unknown error");
+
+    server.setResponse("/bad.xml", Response::text(200, "<urlset><url>"));
+    addProfile(QStringLiteral("Site"), server.url(QStringLiteral("/bad.xml")), QStringLiteral("k"));
+    EXPECT_EQ(model->sitemapErrorAlertMessage(), std::nullopt); // a new profile clears it
+    ASSERT_TRUE(refreshed());
+    const auto message = model->sitemapErrorAlertMessage();
+    ASSERT_TRUE(message.has_value());
+    EXPECT_TRUE(message->startsWith("Failed to parse sitemap: ")) << message->toStdString();
+    model->dismissSitemapError();
+    EXPECT_EQ(model->sitemapErrorAlertMessage(), std::nullopt);
+    EXPECT_EQ(model->sitemapParser().errorMessage(), std::nullopt);
+}
+
+TEST_F(IndexNowViewModelTest, ShownAgainAfterAnotherWindowRemovedTheProfileDropsItsRows)
+{
+    server.setResponse("/s.xml", Response::text(200, urlSet({"https://site.test/a"})));
+    const QString site
+        = addProfile(QStringLiteral("Site"), server.url(QStringLiteral("/s.xml")), QStringLiteral("k"));
+    ASSERT_TRUE(refreshed());
+    ASSERT_EQ(model->sitemapParser().urls().size(), 1);
+
+    // Shown again with the list unchanged: the rows stay.
+    model->loadProfiles();
+    EXPECT_EQ(model->sitemapParser().urls().size(), 1);
+
+    // Another window removed "Site" from the shared list meanwhile.
+    QList<IndexNowWebsiteProfile> others = model->profiles().profiles();
+    others.removeIf([&](const IndexNowWebsiteProfile &p) { return p.id == QUuid(site); });
+    defaults.set(QStringLiteral("indexnow.profiles"), encodeIndexNowProfiles(others));
+    model->loadProfiles();
+    EXPECT_NE(model->profiles().selectedProfileID(), site);
+    EXPECT_TRUE(model->sitemapParser().urls().isEmpty());
+    EXPECT_EQ(model->statusMessage(), std::nullopt);
+}
+
 TEST(IndexNowStatusText, CountsTakeSingularOnlyForOne)
 {
     struct Case
