@@ -136,6 +136,9 @@ IndexNowView::~IndexNowView()
     delete m_sheet.data();
     delete m_deleteConfirmation.data();
     delete m_errorAlert.data();
+    // The toolbar hands its row back while it is destroyed, and the palette change that brings
+    // would reach the picker's popup through a half-destroyed parent.
+    delete m_picker;
 }
 
 void IndexNowView::buildToolbar()
