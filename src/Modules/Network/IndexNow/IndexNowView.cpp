@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QGridLayout>
 #include <QShowEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -37,6 +38,14 @@ QFrame *verticalDivider(QWidget *parent)
     line->setFixedSize(1, 18);
     line->setForegroundRole(QPalette::Mid);
     return line;
+}
+
+// A message box sizes itself to its longest line; give the sentence room for a profile name.
+void widen(QMessageBox *box)
+{
+    if (auto *grid = qobject_cast<QGridLayout *>(box->layout()))
+        grid->addItem(new QSpacerItem(320, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 QToolButton *toolbarButton(const QString &text, const QString &objectName, QWidget *parent)
@@ -335,6 +344,7 @@ void IndexNowView::syncDeleteConfirmation()
     QPushButton *cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     box->setDefaultButton(cancel);
     box->setEscapeButton(cancel);
+    widen(box);
     box->setWindowModality(Qt::WindowModal);
     m_deleteConfirmation = box;
     QPointer<IndexNowViewModel> model(m_model);
@@ -378,6 +388,7 @@ void IndexNowView::syncErrorAlert()
     QPushButton *ok = box->addButton(QStringLiteral("OK"), QMessageBox::RejectRole);
     box->setDefaultButton(ok);
     box->setEscapeButton(ok);
+    widen(box);
     box->setWindowModality(Qt::WindowModal);
     m_errorAlert = box;
     QPointer<IndexNowViewModel> model(m_model);
