@@ -204,7 +204,7 @@ void IndexNowView::showEvent(QShowEvent *event)
 void IndexNowView::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange) {
+    if (event->type() == QEvent::PaletteChange && m_add) {
         m_refreshIcon.clear();
         m_submitIcon.clear();
         refreshIcons();

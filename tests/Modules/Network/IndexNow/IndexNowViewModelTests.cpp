@@ -1,5 +1,6 @@
 // The IndexNow tool end to end against a sitemap and an endpoint on loopback, without widgets.
 #include "Modules/Network/IndexNow/IndexNowViewModel.h"
+#include "Modules/Network/IndexNow/SitemapURLTableModel.h"
 
 #include "Platform/UserDefaults.h"
 #include "SitemapFixtures.h"
@@ -234,6 +235,36 @@ TEST_F(IndexNowViewModelTest, ShownAgainAfterAnotherWindowRemovedTheProfileDrops
     EXPECT_NE(model->profiles().selectedProfileID(), site);
     EXPECT_TRUE(model->sitemapParser().urls().isEmpty());
     EXPECT_EQ(model->statusMessage(), std::nullopt);
+}
+
+TEST_F(IndexNowViewModelTest, TheTableFillsAndMarkingRewritesCellsWithoutAReset)
+{
+    server.setResponse("/s.xml", Response::text(200, urlSet({"https://site.test/a", "https://site.test/b"})));
+    addProfile(QStringLiteral("Site"), server.url(QStringLiteral("/s.xml")), QStringLiteral("k"));
+    SitemapURLTableModel table(model.get());
+    EXPECT_EQ(table.rowCount(), 0);
+    EXPECT_EQ(table.columnCount(), 4);
+    ASSERT_TRUE(refreshed());
+    ASSERT_EQ(table.rowCount(), 2);
+    EXPECT_EQ(table.data(table.index(1, SitemapURLTableModel::url), Qt::DisplayRole), "https://site.test/b");
+
+    // A reset would throw away the scroll position of a long list each time a chunk lands.
+    int resets = 0;
+    int changes = 0;
+    QObject::connect(&table, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(&table, &QAbstractItemModel::dataChanged, [&] { ++changes; });
+    model->submitButtonClicked();
+    ASSERT_TRUE(waitUntil([&] { return !model->isSubmitting(); }));
+    EXPECT_EQ(resets, 0);
+    EXPECT_GE(changes, 1);
+    EXPECT_EQ(table.data(table.index(0, SitemapURLTableModel::status), Qt::DisplayRole), "Submitted");
+    EXPECT_NE(table.data(table.index(0, SitemapURLTableModel::lastSubmitted), Qt::DisplayRole), "N/A");
+    EXPECT_FALSE(table.data(table.index(0, SitemapURLTableModel::status), Qt::ToolTipRole).isValid());
+
+    // Another profile empties the table.
+    addProfile(QStringLiteral("Other"), server.url(QStringLiteral("/o.xml")), QStringLiteral("k"));
+    EXPECT_EQ(table.rowCount(), 0);
+    EXPECT_FALSE(table.data(table.index(0, 0), Qt::DisplayRole).isValid());
 }
 
 TEST(IndexNowStatusText, CountsTakeSingularOnlyForOne)
