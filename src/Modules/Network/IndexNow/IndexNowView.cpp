@@ -9,6 +9,7 @@
 #include "Modules/Network/IndexNow/SitemapURLTableModel.h"
 #include "Navigation/ToolViewRegistry.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -17,8 +18,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -47,6 +50,64 @@ void widen(QMessageBox *box)
         grid->addItem(new QSpacerItem(320, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
                       grid->rowCount(), 0, 1, grid->columnCount());
 }
+
+constexpr int kCellInset = 8;
+
+// Cells keep their row background across the whole cell and inset only their text, so the
+// columns do not run into the table's edge and each other.
+class InsetCellDelegate final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem cell(option);
+        initStyleOption(&cell, index);
+        const QString text = cell.text;
+        cell.text.clear();
+        QStyle *style = cell.widget ? cell.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, cell.widget);
+        const QRect area = cell.rect.adjusted(kCellInset, 0, -kCellInset / 2, 0);
+        const QPalette::ColorGroup group
+            = cell.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        painter->save();
+        painter->setFont(cell.font);
+        painter->setPen(cell.palette.color(group, QPalette::Text));
+        painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
+                          cell.fontMetrics.elidedText(text, Qt::ElideMiddle, area.width()));
+        painter->restore();
+    }
+};
+
+// The column titles, inset like the cells below them.
+class InsetHeaderView final : public QHeaderView
+{
+public:
+    explicit InsetHeaderView(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) { }
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
+    {
+        if (!rect.isValid())
+            return;
+        QStyleOptionHeader section;
+        initStyleOption(&section);
+        section.rect = rect;
+        section.section = logicalIndex;
+        section.text = model() ? model()->headerData(logicalIndex, orientation()).toString()
+                               : QString();
+        section.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        section.position = count() == 1 ? QStyleOptionHeader::OnlyOneSection
+            : visualIndex(logicalIndex) == 0 ? QStyleOptionHeader::Beginning
+            : visualIndex(logicalIndex) == count() - 1 ? QStyleOptionHeader::End
+                                                       : QStyleOptionHeader::Middle;
+        style()->drawControl(QStyle::CE_HeaderSection, &section, painter, this);
+        section.rect = rect.adjusted(kCellInset - 2, 0, -kCellInset / 2, 0);
+        style()->drawControl(QStyle::CE_HeaderLabel, &section, painter, this);
+    }
+};
 
 QToolButton *toolbarButton(const QString &text, const QString &objectName, QWidget *parent)
 {
@@ -81,6 +142,8 @@ IndexNowView::IndexNowView(IndexNowViewModel::Parts parts, QWidget *parent)
     column->setSpacing(0);
     m_table = new QTableView(results);
     m_table->setObjectName(QStringLiteral("indexNowTable"));
+    m_table->setHorizontalHeader(new InsetHeaderView(m_table));
+    m_table->setItemDelegate(new InsetCellDelegate(m_table));
     m_table->setModel(m_rows);
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->setFocusPolicy(Qt::NoFocus);
