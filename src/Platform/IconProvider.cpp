@@ -154,6 +154,11 @@ const std::map<QString, IconProvider::Mapping> &mappings()
             {"arrow.right.circle", "circle-arrow-right"},
             {"icons8-copy", "copy"},
             {"icons8-refresh", "refresh-cw"},
+            // the IndexNow tool
+            {"icons8-edit", "pencil"},
+            {"icons8-delete", "trash-2"},
+            {"icons8-send", "send"},
+            {"icons8-stop", "square"},
             // the image tools
             {"photo.on.rectangle.angled", "images"},
             {"icons8-paste", "clipboard-paste"},

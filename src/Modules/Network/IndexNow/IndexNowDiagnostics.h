@@ -1,13 +1,12 @@
 #pragma once
 
+#include <QLoggingCategory>
 #include <QString>
 
-#include <cstdio>
+Q_DECLARE_LOGGING_CATEGORY(lcIndexNow)
 
-// The tool's diagnostics are plain lines on standard output; the screen shows none of them.
+// The tool's diagnostics go to the log; the screen shows none of them.
 inline void printIndexNowDiagnostic(const QString &line)
 {
-    std::fputs(line.toUtf8().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    qCWarning(lcIndexNow).noquote() << line;
 }

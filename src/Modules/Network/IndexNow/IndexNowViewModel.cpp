@@ -39,6 +39,12 @@ IndexNowViewModel::IndexNowViewModel(Parts parts, QObject *parent)
 void IndexNowViewModel::loadProfiles()
 {
     m_profiles.loadProfiles();
+    // Shown again after another window removed this one's profile: its rows go with it.
+    if (m_loaded) {
+        selectionMayHaveChanged();
+        return;
+    }
+    m_loaded = true;
     m_lastSelection = m_profiles.selectedProfileID();
     Q_EMIT stateChanged();
 }
@@ -57,6 +63,77 @@ void IndexNowViewModel::selectionMayHaveChanged()
         resetResults();
     }
     Q_EMIT stateChanged();
+}
+
+void IndexNowViewModel::presentAddProfileSheet()
+{
+    if (isProfileToolbarDisabled())
+        return;
+    m_profiles.presentAddProfileSheet();
+    Q_EMIT stateChanged();
+}
+
+void IndexNowViewModel::presentEditProfileSheet()
+{
+    if (isEditProfileDisabled())
+        return;
+    m_profiles.presentEditProfileSheet();
+    Q_EMIT stateChanged();
+}
+
+void IndexNowViewModel::saveProfileFromSheet()
+{
+    m_profiles.saveProfileFromSheet();
+    selectionMayHaveChanged();
+}
+
+void IndexNowViewModel::cancelProfileSheet()
+{
+    m_profiles.cancelProfileSheet();
+    Q_EMIT stateChanged();
+}
+
+void IndexNowViewModel::confirmProfileDeletion()
+{
+    if (isRemoveProfileDisabled())
+        return;
+    m_profiles.confirmProfileDeletion();
+    Q_EMIT stateChanged();
+}
+
+void IndexNowViewModel::removeSelectedProfile()
+{
+    m_profiles.removeSelectedProfile();
+    selectionMayHaveChanged();
+}
+
+void IndexNowViewModel::dismissDeleteProfileConfirmation()
+{
+    m_profiles.dismissDeleteProfileConfirmation();
+    Q_EMIT stateChanged();
+}
+
+QString IndexNowViewModel::refreshIconName() const
+{
+    return isRefreshing() ? QStringLiteral("icons8-stop") : QStringLiteral("icons8-refresh");
+}
+
+QString IndexNowViewModel::submitIconName() const
+{
+    return isSubmitting() ? QStringLiteral("icons8-stop") : QStringLiteral("icons8-send");
+}
+
+std::optional<QString> IndexNowViewModel::sitemapErrorAlertMessage() const
+{
+    const std::optional<QString> &message = m_parser.errorMessage();
+    if (!message)
+        return std::nullopt;
+    return message->isEmpty() ? QStringLiteral("Unknown error") : *message;
+}
+
+void IndexNowViewModel::dismissSitemapError()
+{
+    m_parser.setErrorMessage(std::nullopt);
 }
 
 std::optional<QString> IndexNowViewModel::statusMessage() const

@@ -39,10 +39,28 @@ public:
     // After the profile sheet or removal changed the selection.
     void selectionMayHaveChanged();
 
+    // The profile sheet and the removal confirmation; the view opens and closes them as
+    // profiles().showProfileSheet() and showDeleteProfileConfirmation() say.
+    void presentAddProfileSheet();
+    void presentEditProfileSheet();
+    void saveProfileFromSheet();
+    void cancelProfileSheet();
+    void confirmProfileDeletion();
+    void removeSelectedProfile();
+    void dismissDeleteProfileConfirmation();
+
     [[nodiscard]] bool isRefreshing() const { return m_parser.isFetching(); }
     [[nodiscard]] bool isSubmitting() const { return m_submitter.isSubmitting(); }
     [[nodiscard]] bool isProcessing() const { return isRefreshing() || isSubmitting(); }
     [[nodiscard]] std::optional<QString> statusMessage() const;
+    // "icons8-stop" while the button stops its work, else its own image.
+    [[nodiscard]] QString refreshIconName() const;
+    [[nodiscard]] QString submitIconName() const;
+
+    // The text of the "Unable to Refresh Sitemap" alert, present while the parser holds an error.
+    [[nodiscard]] std::optional<QString> sitemapErrorAlertMessage() const;
+    // The alert was closed, by its button or otherwise.
+    void dismissSitemapError();
 
     [[nodiscard]] bool isProfileToolbarDisabled() const;
     [[nodiscard]] bool isEditProfileDisabled() const;
@@ -64,7 +82,7 @@ public:
     [[nodiscard]] static QString dateText(const QDateTime &date);
 
 Q_SIGNALS:
-    // Anything a control or the status bar shows may have changed.
+    // Anything a control, the status bar, the sheet or an alert shows may have changed.
     void stateChanged();
     // Statuses of rows or last-submitted dates changed.
     void rowsChanged();
@@ -79,6 +97,7 @@ private:
     SitemapSubmitter m_submitter;
     std::unique_ptr<URLCache> m_cache;
     QString m_lastSelection;
+    bool m_loaded = false;
     // The profile and refresh the listed rows were read for, so they are never submitted
     // under another profile's host and key.
     QString m_rowsProfileID;

@@ -1,5 +1,6 @@
 // The IndexNow tool end to end against a sitemap and an endpoint on loopback, without widgets.
 #include "Modules/Network/IndexNow/IndexNowViewModel.h"
+#include "Modules/Network/IndexNow/SitemapURLTableModel.h"
 
 #include "Platform/UserDefaults.h"
 #include "SitemapFixtures.h"
@@ -167,6 +168,103 @@ TEST_F(IndexNowViewModelTest, UnusableAddressesChangeNothing)
     model->submitURLs();
     EXPECT_FALSE(model->isSubmitting());
     EXPECT_EQ(server.requestCount(), 0);
+}
+
+TEST_F(IndexNowViewModelTest, ButtonsTurnIntoStopButtonsAndProfileChangesWaitForTheWork)
+{
+    EXPECT_EQ(model->refreshIconName(), "icons8-refresh");
+    EXPECT_EQ(model->submitIconName(), "icons8-send");
+    auto slow = Response::text(200, urlSet({"https://site.test/a"}));
+    slow.delayMs = 300;
+    server.setResponse("/s.xml", slow);
+    addProfile(QStringLiteral("Site"), server.url(QStringLiteral("/s.xml")), QStringLiteral("k"));
+    model->refreshButtonClicked();
+    EXPECT_EQ(model->refreshIconName(), "icons8-stop");
+    EXPECT_EQ(model->submitIconName(), "icons8-send");
+    // Disabled controls ignore clicks.
+    model->presentAddProfileSheet();
+    model->presentEditProfileSheet();
+    model->confirmProfileDeletion();
+    EXPECT_FALSE(model->profiles().showProfileSheet());
+    EXPECT_FALSE(model->profiles().showDeleteProfileConfirmation());
+    model->refreshButtonClicked(); // stop
+    EXPECT_FALSE(model->isRefreshing());
+    EXPECT_EQ(model->refreshIconName(), "icons8-refresh");
+    model->presentEditProfileSheet();
+    EXPECT_TRUE(model->profiles().showProfileSheet());
+    EXPECT_EQ(model->profiles().profileDraft().name, "Site");
+    model->cancelProfileSheet();
+    EXPECT_FALSE(model->profiles().showProfileSheet());
+}
+
+TEST_F(IndexNowViewModelTest, TheSitemapAlertShowsTheParsersErrorUntilDismissed)
+{
+    EXPECT_EQ(model->sitemapErrorAlertMessage(), std::nullopt);
+    model->sitemapParser().setErrorMessage(QString());
+    EXPECT_EQ(model->sitemapErrorAlertMessage(), "Unknown error");
+
+    server.setResponse("/bad.xml", Response::text(200, "<urlset><url>"));
+    addProfile(QStringLiteral("Site"), server.url(QStringLiteral("/bad.xml")), QStringLiteral("k"));
+    EXPECT_EQ(model->sitemapErrorAlertMessage(), std::nullopt); // a new profile clears it
+    ASSERT_TRUE(refreshed());
+    const auto message = model->sitemapErrorAlertMessage();
+    ASSERT_TRUE(message.has_value());
+    EXPECT_TRUE(message->startsWith("Failed to parse sitemap: ")) << message->toStdString();
+    model->dismissSitemapError();
+    EXPECT_EQ(model->sitemapErrorAlertMessage(), std::nullopt);
+    EXPECT_EQ(model->sitemapParser().errorMessage(), std::nullopt);
+}
+
+TEST_F(IndexNowViewModelTest, ShownAgainAfterAnotherWindowRemovedTheProfileDropsItsRows)
+{
+    server.setResponse("/s.xml", Response::text(200, urlSet({"https://site.test/a"})));
+    const QString site
+        = addProfile(QStringLiteral("Site"), server.url(QStringLiteral("/s.xml")), QStringLiteral("k"));
+    ASSERT_TRUE(refreshed());
+    ASSERT_EQ(model->sitemapParser().urls().size(), 1);
+
+    // Shown again with the list unchanged: the rows stay.
+    model->loadProfiles();
+    EXPECT_EQ(model->sitemapParser().urls().size(), 1);
+
+    // Another window removed "Site" from the shared list meanwhile.
+    QList<IndexNowWebsiteProfile> others = model->profiles().profiles();
+    others.removeIf([&](const IndexNowWebsiteProfile &p) { return p.id == QUuid(site); });
+    defaults.set(QStringLiteral("indexnow.profiles"), encodeIndexNowProfiles(others));
+    model->loadProfiles();
+    EXPECT_NE(model->profiles().selectedProfileID(), site);
+    EXPECT_TRUE(model->sitemapParser().urls().isEmpty());
+    EXPECT_EQ(model->statusMessage(), std::nullopt);
+}
+
+TEST_F(IndexNowViewModelTest, TheTableFillsAndMarkingRewritesCellsWithoutAReset)
+{
+    server.setResponse("/s.xml", Response::text(200, urlSet({"https://site.test/a", "https://site.test/b"})));
+    addProfile(QStringLiteral("Site"), server.url(QStringLiteral("/s.xml")), QStringLiteral("k"));
+    SitemapURLTableModel table(model.get());
+    EXPECT_EQ(table.rowCount(), 0);
+    EXPECT_EQ(table.columnCount(), 4);
+    ASSERT_TRUE(refreshed());
+    ASSERT_EQ(table.rowCount(), 2);
+    EXPECT_EQ(table.data(table.index(1, SitemapURLTableModel::url), Qt::DisplayRole), "https://site.test/b");
+
+    // A reset would throw away the scroll position of a long list each time a chunk lands.
+    int resets = 0;
+    int changes = 0;
+    QObject::connect(&table, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(&table, &QAbstractItemModel::dataChanged, [&] { ++changes; });
+    model->submitButtonClicked();
+    ASSERT_TRUE(waitUntil([&] { return !model->isSubmitting(); }));
+    EXPECT_EQ(resets, 0);
+    EXPECT_GE(changes, 1);
+    EXPECT_EQ(table.data(table.index(0, SitemapURLTableModel::status), Qt::DisplayRole), "Submitted");
+    EXPECT_NE(table.data(table.index(0, SitemapURLTableModel::lastSubmitted), Qt::DisplayRole), "N/A");
+    EXPECT_FALSE(table.data(table.index(0, SitemapURLTableModel::status), Qt::ToolTipRole).isValid());
+
+    // Another profile empties the table.
+    addProfile(QStringLiteral("Other"), server.url(QStringLiteral("/o.xml")), QStringLiteral("k"));
+    EXPECT_EQ(table.rowCount(), 0);
+    EXPECT_FALSE(table.data(table.index(0, 0), Qt::DisplayRole).isValid());
 }
 
 TEST(IndexNowStatusText, CountsTakeSingularOnlyForOne)
