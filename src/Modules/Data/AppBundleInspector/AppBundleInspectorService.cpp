@@ -1,6 +1,8 @@
 #include "Modules/Data/AppBundleInspector/AppBundleInspectorService.h"
 
 #include "Modules/Data/AppBundleInspector/AppBundle.h"
+#include "Modules/Data/AppBundleInspector/AppEmbeddedComponents.h"
+#include "Modules/Data/AppBundleInspector/AppPrivacyInspector.h"
 #include "Modules/Data/AppBundleInspector/MachOReader.h"
 
 #include <QCollator>
@@ -393,10 +395,14 @@ qint64 itemSize(const QString &path)
     if (!S_ISDIR(info.st_mode))
         return 0;
     qint64 total = 0;
-    for (const WalkItem &item : walk(path)) {
-        if (item.type == DT_REG)
-            total += item.size;
-    }
+    // Hidden items are neither counted nor entered.
+    walkFolders(path, [&](int, const char *name, const struct stat &entry, const std::string &) {
+        if (name[0] == '.')
+            return false;
+        if (S_ISREG(entry.st_mode))
+            total += qint64(entry.st_size);
+        return true;
+    });
     return total;
 }
 
@@ -484,6 +490,11 @@ Outcome inspect(const QString &input)
     const PackagedInspection packaged = inspectPackagedDependencies(bundlePath);
     result.packagedDependencies = packaged.dependencies;
     result.packagedDependenciesTruncated = packaged.wasTruncated;
+    // After the signature: the capabilities come from its entitlements.
+    result.privacy = inspectPrivacy(bundlePath, info, bundle->localizedInfoDictionary(), result.codeSigning);
+    const EmbeddedInspection embedded = inspectEmbeddedComponents(bundlePath, result.codeSigning);
+    result.embeddedComponents = embedded.components;
+    result.embeddedComponentsTruncated = embedded.wasTruncated;
 
     result.bundleIdentifier = bundle->bundleIdentifier();
     result.shortVersion = stringValue(info, {QStringLiteral("CFBundleShortVersionString")});

@@ -81,8 +81,8 @@ TEST(AppBundleInspectorView, InspectsADroppedBundleAndRecordsIt)
     ASSERT_TRUE(waitUntil([&] { return !view->model()->isInspecting(); }, 20000));
     EXPECT_EQ(view->page(), "result");
     EXPECT_EQ(view->sectionTitles(),
-              (QStringList{"Overview", "Bundle Size Breakdown", "Largest Files", "Libraries & Bundles",
-                           "Executable", "Mach-O Dependencies"}));
+              (QStringList{"Overview", "Privacy & Permissions", "Bundle Size Breakdown", "Largest Files",
+                           "Libraries & Bundles", "Embedded Code", "Executable", "Mach-O Dependencies"}));
     ASSERT_EQ(view->recentApps().size(), 1);
     EXPECT_EQ(view->recentApps().first().name, "Tool.app");
     // The bundle's own icon, read from its ICNS file.
