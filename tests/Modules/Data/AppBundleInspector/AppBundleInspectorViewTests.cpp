@@ -19,6 +19,7 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -254,6 +255,30 @@ TEST(AppBundleInspectorView, SaysWhenThereIsNothingToDeclare)
               nullptr);
     EXPECT_FALSE(view.sectionTitles().contains("Privacy Manifests"));
     EXPECT_FALSE(view.sectionTitles().contains("Privacy Warnings"));
+}
+
+TEST(AppBundleInspectorView, NoticesWhenComponentsAreLeftOut)
+{
+    TemporaryXdgFolders xdg;
+    QTemporaryDir dir;
+    const QString app = dir.filePath("Many.app");
+    writeFile(app + "/Contents/Info.plist", info("<key>CFBundleName</key><string>Many</string>"));
+    for (int index = 0; index < 251; ++index)
+        writeFile(app + QStringLiteral("/Contents/Frameworks/lib%1.dylib").arg(index), "x");
+    const QString notice = "Only the first 250 components are shown.";
+    AppBundleInspectorView view;
+    view.resize(900, 700);
+    view.show();
+    view.inspectApplication(app);
+    ASSERT_TRUE(waitUntil([&] { return !view.model()->isInspecting(); }, 20000));
+    EXPECT_EQ(view.model()->result()->embeddedComponents.size(), 250);
+    EXPECT_TRUE(view.sectionTitles().contains("Embedded Code (250)"));
+    EXPECT_NE(labelWithText(&view, notice), nullptr);
+    ASSERT_TRUE(QFile::remove(app + "/Contents/Frameworks/lib0.dylib"));
+    view.inspectApplication(app);
+    ASSERT_TRUE(waitUntil([&] { return !view.model()->isInspecting(); }, 20000));
+    EXPECT_EQ(view.model()->result()->embeddedComponents.size(), 250);
+    EXPECT_EQ(labelWithText(&view, notice), nullptr);
 }
 
 TEST(AppBundleInspectorModel, OnlyTheNewestRequestPublishes)
