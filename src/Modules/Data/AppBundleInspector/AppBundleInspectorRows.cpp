@@ -135,9 +135,8 @@ QWidget *detailRow(const QString &label, const QString &value, InspectorDetailRo
     title->setFixedWidth(130);
     title->setFont(scaled(row->font(), 1.0, QFont::Medium));
     layout->addWidget(title, 0, Qt::AlignTop);
-    auto *text = secondaryLabel(value, row);
-    if (tone == InspectorDetailRow::Tone::red)
-        follow(text, &errorColor);
+    auto *text = plainLabel(value, row, true);
+    follow(text, tone == InspectorDetailRow::Tone::red ? &errorColor : &SystemColors::secondaryLabel);
     text->setAlignment(Qt::AlignTrailing | Qt::AlignTop);
     layout->addWidget(text, 1);
     return row;

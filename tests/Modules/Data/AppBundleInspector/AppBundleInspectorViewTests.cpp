@@ -3,6 +3,7 @@
 #include "Modules/Data/AppBundleInspector/AppBundleInspectorView.h"
 #include "Navigation/ToolViewRegistry.h"
 #include "Modules/Data/AppBundleInspector/AppBundleInspectorRows.h"
+#include "Modules/Data/AppBundleInspector/AppPrivacySections.h"
 #include "Theme/AppAppearance.h"
 
 #include "support/Screenshots.h"
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -279,6 +281,58 @@ TEST(AppBundleInspectorView, NoticesWhenComponentsAreLeftOut)
     ASSERT_TRUE(waitUntil([&] { return !view.model()->isInspecting(); }, 20000));
     EXPECT_EQ(view.model()->result()->embeddedComponents.size(), 250);
     EXPECT_EQ(labelWithText(&view, notice), nullptr);
+}
+
+// The sections built straight from a report, as a signed bundle would give it.
+TEST(AppBundleInspectorSections, CountCapabilitiesAndMarkAnotherSigner)
+{
+    AppPrivacyInspection privacy;
+    for (const char *key : {"NSAppleEventsUsageDescription", "NSBluetoothAlwaysUsageDescription",
+                            "NSCameraUsageDescription", "NSContactsUsageDescription",
+                            "NSMicrophoneUsageDescription", "NSMotionUsageDescription"})
+        privacy.usageDescriptions.append({key, QString(key).chopped(16), "Because."});
+    privacy.capabilities = {{"com.apple.security.app-sandbox", "App Sandbox", "true"},
+                            {"com.apple.security.application-groups", "Application Groups",
+                             "group.example.one, group.example.two"}};
+    AppBundleInspectionResult result;
+    AppEmbeddedComponent component;
+    component.relativePath = "Contents/Frameworks/Kit.framework";
+    component.displayName = "Kit";
+    component.type = AppEmbeddedComponent::ComponentType::framework;
+    component.codeSigning.teamIdentifier = "OTHERTEAM";
+    component.signerMatchesParent = false;
+    result.embeddedComponents = {component};
+
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        QWidget page;
+        page.setPalette(dark ? AppAppearance::darkPalette() : AppAppearance::lightPalette());
+        page.setAutoFillBackground(true);
+        auto *layout = new QVBoxLayout(&page);
+        QStringList titles;
+        const InspectorRows::SectionFactory section = [&](const QString &title) {
+            auto *created = new InspectorRows::Section(title, &page);
+            titles.append(title);
+            layout->addWidget(created);
+            return created;
+        };
+        AppPrivacySections::addPrivacyAndPermissionsSections(privacy, section);
+        AppPrivacySections::addEmbeddedComponentsSection(result, section);
+        EXPECT_EQ(titles, (QStringList{"Privacy & Permissions", "Usage Descriptions (6)",
+                                       "Declared Capabilities", "Embedded Code"}));
+        EXPECT_EQ(labelWithText(&page, "No privacy declarations or relevant signed capabilities were found."),
+                  nullptr);
+        page.resize(760, 900);
+        page.show();
+        for (QToolButton *toggle : page.findChildren<QToolButton *>())
+            toggle->setChecked(true);
+        QLabel *different = labelWithText(&page, "Different");
+        ASSERT_NE(different, nullptr);
+        EXPECT_EQ(different->palette().color(QPalette::WindowText), InspectorRows::errorColor(page.palette()));
+        EXPECT_NE(labelWithText(&page, "OTHERTEAM"), nullptr);
+        EXPECT_NE(labelWithText(&page, "group.example.one, group.example.two"), nullptr);
+        screenshot(&page, dark ? "app-bundle-capabilities-dark" : "app-bundle-capabilities-light");
+    }
 }
 
 TEST(AppBundleInspectorModel, OnlyTheNewestRequestPublishes)
