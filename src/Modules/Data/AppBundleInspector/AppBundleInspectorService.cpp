@@ -80,12 +80,9 @@ bool startsWithMachOMagic(int folder, const char *name)
     return false;
 }
 
-// Walks the folders below ROOT depth first: VISIT gets each entry (its folder's descriptor, its
-// name, its lstat and its path) and answers whether to enter it when it is a folder. Links are
-// never followed; folders that cannot be listed are passed over; names are looked up relative
-// to their folder.
-using Visit = std::function<bool(int folder, const char *name, const struct stat &info, const std::string &path)>;
-void walkFolders(const QString &root, const Visit &visit)
+} // namespace
+
+void walkFolders(const QString &root, const FolderVisit &visit)
 {
     std::vector<std::string> pending{root.toStdString()};
     while (!pending.empty()) {
@@ -111,6 +108,8 @@ void walkFolders(const QString &root, const Visit &visit)
             pending.push_back(std::move(*child));
     }
 }
+
+namespace {
 
 // Every item below ROOT, hidden ones and the insides of nested bundles included. One walk
 // serves the size and the Mach-O sections.

@@ -6,7 +6,6 @@
 
 #include <QCollator>
 #include <QDir>
-#include <QDirIterator>
 
 #include <algorithm>
 
@@ -61,12 +60,6 @@ QList<QVariantMap> dictionaryList(const QVariantMap &dictionary, const QString &
         dictionaries.append(element.toMap());
     }
     return dictionaries;
-}
-
-bool isManifestFile(const QString &path)
-{
-    struct stat info{};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 } // namespace
@@ -191,14 +184,12 @@ AppPrivacyInspection inspectPrivacy(const QString &bundle, const QVariantMap &in
 QList<AppPrivacyManifest> inspectPrivacyManifests(const QString &bundle, QList<AppPrivacyWarning> &warnings)
 {
     QStringList files;
-    // Hidden items and package contents are visited; links to folders are not entered.
-    QDirIterator it(bundle, {manifestName}, QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = QDir::cleanPath(it.next());
-        if (path.section(QLatin1Char('/'), -1) == manifestName && isManifestFile(path))
-            files.append(path);
-    }
+    // Hidden items and package contents are visited; links are neither taken nor entered.
+    walkFolders(bundle, [&](int, const char *name, const struct stat &info, const std::string &path) {
+        if (S_ISREG(info.st_mode) && QString::fromUtf8(name) == manifestName)
+            files.append(QDir::cleanPath(QString::fromStdString(path)));
+        return true;
+    });
     QCollator finderOrder;
     finderOrder.setCaseSensitivity(Qt::CaseInsensitive);
     finderOrder.setNumericMode(true);
