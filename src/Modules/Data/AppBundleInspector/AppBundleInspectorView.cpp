@@ -395,7 +395,7 @@ void AppBundleInspectorView::showResult(const AppBundleInspectionResult &result)
     overview->addOptionalValue(QStringLiteral("Category"), result.category);
     overview->addOptionalValue(QStringLiteral("Copyright"), result.copyright);
     overview->finish();
-    AppPrivacySections::addPrivacyAndPermissionsSections(result.privacy, section);
+    AppPrivacySections::privacyAndPermissionsSections(result.privacy, section);
 
     Section *sizes = section(QStringLiteral("Bundle Size Breakdown"));
     const QList<int> percentages = bundleSizePercentages(result.sizeBreakdown.categories, result.bundleSizeInBytes);
@@ -419,7 +419,7 @@ void AppBundleInspectorView::showResult(const AppBundleInspectionResult &result)
         ViewExtensions::setForegroundColor(notice, QColor(255, 149, 0));
         packaged->add(notice);
     }
-    AppPrivacySections::addEmbeddedComponentsSection(result, section);
+    AppPrivacySections::embeddedComponentsSection(result, section);
 
     if (result.developmentLocalization || !result.localizations.isEmpty()) {
         Section *localization = section(QStringLiteral("Localization"));
@@ -428,7 +428,7 @@ void AppBundleInspectorView::showResult(const AppBundleInspectionResult &result)
             localization->addValue(QStringLiteral("Available Languages"), result.localizations.join(QStringLiteral(", ")));
         localization->finish();
     }
-    AppPrivacySections::addPrivacyManifestsSection(result.privacy, section);
+    AppPrivacySections::privacyManifestsSection(result.privacy, section);
     Section *executable = section(QStringLiteral("Executable"));
     executable->addOptionalValue(QStringLiteral("Name"), result.executableName);
     executable->addOptionalValue(QStringLiteral("Path"), result.executableRelativePath);

@@ -144,6 +144,11 @@ QString signerRelationshipTitle(const std::optional<bool> &matches)
     return *matches ? QStringLiteral("Matches") : QStringLiteral("Different");
 }
 
+InspectorDetailRow::Tone signerRelationshipColor(const std::optional<bool> &matches)
+{
+    return matches == false ? InspectorDetailRow::Tone::red : InspectorDetailRow::Tone::secondary;
+}
+
 QList<InspectorDetailRow> embeddedComponentDetailRows(const AppEmbeddedComponent &component)
 {
     QList<InspectorDetailRow> rows{
@@ -159,8 +164,7 @@ QList<InspectorDetailRow> embeddedComponentDetailRows(const AppEmbeddedComponent
     if (component.codeSigning.teamIdentifier)
         rows.append({QStringLiteral("Team ID"), *component.codeSigning.teamIdentifier});
     rows.append({QStringLiteral("Parent Signer"), signerRelationshipTitle(component.signerMatchesParent),
-                 component.signerMatchesParent == false ? InspectorDetailRow::Tone::red
-                                                        : InspectorDetailRow::Tone::secondary});
+                 signerRelationshipColor(component.signerMatchesParent)});
     return rows;
 }
 

@@ -46,6 +46,8 @@ struct EmbeddedInspection
 namespace AppBundleInspectorText {
 // "Matches", "Different" or "Unknown".
 [[nodiscard]] QString signerRelationshipTitle(const std::optional<bool> &matches);
+// Red when the signers differ, else the secondary colour.
+[[nodiscard]] InspectorDetailRow::Tone signerRelationshipColor(const std::optional<bool> &matches);
 // The rows of a component's detail table; "Parent Signer" is red when the signers differ.
 [[nodiscard]] QList<InspectorDetailRow> embeddedComponentDetailRows(const AppEmbeddedComponent &component);
 } // namespace AppBundleInspectorText

@@ -64,7 +64,7 @@ QLabel *caption(const QString &text, QWidget *parent)
     return label;
 }
 
-QWidget *overviewTables(const AppPrivacyManifest &manifest)
+QWidget *privacyManifestOverviewTable(const AppPrivacyManifest &manifest)
 {
     auto *column = new QWidget;
     auto *layout = new QVBoxLayout(column);
@@ -81,18 +81,23 @@ QWidget *overviewTables(const AppPrivacyManifest &manifest)
     return column;
 }
 
-QWidget *componentGroup(const AppEmbeddedComponent &component)
+QWidget *embeddedComponentDetailsTable(const AppEmbeddedComponent &component)
+{
+    return detailTable(embeddedComponentDetailRows(component));
+}
+
+QWidget *embeddedComponentGroup(const AppEmbeddedComponent &component)
 {
     auto *body = new QWidget;
     auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(18, 0, 0, 0);
-    layout->addWidget(detailTable(embeddedComponentDetailRows(component)));
+    layout->addWidget(embeddedComponentDetailsTable(component));
     return disclosureGroup(component.displayName, formattedByteCount(component.sizeInBytes), body);
 }
 
 } // namespace
 
-void addPrivacyAndPermissionsSections(const AppPrivacyInspection &privacy, const SectionFactory &section)
+void privacyAndPermissionsSections(const AppPrivacyInspection &privacy, const SectionFactory &section)
 {
     const QLocale locale;
     Section *summary = section(QStringLiteral("Privacy & Permissions"));
@@ -151,7 +156,7 @@ QWidget *privacyManifestTables(const AppPrivacyManifest &manifest)
     auto *layout = new QVBoxLayout(tables);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    layout->addWidget(overviewTables(manifest));
+    layout->addWidget(privacyManifestOverviewTable(manifest));
 
     if (!manifest.accessedAPIs.isEmpty()) {
         layout->addWidget(caption(QStringLiteral("Accessed API Categories"), tables));
@@ -193,7 +198,7 @@ QWidget *privacyManifestTables(const AppPrivacyManifest &manifest)
     return tables;
 }
 
-void addPrivacyManifestsSection(const AppPrivacyInspection &privacy, const SectionFactory &section)
+void privacyManifestsSection(const AppPrivacyInspection &privacy, const SectionFactory &section)
 {
     if (privacy.manifests.isEmpty())
         return;
@@ -210,14 +215,14 @@ void addPrivacyManifestsSection(const AppPrivacyInspection &privacy, const Secti
     }
 }
 
-void addEmbeddedComponentsSection(const AppBundleInspectionResult &result, const SectionFactory &section)
+void embeddedComponentsSection(const AppBundleInspectionResult &result, const SectionFactory &section)
 {
     Section *embedded = section(countedSectionTitle(QStringLiteral("Embedded Code"), result.embeddedComponents.size()));
     if (result.embeddedComponents.isEmpty())
         embedded->add(secondaryLabel(
             QStringLiteral("No embedded code components were found in the standard bundle locations."), embedded));
     for (const AppEmbeddedComponent &component : result.embeddedComponents)
-        embedded->add(componentGroup(component));
+        embedded->add(embeddedComponentGroup(component));
     if (result.embeddedComponentsTruncated)
         embedded->add(warningLine(QStringLiteral("Only the first 250 components are shown."),
                                   QStringLiteral("exclamationmark.triangle")));

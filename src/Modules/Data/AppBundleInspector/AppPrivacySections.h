@@ -12,12 +12,12 @@ namespace AppPrivacySections {
 
 // "Privacy & Permissions" always; "Privacy Warnings", "Usage Descriptions" and "Declared
 // Capabilities" when they have rows.
-void addPrivacyAndPermissionsSections(const AppPrivacyInspection &privacy, const InspectorRows::SectionFactory &section);
+void privacyAndPermissionsSections(const AppPrivacyInspection &privacy, const InspectorRows::SectionFactory &section);
 // "Privacy Manifests", only when there are manifests: one collapsed group per file.
-void addPrivacyManifestsSection(const AppPrivacyInspection &privacy, const InspectorRows::SectionFactory &section);
+void privacyManifestsSection(const AppPrivacyInspection &privacy, const InspectorRows::SectionFactory &section);
 // The detail tables of one readable manifest.
 [[nodiscard]] QWidget *privacyManifestTables(const AppPrivacyManifest &manifest);
 // "Embedded Code", always: one collapsed group per component.
-void addEmbeddedComponentsSection(const AppBundleInspectionResult &result, const InspectorRows::SectionFactory &section);
+void embeddedComponentsSection(const AppBundleInspectionResult &result, const InspectorRows::SectionFactory &section);
 
 } // namespace AppPrivacySections

@@ -316,8 +316,8 @@ TEST(AppBundleInspectorSections, CountCapabilitiesAndMarkAnotherSigner)
             layout->addWidget(created);
             return created;
         };
-        AppPrivacySections::addPrivacyAndPermissionsSections(privacy, section);
-        AppPrivacySections::addEmbeddedComponentsSection(result, section);
+        AppPrivacySections::privacyAndPermissionsSections(privacy, section);
+        AppPrivacySections::embeddedComponentsSection(result, section);
         EXPECT_EQ(titles, (QStringList{"Privacy & Permissions", "Usage Descriptions (6)",
                                        "Declared Capabilities", "Embedded Code"}));
         EXPECT_EQ(labelWithText(&page, "No privacy declarations or relevant signed capabilities were found."),
