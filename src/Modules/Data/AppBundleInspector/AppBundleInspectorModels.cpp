@@ -44,6 +44,12 @@ std::optional<AppCodeSigningInspection::Status> AppCodeSigningInspection::status
     return caseOf<Status>(statusValues, raw);
 }
 
+QString AppCodeSigningInspection::title(Status status)
+{
+    constexpr std::array<const char *, 4> titles{"Valid", "Unsigned", "Invalid", "Unavailable"};
+    return rawOf(titles, status);
+}
+
 QString AppMachODependency::rawValue(Kind kind) { return rawOf(kindValues, kind); }
 std::optional<AppMachODependency::Kind> AppMachODependency::kind(const QString &raw)
 {
@@ -59,6 +65,11 @@ QString AppEmbeddedComponent::rawValue(ComponentType type) { return rawOf(compon
 std::optional<AppEmbeddedComponent::ComponentType> AppEmbeddedComponent::componentType(const QString &raw)
 {
     return caseOf<ComponentType>(componentValues, raw);
+}
+
+QString AppEmbeddedComponent::architectureSummary() const
+{
+    return architectures.isEmpty() ? QStringLiteral("Unknown") : architectures.join(QStringLiteral(", "));
 }
 
 QString AppPackagedDependency::rawValue(PackageType type) { return rawOf(packageValues, type); }

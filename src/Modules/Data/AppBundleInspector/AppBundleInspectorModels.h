@@ -22,6 +22,8 @@ struct AppCodeSigningInspection
     enum class Status { valid, unsigned_, invalid, unavailable };
     [[nodiscard]] static QString rawValue(Status status);
     [[nodiscard]] static std::optional<Status> status(const QString &rawValue);
+    // "Valid", "Unsigned", "Invalid", "Unavailable".
+    [[nodiscard]] static QString title(Status status);
 
     Status status_ = Status::unavailable;
     QString statusMessage;
@@ -85,6 +87,8 @@ struct AppEmbeddedComponent
     AppCodeSigningInspection codeSigning;
     std::optional<bool> signerMatchesParent;
     [[nodiscard]] const QString &id() const { return relativePath; }
+    // The architectures joined with ", ", or "Unknown".
+    [[nodiscard]] QString architectureSummary() const;
     friend bool operator==(const AppEmbeddedComponent &, const AppEmbeddedComponent &) = default;
 };
 

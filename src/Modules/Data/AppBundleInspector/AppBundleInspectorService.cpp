@@ -1,6 +1,8 @@
 #include "Modules/Data/AppBundleInspector/AppBundleInspectorService.h"
 
 #include "Modules/Data/AppBundleInspector/AppBundle.h"
+#include "Modules/Data/AppBundleInspector/AppEmbeddedComponents.h"
+#include "Modules/Data/AppBundleInspector/AppPrivacyInspector.h"
 #include "Modules/Data/AppBundleInspector/MachOReader.h"
 
 #include <QCollator>
@@ -78,12 +80,9 @@ bool startsWithMachOMagic(int folder, const char *name)
     return false;
 }
 
-// Walks the folders below ROOT depth first: VISIT gets each entry (its folder's descriptor, its
-// name, its lstat and its path) and answers whether to enter it when it is a folder. Links are
-// never followed; folders that cannot be listed are passed over; names are looked up relative
-// to their folder.
-using Visit = std::function<bool(int folder, const char *name, const struct stat &info, const std::string &path)>;
-void walkFolders(const QString &root, const Visit &visit)
+} // namespace
+
+void walkFolders(const QString &root, const FolderVisit &visit)
 {
     std::vector<std::string> pending{root.toStdString()};
     while (!pending.empty()) {
@@ -109,6 +108,8 @@ void walkFolders(const QString &root, const Visit &visit)
             pending.push_back(std::move(*child));
     }
 }
+
+namespace {
 
 // Every item below ROOT, hidden ones and the insides of nested bundles included. One walk
 // serves the size and the Mach-O sections.
@@ -393,10 +394,14 @@ qint64 itemSize(const QString &path)
     if (!S_ISDIR(info.st_mode))
         return 0;
     qint64 total = 0;
-    for (const WalkItem &item : walk(path)) {
-        if (item.type == DT_REG)
-            total += item.size;
-    }
+    // Hidden items are neither counted nor entered.
+    walkFolders(path, [&](int, const char *name, const struct stat &entry, const std::string &) {
+        if (name[0] == '.')
+            return false;
+        if (S_ISREG(entry.st_mode))
+            total += qint64(entry.st_size);
+        return true;
+    });
     return total;
 }
 
@@ -484,6 +489,11 @@ Outcome inspect(const QString &input)
     const PackagedInspection packaged = inspectPackagedDependencies(bundlePath);
     result.packagedDependencies = packaged.dependencies;
     result.packagedDependenciesTruncated = packaged.wasTruncated;
+    // After the signature: the capabilities come from its entitlements.
+    result.privacy = inspectPrivacy(bundlePath, info, bundle->localizedInfoDictionary(), result.codeSigning);
+    const EmbeddedInspection embedded = inspectEmbeddedComponents(bundlePath, result.codeSigning);
+    result.embeddedComponents = embedded.components;
+    result.embeddedComponentsTruncated = embedded.wasTruncated;
 
     result.bundleIdentifier = bundle->bundleIdentifier();
     result.shortVersion = stringValue(info, {QStringLiteral("CFBundleShortVersionString")});

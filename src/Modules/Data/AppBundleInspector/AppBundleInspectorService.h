@@ -4,9 +4,13 @@
 
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
+#include <string>
 #include <utility>
 #include <variant>
+
+#include <sys/stat.h>
 
 // Inspects an application bundle: validates it, reads its Info.plist and runs the section
 // inspections. Only reads; keeps no state; any thread (the model runs it in the background).
@@ -19,6 +23,14 @@ using Outcome = std::variant<AppBundleInspectionResult, AppBundleInspectorError>
 [[nodiscard]] std::optional<QString> relativePath(const QString &file, const QString &folder);
 // The first KEYS value that is a string with something besides white space, as stored.
 [[nodiscard]] std::optional<QString> stringValue(const QVariantMap &dictionary, const QStringList &keys);
+
+// Walks the folders below ROOT depth first: VISIT gets each entry (its folder's descriptor, its
+// name, its lstat and its path) and answers whether to enter it when it is a folder. Links are
+// never followed; folders that cannot be listed are passed over; names are looked up relative
+// to their folder.
+using FolderVisit = std::function<bool(int folder, const char *name, const struct stat &info,
+                                       const std::string &path)>;
+void walkFolders(const QString &root, const FolderVisit &visit);
 
 // The sections, for tests.
 struct SizeInspection

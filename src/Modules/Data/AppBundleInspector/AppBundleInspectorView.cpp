@@ -13,7 +13,9 @@
 #include "Extensions/ViewExtensions.h"
 #include "Modules/Data/AppBundleInspector/AppBundle.h"
 #include "Modules/Data/AppBundleInspector/AppBundleInspectorModel.h"
+#include "Modules/Data/AppBundleInspector/AppBundleInspectorRows.h"
 #include "Modules/Data/AppBundleInspector/AppBundleInspectorService.h"
+#include "Modules/Data/AppBundleInspector/AppPrivacySections.h"
 #include "Modules/Data/AppBundleInspector/PropertyList.h"
 #include "Navigation/ToolViewRegistry.h"
 #include "Storage/RecentURLStore.h"
@@ -37,24 +39,7 @@
 namespace {
 
 using namespace AppBundleInspectorText;
-
-QFont scaled(const QFont &base, qreal factor, QFont::Weight weight = QFont::Normal)
-{
-    QFont font = base;
-    font.setPointSizeF(base.pointSizeF() * factor);
-    font.setWeight(weight);
-    return font;
-}
-
-QLabel *secondaryLabel(const QString &text, QWidget *parent, bool selectable = true)
-{
-    auto *label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    if (selectable)
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    ViewExtensions::setTextColor(label, &SystemColors::secondaryLabel);
-    return label;
-}
+using namespace InspectorRows;
 
 // A symbol drawn in the secondary colour, redrawn after a theme or appearance switch.
 class PaletteIconLabel final : public QLabel
@@ -97,55 +82,6 @@ protected:
         fill.setAlphaF(0.10);
         drop_area::paintFrame(painter, rect(), fill, palette().color(QPalette::Highlight));
     }
-};
-
-// A titled group of the report.
-class Section final : public QWidget
-{
-public:
-    Section(const QString &title, QWidget *parent) : QWidget(parent)
-    {
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(6);
-        auto *heading = new QLabel(title, this);
-        heading->setFont(scaled(font(), 1.0, QFont::DemiBold));
-        layout->addWidget(heading);
-        m_rows = new QVBoxLayout;
-        m_rows->setSpacing(0);
-        layout->addLayout(m_rows);
-    }
-    void add(QWidget *widget) { m_rows->addWidget(widget); }
-    // A labelled value (the value selectable, aligned to the trailing edge).
-    void addValue(const QString &label, const QString &value)
-    {
-        auto *content = new QWidget;
-        auto *row = new QHBoxLayout(content);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(16);
-        auto *name = new QLabel(label, content);
-        row->addWidget(name, 0, Qt::AlignTop);
-        auto *text = new QLabel(value, content);
-        text->setWordWrap(true);
-        text->setAlignment(Qt::AlignTrailing | Qt::AlignTop);
-        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        row->addWidget(text, 1);
-        m_values.append(new FormSectionTableRow(m_values.size() % 2 == 0, content));
-    }
-    void addOptionalValue(const QString &label, const std::optional<QString> &value)
-    {
-        if (value)
-            addValue(label, *value);
-    }
-    void finish()
-    {
-        if (!m_values.isEmpty())
-            m_rows->addWidget(new FormSectionTable(m_values, this));
-    }
-
-private:
-    QVBoxLayout *m_rows = nullptr;
-    QList<FormSectionTableRow *> m_values;
 };
 
 QWidget *sizeRow(const QString &title, int percent, qint64 size, qint64 total)
@@ -230,52 +166,6 @@ QWidget *dependencyTable(const QList<AppMachODependency> &dependencies)
         rows.append(new FormSectionTableRow(rows.size() % 2 == 0, content));
     }
     return new FormSectionTable(header, rows);
-}
-
-// A row of a detail table: a 130-point label and the value at the trailing edge.
-QWidget *detailRow(const QString &label, const QString &value)
-{
-    auto *row = new QWidget;
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(16);
-    auto *title = new QLabel(label, row);
-    title->setFixedWidth(130);
-    title->setFont(scaled(row->font(), 1.0, QFont::Medium));
-    layout->addWidget(title, 0, Qt::AlignTop);
-    auto *text = secondaryLabel(value, row);
-    text->setAlignment(Qt::AlignTrailing | Qt::AlignTop);
-    layout->addWidget(text, 1);
-    return row;
-}
-
-// A collapsed group: its label row and, when opened, BODY.
-QWidget *disclosureGroup(const QString &title, const QString &trailing, QWidget *body)
-{
-    auto *group = new QWidget;
-    auto *layout = new QVBoxLayout(group);
-    layout->setContentsMargins(0, 2, 0, 2);
-    layout->setSpacing(6);
-    auto *toggle = new QToolButton(group);
-    toggle->setCheckable(true);
-    toggle->setArrowType(Qt::RightArrow);
-    toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    toggle->setAutoRaise(true);
-    toggle->setText(title);
-    auto *label = new QHBoxLayout;
-    label->setSpacing(12);
-    label->addWidget(toggle);
-    label->addStretch(1);
-    label->addWidget(secondaryLabel(trailing, group, false));
-    layout->addLayout(label);
-    body->setParent(group);
-    body->setVisible(false);
-    layout->addWidget(body);
-    QObject::connect(toggle, &QToolButton::toggled, body, [toggle, body](bool open) {
-        toggle->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
-        body->setVisible(open);
-    });
-    return group;
 }
 
 QWidget *packagedDependencyGroup(const AppPackagedDependency &library)
@@ -505,6 +395,7 @@ void AppBundleInspectorView::showResult(const AppBundleInspectionResult &result)
     overview->addOptionalValue(QStringLiteral("Category"), result.category);
     overview->addOptionalValue(QStringLiteral("Copyright"), result.copyright);
     overview->finish();
+    AppPrivacySections::privacyAndPermissionsSections(result.privacy, section);
 
     Section *sizes = section(QStringLiteral("Bundle Size Breakdown"));
     const QList<int> percentages = bundleSizePercentages(result.sizeBreakdown.categories, result.bundleSizeInBytes);
@@ -528,6 +419,7 @@ void AppBundleInspectorView::showResult(const AppBundleInspectionResult &result)
         ViewExtensions::setForegroundColor(notice, QColor(255, 149, 0));
         packaged->add(notice);
     }
+    AppPrivacySections::embeddedComponentsSection(result, section);
 
     if (result.developmentLocalization || !result.localizations.isEmpty()) {
         Section *localization = section(QStringLiteral("Localization"));
@@ -536,6 +428,7 @@ void AppBundleInspectorView::showResult(const AppBundleInspectionResult &result)
             localization->addValue(QStringLiteral("Available Languages"), result.localizations.join(QStringLiteral(", ")));
         localization->finish();
     }
+    AppPrivacySections::privacyManifestsSection(result.privacy, section);
     Section *executable = section(QStringLiteral("Executable"));
     executable->addOptionalValue(QStringLiteral("Name"), result.executableName);
     executable->addOptionalValue(QStringLiteral("Path"), result.executableRelativePath);
