@@ -108,8 +108,9 @@ TEST(AppPrivacyInspector, TakesCapabilitiesFromEntitlements)
         QList<AppPrivacyWarning> warnings;
         const auto row = capability({c.key, "true"}, warnings);
         ASSERT_EQ(row.has_value(), c.title.has_value());
-        if (row)
+        if (row) {
             EXPECT_EQ(*row, (AppPrivacyCapability{c.key, *c.title, "true"}));
+        }
         ASSERT_EQ(warnings.size(), c.warns ? 1 : 0);
         if (c.warns) {
             EXPECT_EQ(warnings[0].id, QStringLiteral("temporary-exception-") + c.key);
