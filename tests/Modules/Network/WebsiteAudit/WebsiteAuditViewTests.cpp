@@ -185,6 +185,28 @@ TEST(WebsiteAuditView, ClosingTheWindowStopsItsCrawl)
     EXPECT_EQ(saved->statusMessage, u"Crawl stopped after 0 pages."_qs);
 }
 
+TEST(WebsiteAuditView, StopStopsTheCrawlAndStartsNothing)
+{
+    HeldChecker checker;
+    WebsiteAuditView view(QStringLiteral("stop"), nullptr, &checker, 20);
+    view.resize(900, 600);
+    view.show();
+    settle();
+    QTest::keyClicks(view.addressField(), u"e.com"_qs);
+    QTest::mouseClick(view.crawlButton(), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(checker.starts.size(), 1);
+    ASSERT_EQ(view.crawlButtonLabel()->text(), u"Stop"_qs);
+    // Where the spinner sits, as a user would press it.
+    QTest::mouseClick(view.crawlButton(), Qt::LeftButton, {}, QPoint(18, view.crawlButton()->height() / 2));
+    settle();
+    EXPECT_EQ(checker.starts.size(), 1);
+    EXPECT_FALSE(view.model()->isChecking());
+    EXPECT_EQ(view.crawlButtonLabel()->text(), u"Start"_qs);
+    EXPECT_EQ(view.statusLabel()->text(), u"Crawl stopped after 0 pages."_qs);
+    EXPECT_TRUE(view.addressField()->isEnabled());
+}
+
 TEST(WebsiteAuditView, ShowingTheScreenRestoresTheSnapshotButNotTheField)
 {
     const QString window = QStringLiteral("restored");
