@@ -43,6 +43,16 @@ std::optional<AppCodeSigningInspection::Status> AppCodeSigningInspection::status
 {
     return caseOf<Status>(statusValues, raw);
 }
+QString AppCodeSigningInspection::title(Status status)
+{
+    switch (status) {
+    case Status::valid: return QStringLiteral("Valid");
+    case Status::unsigned_: return QStringLiteral("Unsigned");
+    case Status::invalid: return QStringLiteral("Invalid");
+    case Status::unavailable: return QStringLiteral("Unavailable");
+    }
+    return {};
+}
 
 QString AppMachODependency::rawValue(Kind kind) { return rawOf(kindValues, kind); }
 std::optional<AppMachODependency::Kind> AppMachODependency::kind(const QString &raw)

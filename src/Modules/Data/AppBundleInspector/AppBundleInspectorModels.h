@@ -22,6 +22,8 @@ struct AppCodeSigningInspection
     enum class Status { valid, unsigned_, invalid, unavailable };
     [[nodiscard]] static QString rawValue(Status status);
     [[nodiscard]] static std::optional<Status> status(const QString &rawValue);
+    // "Valid", "Unsigned", "Invalid", "Unavailable".
+    [[nodiscard]] static QString title(Status status);
 
     Status status_ = Status::unavailable;
     QString statusMessage;

@@ -14,6 +14,7 @@
 #include "Modules/Data/AppBundleInspector/AppBundle.h"
 #include "Modules/Data/AppBundleInspector/AppBundleInspectorModel.h"
 #include "Modules/Data/AppBundleInspector/AppBundleInspectorService.h"
+#include "Modules/Data/AppBundleInspector/AppCodeSigning.h"
 #include "Modules/Data/AppBundleInspector/PropertyList.h"
 #include "Navigation/ToolViewRegistry.h"
 #include "Storage/RecentURLStore.h"
@@ -117,7 +118,7 @@ public:
     }
     void add(QWidget *widget) { m_rows->addWidget(widget); }
     // A labelled value (the value selectable, aligned to the trailing edge).
-    void addValue(const QString &label, const QString &value)
+    QLabel *addValue(const QString &label, const QString &value)
     {
         auto *content = new QWidget;
         auto *row = new QHBoxLayout(content);
@@ -127,10 +128,12 @@ public:
         row->addWidget(name, 0, Qt::AlignTop);
         auto *text = new QLabel(value, content);
         text->setWordWrap(true);
+        text->setTextFormat(Qt::PlainText); // values come from the inspected files
         text->setAlignment(Qt::AlignTrailing | Qt::AlignTop);
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);
         row->addWidget(text, 1);
         m_values.append(new FormSectionTableRow(m_values.size() % 2 == 0, content));
+        return text;
     }
     void addOptionalValue(const QString &label, const std::optional<QString> &value)
     {
@@ -316,6 +319,55 @@ QWidget *machOBinaryGroup(const AppMachOBinary &binary)
     return disclosureGroup(binary.displayName,
                            count == 1 ? QStringLiteral("1 library") : QString::number(count) + QStringLiteral(" libraries"),
                            body);
+}
+
+QColor signingStatusColor(AppCodeSigningInspection::Status status, const QPalette &palette)
+{
+    using Status = AppCodeSigningInspection::Status;
+    const bool dark = SystemColors::isDark(palette);
+    switch (status) {
+    case Status::valid: return dark ? QColor(48, 209, 88) : QColor(36, 138, 61);
+    case Status::unsigned_: return dark ? QColor(255, 159, 10) : QColor(201, 52, 0);
+    case Status::invalid: return dark ? QColor(255, 69, 58) : QColor(215, 0, 21);
+    case Status::unavailable: break;
+    }
+    return SystemColors::secondaryLabel(palette);
+}
+
+void addCodeSigningRows(Section *section, const AppCodeSigningInspection &signing)
+{
+    const QList<InspectorValue> rows = codeSigningSection(signing);
+    for (qsizetype index = 0; index < rows.size(); ++index) {
+        QLabel *value = section->addValue(rows[index].label, rows[index].value);
+        if (index == 0) {
+            // The status: its title in semibold, in its colour.
+            value->setObjectName(QStringLiteral("signingStatus"));
+            value->setFont(scaled(value->font(), 1.0, QFont::DemiBold));
+            const auto status = signing.status_;
+            ViewExtensions::setTextColor(value, [status](const QPalette &palette) {
+                return signingStatusColor(status, palette);
+            });
+        }
+    }
+    section->finish();
+}
+
+// One entitlement: its key on the left, its value in the secondary colour on the right.
+QWidget *entitlementRow(const AppEntitlement &entitlement)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 3, 0, 3);
+    layout->setSpacing(16);
+    auto *key = ViewExtensions::plainLabel(entitlement.key, row);
+    key->setWordWrap(true);
+    key->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(key, 1, Qt::AlignTop);
+    auto *value = secondaryLabel(entitlement.value, row);
+    value->setTextFormat(Qt::PlainText);
+    value->setAlignment(Qt::AlignTrailing | Qt::AlignTop);
+    layout->addWidget(value, 1);
+    return row;
 }
 
 } // namespace
@@ -506,6 +558,9 @@ void AppBundleInspectorView::showResult(const AppBundleInspectionResult &result)
     overview->addOptionalValue(QStringLiteral("Copyright"), result.copyright);
     overview->finish();
 
+    Section *signing = section(QStringLiteral("Code Signing"));
+    addCodeSigningRows(signing, result.codeSigning);
+
     Section *sizes = section(QStringLiteral("Bundle Size Breakdown"));
     const QList<int> percentages = bundleSizePercentages(result.sizeBreakdown.categories, result.bundleSizeInBytes);
     for (qsizetype index = 0; index < result.sizeBreakdown.categories.size(); ++index) {
@@ -550,6 +605,11 @@ void AppBundleInspectorView::showResult(const AppBundleInspectionResult &result)
         build->addOptionalValue(QStringLiteral("Platform Version"), result.platformVersion);
         build->addOptionalValue(QStringLiteral("Xcode Build"), result.xcodeBuild);
         build->finish();
+    }
+    if (!result.codeSigning.entitlements.isEmpty()) {
+        Section *entitlements = section(QStringLiteral("Entitlements"));
+        for (const AppEntitlement &entitlement : result.codeSigning.entitlements)
+            entitlements->add(entitlementRow(entitlement));
     }
     Section *machO = section(countedSectionTitle(QStringLiteral("Mach-O Dependencies"), result.machOBinaries.size()));
     if (result.machOBinaries.isEmpty())
