@@ -81,7 +81,7 @@ TEST(AppBundleInspectorView, InspectsADroppedBundleAndRecordsIt)
     ASSERT_TRUE(waitUntil([&] { return !view->model()->isInspecting(); }, 20000));
     EXPECT_EQ(view->page(), "result");
     EXPECT_EQ(view->sectionTitles(),
-              (QStringList{"Overview", "Bundle Size Breakdown", "Largest Files", "Libraries & Bundles",
+              (QStringList{"Overview", "Code Signing", "Bundle Size Breakdown", "Largest Files", "Libraries & Bundles",
                            "Executable", "Mach-O Dependencies"}));
     ASSERT_EQ(view->recentApps().size(), 1);
     EXPECT_EQ(view->recentApps().first().name, "Tool.app");
