@@ -357,7 +357,7 @@ QWidget *entitlementRow(const AppEntitlement &entitlement)
 {
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 3, 0, 3);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
     auto *key = ViewExtensions::plainLabel(entitlement.key, row);
     key->setWordWrap(true);
@@ -608,8 +608,10 @@ void AppBundleInspectorView::showResult(const AppBundleInspectionResult &result)
     }
     if (!result.codeSigning.entitlements.isEmpty()) {
         Section *entitlements = section(QStringLiteral("Entitlements"));
+        QList<FormSectionTableRow *> rows;
         for (const AppEntitlement &entitlement : result.codeSigning.entitlements)
-            entitlements->add(entitlementRow(entitlement));
+            rows.append(new FormSectionTableRow(rows.size() % 2 == 0, entitlementRow(entitlement)));
+        entitlements->add(new FormSectionTable(rows));
     }
     Section *machO = section(countedSectionTitle(QStringLiteral("Mach-O Dependencies"), result.machOBinaries.size()));
     if (result.machOBinaries.isEmpty())

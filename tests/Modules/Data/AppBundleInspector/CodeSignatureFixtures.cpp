@@ -225,9 +225,9 @@ QByteArray signedMachO(const Signature &signature)
         uint32_t specialCount = 0;
         for (const auto &entry : special)
             specialCount = std::max(specialCount, entry.first);
-        QByteArray slots(qsizetype(specialCount) * hashSize, '\0');
+        QByteArray slotHashes(qsizetype(specialCount) * hashSize, '\0');
         for (const auto &[slot, bytes] : special)
-            slots.replace(qsizetype(specialCount - slot) * hashSize, hashSize, digest(hashType, bytes).left(hashSize));
+            slotHashes.replace(qsizetype(specialCount - slot) * hashSize, hashSize, digest(hashType, bytes).left(hashSize));
         const uint32_t codeSlots = (codeLimit + pageSize - 1) / pageSize;
         QByteArray codeHashes;
         for (uint32_t page = 0; page < codeSlots; ++page)
@@ -240,7 +240,7 @@ QByteArray signedMachO(const Signature &signature)
             teamOffset = identOffset + uint32_t(strings.size());
             strings += *signature.teamIdentifier + '\0';
         }
-        const uint32_t hashOffset = identOffset + uint32_t(strings.size()) + uint32_t(slots.size());
+        const uint32_t hashOffset = identOffset + uint32_t(strings.size()) + uint32_t(slotHashes.size());
         QByteArray directory;
         put32(directory, 0xFADE0C02);
         put32(directory, 0); // length, set below
@@ -258,7 +258,7 @@ QByteArray signedMachO(const Signature &signature)
         put32(directory, 0);        // spare
         put32(directory, 0);        // scatter
         put32(directory, teamOffset);
-        directory += strings + slots + codeHashes;
+        directory += strings + slotHashes + codeHashes;
         set32(directory, 4, uint32_t(directory.size()));
 
         QList<std::pair<uint32_t, QByteArray>> blobs{{0, directory}, {2, requirements}};
