@@ -10,7 +10,7 @@
 // The code signature of one bundle (the app or a component inside it) as the inspector reports
 // it, and the texts its "Code Signing" and "Entitlements" sections show. Never fails: every
 // problem becomes a status with its message, an absent value or an empty list. Stateless; any
-// thread for the inspection, the main thread for nothing in particular.
+// thread (the inspection runs it in the background, once for the app and once per component).
 namespace AppBundleInspectorService {
 
 [[nodiscard]] AppCodeSigningInspection inspectCodeSigning(const QString &bundlePath);

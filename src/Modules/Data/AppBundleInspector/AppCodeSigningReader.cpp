@@ -19,6 +19,7 @@
 #include <limits>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace AppCodeSigningReader {
 
@@ -330,6 +331,90 @@ std::optional<QByteArray> fileDigest(quint8 hashType, const QString &path)
     if (!bytes)
         return std::nullopt;
     return digest(hashType, *bytes);
+}
+
+// The hash of a file of any size, read a bounded chunk at a time; only regular files.
+std::optional<QByteArray> streamedDigest(quint8 hashType, const QString &path)
+{
+    const MachOReader::FileHandle file(path);
+    const EVP_MD *md = digestFor(hashType);
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    if (!file.isOpen() || !md || !context || EVP_DigestInit_ex(context.get(), md, nullptr) != 1)
+        return std::nullopt;
+    constexpr qint64 chunkSize = 1024 * 1024;
+    quint64 done = 0;
+    while (true) {
+        const auto bytes = MachOReader::readData(file, done, chunkSize);
+        if (!bytes)
+            return std::nullopt;
+        if (bytes->isEmpty())
+            break;
+        EVP_DigestUpdate(context.get(), bytes->constData(), size_t(bytes->size()));
+        done += quint64(bytes->size());
+    }
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(context.get(), out, &length) != 1)
+        return std::nullopt;
+    return QByteArray(reinterpret_cast<const char *>(out), std::min<int>(int(length), digestSizeFor(hashType)));
+}
+
+// Whether every file that CodeResources seals under CONTENTS is there with its hash: the
+// "files2" table (SHA-256, SHA-1 or a link target; nested code only has to exist), else the
+// older "files" table of SHA-1 hashes. Optional entries may be missing. Files the table does not
+// list are not looked for.
+OSStatus checkSealedResources(const QString &contents, const QByteArray &codeResources)
+{
+    const auto table = PropertyList::dictionary(codeResources);
+    if (!table)
+        return errSecCSResourcesInvalid;
+    const bool modern = table->value(QStringLiteral("files2")).typeId() == QMetaType::QVariantMap;
+    const QVariantMap files = table->value(modern ? QStringLiteral("files2") : QStringLiteral("files")).toMap();
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        const QString &name = it.key();
+        if (name.isEmpty() || name.startsWith(QLatin1Char('/'))
+            || name.split(QLatin1Char('/')).contains(QStringLiteral("..")))
+            return errSecCSBadResource; // a sealed path must stay inside the bundle
+        const QVariantMap entry = it.value().typeId() == QMetaType::QVariantMap ? it.value().toMap() : QVariantMap();
+        const bool optional = entry.value(QStringLiteral("optional")).toBool();
+        const QString path = contents + QLatin1Char('/') + name;
+        struct stat info{};
+        if (::lstat(QFile::encodeName(path).constData(), &info) != 0) {
+            if (optional)
+                continue;
+            return errSecCSBadResource;
+        }
+        const QVariant link = entry.value(QStringLiteral("symlink"));
+        if (link.typeId() == QMetaType::QString) {
+            if (!S_ISLNK(info.st_mode))
+                return errSecCSBadResource;
+            char target[4096];
+            const ssize_t length = ::readlink(QFile::encodeName(path).constData(), target, sizeof target);
+            if (length < 0 || QString::fromUtf8(target, int(length)) != link.toString())
+                return errSecCSBadResource;
+            continue;
+        }
+        if (entry.contains(QStringLiteral("cdhash")))
+            continue; // nested code: its own signature, which this check does not evaluate
+        QByteArray expected;
+        quint8 hashType = 1;
+        if (it.value().typeId() == QMetaType::QByteArray) {
+            expected = it.value().toByteArray();
+        } else if (entry.value(QStringLiteral("hash2")).typeId() == QMetaType::QByteArray) {
+            expected = entry.value(QStringLiteral("hash2")).toByteArray();
+            hashType = 2;
+        } else if (entry.value(QStringLiteral("hash")).typeId() == QMetaType::QByteArray) {
+            expected = entry.value(QStringLiteral("hash")).toByteArray();
+        } else {
+            return errSecCSBadResource;
+        }
+        if (!S_ISREG(info.st_mode))
+            return errSecCSBadResource;
+        const auto actual = streamedDigest(hashType, path);
+        if (!actual || *actual != expected)
+            return errSecCSBadResource;
+    }
+    return errSecSuccess;
 }
 
 OSStatus checkSpecialSlots(const StaticCode &code, const EmbeddedSignature &signature, const CodeDirectory &directory)
@@ -883,6 +968,7 @@ OSStatus checkValidity(const StaticCode &code, quint32 flags)
                 order.append(index);
         }
     }
+    bool sealsResources = false;
     for (const int index : order) {
         OSStatus status = checkSlice(code, file, data.slices[index]);
         // A universal file signed only in part is not "unsigned": its signed slice says otherwise.
@@ -890,6 +976,17 @@ OSStatus checkValidity(const StaticCode &code, quint32 flags)
             status = errSecCSSignatureFailed;
         if (status != errSecSuccess)
             return status;
+        const CodeDirectory &primary = data.slices[index].signature.codeDirectories.first();
+        sealsResources = sealsResources || primary.specialSlotHash(slotResourceDirectory).has_value();
+    }
+    // The resources once for all slices: the slots above have bound the table itself.
+    if (sealsResources && code.isBundle) {
+        const auto bundle = AppBundle::open(code.path);
+        const QString contents = bundle ? bundle->contentsPath() : code.path;
+        const auto table = PropertyList::readRegularFile(contents + QStringLiteral("/_CodeSignature/CodeResources"));
+        if (!table)
+            return errSecCSResourcesNotFound;
+        return checkSealedResources(contents, *table);
     }
     return errSecSuccess;
 }
@@ -906,6 +1003,7 @@ std::optional<QString> errorMessage(OSStatus status)
         return QStringLiteral("The code signature cannot be verified: it has no signer and is not ad hoc.");
     case errSecCSResourcesNotFound: return QStringLiteral("The sealed resources of the bundle are missing.");
     case errSecCSResourcesInvalid: return QStringLiteral("The sealed resources of the bundle were modified.");
+    case errSecCSBadResource: return QStringLiteral("A sealed resource of the bundle is missing or was modified.");
     case errSecCSBadObjectFormat: return QStringLiteral("The code signature is malformed or truncated.");
     case errSecCSInfoPlistFailed: return QStringLiteral("The Info.plist bound to the signature is missing or was modified.");
     case errSecCSUnsupportedDigestAlgorithm:

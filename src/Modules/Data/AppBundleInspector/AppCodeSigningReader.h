@@ -19,11 +19,12 @@
 //
 // What the check covers: every CodeDirectory's page hashes over each slice (all slices of a
 // universal file), the hashes of the special slots that are bound (Info.plist, requirements,
-// CodeResources file, entitlements XML and DER), entitlement blobs that are not bound, and the
-// CMS signature over the CodeDirectory against the signer certificate it carries. What it does
+// CodeResources file, entitlements XML and DER), entitlement blobs that are not bound, the
+// files CodeResources seals (hashes, link targets, presence of nested code) and the CMS
+// signature over the CodeDirectory against the signer certificate it carries. What it does
 // not: the certificate chain is not evaluated against any trust anchor (there is none for the
 // platform vendor's certificates here), certificate dates and revocation, the designated
-// requirement, and the files listed inside CodeResources.
+// requirement, nested code's own signatures, and files added that CodeResources does not list.
 namespace AppCodeSigningReader {
 
 using OSStatus = qint32;
@@ -34,6 +35,7 @@ constexpr OSStatus errSecCSSignatureFailed = -67061;
 constexpr OSStatus errSecCSSignatureNotVerifiable = -67060;
 constexpr OSStatus errSecCSResourcesNotFound = -67056;
 constexpr OSStatus errSecCSResourcesInvalid = -67055;
+constexpr OSStatus errSecCSBadResource = -67054;
 constexpr OSStatus errSecCSBadObjectFormat = -67049;
 constexpr OSStatus errSecCSInfoPlistFailed = -67030;
 constexpr OSStatus errSecCSUnsupportedDigestAlgorithm = -67000;

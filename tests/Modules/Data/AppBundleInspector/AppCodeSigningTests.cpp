@@ -5,6 +5,7 @@
 #include "CodeSignatureFixtures.h"
 #include "MachOFixtures.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -555,6 +556,87 @@ TEST_F(SignedBundle, ReportsBrokenSignaturesAsInvalid)
         EXPECT_EQ(signing.statusMessage, entry.message) << entry.name;
         EXPECT_EQ(signing.appSandbox, entry.appSandbox) << entry.name;
         EXPECT_EQ(AppCodeSigningInspection::title(signing.status_), "Invalid");
+    }
+}
+
+QByteArray dataEntry(const QByteArray &bytes)
+{
+    return "<data>" + bytes.toBase64() + "</data>";
+}
+
+QByteArray sha256(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+TEST_F(SignedBundle, ChecksTheFilesCodeResourcesSeals)
+{
+    const QByteArray modern = plist(
+        "<key>files2</key><dict>"
+        "<key>Resources/a.txt</key><dict><key>hash2</key>" + dataEntry(sha256("alpha")) + "</dict>"
+        "<key>Resources/b.txt</key><dict><key>hash</key>"
+        + dataEntry(QCryptographicHash::hash("beta", QCryptographicHash::Sha1)) + "</dict>"
+        "<key>Resources/extra.txt</key><dict><key>hash2</key>" + dataEntry(sha256("x"))
+        + "<key>optional</key><true/></dict>"
+        "<key>Resources/current</key><dict><key>symlink</key><string>a.txt</string></dict>"
+        "<key>Frameworks/Kit.framework</key><dict><key>cdhash</key>" + dataEntry("0123") + "</dict>"
+        "</dict>");
+    const QByteArray legacy = plist("<key>files</key><dict><key>Resources/a.txt</key>"
+                                    + dataEntry(QCryptographicHash::hash("alpha", QCryptographicHash::Sha1))
+                                    + "</dict>");
+    const QByteArray escaping = plist("<key>files2</key><dict><key>Resources/../../x</key><dict><key>hash2</key>"
+                                      + dataEntry(sha256("")) + "</dict></dict>");
+    struct Case
+    {
+        const char *name;
+        QByteArray table;
+        std::function<void(const QString &contents)> change;
+        Status status;
+    };
+    const auto none = [](const QString &) {};
+    const QList<Case> cases{
+        {"everything in place", modern, none, Status::valid},
+        {"the older table", legacy, none, Status::valid},
+        {"a changed file", modern,
+         [](const QString &c) { mach_o_fixtures::write(c + "/Resources/a.txt", "alphA"); }, Status::invalid},
+        {"a changed file in the older table", legacy,
+         [](const QString &c) { mach_o_fixtures::write(c + "/Resources/a.txt", "alphA"); }, Status::invalid},
+        {"a missing file", modern, [](const QString &c) { QFile::remove(c + "/Resources/b.txt"); }, Status::invalid},
+        {"a link to a changed target", modern,
+         [](const QString &c) {
+             QFile::remove(c + "/Resources/current");
+             QFile::link("b.txt", c + "/Resources/current");
+         },
+         Status::invalid},
+        {"a file swapped for a link to the same bytes", modern,
+         [](const QString &c) {
+             mach_o_fixtures::write(c + "/copy.txt", "alpha");
+             QFile::remove(c + "/Resources/a.txt");
+             QFile::link("../copy.txt", c + "/Resources/a.txt");
+         },
+         Status::invalid},
+        {"missing nested code", modern, [](const QString &c) { QDir(c + "/Frameworks").removeRecursively(); },
+         Status::invalid},
+        {"a sealed path that leaves the bundle", escaping, none, Status::invalid},
+        {"a table that is not a property list", "not a list", none, Status::invalid},
+    };
+    for (const Case &entry : cases) {
+        QTemporaryDir folder;
+        Signature signature = developerSignature();
+        signature.codeResources = entry.table;
+        const QString app = writeBundle(folder.path(), makeSigned(signature).file, defaultInfo, entry.table);
+        const QString contents = app + "/Contents";
+        mach_o_fixtures::write(contents + "/Resources/a.txt", "alpha");
+        mach_o_fixtures::write(contents + "/Resources/b.txt", "beta");
+        QFile::link("a.txt", contents + "/Resources/current");
+        QDir().mkpath(contents + "/Frameworks/Kit.framework");
+        entry.change(contents);
+        const AppCodeSigningInspection signing = inspectCodeSigning(app);
+        EXPECT_EQ(signing.status_, entry.status) << entry.name << ": " << signing.statusMessage.toStdString();
+        if (entry.status == Status::invalid && entry.table.startsWith("<?xml")) {
+            EXPECT_EQ(signing.statusMessage, "A sealed resource of the bundle is missing or was modified.")
+                << entry.name;
+        }
     }
 }
 
