@@ -43,11 +43,15 @@ std::optional<AppCodeSigningInspection::Status> AppCodeSigningInspection::status
 {
     return caseOf<Status>(statusValues, raw);
 }
-
 QString AppCodeSigningInspection::title(Status status)
 {
-    constexpr std::array<const char *, 4> titles{"Valid", "Unsigned", "Invalid", "Unavailable"};
-    return rawOf(titles, status);
+    switch (status) {
+    case Status::valid: return QStringLiteral("Valid");
+    case Status::unsigned_: return QStringLiteral("Unsigned");
+    case Status::invalid: return QStringLiteral("Invalid");
+    case Status::unavailable: return QStringLiteral("Unavailable");
+    }
+    return {};
 }
 
 QString AppMachODependency::rawValue(Kind kind) { return rawOf(kindValues, kind); }

@@ -99,7 +99,7 @@ void Section::add(QWidget *widget)
     m_rows->addWidget(widget);
 }
 
-void Section::addValue(const QString &label, const QString &value)
+QLabel *Section::addValue(const QString &label, const QString &value)
 {
     auto *content = new QWidget;
     auto *row = new QHBoxLayout(content);
@@ -110,6 +110,7 @@ void Section::addValue(const QString &label, const QString &value)
     text->setAlignment(Qt::AlignTrailing | Qt::AlignTop);
     row->addWidget(text, 1);
     m_values.append(new FormSectionTableRow(m_values.size() % 2 == 0, content));
+    return text;
 }
 
 void Section::addOptionalValue(const QString &label, const std::optional<QString> &value)

@@ -36,7 +36,8 @@ public:
     Section(const QString &title, QWidget *parent);
     void add(QWidget *widget);
     // A labelled value (the value selectable, aligned to the trailing edge).
-    void addValue(const QString &label, const QString &value);
+    // A labelled value; gives the value label so a caller can style it.
+    QLabel *addValue(const QString &label, const QString &value);
     void addOptionalValue(const QString &label, const std::optional<QString> &value);
     void finish();
 

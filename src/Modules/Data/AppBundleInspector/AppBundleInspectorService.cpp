@@ -1,6 +1,7 @@
 #include "Modules/Data/AppBundleInspector/AppBundleInspectorService.h"
 
 #include "Modules/Data/AppBundleInspector/AppBundle.h"
+#include "Modules/Data/AppBundleInspector/AppCodeSigning.h"
 #include "Modules/Data/AppBundleInspector/AppEmbeddedComponents.h"
 #include "Modules/Data/AppBundleInspector/AppPrivacyInspector.h"
 #include "Modules/Data/AppBundleInspector/MachOReader.h"
@@ -483,6 +484,7 @@ Outcome inspect(const QString &input)
     const SizeInspection size = inspectBundleSize(items, bundlePath, executable);
     result.bundleSizeInBytes = size.total;
     result.sizeBreakdown = size.breakdown;
+    result.codeSigning = inspectCodeSigning(bundlePath);
     const MachOInspection machO = inspectMachOBinaries(items, bundlePath, executable);
     result.machOBinaries = machO.binaries;
     result.machOBinariesTruncated = machO.wasTruncated;

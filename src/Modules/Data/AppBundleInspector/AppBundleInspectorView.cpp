@@ -15,6 +15,7 @@
 #include "Modules/Data/AppBundleInspector/AppBundleInspectorModel.h"
 #include "Modules/Data/AppBundleInspector/AppBundleInspectorRows.h"
 #include "Modules/Data/AppBundleInspector/AppBundleInspectorService.h"
+#include "Modules/Data/AppBundleInspector/AppCodeSigning.h"
 #include "Modules/Data/AppBundleInspector/AppPrivacySections.h"
 #include "Modules/Data/AppBundleInspector/PropertyList.h"
 #include "Navigation/ToolViewRegistry.h"
@@ -208,6 +209,55 @@ QWidget *machOBinaryGroup(const AppMachOBinary &binary)
                            body);
 }
 
+QColor signingStatusColor(AppCodeSigningInspection::Status status, const QPalette &palette)
+{
+    using Status = AppCodeSigningInspection::Status;
+    const bool dark = SystemColors::isDark(palette);
+    switch (status) {
+    case Status::valid: return dark ? QColor(48, 209, 88) : QColor(36, 138, 61);
+    case Status::unsigned_: return dark ? QColor(255, 159, 10) : QColor(201, 52, 0);
+    case Status::invalid: return dark ? QColor(255, 69, 58) : QColor(215, 0, 21);
+    case Status::unavailable: break;
+    }
+    return SystemColors::secondaryLabel(palette);
+}
+
+void addCodeSigningRows(Section *section, const AppCodeSigningInspection &signing)
+{
+    const QList<InspectorValue> rows = codeSigningSection(signing);
+    for (qsizetype index = 0; index < rows.size(); ++index) {
+        QLabel *value = section->addValue(rows[index].label, rows[index].value);
+        if (index == 0) {
+            // The status: its title in semibold, in its colour.
+            value->setObjectName(QStringLiteral("signingStatus"));
+            value->setFont(scaled(value->font(), 1.0, QFont::DemiBold));
+            const auto status = signing.status_;
+            ViewExtensions::setTextColor(value, [status](const QPalette &palette) {
+                return signingStatusColor(status, palette);
+            });
+        }
+    }
+    section->finish();
+}
+
+// One entitlement: its key on the left, its value in the secondary colour on the right.
+QWidget *entitlementRow(const AppEntitlement &entitlement)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+    auto *key = ViewExtensions::plainLabel(entitlement.key, row);
+    key->setWordWrap(true);
+    key->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(key, 1, Qt::AlignTop);
+    auto *value = secondaryLabel(entitlement.value, row);
+    value->setTextFormat(Qt::PlainText);
+    value->setAlignment(Qt::AlignTrailing | Qt::AlignTop);
+    layout->addWidget(value, 1);
+    return row;
+}
+
 } // namespace
 
 AppBundleInspectorView::AppBundleInspectorView(QWidget *parent)
@@ -395,6 +445,8 @@ void AppBundleInspectorView::showResult(const AppBundleInspectionResult &result)
     overview->addOptionalValue(QStringLiteral("Category"), result.category);
     overview->addOptionalValue(QStringLiteral("Copyright"), result.copyright);
     overview->finish();
+    Section *signing = section(QStringLiteral("Code Signing"));
+    addCodeSigningRows(signing, result.codeSigning);
     AppPrivacySections::privacyAndPermissionsSections(result.privacy, section);
 
     Section *sizes = section(QStringLiteral("Bundle Size Breakdown"));
@@ -443,6 +495,13 @@ void AppBundleInspectorView::showResult(const AppBundleInspectionResult &result)
         build->addOptionalValue(QStringLiteral("Platform Version"), result.platformVersion);
         build->addOptionalValue(QStringLiteral("Xcode Build"), result.xcodeBuild);
         build->finish();
+    }
+    if (!result.codeSigning.entitlements.isEmpty()) {
+        Section *entitlements = section(QStringLiteral("Entitlements"));
+        QList<FormSectionTableRow *> rows;
+        for (const AppEntitlement &entitlement : result.codeSigning.entitlements)
+            rows.append(new FormSectionTableRow(rows.size() % 2 == 0, entitlementRow(entitlement)));
+        entitlements->add(new FormSectionTable(rows));
     }
     Section *machO = section(countedSectionTitle(QStringLiteral("Mach-O Dependencies"), result.machOBinaries.size()));
     if (result.machOBinaries.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "Modules/Data/AppBundleInspector/AppBundle.h"
 #include "Modules/Data/AppBundleInspector/AppBundleInspectorService.h"
+#include "Modules/Data/AppBundleInspector/AppCodeSigning.h"
 #include "Modules/Data/AppBundleInspector/MachOReader.h"
 
 #include <QDir>
@@ -118,8 +119,7 @@ AppEmbeddedComponent inspectEmbeddedComponent(const EmbeddedCandidate &candidate
     component.bundleIdentifier = item ? item->bundleIdentifier() : std::nullopt;
     component.architectures = MachOReader::architectureNamesAt(executable);
     component.sizeInBytes = itemSize(candidate.path);
-    // The component's own signature (of the component, not its executable) is read by the
-    // code-signing reader; until it is linked in, the status stays "unavailable".
+    component.codeSigning = inspectCodeSigning(candidate.path);
     component.signerMatchesParent = signerMatch(parentSigning, component.codeSigning);
     return component;
 }

@@ -1,7 +1,7 @@
 #include "Modules/Data/AppBundleInspector/AppPrivacyInspector.h"
 
 #include "Modules/Data/AppBundleInspector/AppBundleInspectorService.h"
-#include "Modules/Data/AppBundleInspector/AppPropertyValueText.h"
+#include "Modules/Data/AppBundleInspector/AppCodeSigning.h"
 #include "Modules/Data/AppBundleInspector/PropertyList.h"
 
 #include <QCollator>

@@ -9,6 +9,7 @@
 #include <plist/plist.h>
 
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 #include <sys/stat.h>
@@ -64,6 +65,31 @@ bool xmlNestsTooDeep(const QByteArray &bytes)
         if (closes)
             --depth;
         at = end < 0 ? bytes.size() : end + 1;
+    }
+    return false;
+}
+
+// A NUL byte or a character reference to U+0000: not XML, and libplist's string accessors
+// abort on the text it would make.
+bool xmlHoldsNul(const QByteArray &bytes)
+{
+    if (bytes.contains('\0'))
+        return true;
+    qsizetype at = 0;
+    while ((at = bytes.indexOf("&#", at)) >= 0) {
+        at += 2;
+        const bool hex = at < bytes.size() && (bytes.at(at) == 'x' || bytes.at(at) == 'X');
+        if (hex)
+            ++at;
+        bool zero = true;
+        bool digits = false;
+        while (at < bytes.size() && (hex ? std::isxdigit(uchar(bytes.at(at))) : std::isdigit(uchar(bytes.at(at))))) {
+            zero = zero && bytes.at(at) == '0';
+            digits = true;
+            ++at;
+        }
+        if (digits && zero)
+            return true;
     }
     return false;
 }
@@ -337,6 +363,27 @@ bool binaryListIsCyclicOrTooDeep(const QByteArray &bytes)
         quint64 refs;
     };
     std::vector<Frame> stack;
+    // libplist's string accessors abort on a string whose text holds a NUL character.
+    const auto stringHoldsNul = [&](quint64 at, quint64 length, int unit) -> bool {
+        if (length == 0x0F) {
+            if (at >= quint64(size))
+                return true;
+            const int intMarker = data[at];
+            const int width = 1 << (intMarker & 0x0F);
+            if ((intMarker >> 4) != 1 || width > 8 || at + 1 + quint64(width) > quint64(size))
+                return true;
+            length = bigEndian(data + at + 1, width);
+            at += 1 + quint64(width);
+        }
+        if (length > quint64(size) / quint64(unit) || at + length * quint64(unit) > quint64(size))
+            return true;
+        for (quint64 i = 0; i < length; ++i) {
+            const unsigned char *code = data + at + i * quint64(unit);
+            if (code[0] == 0 && (unit == 1 || code[1] == 0))
+                return true;
+        }
+        return false;
+    };
     const auto children = [&](quint64 object, quint64 &count, quint64 &refs) -> bool {
         const auto offset = objectOffset(object);
         if (!offset)
@@ -345,10 +392,12 @@ bool binaryListIsCyclicOrTooDeep(const QByteArray &bytes)
         const int kind = marker >> 4;
         count = 0;
         refs = 0;
-        if (kind != 0xA && kind != 0xC && kind != 0xD)
-            return true; // not a container
         quint64 length = marker & 0x0F;
         quint64 at = *offset + 1;
+        if (kind == 0x5 || kind == 0x6)
+            return !stringHoldsNul(at, length, kind == 0x6 ? 2 : 1);
+        if (kind != 0xA && kind != 0xC && kind != 0xD)
+            return true; // not a container
         if (length == 0x0F) {
             if (at >= quint64(size))
                 return false;
@@ -400,7 +449,7 @@ std::optional<QVariant> value(const QByteArray &bytes)
     if (bytes.isEmpty() || bytes.size() > maximumFileSize)
         return std::nullopt;
     const bool binary = bytes.startsWith("bplist00");
-    if (binary ? binaryListIsCyclicOrTooDeep(bytes) : xmlNestsTooDeep(bytes))
+    if (binary ? binaryListIsCyclicOrTooDeep(bytes) : (xmlNestsTooDeep(bytes) || xmlHoldsNul(bytes)))
         return std::nullopt;
     if (!binary && !bytes.contains("<plist") && !bytes.trimmed().startsWith("<?xml"))
         return std::nullopt;

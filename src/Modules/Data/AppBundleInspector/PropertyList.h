@@ -10,7 +10,7 @@
 // ".strings" tables (UTF-8 or UTF-16) through our own reader. Values come out as QVariant:
 // QVariantMap, QVariantList, QString, qint64, double, bool, QByteArray, QDateTime. Reads are
 // bounded, nesting is limited, and a binary list whose objects refer back to themselves is
-// refused before libplist sees it. Stateless; any thread.
+// refused before libplist sees it, as is text holding a NUL character. Stateless; any thread.
 namespace PropertyList {
 
 constexpr qint64 maximumFileSize = 16 * 1024 * 1024;
@@ -31,8 +31,9 @@ constexpr qint64 maximumNodes = 1000000;
 [[nodiscard]] std::optional<QByteArray> readRegularFile(const QString &path,
                                                         qint64 limit = maximumFileSize);
 
-// Whether the binary list in BYTES (starting "bplist00") refers to itself or nests deeper than
-// the limit; false for bytes that are not a binary list.
+// Whether the binary list in BYTES (starting "bplist00") refers to itself, nests deeper than
+// the limit or holds a string with a NUL character (which libplist aborts on); false for bytes
+// that are not a binary list.
 [[nodiscard]] bool binaryListIsCyclicOrTooDeep(const QByteArray &bytes);
 
 } // namespace PropertyList

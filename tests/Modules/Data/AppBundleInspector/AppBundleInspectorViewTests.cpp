@@ -91,8 +91,9 @@ TEST(AppBundleInspectorView, InspectsADroppedBundleAndRecordsIt)
     ASSERT_TRUE(waitUntil([&] { return !view->model()->isInspecting(); }, 20000));
     EXPECT_EQ(view->page(), "result");
     EXPECT_EQ(view->sectionTitles(),
-              (QStringList{"Overview", "Privacy & Permissions", "Bundle Size Breakdown", "Largest Files",
-                           "Libraries & Bundles", "Embedded Code", "Executable", "Mach-O Dependencies"}));
+              (QStringList{"Overview", "Code Signing", "Privacy & Permissions", "Bundle Size Breakdown",
+                           "Largest Files", "Libraries & Bundles", "Embedded Code", "Executable",
+                           "Mach-O Dependencies"}));
     ASSERT_EQ(view->recentApps().size(), 1);
     EXPECT_EQ(view->recentApps().first().name, "Tool.app");
     // The bundle's own icon, read from its ICNS file.
@@ -182,7 +183,7 @@ TEST(AppBundleInspectorView, ShowsPrivacyManifestsAndEmbeddedCode)
     ASSERT_TRUE(waitUntil([&] { return !view->model()->isInspecting(); }, 20000));
     ASSERT_EQ(view->page(), "result") << view->model()->errorMessage().value_or(QString()).toStdString();
     EXPECT_EQ(view->sectionTitles(),
-              (QStringList{"Overview", "Privacy & Permissions", "Privacy Warnings", "Usage Descriptions",
+              (QStringList{"Overview", "Code Signing", "Privacy & Permissions", "Privacy Warnings", "Usage Descriptions",
                            "Bundle Size Breakdown", "Largest Files", "Libraries & Bundles", "Embedded Code",
                            "Privacy Manifests", "Executable", "Mach-O Dependencies"}));
     // Warnings in the order they arose: usage descriptions, then each manifest.

@@ -1,6 +1,6 @@
 #include "Modules/Data/AppBundleInspector/AppBundleInspectorService.h"
 #include "Modules/Data/AppBundleInspector/AppPrivacyInspector.h"
-#include "Modules/Data/AppBundleInspector/AppPropertyValueText.h"
+#include "Modules/Data/AppBundleInspector/AppCodeSigning.h"
 #include "Modules/Data/AppBundleInspector/PropertyList.h"
 
 #include "MachOFixtures.h"
@@ -123,8 +123,7 @@ TEST(AppPrivacyInspector, TakesCapabilitiesFromEntitlements)
 TEST(AppPrivacyInspector, RendersValuesAsText)
 {
     const QDateTime date(QDate(2024, 1, 2), QTime(3, 4, 5), QTimeZone::utc());
-    const std::pair<std::optional<QVariant>, QString> cases[] = {
-        {std::nullopt, "null"},
+    const std::pair<QVariant, QString> cases[] = {
         {QVariant(), "null"},
         {true, "true"},
         {"  text ", "  text "},
@@ -133,7 +132,7 @@ TEST(AppPrivacyInspector, RendersValuesAsText)
         {QVariantList{"x", qint64(42), QVariantList{"y"}}, "x, 42, y"},
         {QVariantList{}, ""},
         {QVariantMap{{"b", 1}, {"a", QVariantList{true}}}, "{\n    \"a\": [\n        true\n    ],\n    \"b\": 1\n}"},
-        {QByteArray("ab"), "{length = 2, bytes = 0x6162}"},
+        {QByteArray("ab"), "<6162>"},
         {date, "2024-01-02 03:04:05 +0000"},
     };
     for (const auto &[value, text] : cases)

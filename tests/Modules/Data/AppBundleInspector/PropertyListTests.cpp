@@ -128,4 +128,29 @@ TEST(PropertyList, ReadsOnlyBoundedRegularFiles)
     EXPECT_FALSE(PropertyList::readRegularFile(pipe));
 }
 
+// libplist aborts on a string whose text holds a NUL character: such lists are refused first.
+TEST(PropertyList, RefusesTextWithANulCharacter)
+{
+    const auto binary = [](const QByteArray &value) -> QByteArray {
+        QByteArray bytes = "bplist00";
+        bytes += QByteArray::fromHex("d10102") + QByteArray::fromHex("516b") + value;
+        const quint64 table = quint64(bytes.size());
+        bytes += QByteArray::fromHex("080b0d");
+        return bytes + trailer(1, 1, 3, 0, table);
+    };
+    ASSERT_EQ(PropertyList::dictionary(binary(QByteArray::fromHex("53613162"))), (QVariantMap{{"k", "a1b"}}));
+    ASSERT_EQ(PropertyList::dictionary(binary(QByteArray::fromHex("6200610062"))), (QVariantMap{{"k", "ab"}}));
+    const QList<QByteArray> refused{
+        binary(QByteArray::fromHex("53610062")),
+        binary(QByteArray::fromHex("6200610000")),
+        xml(QByteArray("<dict><key>k</key><string>a\0b</string></dict>", 46)),
+        xml("<dict><key>k</key><string>a&#0;b</string></dict>"),
+        xml("<dict><key>k</key><string>a&#x000;b</string></dict>"),
+        xml("<dict><key>k&#00;</key><string>ab</string></dict>"),
+    };
+    for (const QByteArray &bytes : refused)
+        EXPECT_FALSE(PropertyList::value(bytes)) << bytes.toHex().toStdString();
+    EXPECT_TRUE(PropertyList::dictionary(xml("<dict><key>k</key><string>a&#10;&#x41;&#100;b</string></dict>")));
+}
+
 } // namespace
