@@ -55,4 +55,14 @@ QColor accent(const QPalette &palette)
     return palette.color(QPalette::Highlight);
 }
 
+QColor systemRed()
+{
+    return QColor(255, 59, 48);
+}
+
+QColor systemGreen()
+{
+    return QColor(52, 199, 89);
+}
+
 } // namespace SystemColors

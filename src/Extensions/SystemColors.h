@@ -16,5 +16,8 @@ namespace SystemColors {
 [[nodiscard]] QColor separator(const QPalette &palette);
 [[nodiscard]] QColor controlBackground(const QPalette &palette);
 [[nodiscard]] QColor accent(const QPalette &palette);
+// The platform's fixed red and green of status marks.
+[[nodiscard]] QColor systemRed();
+[[nodiscard]] QColor systemGreen();
 
 } // namespace SystemColors

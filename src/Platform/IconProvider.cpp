@@ -162,6 +162,11 @@ const std::map<QString, IconProvider::Mapping> &mappings()
             {"1.magnifyingglass", "scan"},
             {"minus.magnifyingglass", "zoom-out"},
             {"plus.magnifyingglass", "zoom-in"},
+            // the website audit: address cells, filter menus, empty tables
+            {"icons8-open", "external-link"},
+            {"icons8-copy-2", "copy"},
+            {"line.3.horizontal.decrease", "list-filter"},
+            {"link", "link"},
         };
         std::map<QString, IconProvider::Mapping> result;
         for (const auto &[name, lucide] : outlines)

@@ -22,14 +22,7 @@ namespace WebsiteAuditCSV {
 
 QString rawValue(WebsiteAuditPanel panel)
 {
-    switch (panel) {
-    case WebsiteAuditPanel::overview: return QStringLiteral("Overview");
-    case WebsiteAuditPanel::links: return QStringLiteral("Links");
-    case WebsiteAuditPanel::metadata: return QStringLiteral("Metadata");
-    case WebsiteAuditPanel::indexing: return QStringLiteral("Indexing");
-    case WebsiteAuditPanel::images: break;
-    }
-    return QStringLiteral("Images");
+    return WebsiteAuditPanels::rawValue(panel);
 }
 
 QString fileName(WebsiteAuditPanel panel, const QString &input, const QList<WebsiteCrawledPage> &crawledPages)

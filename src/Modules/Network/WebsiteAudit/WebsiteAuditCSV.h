@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Modules/Network/WebsiteAudit/WebsiteAuditPanel.h"
 #include "Modules/Network/WebsiteAudit/WebsiteAuditRecords.h"
 
 #include <QList>
@@ -7,8 +8,6 @@
 #include <QStringList>
 
 #include <optional>
-
-enum class WebsiteAuditPanel { overview, links, metadata, indexing, images };
 
 // The CSV files the audit panels export: the rows a panel shows, one file per panel.
 namespace WebsiteAuditCSV {
