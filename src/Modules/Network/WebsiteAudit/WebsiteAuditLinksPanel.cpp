@@ -2,6 +2,8 @@
 
 #include "Modules/Network/WebsiteAudit/WebsiteAuditFindings.h"
 
+#include <iterator>
+
 namespace WebsiteAuditLinksPanel {
 
 namespace T = WebsiteAuditPanelText;
@@ -16,6 +18,11 @@ QString linkIssueSummary(const QList<WebsiteLinkResult> &results)
 {
     return T::checkedSummary(results.size(), QStringLiteral("link"),
                              WebsiteAuditFindings::linkFindingCount(results));
+}
+
+QString linkFilterTitle(const QSet<WebsiteLinkFilter> &filters)
+{
+    return T::filterTitle(filters.size(), std::size(WebsiteLinkFilters::allCases));
 }
 
 QString emptyLinksMessage(qint64 linkFindingCount, const QList<WebsiteCrawledPage> &pages)

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "Modules/Network/WebsiteAudit/WebsiteAuditPanelText.h"
+#include "Modules/Network/WebsiteAudit/WebsiteLinkFilter.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -24,6 +26,7 @@ struct BadgeFact
                                                               const std::optional<QString> &selection);
 // "12 links checked · 3 issues": every checked link, working ones included.
 [[nodiscard]] QString linkIssueSummary(const QList<WebsiteLinkResult> &results);
+[[nodiscard]] QString linkFilterTitle(const QSet<WebsiteLinkFilter> &filters);
 [[nodiscard]] QString emptyLinksMessage(qint64 linkFindingCount, const QList<WebsiteCrawledPage> &pages);
 // The colour of a link's status dot: none for a working link (green), else its severity.
 [[nodiscard]] std::optional<WebsiteIssueSeverity> linkStatusSeverity(WebsiteLinkState state);
