@@ -155,6 +155,7 @@ WebsiteAuditFindingsPanel::WebsiteAuditFindingsPanel(WebsiteAuditView &screen,
     m_split = new QSplitter(Qt::Vertical, this);
     m_split->setChildrenCollapsible(false);
     m_split->setHandleWidth(1);
+    m_split->setStyleSheet(QStringLiteral("QSplitter::handle { background-color: palette(mid); }"));
     m_split->addWidget(buildList());
     m_split->setStretchFactor(0, 1);
     layout->addWidget(m_split);
@@ -259,7 +260,8 @@ void WebsiteAuditFindingsPanel::refresh()
 
     QList<WebsiteAuditTableRow> rows = d.rows();
     m_export->setEnabled(!rows.isEmpty());
-    const bool showEmpty = rows.isEmpty() && hasFindings;
+    // An empty table always says why: nothing audited yet, nothing found, or all filtered out.
+    const bool showEmpty = rows.isEmpty();
     m_table->setRows(std::move(rows));
     m_table->setSelectedID(d.selection());
     if (showEmpty)

@@ -156,6 +156,7 @@ WebsiteAuditFindingsTable::WebsiteAuditFindingsTable(QList<WebsiteAuditTableColu
     }
     connect(header, &QHeaderView::sectionResized, this, &WebsiteAuditFindingsTable::clampSection);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        paintHoverCellForSelection();
         if (!m_applying)
             Q_EMIT rowSelected(selectedID());
     });
@@ -219,11 +220,22 @@ void WebsiteAuditFindingsTable::hoverAt(int row, int column)
         return;
     const WebsiteAuditTableColumn &spec = m_columns.at(column);
     auto *cell = new HoverURLActionCell(url, spec.openHelp, spec.copyHelp);
-    cell->setContentsMargins(4, 0, 4, 0);
+    cell->setContentsMargins(3, 0, 3, 0);
     m_hoverIndex = index;
     m_hoverCell = cell;
     setIndexWidget(index, cell);
+    paintHoverCellForSelection();
     cell->pointerEntered();
+}
+
+void WebsiteAuditFindingsTable::paintHoverCellForSelection()
+{
+    if (!m_hoverCell)
+        return;
+    const bool selected = selectionModel()->isRowSelected(m_hoverIndex.row(), QModelIndex());
+    QPalette colors = palette();
+    colors.setColor(QPalette::Text, palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
+    m_hoverCell->setPalette(colors);
 }
 
 void WebsiteAuditFindingsTable::mouseMoveEvent(QMouseEvent *event)
