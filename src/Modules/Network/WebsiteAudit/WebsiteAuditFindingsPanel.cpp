@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QSplitterHandle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -123,6 +124,30 @@ private:
     QList<QWidget *> m_rows;
 };
 
+// A hairline across a handle a little taller than it, so the divider is easy to grab. Painted
+// from the palette (a style sheet here would pin the panel's palette across a theme switch).
+class DividerHandle final : public QSplitterHandle
+{
+public:
+    using QSplitterHandle::QSplitterHandle;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRect(0, height() / 2, width(), 1), SystemColors::separator(palette()));
+    }
+};
+
+class DividerSplitter final : public QSplitter
+{
+public:
+    explicit DividerSplitter(QWidget *parent) : QSplitter(Qt::Vertical, parent) {}
+
+protected:
+    QSplitterHandle *createHandle() override { return new DividerHandle(orientation(), this); }
+};
+
 QToolButton *closeButton(const QString &help, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
@@ -152,10 +177,9 @@ WebsiteAuditFindingsPanel::WebsiteAuditFindingsPanel(WebsiteAuditView &screen,
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_split = new QSplitter(Qt::Vertical, this);
+    m_split = new DividerSplitter(this);
     m_split->setChildrenCollapsible(false);
-    m_split->setHandleWidth(1);
-    m_split->setStyleSheet(QStringLiteral("QSplitter::handle { background-color: palette(mid); }"));
+    m_split->setHandleWidth(5);
     m_split->addWidget(buildList());
     m_split->setStretchFactor(0, 1);
     layout->addWidget(m_split);

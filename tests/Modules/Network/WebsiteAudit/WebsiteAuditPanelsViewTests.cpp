@@ -289,6 +289,9 @@ TEST(WebsiteAuditPanelsView, APaletteSwitchRebuildsTheOpenDetails)
     ASSERT_NE(panel->detailsPane(), nullptr);
     EXPECT_NE(panel->detailsPane(), before);
     EXPECT_EQ(s.view.viewModel()->imageSelection(), panel->table()->rows().at(1).id);
+    // The list follows too: the table's empty area is painted dark.
+    const QImage table = panel->table()->viewport()->grab().toImage();
+    EXPECT_LT(table.pixelColor(10, table.height() - 5).lightness(), 80);
     testing_support::screenshot(&s.view, QStringLiteral("website-audit-images-details-dark"));
 }
 
