@@ -142,7 +142,7 @@ protected:
 class DividerSplitter final : public QSplitter
 {
 public:
-    explicit DividerSplitter(QWidget *parent) : QSplitter(Qt::Vertical, parent) {}
+    explicit DividerSplitter(QWidget *parent) : QSplitter(Qt::Vertical, parent) { }
 
 protected:
     QSplitterHandle *createHandle() override { return new DividerHandle(orientation(), this); }
@@ -154,7 +154,8 @@ QToolButton *closeButton(const QString &help, QWidget *parent)
     button->setObjectName(QStringLiteral("websiteAuditCloseDetails"));
     button->setAutoRaise(true);
     button->setIconSize(QSize(12, 12));
-    button->setIcon(shellIcon(QStringLiteral("xmark"), SystemColors::secondaryLabel(parent->palette())));
+    button->setIcon(
+        shellIcon(QStringLiteral("xmark"), SystemColors::secondaryLabel(parent->palette())));
     button->setToolTip(help);
     button->setCursor(Qt::PointingHandCursor);
     return button;
@@ -166,14 +167,17 @@ QColor websiteAuditSeverityColor(std::optional<WebsiteIssueSeverity> severity)
 {
     if (!severity)
         return SystemColors::systemGreen();
-    return *severity == WebsiteIssueSeverity::error ? WebsiteAuditColors::error() : WebsiteAuditColors::warning();
+    return *severity == WebsiteIssueSeverity::error ? WebsiteAuditColors::error()
+                                                    : WebsiteAuditColors::warning();
 }
 
 WebsiteAuditFindingsPanel::WebsiteAuditFindingsPanel(WebsiteAuditView &screen,
-                                                     WebsiteAuditFindingsPanelDefinition definition, QWidget *parent)
+                                                     WebsiteAuditFindingsPanelDefinition definition,
+                                                     QWidget *parent)
     : QWidget(parent), m_screen(screen), m_definition(std::move(definition))
 {
-    setObjectName(QStringLiteral("websiteAudit") + WebsiteAuditPanels::rawValue(m_definition.panel) + u"Panel");
+    setObjectName(QStringLiteral("websiteAudit") + WebsiteAuditPanels::rawValue(m_definition.panel)
+                  + u"Panel");
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -184,12 +188,15 @@ WebsiteAuditFindingsPanel::WebsiteAuditFindingsPanel(WebsiteAuditView &screen,
     m_split->setStretchFactor(0, 1);
     layout->addWidget(m_split);
 
-    m_filterButton->setIcon(shellIcon(QStringLiteral("line.3.horizontal.decrease"), SystemColors::label(palette())));
-    connect(&m_screen, &WebsiteAuditView::contentChanged, this, &WebsiteAuditFindingsPanel::refresh);
-    connect(m_table, &WebsiteAuditFindingsTable::rowSelected, this, [this](const std::optional<QString> &id) {
-        m_definition.setSelection(id);
-        refresh();
-    });
+    m_filterButton->setIcon(
+        shellIcon(QStringLiteral("line.3.horizontal.decrease"), SystemColors::label(palette())));
+    connect(&m_screen, &WebsiteAuditView::contentChanged, this,
+            &WebsiteAuditFindingsPanel::refresh);
+    connect(m_table, &WebsiteAuditFindingsTable::rowSelected, this,
+            [this](const std::optional<QString> &id) {
+                m_definition.setSelection(id);
+                refresh();
+            });
     refresh();
 }
 
@@ -337,7 +344,8 @@ QWidget *WebsiteAuditFindingsPanel::buildDetails(const WebsiteAuditDetails &deta
     auto *top = new QHBoxLayout;
     top->setSpacing(8);
     if (!details.openHelp.isEmpty()) {
-        auto *cell = new HoverURLActionCell(details.address, details.openHelp, details.copyHelp, header);
+        auto *cell
+            = new HoverURLActionCell(details.address, details.openHelp, details.copyHelp, header);
         cell->setFont(scaled(font(), 0.92, QFont::Medium));
         top->addWidget(cell, 1);
     } else {
@@ -356,7 +364,8 @@ QWidget *WebsiteAuditFindingsPanel::buildDetails(const WebsiteAuditDetails &deta
     top->addWidget(close, 0, Qt::AlignVCenter);
     block->addLayout(top);
     for (const WebsiteAuditBadgeRow &badge : details.headerBadges)
-        block->addWidget(WebsiteAuditView::coloredDetailRow(badge.label, badge.value, badge.color, header));
+        block->addWidget(
+            WebsiteAuditView::coloredDetailRow(badge.label, badge.value, badge.color, header));
     stack->addWidget(header);
     stack->addWidget(divider(pane));
 
@@ -399,8 +408,8 @@ QWidget *WebsiteAuditFindingsPanel::buildDetails(const WebsiteAuditDetails &deta
         label->setObjectName(QStringLiteral("detailLabel"));
         line->addWidget(label, 0, Qt::AlignVCenter);
         line->addStretch(1);
-        line->addWidget(WebsiteAuditView::coloredDetailRow(details.issue->label, details.issue->value,
-                                                           details.issue->color, row),
+        line->addWidget(WebsiteAuditView::coloredDetailRow(
+                            details.issue->label, details.issue->value, details.issue->color, row),
                         100);
         form->addRow(row);
     }
@@ -420,7 +429,8 @@ void WebsiteAuditFindingsPanel::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() != QEvent::PaletteChange)
         return;
-    m_filterButton->setIcon(shellIcon(QStringLiteral("line.3.horizontal.decrease"), SystemColors::label(palette())));
+    m_filterButton->setIcon(
+        shellIcon(QStringLiteral("line.3.horizontal.decrease"), SystemColors::label(palette())));
     // The pane's icons are tinted for the old palette: build it again.
     if (m_details) {
         const std::optional<WebsiteAuditDetails> shown = m_shownDetails;

@@ -56,9 +56,9 @@ struct WebsiteAuditDetails
     friend bool operator==(const WebsiteAuditDetails &a, const WebsiteAuditDetails &b)
     {
         return a.address == b.address && a.openHelp == b.openHelp && a.closeHelp == b.closeHelp
-               && a.headerBadges == b.headerBadges && a.issue == b.issue && a.facts == b.facts
-               && a.tableRows == b.tableRows && a.emptyTableMessage == b.emptyTableMessage
-               && a.tableColumns.size() == b.tableColumns.size();
+            && a.headerBadges == b.headerBadges && a.issue == b.issue && a.facts == b.facts
+            && a.tableRows == b.tableRows && a.emptyTableMessage == b.emptyTableMessage
+            && a.tableColumns.size() == b.tableColumns.size();
     }
 };
 
@@ -97,7 +97,8 @@ class WebsiteAuditFindingsPanel final : public QWidget
 {
     Q_OBJECT
 public:
-    WebsiteAuditFindingsPanel(WebsiteAuditView &screen, WebsiteAuditFindingsPanelDefinition definition,
+    WebsiteAuditFindingsPanel(WebsiteAuditView &screen,
+                              WebsiteAuditFindingsPanelDefinition definition,
                               QWidget *parent = nullptr);
 
     // For tests and screenshots.

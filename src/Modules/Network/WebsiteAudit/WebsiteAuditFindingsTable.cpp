@@ -4,8 +4,8 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
-#include <QHeaderView>
 #include <QHash>
+#include <QHeaderView>
 #include <QIcon>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
@@ -16,7 +16,10 @@
 
 namespace {
 
-QString absent() { return QStringLiteral("\u2014"); }
+QString absent()
+{
+    return QStringLiteral("\u2014");
+}
 
 QIcon dotIcon(const QColor &color)
 {
@@ -43,10 +46,10 @@ class TableDelegate final : public QStyledItemDelegate
 public:
     TableDelegate(const QList<WebsiteAuditTableColumn> &columns, QAbstractItemView *view)
         : QStyledItemDelegate(view), m_columns(columns), m_view(view)
-    {
-    }
+    { }
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
     {
         QStyleOptionViewItem item = option;
         initStyleOption(&item, index);
@@ -71,11 +74,16 @@ class WebsiteAuditFindingsTableModel final : public QAbstractTableModel
 public:
     WebsiteAuditFindingsTableModel(const QList<WebsiteAuditTableColumn> &columns, QObject *parent)
         : QAbstractTableModel(parent), m_columns(columns)
-    {
-    }
+    { }
 
-    int rowCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : int(rows.size()); }
-    int columnCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : int(m_columns.size()); }
+    int rowCount(const QModelIndex &parent) const override
+    {
+        return parent.isValid() ? 0 : int(rows.size());
+    }
+    int columnCount(const QModelIndex &parent) const override
+    {
+        return parent.isValid() ? 0 : int(m_columns.size());
+    }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
@@ -94,7 +102,8 @@ public:
         const WebsiteAuditTableCell &cell = cells.at(index.column());
         switch (role) {
         case Qt::DisplayRole:
-            return cell.text.isEmpty() && m_columns.at(index.column()).isAddress() ? absent() : cell.text;
+            return cell.text.isEmpty() && m_columns.at(index.column()).isAddress() ? absent()
+                                                                                   : cell.text;
         case Qt::ToolTipRole:
             return cell.toolTip.isEmpty() ? QVariant() : QVariant(cell.toolTip);
         case Qt::DecorationRole:
@@ -117,14 +126,17 @@ private:
     QList<WebsiteAuditTableColumn> m_columns;
 };
 
-WebsiteAuditFindingsTable::WebsiteAuditFindingsTable(QList<WebsiteAuditTableColumn> columns, bool selectable,
-                                                     QWidget *parent)
-    : QTableView(parent), m_columns(std::move(columns)), m_model(new WebsiteAuditFindingsTableModel(m_columns, this))
+WebsiteAuditFindingsTable::WebsiteAuditFindingsTable(QList<WebsiteAuditTableColumn> columns,
+                                                     bool selectable, QWidget *parent)
+    : QTableView(parent),
+      m_columns(std::move(columns)),
+      m_model(new WebsiteAuditFindingsTableModel(m_columns, this))
 {
     setModel(m_model);
     setItemDelegate(new TableDelegate(m_columns, this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(selectable ? QAbstractItemView::SingleSelection : QAbstractItemView::NoSelection);
+    setSelectionMode(selectable ? QAbstractItemView::SingleSelection
+                                : QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSortingEnabled(false);
     setFrameShape(QFrame::NoFrame);
@@ -164,7 +176,10 @@ WebsiteAuditFindingsTable::WebsiteAuditFindingsTable(QList<WebsiteAuditTableColu
 
 WebsiteAuditFindingsTable::~WebsiteAuditFindingsTable() = default;
 
-const QList<WebsiteAuditTableRow> &WebsiteAuditFindingsTable::rows() const { return m_model->rows; }
+const QList<WebsiteAuditTableRow> &WebsiteAuditFindingsTable::rows() const
+{
+    return m_model->rows;
+}
 
 void WebsiteAuditFindingsTable::setRows(QList<WebsiteAuditTableRow> rows)
 {
@@ -190,8 +205,10 @@ void WebsiteAuditFindingsTable::setSelectedID(const std::optional<QString> &id)
         for (int row = 0; row < m_model->rows.size(); ++row) {
             if (m_model->rows.at(row).id == *id) {
                 selectionModel()->select(m_model->index(row, 0),
-                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-                selectionModel()->setCurrentIndex(m_model->index(row, 0), QItemSelectionModel::NoUpdate);
+                                         QItemSelectionModel::ClearAndSelect
+                                             | QItemSelectionModel::Rows);
+                selectionModel()->setCurrentIndex(m_model->index(row, 0),
+                                                  QItemSelectionModel::NoUpdate);
                 break;
             }
         }
@@ -234,7 +251,8 @@ void WebsiteAuditFindingsTable::paintHoverCellForSelection()
         return;
     const bool selected = selectionModel()->isRowSelected(m_hoverIndex.row(), QModelIndex());
     QPalette colors = palette();
-    colors.setColor(QPalette::Text, palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
+    colors.setColor(QPalette::Text,
+                    palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
     m_hoverCell->setPalette(colors);
 }
 
@@ -276,4 +294,7 @@ void WebsiteAuditFindingsTable::clampSection(int section, int, int newSize)
         horizontalHeader()->resizeSection(section, clamped);
 }
 
-HoverURLActionCell *WebsiteAuditFindingsTable::hoverCell() const { return m_hoverCell; }
+HoverURLActionCell *WebsiteAuditFindingsTable::hoverCell() const
+{
+    return m_hoverCell;
+}

@@ -50,7 +50,8 @@ class WebsiteAuditFindingsTable final : public QTableView
 {
     Q_OBJECT
 public:
-    WebsiteAuditFindingsTable(QList<WebsiteAuditTableColumn> columns, bool selectable, QWidget *parent = nullptr);
+    WebsiteAuditFindingsTable(QList<WebsiteAuditTableColumn> columns, bool selectable,
+                              QWidget *parent = nullptr);
     ~WebsiteAuditFindingsTable() override;
 
     // Shows ROWS; unchanged rows leave the table, its scroll position and hover alone.

@@ -52,16 +52,19 @@ QString imageIssueDescription(const WebsiteImageFinding &finding, const WebsiteI
             return *result->errorDescription;
         return QStringLiteral("The image could not be loaded.");
     case Issue::redirected:
-        return QStringLiteral("The image URL redirects to another URL. Use the final image URL directly.");
+        return QStringLiteral(
+            "The image URL redirects to another URL. Use the final image URL directly.");
     case Issue::missingAlt:
         return QStringLiteral("The image does not have an alt attribute.");
     case Issue::emptyAlt:
         break;
     }
-    return QStringLiteral("The image has an empty alt attribute. This may be intentional for decorative images.");
+    return QStringLiteral(
+        "The image has an empty alt attribute. This may be intentional for decorative images.");
 }
 
-QList<T::DetailFact> imageDetailFacts(const WebsiteImageFinding &finding, const WebsiteImageResult *result)
+QList<T::DetailFact> imageDetailFacts(const WebsiteImageFinding &finding,
+                                      const WebsiteImageResult *result)
 {
     QList<T::DetailFact> facts;
     if (result && result->finalURL && *result->finalURL != finding.imageURL)

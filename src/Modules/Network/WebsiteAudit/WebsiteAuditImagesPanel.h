@@ -12,8 +12,9 @@
 // selection at each use.
 namespace WebsiteAuditImagesPanel {
 
-[[nodiscard]] std::optional<WebsiteImageFinding> selectedImageFinding(
-    const QList<WebsiteImageFinding> &visible, const std::optional<QString> &selection);
+[[nodiscard]] std::optional<WebsiteImageFinding>
+selectedImageFinding(const QList<WebsiteImageFinding> &visible,
+                     const std::optional<QString> &selection);
 // "12 images checked · 3 issues": every checked image, every finding.
 [[nodiscard]] QString imageIssueSummary(const QList<WebsiteImageResult> &results,
                                         const QList<WebsiteImageFinding> &findings);
@@ -26,7 +27,7 @@ namespace WebsiteAuditImagesPanel {
 [[nodiscard]] QString imageIssueDescription(const WebsiteImageFinding &finding,
                                             const WebsiteImageResult *result);
 // The rows under "Issue": Redirect To, Found On, Alt and Occurrences, each where it applies.
-[[nodiscard]] QList<WebsiteAuditPanelText::DetailFact> imageDetailFacts(
-    const WebsiteImageFinding &finding, const WebsiteImageResult *result);
+[[nodiscard]] QList<WebsiteAuditPanelText::DetailFact>
+imageDetailFacts(const WebsiteImageFinding &finding, const WebsiteImageResult *result);
 
 } // namespace WebsiteAuditImagesPanel

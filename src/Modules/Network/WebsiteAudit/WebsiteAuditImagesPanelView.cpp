@@ -12,9 +12,13 @@ namespace G = WebsiteAuditImagesPanel;
 namespace T = WebsiteAuditPanelText;
 using Issue = WebsiteImageIssue;
 
-QColor imageIssueColor(Issue issue) { return websiteAuditSeverityColor(WebsiteIssues::severity(issue)); }
+QColor imageIssueColor(Issue issue)
+{
+    return websiteAuditSeverityColor(WebsiteIssues::severity(issue));
+}
 
-WebsiteAuditDetails imageDetails(const WebsiteImageFinding &finding, const QList<WebsiteImageResult> &results)
+WebsiteAuditDetails imageDetails(const WebsiteImageFinding &finding,
+                                 const QList<WebsiteImageResult> &results)
 {
     const WebsiteImageResult *result = G::imageResult(finding, results);
     WebsiteAuditDetails details;
@@ -22,8 +26,9 @@ WebsiteAuditDetails imageDetails(const WebsiteImageFinding &finding, const QList
     details.openHelp = QStringLiteral("Open image.");
     details.copyHelp = QStringLiteral("Copy image URL.");
     details.closeHelp = QStringLiteral("Close image details.");
-    details.issue = WebsiteAuditBadgeRow{T::severityLabel(WebsiteIssues::severity(finding.issue)),
-                                         G::imageIssueDescription(finding, result), imageIssueColor(finding.issue)};
+    details.issue = WebsiteAuditBadgeRow {T::severityLabel(WebsiteIssues::severity(finding.issue)),
+                                          G::imageIssueDescription(finding, result),
+                                          imageIssueColor(finding.issue)};
     for (const T::DetailFact &fact : G::imageDetailFacts(finding, result))
         details.facts.append({fact.label, fact.value});
     return details;
@@ -43,20 +48,24 @@ QWidget *makeWebsiteAuditImagesPanel(WebsiteAuditView &screen, QWidget *parent)
         {QStringLiteral("Issue"), 120, 155, 190, Qt::ElideRight, {}, {}},
         {QStringLiteral("Image URL"), 0, 0, 0, Qt::ElideMiddle, QStringLiteral("Open image."),
          QStringLiteral("Copy image URL.")},
-        {QStringLiteral("Found On"), 150, 260, 420, Qt::ElideMiddle, QStringLiteral("Open source page."),
-         QStringLiteral("Copy source page URL.")},
+        {QStringLiteral("Found On"), 150, 260, 420, Qt::ElideMiddle,
+         QStringLiteral("Open source page."), QStringLiteral("Copy source page URL.")},
         {QStringLiteral("Value"), 100, 180, 300, Qt::ElideMiddle, {}, {}},
         {QStringLiteral("HTTP"), 55, 65, 75, Qt::ElideRight, {}, {}},
     };
-    d.summary = [model] { return G::imageIssueSummary(model->imageResults(), model->imageFindings()); };
+    d.summary
+        = [model] { return G::imageIssueSummary(model->imageResults(), model->imageFindings()); };
     d.filterTitle = [vm] { return G::imageFilterTitle(vm->selectedImageFilters()); };
     d.hasFindings = [model] { return !model->imageFindings().isEmpty(); };
-    d.allFiltersOn = [vm] { return vm->selectedImageFilters().size() == WebsiteIssues::allImageIssues().size(); };
+    d.allFiltersOn = [vm] {
+        return vm->selectedImageFilters().size() == WebsiteIssues::allImageIssues().size();
+    };
     d.filterItems = [vm] {
         QList<std::pair<QString, bool>> items;
         for (Issue issue : WebsiteIssues::allImageIssues())
-            items.append({T::filterItemTitle(WebsiteIssues::title(issue), vm->imageIssueCount(issue)),
-                          vm->selectedImageFilters().contains(issue)});
+            items.append(
+                {T::filterItemTitle(WebsiteIssues::title(issue), vm->imageIssueCount(issue)),
+                 vm->selectedImageFilters().contains(issue)});
         return items;
     };
     d.setFilter = [vm](int kind, bool on) {
@@ -72,19 +81,22 @@ QWidget *makeWebsiteAuditImagesPanel(WebsiteAuditView &screen, QWidget *parent)
     d.rows = [vm] {
         QList<WebsiteAuditTableRow> rows;
         for (const WebsiteImageFinding &finding : vm->visibleImageFindings())
-            rows.append({finding.id(),
-                         {{WebsiteIssues::title(finding.issue), {}, imageIssueColor(finding.issue)},
-                          {finding.imageURL, {}, std::nullopt},
-                          {finding.sourceURL.value_or(QString()), {}, std::nullopt},
-                          {T::valueText(finding.value), T::valueTooltip(finding.value), std::nullopt},
-                          {T::numberText(finding.statusCode), {}, std::nullopt}}});
+            rows.append(
+                {finding.id(),
+                 {{WebsiteIssues::title(finding.issue), {}, imageIssueColor(finding.issue)},
+                  {finding.imageURL, {}, std::nullopt},
+                  {finding.sourceURL.value_or(QString()), {}, std::nullopt},
+                  {T::valueText(finding.value), T::valueTooltip(finding.value), std::nullopt},
+                  {T::numberText(finding.statusCode), {}, std::nullopt}}});
         return rows;
     };
-    d.emptyMessage = [model] { return G::emptyImageMessage(model->imageFindings(), model->crawledPages()); };
+    d.emptyMessage
+        = [model] { return G::emptyImageMessage(model->imageFindings(), model->crawledPages()); };
     d.selection = [vm] { return vm->imageSelection(); };
     d.setSelection = [vm](const std::optional<QString> &id) { vm->setImageSelection(id); };
     d.details = [vm, model]() -> std::optional<WebsiteAuditDetails> {
-        const auto selected = G::selectedImageFinding(vm->visibleImageFindings(), vm->imageSelection());
+        const auto selected
+            = G::selectedImageFinding(vm->visibleImageFindings(), vm->imageSelection());
         if (!selected)
             return std::nullopt;
         return imageDetails(*selected, model->imageResults());

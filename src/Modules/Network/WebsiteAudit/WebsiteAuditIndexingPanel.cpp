@@ -27,8 +27,9 @@ QString statusPart(const std::optional<qint64> &statusCode)
 
 } // namespace
 
-std::optional<WebsiteIndexingFinding> selectedIndexingFinding(
-    const QList<WebsiteIndexingFinding> &visible, const std::optional<QString> &selection)
+std::optional<WebsiteIndexingFinding>
+selectedIndexingFinding(const QList<WebsiteIndexingFinding> &visible,
+                        const std::optional<QString> &selection)
 {
     return T::selected(visible, selection);
 }
@@ -36,9 +37,9 @@ std::optional<WebsiteIndexingFinding> selectedIndexingFinding(
 QString indexingIssueSummary(const QList<WebsiteCrawledPage> &pages,
                              const QList<WebsiteIndexingFinding> &findings)
 {
-    const qint64 checked = std::count_if(pages.cbegin(), pages.cend(), [](const WebsiteCrawledPage &page) {
-        return page.indexing.has_value();
-    });
+    const qint64 checked
+        = std::count_if(pages.cbegin(), pages.cend(),
+                        [](const WebsiteCrawledPage &page) { return page.indexing.has_value(); });
     return T::checkedSummary(checked, QStringLiteral("page"), findings.size());
 }
 
@@ -62,18 +63,21 @@ QString indexingIssueDescription(const WebsiteIndexingFinding &finding)
     switch (finding.issue) {
     case Issue::canonicalTo4XX:
         return QStringLiteral("The canonical URL returned an HTTP 4XX client error")
-               + statusPart(finding.statusCode);
+            + statusPart(finding.statusCode);
     case Issue::canonicalTo5XX:
         return QStringLiteral("The canonical URL returned an HTTP 5XX server error")
-               + statusPart(finding.statusCode);
+            + statusPart(finding.statusCode);
     case Issue::canonicalToRedirect:
-        return QStringLiteral("The canonical URL redirects to another URL. Point directly to the final URL.");
+        return QStringLiteral(
+            "The canonical URL redirects to another URL. Point directly to the final URL.");
     case Issue::nofollowInHTMLAndHTTP:
-        return QStringLiteral("The page declares nofollow in both its HTML and X-Robots-Tag HTTP header.");
+        return QStringLiteral(
+            "The page declares nofollow in both its HTML and X-Robots-Tag HTTP header.");
     case Issue::nofollowPage:
         return QStringLiteral("The page tells search engines not to follow links on it.");
     case Issue::noindexInHTMLAndHTTP:
-        return QStringLiteral("The page declares noindex in both its HTML and X-Robots-Tag HTTP header.");
+        return QStringLiteral(
+            "The page declares noindex in both its HTML and X-Robots-Tag HTTP header.");
     case Issue::noindexPage:
         return QStringLiteral("The page tells search engines not to include it in search results.");
     case Issue::nonCanonicalPageAsCanonical:
@@ -91,8 +95,8 @@ QList<T::DetailFact> indexingDetailFacts(const WebsiteIndexingFinding &finding,
         return {};
     const WebsitePageIndexing &indexing = *page->indexing;
     const QString canonical = indexing.canonicalURLs.isEmpty()
-                                  ? QStringLiteral("None")
-                                  : indexing.canonicalURLs.join(QStringLiteral(" | "));
+        ? QStringLiteral("None")
+        : indexing.canonicalURLs.join(QStringLiteral(" | "));
     return {{QStringLiteral("Canonical"), canonical},
             {QStringLiteral("HTML Robots"), directivesText(indexing.htmlRobotsDirectives)},
             {QStringLiteral("HTTP Robots"), directivesText(indexing.httpRobotsDirectives)}};

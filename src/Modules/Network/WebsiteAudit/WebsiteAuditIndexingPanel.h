@@ -12,8 +12,9 @@
 // selection at each use.
 namespace WebsiteAuditIndexingPanel {
 
-[[nodiscard]] std::optional<WebsiteIndexingFinding> selectedIndexingFinding(
-    const QList<WebsiteIndexingFinding> &visible, const std::optional<QString> &selection);
+[[nodiscard]] std::optional<WebsiteIndexingFinding>
+selectedIndexingFinding(const QList<WebsiteIndexingFinding> &visible,
+                        const std::optional<QString> &selection);
 // "1 page checked · 3 issues": pages with indexing data, every finding.
 [[nodiscard]] QString indexingIssueSummary(const QList<WebsiteCrawledPage> &pages,
                                            const QList<WebsiteIndexingFinding> &findings);
@@ -23,7 +24,7 @@ namespace WebsiteAuditIndexingPanel {
 [[nodiscard]] QString indexingIssueDescription(const WebsiteIndexingFinding &finding);
 // Canonical, HTML Robots and HTTP Robots of the finding's page; none when the page is not
 // found or has no indexing data.
-[[nodiscard]] QList<WebsiteAuditPanelText::DetailFact> indexingDetailFacts(
-    const WebsiteIndexingFinding &finding, const QList<WebsiteCrawledPage> &pages);
+[[nodiscard]] QList<WebsiteAuditPanelText::DetailFact>
+indexingDetailFacts(const WebsiteIndexingFinding &finding, const QList<WebsiteCrawledPage> &pages);
 
 } // namespace WebsiteAuditIndexingPanel

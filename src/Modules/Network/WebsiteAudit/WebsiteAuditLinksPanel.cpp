@@ -53,19 +53,23 @@ std::optional<WebsiteIssueSeverity> linkStatusSeverity(WebsiteLinkState state)
 
 QString linkTypeText(const WebsiteLinkResult &result)
 {
-    return result.kind == WebsiteLinkKind::external ? QStringLiteral("External") : QStringLiteral("Internal");
+    return result.kind == WebsiteLinkKind::external ? QStringLiteral("External")
+                                                    : QStringLiteral("Internal");
 }
 
 QList<BadgeFact> resultBadgeFacts(const WebsiteLinkResult &result)
 {
     QList<BadgeFact> facts;
     if (result.finalURL && *result.finalURL != result.destinationURL)
-        facts.append({QStringLiteral("Redirect to"), *result.finalURL, WebsiteIssueSeverity::warning});
+        facts.append(
+            {QStringLiteral("Redirect to"), *result.finalURL, WebsiteIssueSeverity::warning});
     if (result.errorDescription) {
         if (result.state == WebsiteLinkState::blocked)
-            facts.append({result.statusText(), *result.errorDescription, WebsiteIssueSeverity::warning});
+            facts.append(
+                {result.statusText(), *result.errorDescription, WebsiteIssueSeverity::warning});
         else
-            facts.append({QStringLiteral("Error"), *result.errorDescription, WebsiteIssueSeverity::error});
+            facts.append(
+                {QStringLiteral("Error"), *result.errorDescription, WebsiteIssueSeverity::error});
     }
     return facts;
 }
@@ -75,6 +79,9 @@ QString anchorText(const WebsiteLinkOccurrence &occurrence)
     return occurrence.anchorText.isEmpty() ? T::absent() : occurrence.anchorText;
 }
 
-QString noSourcePagesMessage() { return QStringLiteral("No source pages were recorded for this link."); }
+QString noSourcePagesMessage()
+{
+    return QStringLiteral("No source pages were recorded for this link.");
+}
 
 } // namespace WebsiteAuditLinksPanel

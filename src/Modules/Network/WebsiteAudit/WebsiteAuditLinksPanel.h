@@ -22,12 +22,13 @@ struct BadgeFact
     friend bool operator==(const BadgeFact &, const BadgeFact &) = default;
 };
 
-[[nodiscard]] std::optional<WebsiteLinkResult> selectedResult(const QList<WebsiteLinkResult> &visible,
-                                                              const std::optional<QString> &selection);
+[[nodiscard]] std::optional<WebsiteLinkResult>
+selectedResult(const QList<WebsiteLinkResult> &visible, const std::optional<QString> &selection);
 // "12 links checked · 3 issues": every checked link, working ones included.
 [[nodiscard]] QString linkIssueSummary(const QList<WebsiteLinkResult> &results);
 [[nodiscard]] QString linkFilterTitle(const QSet<WebsiteLinkFilter> &filters);
-[[nodiscard]] QString emptyLinksMessage(qint64 linkFindingCount, const QList<WebsiteCrawledPage> &pages);
+[[nodiscard]] QString emptyLinksMessage(qint64 linkFindingCount,
+                                        const QList<WebsiteCrawledPage> &pages);
 // The colour of a link's status dot: none for a working link (green), else its severity.
 [[nodiscard]] std::optional<WebsiteIssueSeverity> linkStatusSeverity(WebsiteLinkState state);
 // "External" or "Internal".

@@ -15,11 +15,12 @@ namespace L = WebsiteAuditLinksPanel;
 WebsiteAuditTableRow linkRow(const WebsiteLinkResult &result)
 {
     const QString foundOn = result.foundOnText();
-    return {result.id(),
-            {{result.statusText(), {}, websiteAuditSeverityColor(L::linkStatusSeverity(result.state))},
-             {result.destinationURL, {}, std::nullopt},
-             {foundOn, foundOn, std::nullopt},
-             {L::linkTypeText(result), {}, std::nullopt}}};
+    return {
+        result.id(),
+        {{result.statusText(), {}, websiteAuditSeverityColor(L::linkStatusSeverity(result.state))},
+         {result.destinationURL, {}, std::nullopt},
+         {foundOn, foundOn, std::nullopt},
+         {L::linkTypeText(result), {}, std::nullopt}}};
 }
 
 WebsiteAuditDetails resultDetails(const WebsiteLinkResult &result)
@@ -28,16 +29,18 @@ WebsiteAuditDetails resultDetails(const WebsiteLinkResult &result)
     details.address = result.destinationURL;
     details.closeHelp = QStringLiteral("Close link details.");
     for (const L::BadgeFact &fact : L::resultBadgeFacts(result))
-        details.headerBadges.append({fact.label, fact.value, websiteAuditSeverityColor(fact.severity)});
+        details.headerBadges.append(
+            {fact.label, fact.value, websiteAuditSeverityColor(fact.severity)});
     details.tableColumns = {
         {QStringLiteral("Found On"), 0, 0, 0, Qt::ElideMiddle, QStringLiteral("Open source page."),
          QStringLiteral("Copy source page URL.")},
         {QStringLiteral("Anchor"), 100, 170, 260, Qt::ElideRight, {}, {}},
     };
     for (const WebsiteLinkOccurrence &occurrence : result.occurrences)
-        details.tableRows.append({occurrence.id(),
-                                  {{occurrence.sourceURL, {}, std::nullopt},
-                                   {L::anchorText(occurrence), occurrence.anchorText, std::nullopt}}});
+        details.tableRows.append(
+            {occurrence.id(),
+             {{occurrence.sourceURL, {}, std::nullopt},
+              {L::anchorText(occurrence), occurrence.anchorText, std::nullopt}}});
     details.emptyTableMessage = L::noSourcePagesMessage();
     return details;
 }
@@ -57,7 +60,8 @@ QWidget *makeWebsiteAuditLinksPanel(WebsiteAuditView &screen, QWidget *parent)
     d.detailsMaximumHeight = 420;
     d.columns = {
         {QStringLiteral("Status"), 90, 110, 130, Qt::ElideRight, {}, {}},
-        {QStringLiteral("URL"), 0, 0, 0, Qt::ElideMiddle, QStringLiteral("Open link."), QStringLiteral("Copy link URL.")},
+        {QStringLiteral("URL"), 0, 0, 0, Qt::ElideMiddle, QStringLiteral("Open link."),
+         QStringLiteral("Copy link URL.")},
         {QStringLiteral("Found On"), 120, 190, 280, Qt::ElideMiddle, {}, {}},
         {QStringLiteral("Type"), 75, 90, 110, Qt::ElideRight, {}, {}},
     };
@@ -65,7 +69,8 @@ QWidget *makeWebsiteAuditLinksPanel(WebsiteAuditView &screen, QWidget *parent)
     d.filterTitle = [vm] { return L::linkFilterTitle(vm->selectedLinkFilters()); };
     d.hasFindings = [model] { return model->linkFindingCount() > 0; };
     d.allFiltersOn = [vm] {
-        return vm->selectedLinkFilters().size() == qsizetype(std::size(WebsiteLinkFilters::allCases));
+        return vm->selectedLinkFilters().size()
+            == qsizetype(std::size(WebsiteLinkFilters::allCases));
     };
     d.filterItems = [vm] {
         QList<std::pair<QString, bool>> items;
@@ -91,7 +96,9 @@ QWidget *makeWebsiteAuditLinksPanel(WebsiteAuditView &screen, QWidget *parent)
             rows.append(linkRow(result));
         return rows;
     };
-    d.emptyMessage = [model] { return L::emptyLinksMessage(model->linkFindingCount(), model->crawledPages()); };
+    d.emptyMessage = [model] {
+        return L::emptyLinksMessage(model->linkFindingCount(), model->crawledPages());
+    };
     d.selection = [vm] { return vm->linkSelection(); };
     d.setSelection = [vm](const std::optional<QString> &id) { vm->setLinkSelection(id); };
     d.details = [vm]() -> std::optional<WebsiteAuditDetails> {

@@ -7,8 +7,9 @@ namespace WebsiteAuditMetadataPanel {
 namespace T = WebsiteAuditPanelText;
 using Issue = WebsiteMetadataIssue;
 
-std::optional<WebsiteMetadataFinding> selectedMetadataFinding(
-    const QList<WebsiteMetadataFinding> &visible, const std::optional<QString> &selection)
+std::optional<WebsiteMetadataFinding>
+selectedMetadataFinding(const QList<WebsiteMetadataFinding> &visible,
+                        const std::optional<QString> &selection)
 {
     return T::selected(visible, selection);
 }
@@ -16,9 +17,9 @@ std::optional<WebsiteMetadataFinding> selectedMetadataFinding(
 QString metadataIssueSummary(const QList<WebsiteCrawledPage> &pages,
                              const QList<WebsiteMetadataFinding> &findings)
 {
-    const qint64 checked = std::count_if(pages.cbegin(), pages.cend(), [](const WebsiteCrawledPage &page) {
-        return page.metadata.has_value();
-    });
+    const qint64 checked
+        = std::count_if(pages.cbegin(), pages.cend(),
+                        [](const WebsiteCrawledPage &page) { return page.metadata.has_value(); });
     return T::checkedSummary(checked, QStringLiteral("page"), findings.size());
 }
 

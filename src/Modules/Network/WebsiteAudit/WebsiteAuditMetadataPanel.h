@@ -12,8 +12,9 @@
 // selection at each use.
 namespace WebsiteAuditMetadataPanel {
 
-[[nodiscard]] std::optional<WebsiteMetadataFinding> selectedMetadataFinding(
-    const QList<WebsiteMetadataFinding> &visible, const std::optional<QString> &selection);
+[[nodiscard]] std::optional<WebsiteMetadataFinding>
+selectedMetadataFinding(const QList<WebsiteMetadataFinding> &visible,
+                        const std::optional<QString> &selection);
 // "1 page checked · 1 issue": pages with metadata, every finding.
 [[nodiscard]] QString metadataIssueSummary(const QList<WebsiteCrawledPage> &pages,
                                            const QList<WebsiteMetadataFinding> &findings);
@@ -25,7 +26,7 @@ namespace WebsiteAuditMetadataPanel {
 [[nodiscard]] QString metadataIssueDescription(const WebsiteMetadataFinding &finding);
 // Title, Description, H1 and Word Count of the finding's page; none when the page is not
 // found or has no metadata.
-[[nodiscard]] QList<WebsiteAuditPanelText::DetailFact> metadataDetailFacts(
-    const WebsiteMetadataFinding &finding, const QList<WebsiteCrawledPage> &pages);
+[[nodiscard]] QList<WebsiteAuditPanelText::DetailFact>
+metadataDetailFacts(const WebsiteMetadataFinding &finding, const QList<WebsiteCrawledPage> &pages);
 
 } // namespace WebsiteAuditMetadataPanel

@@ -12,17 +12,22 @@ namespace M = WebsiteAuditMetadataPanel;
 namespace T = WebsiteAuditPanelText;
 using Issue = WebsiteMetadataIssue;
 
-QColor metadataIssueColor(Issue issue) { return websiteAuditSeverityColor(WebsiteIssues::severity(issue)); }
+QColor metadataIssueColor(Issue issue)
+{
+    return websiteAuditSeverityColor(WebsiteIssues::severity(issue));
+}
 
-WebsiteAuditDetails metadataDetails(const WebsiteMetadataFinding &finding, const QList<WebsiteCrawledPage> &pages)
+WebsiteAuditDetails metadataDetails(const WebsiteMetadataFinding &finding,
+                                    const QList<WebsiteCrawledPage> &pages)
 {
     WebsiteAuditDetails details;
     details.address = finding.pageURL;
     details.openHelp = QStringLiteral("Open page.");
     details.copyHelp = QStringLiteral("Copy page URL.");
     details.closeHelp = QStringLiteral("Close metadata details.");
-    details.issue = WebsiteAuditBadgeRow{T::severityLabel(WebsiteIssues::severity(finding.issue)),
-                                         M::metadataIssueDescription(finding), metadataIssueColor(finding.issue)};
+    details.issue = WebsiteAuditBadgeRow {T::severityLabel(WebsiteIssues::severity(finding.issue)),
+                                          M::metadataIssueDescription(finding),
+                                          metadataIssueColor(finding.issue)};
     for (const T::DetailFact &fact : M::metadataDetailFacts(finding, pages))
         details.facts.append({fact.label, fact.value});
     return details;
@@ -40,11 +45,14 @@ QWidget *makeWebsiteAuditMetadataPanel(WebsiteAuditView &screen, QWidget *parent
     d.emptySymbol = QStringLiteral("doc.text.magnifyingglass");
     d.columns = {
         {QStringLiteral("Issue"), 140, 175, 210, Qt::ElideRight, {}, {}},
-        {QStringLiteral("URL"), 0, 0, 0, Qt::ElideMiddle, QStringLiteral("Open page."), QStringLiteral("Copy page URL.")},
+        {QStringLiteral("URL"), 0, 0, 0, Qt::ElideMiddle, QStringLiteral("Open page."),
+         QStringLiteral("Copy page URL.")},
         {QStringLiteral("Value"), 150, 260, 420, Qt::ElideRight, {}, {}},
         {QStringLiteral("Count"), 70, 80, 90, Qt::ElideRight, {}, {}},
     };
-    d.summary = [model] { return M::metadataIssueSummary(model->crawledPages(), model->metadataFindings()); };
+    d.summary = [model] {
+        return M::metadataIssueSummary(model->crawledPages(), model->metadataFindings());
+    };
     d.filterTitle = [vm] { return M::metadataFilterTitle(vm->selectedMetadataFilters()); };
     d.hasFindings = [model] { return !model->metadataFindings().isEmpty(); };
     d.allFiltersOn = [vm] {
@@ -53,8 +61,9 @@ QWidget *makeWebsiteAuditMetadataPanel(WebsiteAuditView &screen, QWidget *parent
     d.filterItems = [vm] {
         QList<std::pair<QString, bool>> items;
         for (Issue issue : WebsiteIssues::allMetadataIssues())
-            items.append({T::filterItemTitle(WebsiteIssues::title(issue), vm->metadataIssueCount(issue)),
-                          vm->selectedMetadataFilters().contains(issue)});
+            items.append(
+                {T::filterItemTitle(WebsiteIssues::title(issue), vm->metadataIssueCount(issue)),
+                 vm->selectedMetadataFilters().contains(issue)});
         return items;
     };
     d.setFilter = [vm](int kind, bool on) {
@@ -66,22 +75,27 @@ QWidget *makeWebsiteAuditMetadataPanel(WebsiteAuditView &screen, QWidget *parent
             filters.remove(issue);
         vm->setSelectedMetadataFilters(filters);
     };
-    d.showAll = [vm] { vm->setSelectedMetadataFilters(WebsiteAuditViewModel::allMetadataFilters()); };
+    d.showAll
+        = [vm] { vm->setSelectedMetadataFilters(WebsiteAuditViewModel::allMetadataFilters()); };
     d.rows = [vm] {
         QList<WebsiteAuditTableRow> rows;
         for (const WebsiteMetadataFinding &finding : vm->visibleMetadataFindings())
-            rows.append({finding.id(),
-                         {{WebsiteIssues::title(finding.issue), {}, metadataIssueColor(finding.issue)},
-                          {finding.pageURL, {}, std::nullopt},
-                          {T::valueText(finding.value), T::valueTooltip(finding.value), std::nullopt},
-                          {T::numberText(finding.count), {}, std::nullopt}}});
+            rows.append(
+                {finding.id(),
+                 {{WebsiteIssues::title(finding.issue), {}, metadataIssueColor(finding.issue)},
+                  {finding.pageURL, {}, std::nullopt},
+                  {T::valueText(finding.value), T::valueTooltip(finding.value), std::nullopt},
+                  {T::numberText(finding.count), {}, std::nullopt}}});
         return rows;
     };
-    d.emptyMessage = [model] { return M::emptyMetadataMessage(model->metadataFindings(), model->crawledPages()); };
+    d.emptyMessage = [model] {
+        return M::emptyMetadataMessage(model->metadataFindings(), model->crawledPages());
+    };
     d.selection = [vm] { return vm->metadataSelection(); };
     d.setSelection = [vm](const std::optional<QString> &id) { vm->setMetadataSelection(id); };
     d.details = [vm, model]() -> std::optional<WebsiteAuditDetails> {
-        const auto selected = M::selectedMetadataFinding(vm->visibleMetadataFindings(), vm->metadataSelection());
+        const auto selected
+            = M::selectedMetadataFinding(vm->visibleMetadataFindings(), vm->metadataSelection());
         if (!selected)
             return std::nullopt;
         return metadataDetails(*selected, model->crawledPages());

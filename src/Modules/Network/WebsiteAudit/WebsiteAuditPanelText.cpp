@@ -2,9 +2,15 @@
 
 namespace WebsiteAuditPanelText {
 
-QString absent() { return QStringLiteral("\u2014"); }
+QString absent()
+{
+    return QStringLiteral("\u2014");
+}
 
-QString valueText(const std::optional<QString> &value) { return value.value_or(absent()); }
+QString valueText(const std::optional<QString> &value)
+{
+    return value.value_or(absent());
+}
 
 QString valueTooltip(const std::optional<QString> &value)
 {
@@ -19,7 +25,7 @@ QString numberText(const std::optional<qint64> &number)
 QString checkedSummary(qint64 checked, const QString &noun, qint64 issues)
 {
     return QString::number(checked) + u' ' + noun + (checked == 1 ? u"" : u"s")
-           + u" checked \u00b7 " + QString::number(issues) + (issues == 1 ? u" issue" : u" issues");
+        + u" checked \u00b7 " + QString::number(issues) + (issues == 1 ? u" issue" : u" issues");
 }
 
 QString filterTitle(qsizetype selected, qsizetype total)
@@ -36,10 +42,12 @@ QString filterItemTitle(const QString &title, qint64 count)
 
 QString severityLabel(WebsiteIssueSeverity severity)
 {
-    return severity == WebsiteIssueSeverity::error ? QStringLiteral("Error") : QStringLiteral("Warning");
+    return severity == WebsiteIssueSeverity::error ? QStringLiteral("Error")
+                                                   : QStringLiteral("Warning");
 }
 
-const WebsiteCrawledPage *findingPage(const QList<WebsiteCrawledPage> &pages, const QString &pageURL)
+const WebsiteCrawledPage *findingPage(const QList<WebsiteCrawledPage> &pages,
+                                      const QString &pageURL)
 {
     for (const WebsiteCrawledPage &page : pages) {
         if (page.finalURL.value_or(page.requestedURL) == pageURL)

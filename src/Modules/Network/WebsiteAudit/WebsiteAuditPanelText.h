@@ -14,9 +14,9 @@ namespace WebsiteAuditPanelText {
 
 // What a table or a details pane writes for an absent value.
 [[nodiscard]] QString absent(); // "—"
-[[nodiscard]] QString valueText(const std::optional<QString> &value);    // the value, or "—"
+[[nodiscard]] QString valueText(const std::optional<QString> &value); // the value, or "—"
 [[nodiscard]] QString valueTooltip(const std::optional<QString> &value); // the value, or "No value"
-[[nodiscard]] QString numberText(const std::optional<qint64> &number);   // decimal, or "—"
+[[nodiscard]] QString numberText(const std::optional<qint64> &number); // decimal, or "—"
 
 // "12 links checked · 3 issues"; NOUN is singular ("link", "page", "image").
 [[nodiscard]] QString checkedSummary(qint64 checked, const QString &noun, qint64 issues);

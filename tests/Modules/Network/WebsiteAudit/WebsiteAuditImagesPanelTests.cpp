@@ -29,7 +29,8 @@ WebsiteImageResult result(WebsiteLinkState state, std::optional<QString> finalUR
     result.state = state;
     result.errorDescription = std::move(error);
     for (int i = 0; i < occurrences; ++i)
-        result.occurrences.append({kPage, kImage, std::nullopt, false, true, QStringLiteral("a%1.png").arg(i)});
+        result.occurrences.append(
+            {kPage, kImage, std::nullopt, false, true, QStringLiteral("a%1.png").arg(i)});
     return result;
 }
 
@@ -38,27 +39,32 @@ TEST(WebsiteAuditImagesPanel, SummaryCountsCheckedImagesAndEveryFinding)
     EXPECT_EQ(P::imageIssueSummary({}, {}), QStringLiteral("0 images checked \u00b7 0 issues"));
     EXPECT_EQ(P::imageIssueSummary({result(WebsiteLinkState::httpError)}, {finding(GI::broken)}),
               QStringLiteral("1 image checked \u00b7 1 issue"));
-    EXPECT_EQ(P::imageIssueSummary({result(WebsiteLinkState::working), result(WebsiteLinkState::working)},
-                                   {finding(GI::missingAlt), finding(GI::emptyAlt)}),
-              QStringLiteral("2 images checked \u00b7 2 issues"));
+    EXPECT_EQ(
+        P::imageIssueSummary({result(WebsiteLinkState::working), result(WebsiteLinkState::working)},
+                             {finding(GI::missingAlt), finding(GI::emptyAlt)}),
+        QStringLiteral("2 images checked \u00b7 2 issues"));
 }
 
 TEST(WebsiteAuditImagesPanel, FilterTitleAndEmptyMessage)
 {
-    EXPECT_EQ(P::imageFilterTitle({GI::broken, GI::redirected, GI::missingAlt, GI::emptyAlt}), QStringLiteral("Filter"));
-    EXPECT_EQ(P::imageFilterTitle({GI::broken, GI::redirected, GI::emptyAlt}), QStringLiteral("Filter (3 of 4)"));
+    EXPECT_EQ(P::imageFilterTitle({GI::broken, GI::redirected, GI::missingAlt, GI::emptyAlt}),
+              QStringLiteral("Filter"));
+    EXPECT_EQ(P::imageFilterTitle({GI::broken, GI::redirected, GI::emptyAlt}),
+              QStringLiteral("Filter (3 of 4)"));
     EXPECT_EQ(P::imageFilterTitle({}), QStringLiteral("Filter (0 of 4)"));
 
     WebsiteCrawledPage crawled;
     crawled.requestedURL = kPage;
-    EXPECT_EQ(P::emptyImageMessage({finding(GI::broken)}, {}), QStringLiteral("No image issues match the selected filters"));
+    EXPECT_EQ(P::emptyImageMessage({finding(GI::broken)}, {}),
+              QStringLiteral("No image issues match the selected filters"));
     EXPECT_EQ(P::emptyImageMessage({}, {crawled}), QStringLiteral("No image issues were found"));
     EXPECT_EQ(P::emptyImageMessage({}, {}), QStringLiteral("Enter a page URL to check its images"));
 }
 
 TEST(WebsiteAuditImagesPanel, DescriptionFallsBackFromStatusToErrorToAFixedText)
 {
-    const WebsiteImageResult withError = result(WebsiteLinkState::timedOut, {}, QStringLiteral("The request timed out."));
+    const WebsiteImageResult withError
+        = result(WebsiteLinkState::timedOut, {}, QStringLiteral("The request timed out."));
     const WebsiteImageResult withoutError = result(WebsiteLinkState::failed);
     struct Case
     {
@@ -71,7 +77,8 @@ TEST(WebsiteAuditImagesPanel, DescriptionFallsBackFromStatusToErrorToAFixedText)
         {finding(GI::broken), &withError, "The request timed out."},
         {finding(GI::broken), &withoutError, "The image could not be loaded."},
         {finding(GI::broken), nullptr, "The image could not be loaded."},
-        {finding(GI::redirected, 301), nullptr, "The image URL redirects to another URL. Use the final image URL directly."},
+        {finding(GI::redirected, 301), nullptr,
+         "The image URL redirects to another URL. Use the final image URL directly."},
         {finding(GI::missingAlt), nullptr, "The image does not have an alt attribute."},
         {finding(GI::emptyAlt), nullptr,
          "The image has an empty alt attribute. This may be intentional for decorative images."},
@@ -82,7 +89,8 @@ TEST(WebsiteAuditImagesPanel, DescriptionFallsBackFromStatusToErrorToAFixedText)
 
 TEST(WebsiteAuditImagesPanel, DetailFactsAppearWhereTheyApply)
 {
-    const WebsiteImageResult redirected = result(WebsiteLinkState::redirected, QStringLiteral("https://cdn.e.com/a.png"), {}, 3);
+    const WebsiteImageResult redirected
+        = result(WebsiteLinkState::redirected, QStringLiteral("https://cdn.e.com/a.png"), {}, 3);
     const WebsiteImageResult sameFinal = result(WebsiteLinkState::working, kImage, {}, 1);
     struct Case
     {
@@ -92,17 +100,26 @@ TEST(WebsiteAuditImagesPanel, DetailFactsAppearWhereTheyApply)
         QList<Fact> expected;
     };
     const Case cases[] = {
-        {"alt problem on an image that redirected", finding(GI::missingAlt), &redirected,
+        {"alt problem on an image that redirected",
+         finding(GI::missingAlt),
+         &redirected,
          {{QStringLiteral("Redirect To"), QStringLiteral("https://cdn.e.com/a.png")},
           {QStringLiteral("Found On"), kPage},
           {QStringLiteral("Alt"), QStringLiteral("Missing attribute")},
           {QStringLiteral("Occurrences"), QStringLiteral("3")}}},
-        {"final address equal to the image's", finding(GI::emptyAlt), &sameFinal,
+        {"final address equal to the image's",
+         finding(GI::emptyAlt),
+         &sameFinal,
          {{QStringLiteral("Found On"), kPage},
           {QStringLiteral("Alt"), QStringLiteral("Empty")},
           {QStringLiteral("Occurrences"), QStringLiteral("1")}}},
-        {"broken image without source page or result", finding(GI::broken, 404, std::nullopt), nullptr, {}},
-        {"redirected image", finding(GI::redirected), &redirected,
+        {"broken image without source page or result",
+         finding(GI::broken, 404, std::nullopt),
+         nullptr,
+         {}},
+        {"redirected image",
+         finding(GI::redirected),
+         &redirected,
          {{QStringLiteral("Redirect To"), QStringLiteral("https://cdn.e.com/a.png")},
           {QStringLiteral("Found On"), kPage},
           {QStringLiteral("Occurrences"), QStringLiteral("3")}}},
@@ -115,7 +132,8 @@ TEST(WebsiteAuditImagesPanel, ResultIsTheFirstCheckOfTheImageAddress)
 {
     WebsiteImageResult other = result(WebsiteLinkState::working);
     other.imageURL = QStringLiteral("https://e.com/b.png");
-    const QList<WebsiteImageResult> results = {other, result(WebsiteLinkState::httpError), result(WebsiteLinkState::working)};
+    const QList<WebsiteImageResult> results
+        = {other, result(WebsiteLinkState::httpError), result(WebsiteLinkState::working)};
     const WebsiteImageResult *found = P::imageResult(finding(GI::broken), results);
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found, &results.at(1));

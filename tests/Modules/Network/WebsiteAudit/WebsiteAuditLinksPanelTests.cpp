@@ -13,7 +13,8 @@ using S = WebsiteLinkState;
 using Severity = WebsiteIssueSeverity;
 
 WebsiteLinkResult link(const char *url, S state, std::optional<qint64> status = std::nullopt,
-                       std::optional<QString> finalURL = std::nullopt, std::optional<QString> error = std::nullopt)
+                       std::optional<QString> finalURL = std::nullopt,
+                       std::optional<QString> error = std::nullopt)
 {
     WebsiteLinkResult result;
     result.destinationURL = QString::fromUtf8(url);
@@ -39,7 +40,8 @@ TEST(WebsiteAuditLinksPanel, EmptyMessageDependsOnWhatTheAuditHolds)
 {
     WebsiteCrawledPage crawled;
     crawled.requestedURL = QStringLiteral("https://e.com/");
-    EXPECT_EQ(P::emptyLinksMessage(2, {}), QStringLiteral("No link issues match the selected filters"));
+    EXPECT_EQ(P::emptyLinksMessage(2, {}),
+              QStringLiteral("No link issues match the selected filters"));
     EXPECT_EQ(P::emptyLinksMessage(0, {crawled}), QStringLiteral("No link issues were found"));
     EXPECT_EQ(P::emptyLinksMessage(0, {}), QStringLiteral("Enter a page URL to check its links"));
 }
@@ -47,9 +49,9 @@ TEST(WebsiteAuditLinksPanel, EmptyMessageDependsOnWhatTheAuditHolds)
 TEST(WebsiteAuditLinksPanel, StatusDotIsGreenAmberOrRedByState)
 {
     const std::pair<S, std::optional<Severity>> cases[] = {
-        {S::working, std::nullopt},          {S::redirected, Severity::warning},
-        {S::blocked, Severity::warning},     {S::httpError, Severity::error},
-        {S::timedOut, Severity::error},      {S::unreachable, Severity::error},
+        {S::working, std::nullopt},      {S::redirected, Severity::warning},
+        {S::blocked, Severity::warning}, {S::httpError, Severity::error},
+        {S::timedOut, Severity::error},  {S::unreachable, Severity::error},
         {S::failed, Severity::error},
     };
     for (const auto &[state, expected] : cases)
@@ -66,14 +68,19 @@ TEST(WebsiteAuditLinksPanel, DetailBadgesForRedirectsAndErrors)
         QList<Badge> expected;
     };
     const Case cases[] = {
-        {"rate limited", link("https://e.com/a", S::blocked, 429, {}, QStringLiteral("Too many")),
+        {"rate limited",
+         link("https://e.com/a", S::blocked, 429, {}, QStringLiteral("Too many")),
          {{QStringLiteral("Rate Limited"), QStringLiteral("Too many"), Severity::warning}}},
-        {"blocked", link("https://e.com/a", S::blocked, 403, {}, QStringLiteral("Refused")),
+        {"blocked",
+         link("https://e.com/a", S::blocked, 403, {}, QStringLiteral("Refused")),
          {{QStringLiteral("Blocked"), QStringLiteral("Refused"), Severity::warning}}},
-        {"broken after a redirect", link("https://e.com/a", S::httpError, 404, moved, QStringLiteral("Not found")),
+        {"broken after a redirect",
+         link("https://e.com/a", S::httpError, 404, moved, QStringLiteral("Not found")),
          {{QStringLiteral("Redirect to"), moved, Severity::warning},
           {QStringLiteral("Error"), QStringLiteral("Not found"), Severity::error}}},
-        {"redirect back to itself", link("https://e.com/a", S::redirected, 301, QStringLiteral("https://e.com/a")), {}},
+        {"redirect back to itself",
+         link("https://e.com/a", S::redirected, 301, QStringLiteral("https://e.com/a")),
+         {}},
         {"working", link("https://e.com/a", S::working, 200), {}},
     };
     for (const Case &c : cases)
@@ -84,7 +91,8 @@ TEST(WebsiteAuditLinksPanel, CellTexts)
 {
     EXPECT_EQ(P::anchorText({QStringLiteral("https://e.com/"), QString(), QStringLiteral("/x")}),
               QStringLiteral("\u2014"));
-    EXPECT_EQ(P::anchorText({QStringLiteral("https://e.com/"), QStringLiteral("Read"), QStringLiteral("/x")}),
+    EXPECT_EQ(P::anchorText(
+                  {QStringLiteral("https://e.com/"), QStringLiteral("Read"), QStringLiteral("/x")}),
               QStringLiteral("Read"));
     WebsiteLinkResult external = link("https://o.org/", S::working);
     external.kind = WebsiteLinkKind::external;
@@ -94,7 +102,8 @@ TEST(WebsiteAuditLinksPanel, CellTexts)
 
 TEST(WebsiteAuditLinksPanel, SelectionNamesOnlyAListedLink)
 {
-    const QList<WebsiteLinkResult> visible = {link("https://e.com/a", S::failed), link("https://e.com/b", S::failed)};
+    const QList<WebsiteLinkResult> visible
+        = {link("https://e.com/a", S::failed), link("https://e.com/b", S::failed)};
     EXPECT_EQ(P::selectedResult(visible, QStringLiteral("https://e.com/b")), visible.at(1));
     EXPECT_EQ(P::selectedResult(visible, QStringLiteral("https://e.com/c")), std::nullopt);
     EXPECT_EQ(P::selectedResult(visible, std::nullopt), std::nullopt);

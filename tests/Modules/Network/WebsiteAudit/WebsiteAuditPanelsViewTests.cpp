@@ -25,15 +25,22 @@ const QString kHome = QStringLiteral("https://e.com/");
 WebsiteLinkResult link(const QString &url, WebsiteLinkState state, std::optional<qint64> status,
                        std::optional<QString> error, QList<WebsiteLinkOccurrence> occurrences)
 {
-    return {url, std::nullopt, WebsiteLinkKind::internal, state, status, std::move(error), std::move(occurrences)};
+    return {url,    std::nullopt,     WebsiteLinkKind::internal, state,
+            status, std::move(error), std::move(occurrences)};
 }
 
 WebsiteAuditSnapshot audit()
 {
     WebsiteAuditSnapshot snapshot;
-    WebsiteCrawledPage home{kHome, std::nullopt, WebsiteCrawledPageState::crawled, 200, 4, std::nullopt,
-                            WebsitePageMetadata{{QStringLiteral("Home")}, {}, {QStringLiteral("Welcome")}, 12},
-                            WebsitePageIndexing{{}, {QStringLiteral("noindex")}, {}, {}}};
+    WebsiteCrawledPage home {
+        kHome,
+        std::nullopt,
+        WebsiteCrawledPageState::crawled,
+        200,
+        4,
+        std::nullopt,
+        WebsitePageMetadata {{QStringLiteral("Home")}, {}, {QStringLiteral("Welcome")}, 12},
+        WebsitePageIndexing {{}, {QStringLiteral("noindex")}, {}, {}}};
     snapshot.crawledPages = {home};
     snapshot.results = {
         link(QStringLiteral("https://e.com/gone"), WebsiteLinkState::httpError, 404,
@@ -45,10 +52,13 @@ WebsiteAuditSnapshot audit()
         link(QStringLiteral("https://e.com/fine"), WebsiteLinkState::working, 200, std::nullopt,
              {{kHome, QStringLiteral("Fine"), QStringLiteral("/fine")}}),
     };
-    WebsiteImageResult image{QStringLiteral("https://e.com/a.png"), std::nullopt, WebsiteLinkState::httpError, 404,
-                             std::nullopt,
-                             {{kHome, QStringLiteral("https://e.com/a.png"), std::nullopt, false, true,
-                               QStringLiteral("a.png")}}};
+    WebsiteImageResult image {QStringLiteral("https://e.com/a.png"),
+                              std::nullopt,
+                              WebsiteLinkState::httpError,
+                              404,
+                              std::nullopt,
+                              {{kHome, QStringLiteral("https://e.com/a.png"), std::nullopt, false,
+                                true, QStringLiteral("a.png")}}};
     snapshot.imageResults = {image};
     snapshot.statusMessage = QStringLiteral("Crawl completed. 1 page crawled.");
     snapshot.pagesCrawled = 1;
@@ -95,10 +105,14 @@ TEST(WebsiteAuditPanelsView, LinksPanelFiltersByCategoryAndClosesTheHiddenSelect
     QStringList items;
     for (QAction *action : panel->filterActions())
         items.append(action->text());
-    EXPECT_EQ(items, (QStringList{QStringLiteral("Broken (1)"), QStringLiteral("Redirected (0)"),
-                                  QStringLiteral("Blocked (1)"), QStringLiteral("Connection Errors (0)")}));
-    EXPECT_EQ(column(panel->table(), 0), (QStringList{QStringLiteral("404"), QStringLiteral("Rate Limited")}));
-    EXPECT_EQ(column(panel->table(), 2), (QStringList{QStringLiteral("2 pages"), QStringLiteral("\u2014")}));
+    EXPECT_EQ(
+        items,
+        (QStringList {QStringLiteral("Broken (1)"), QStringLiteral("Redirected (0)"),
+                      QStringLiteral("Blocked (1)"), QStringLiteral("Connection Errors (0)")}));
+    EXPECT_EQ(column(panel->table(), 0),
+              (QStringList {QStringLiteral("404"), QStringLiteral("Rate Limited")}));
+    EXPECT_EQ(column(panel->table(), 2),
+              (QStringList {QStringLiteral("2 pages"), QStringLiteral("\u2014")}));
     EXPECT_FALSE(panel->emptyMessageView()->isVisible());
 
     // Picking the broken link opens its details: the error badge and both source pages.
@@ -108,7 +122,7 @@ TEST(WebsiteAuditPanelsView, LinksPanelFiltersByCategoryAndClosesTheHiddenSelect
     ASSERT_NE(panel->detailsPane(), nullptr);
     auto *sources = panel->detailsPane()->findChild<WebsiteAuditFindingsTable *>();
     ASSERT_NE(sources, nullptr);
-    EXPECT_EQ(column(sources, 1), (QStringList{QStringLiteral("Gone"), QStringLiteral("\u2014")}));
+    EXPECT_EQ(column(sources, 1), (QStringList {QStringLiteral("Gone"), QStringLiteral("\u2014")}));
     testing_support::screenshot(&s.view, QStringLiteral("website-audit-links-details"));
 
     // Switching the broken category off hides the row, its pane and the selection for good.
@@ -130,7 +144,8 @@ TEST(WebsiteAuditPanelsView, LinksPanelFiltersByCategoryAndClosesTheHiddenSelect
     EXPECT_EQ(panel->filterButton()->text(), QStringLiteral("Filter (0 of 4)"));
     EXPECT_TRUE(panel->table()->rows().isEmpty());
     EXPECT_TRUE(panel->emptyMessageView()->isVisible());
-    EXPECT_EQ(panel->emptyMessageView()->titleLabel()->text(), QStringLiteral("No link issues match the selected filters"));
+    EXPECT_EQ(panel->emptyMessageView()->titleLabel()->text(),
+              QStringLiteral("No link issues match the selected filters"));
     EXPECT_FALSE(panel->exportButton()->isEnabled());
 }
 
@@ -142,14 +157,17 @@ TEST(WebsiteAuditPanelsView, BlockedLinkDetailsCarryTheStatusOnAnAmberBadgeAndAn
     s.settle();
     ASSERT_NE(panel->detailsPane(), nullptr);
     QStringList badges;
-    for (QLabel *label : panel->detailsPane()->findChildren<QLabel *>(QStringLiteral("detailBadge")))
+    for (QLabel *label :
+         panel->detailsPane()->findChildren<QLabel *>(QStringLiteral("detailBadge")))
         badges.append(label->text());
-    EXPECT_EQ(badges, QStringList{QStringLiteral("Rate Limited")});
-    auto *empty = panel->detailsPane()->findChild<QLabel *>(QStringLiteral("websiteAuditDetailsEmpty"));
+    EXPECT_EQ(badges, QStringList {QStringLiteral("Rate Limited")});
+    auto *empty
+        = panel->detailsPane()->findChild<QLabel *>(QStringLiteral("websiteAuditDetailsEmpty"));
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->text(), QStringLiteral("No source pages were recorded for this link."));
 
-    auto *close = panel->detailsPane()->findChild<QToolButton *>(QStringLiteral("websiteAuditCloseDetails"));
+    auto *close = panel->detailsPane()->findChild<QToolButton *>(
+        QStringLiteral("websiteAuditCloseDetails"));
     ASSERT_NE(close, nullptr);
     EXPECT_EQ(close->toolTip(), QStringLiteral("Close link details."));
     close->click();
@@ -164,31 +182,38 @@ TEST(WebsiteAuditPanelsView, MetadataDetailsExplainTheFindingAndShowThePagesFact
     WebsiteAuditFindingsPanel *panel = s.open(WebsiteAuditPanel::metadata);
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->summaryLabel()->text(), QStringLiteral("1 page checked \u00b7 3 issues"));
-    EXPECT_EQ(column(panel->table(), 0), (QStringList{QStringLiteral("Title Too Short"),
-                                                     QStringLiteral("Missing Description"),
-                                                     QStringLiteral("Low Word Count")}));
-    EXPECT_EQ(column(panel->table(), 2),
-              (QStringList{QStringLiteral("Home"), QStringLiteral("\u2014"), QStringLiteral("\u2014")}));
+    EXPECT_EQ(
+        column(panel->table(), 0),
+        (QStringList {QStringLiteral("Title Too Short"), QStringLiteral("Missing Description"),
+                      QStringLiteral("Low Word Count")}));
+    EXPECT_EQ(
+        column(panel->table(), 2),
+        (QStringList {QStringLiteral("Home"), QStringLiteral("\u2014"), QStringLiteral("\u2014")}));
     EXPECT_EQ(panel->table()->rows().at(1).cells.at(2).toolTip, QStringLiteral("No value"));
-    EXPECT_EQ(column(panel->table(), 3), (QStringList{QStringLiteral("4"), QStringLiteral("\u2014"), QStringLiteral("12")}));
+    EXPECT_EQ(column(panel->table(), 3),
+              (QStringList {QStringLiteral("4"), QStringLiteral("\u2014"), QStringLiteral("12")}));
 
     panel->table()->selectRow(0);
     s.settle();
     ASSERT_NE(panel->detailsPane(), nullptr);
     QStringList texts;
     for (QLabel *label : panel->detailsPane()->findChildren<QLabel *>())
-        if (label->objectName() == QStringLiteral("detailValue") || label->objectName() == QStringLiteral("detailBadge"))
+        if (label->objectName() == QStringLiteral("detailValue")
+            || label->objectName() == QStringLiteral("detailBadge"))
             texts.append(label->text());
-    EXPECT_EQ(texts, (QStringList{QStringLiteral("Warning"),
-                                  QStringLiteral("The title has 4 characters; the recommended minimum is 50."),
-                                  QStringLiteral("Home"), QStringLiteral("Missing"), QStringLiteral("Welcome"),
-                                  QStringLiteral("12")}));
+    EXPECT_EQ(
+        texts,
+        (QStringList {QStringLiteral("Warning"),
+                      QStringLiteral("The title has 4 characters; the recommended minimum is 50."),
+                      QStringLiteral("Home"), QStringLiteral("Missing"), QStringLiteral("Welcome"),
+                      QStringLiteral("12")}));
     testing_support::screenshot(&s.view, QStringLiteral("website-audit-metadata-details"));
 
     // New progress that leaves the finding listed leaves the open pane as it is.
     QWidget *pane = panel->detailsPane();
     WebsiteAuditSnapshot more = audit();
-    more.results.append(link(QStringLiteral("https://e.com/new"), WebsiteLinkState::working, 200, std::nullopt, {}));
+    more.results.append(link(QStringLiteral("https://e.com/new"), WebsiteLinkState::working, 200,
+                             std::nullopt, {}));
     s.view.model()->restore(more);
     s.view.viewModel()->setMetadataSelection(panel->table()->rows().at(0).id);
     s.settle();
@@ -200,33 +225,36 @@ TEST(WebsiteAuditPanelsView, IndexingAndImagesPanelsListTheirFindings)
     Screen s;
     WebsiteAuditFindingsPanel *indexing = s.open(WebsiteAuditPanel::indexing);
     ASSERT_NE(indexing, nullptr);
-    EXPECT_EQ(column(indexing->table(), 0), QStringList{QStringLiteral("Noindex Page")});
-    EXPECT_EQ(column(indexing->table(), 2), QStringList{QStringLiteral("HTML")});
-    EXPECT_EQ(column(indexing->table(), 3), QStringList{QStringLiteral("\u2014")});
+    EXPECT_EQ(column(indexing->table(), 0), QStringList {QStringLiteral("Noindex Page")});
+    EXPECT_EQ(column(indexing->table(), 2), QStringList {QStringLiteral("HTML")});
+    EXPECT_EQ(column(indexing->table(), 3), QStringList {QStringLiteral("\u2014")});
 
     WebsiteAuditFindingsPanel *images = s.open(WebsiteAuditPanel::images);
     ASSERT_NE(images, nullptr);
     EXPECT_EQ(images->summaryLabel()->text(), QStringLiteral("1 image checked \u00b7 2 issues"));
-    EXPECT_EQ(column(images->table(), 0), (QStringList{QStringLiteral("Broken Images"), QStringLiteral("Missing Alt")}));
-    EXPECT_EQ(column(images->table(), 2), (QStringList{kHome, kHome}));
-    EXPECT_EQ(column(images->table(), 4), (QStringList{QStringLiteral("404"), QStringLiteral("404")}));
+    EXPECT_EQ(column(images->table(), 0),
+              (QStringList {QStringLiteral("Broken Images"), QStringLiteral("Missing Alt")}));
+    EXPECT_EQ(column(images->table(), 2), (QStringList {kHome, kHome}));
+    EXPECT_EQ(column(images->table(), 4),
+              (QStringList {QStringLiteral("404"), QStringLiteral("404")}));
     images->table()->selectRow(0);
     s.settle();
     ASSERT_NE(images->detailsPane(), nullptr);
     QStringList badges;
-    for (QLabel *label : images->detailsPane()->findChildren<QLabel *>(QStringLiteral("detailBadge")))
+    for (QLabel *label :
+         images->detailsPane()->findChildren<QLabel *>(QStringLiteral("detailBadge")))
         badges.append(label->text());
-    EXPECT_EQ(badges, QStringList{QStringLiteral("Error")});
+    EXPECT_EQ(badges, QStringList {QStringLiteral("Error")});
 }
 
 TEST(WebsiteAuditPanelsView, EmptyTablesSayWhy)
 {
-    Screen s(WebsiteAuditSnapshot{});
+    Screen s(WebsiteAuditSnapshot {});
     for (const auto &[panel, message] :
-         {std::pair{WebsiteAuditPanel::links, "Enter a page URL to check its links"},
-          std::pair{WebsiteAuditPanel::metadata, "Enter a page URL to check its metadata"},
-          std::pair{WebsiteAuditPanel::indexing, "Enter a page URL to check its indexing"},
-          std::pair{WebsiteAuditPanel::images, "Enter a page URL to check its images"}}) {
+         {std::pair {WebsiteAuditPanel::links, "Enter a page URL to check its links"},
+          std::pair {WebsiteAuditPanel::metadata, "Enter a page URL to check its metadata"},
+          std::pair {WebsiteAuditPanel::indexing, "Enter a page URL to check its indexing"},
+          std::pair {WebsiteAuditPanel::images, "Enter a page URL to check its images"}}) {
         WebsiteAuditFindingsPanel *shown = s.open(panel);
         ASSERT_NE(shown, nullptr);
         EXPECT_TRUE(shown->emptyMessageView()->isVisible());
@@ -241,8 +269,9 @@ TEST(WebsiteAuditPanelsView, OnlyTheHoveredAddressIsALiveCell)
 {
     WebsiteAuditSnapshot many = audit();
     for (int i = 0; i < 3000; ++i)
-        many.results.append(link(QStringLiteral("https://e.com/missing/%1").arg(i), WebsiteLinkState::httpError, 404,
-                                 std::nullopt, {{kHome, QString(), QStringLiteral("/x")}}));
+        many.results.append(link(QStringLiteral("https://e.com/missing/%1").arg(i),
+                                 WebsiteLinkState::httpError, 404, std::nullopt,
+                                 {{kHome, QString(), QStringLiteral("/x")}}));
     Screen s(many);
     WebsiteAuditFindingsPanel *panel = s.open(WebsiteAuditPanel::links);
     ASSERT_NE(panel, nullptr);
