@@ -2,6 +2,7 @@
 
 #include "Components/PaletteIcons.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -145,7 +146,15 @@ QString HoverURLActionCell::displayedText() const
 void HoverURLActionCell::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setPen(palette().color(QPalette::Text));
+    // In a table, the text of a selected row takes the selection's text colour.
+    QColor color = palette().color(QPalette::Text);
+    QWidget *viewport = parentWidget();
+    if (auto *view = qobject_cast<QAbstractItemView *>(viewport ? viewport->parentWidget() : nullptr)) {
+        const QModelIndex index = view->indexAt(geometry().center());
+        if (index.isValid() && view->selectionModel() && view->selectionModel()->isSelected(index))
+            color = palette().color(QPalette::HighlightedText);
+    }
+    painter.setPen(color);
     painter.drawText(textRect(), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, displayedText());
 }
 

@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
@@ -42,7 +43,7 @@ QFont calloutFont(const QFont &base)
     return font;
 }
 
-QIcon dot(const QColor &color, int diameter)
+QIcon drawDot(const QColor &color, int diameter)
 {
     const qreal ratio = 2.0;
     QPixmap pixmap(QSize(diameter, diameter) * ratio);
@@ -54,6 +55,17 @@ QIcon dot(const QColor &color, int diameter)
     painter.setBrush(color);
     painter.drawEllipse(QRectF(0, 0, diameter, diameter));
     return QIcon(pixmap);
+}
+
+// Tables refresh every second during a crawl: one icon per colour, drawn once.
+const QIcon &dot(const QColor &color, int diameter)
+{
+    static QHash<QRgb, QIcon> icons;
+    const QRgb key = color.rgba();
+    auto found = icons.find(key);
+    if (found == icons.end())
+        found = icons.insert(key, drawDot(color, diameter));
+    return *found;
 }
 
 QTableWidget *makeTable(const QStringList &headers, QWidget *parent)
@@ -98,9 +110,12 @@ void setText(QTableWidget *table, int row, int column, const QString &text, cons
     }
     if (item->text() != text)
         item->setText(text);
-    item->setToolTip(toolTip);
-    if (dotColor)
+    if (item->toolTip() != toolTip)
+        item->setToolTip(toolTip);
+    if (dotColor && item->data(Qt::UserRole).value<QRgb>() != dotColor->rgba()) {
+        item->setData(Qt::UserRole, QVariant::fromValue(dotColor->rgba()));
         item->setIcon(dot(*dotColor, 7));
+    }
 }
 
 void setURLCell(QTableWidget *table, int row, int column, const QString &url, const QString &openHelp,

@@ -344,6 +344,7 @@ void WebsiteAuditViewModel::startCheck()
     change(m_metadataFilters, allMetadataFilters());
     change(m_indexingFilters, allIndexingFilters());
     change(m_imageFilters, allImageFilters());
+    m_holdsResults = true;
     m_model->start({pageLimit(), checkExternalLinks(), crawlSubdomains()});
     // On the next turn, so the file holds what the start left: cleared results, or cleared
     // results and the rejection.
@@ -381,11 +382,12 @@ void WebsiteAuditViewModel::restoreSnapshot()
     m_restoreRequested = true;
     // A crawl started before the read comes back has moved the model on; the ticket tells.
     const quint64 ticket = m_model->restoreTicket();
-    QPointer<WebsiteAuditModel> model = m_model.get();
     WebsiteAuditSnapshotStore::shared().load(snapshotURL(), this,
-                                             [model, ticket](std::optional<WebsiteAuditSnapshot> snapshot) {
-                                                 if (model && snapshot)
-                                                     model->restore(*snapshot, ticket);
+                                             [this, ticket](std::optional<WebsiteAuditSnapshot> snapshot) {
+                                                 if (!snapshot || ticket != m_model->restoreTicket())
+                                                     return;
+                                                 m_model->restore(*snapshot, ticket);
+                                                 m_holdsResults = true;
                                              });
 }
 
@@ -396,7 +398,10 @@ void WebsiteAuditViewModel::shutDown()
     m_shutDown = true;
     m_autosave.stop();
     m_model->cancel();
-    WebsiteAuditSnapshotStore::shared().save(m_model->snapshot(), snapshotURL());
+    // A screen that neither started nor got its restore back holds nothing newer than the file;
+    // saving its empty model would wipe the window's last results.
+    if (m_holdsResults)
+        WebsiteAuditSnapshotStore::shared().save(m_model->snapshot(), snapshotURL());
 }
 
 // --- Overview

@@ -135,7 +135,8 @@ public:
     // Reads the snapshot in the background and shows it, unless a crawl started meanwhile.
     // Once per screen; later calls do nothing.
     void restoreSnapshot();
-    // The screen left its window: stop the crawl and save once. Idempotent.
+    // The screen left its window: stop the crawl and save once (unless the screen never held
+    // results of its own). Idempotent.
     void shutDown();
 
     // --- Overview.
@@ -189,4 +190,5 @@ private:
     bool m_wasChecking = false;
     bool m_restoreRequested = false;
     bool m_shutDown = false;
+    bool m_holdsResults = false; // started or restored: newer than the file
 };
