@@ -12,10 +12,6 @@
 
 #include <algorithm>
 
-size_t qHash(WebsiteMetadataIssue issue, size_t seed) { return ::qHash(static_cast<int>(issue), seed); }
-size_t qHash(WebsiteIndexingIssue issue, size_t seed) { return ::qHash(static_cast<int>(issue), seed); }
-size_t qHash(WebsiteImageIssue issue, size_t seed) { return ::qHash(static_cast<int>(issue), seed); }
-
 WebsiteAuditPanel WebsiteAuditIssueDestination::panel() const
 {
     switch (kind.index()) {

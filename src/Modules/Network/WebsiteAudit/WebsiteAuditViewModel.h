@@ -19,9 +19,6 @@ class WebsiteAuditModel;
 class WebsiteCrawlerThread;
 class WebsitePageChecking;
 
-size_t qHash(WebsiteMetadataIssue issue, size_t seed = 0);
-size_t qHash(WebsiteIndexingIssue issue, size_t seed = 0);
-size_t qHash(WebsiteImageIssue issue, size_t seed = 0);
 
 // The panel and the single issue kind an overview card opens.
 struct WebsiteAuditIssueDestination
