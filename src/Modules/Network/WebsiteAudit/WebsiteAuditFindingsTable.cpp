@@ -168,7 +168,9 @@ WebsiteAuditFindingsTable::WebsiteAuditFindingsTable(QList<WebsiteAuditTableColu
     }
     connect(header, &QHeaderView::sectionResized, this, &WebsiteAuditFindingsTable::clampSection);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        paintHoverCellForSelection();
+        // The live cell takes the selection's text colour when it paints.
+        if (m_hoverCell)
+            m_hoverCell->update();
         if (!m_applying)
             Q_EMIT rowSelected(selectedID());
     });
@@ -241,19 +243,7 @@ void WebsiteAuditFindingsTable::hoverAt(int row, int column)
     m_hoverIndex = index;
     m_hoverCell = cell;
     setIndexWidget(index, cell);
-    paintHoverCellForSelection();
     cell->pointerEntered();
-}
-
-void WebsiteAuditFindingsTable::paintHoverCellForSelection()
-{
-    if (!m_hoverCell)
-        return;
-    const bool selected = selectionModel()->isRowSelected(m_hoverIndex.row(), QModelIndex());
-    QPalette colors = palette();
-    colors.setColor(QPalette::Text,
-                    palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
-    m_hoverCell->setPalette(colors);
 }
 
 void WebsiteAuditFindingsTable::mouseMoveEvent(QMouseEvent *event)

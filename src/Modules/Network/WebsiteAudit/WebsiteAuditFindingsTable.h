@@ -78,7 +78,6 @@ protected:
 private:
     void clampSection(int section, int oldSize, int newSize);
     void dropHoverCell();
-    void paintHoverCellForSelection();
 
     QList<WebsiteAuditTableColumn> m_columns;
     WebsiteAuditFindingsTableModel *m_model;
