@@ -163,14 +163,6 @@ QToolButton *closeButton(const QString &help, QWidget *parent)
 
 } // namespace
 
-QColor websiteAuditSeverityColor(std::optional<WebsiteIssueSeverity> severity)
-{
-    if (!severity)
-        return SystemColors::systemGreen();
-    return *severity == WebsiteIssueSeverity::error ? WebsiteAuditColors::error()
-                                                    : WebsiteAuditColors::warning();
-}
-
 WebsiteAuditFindingsPanel::WebsiteAuditFindingsPanel(WebsiteAuditView &screen,
                                                      WebsiteAuditFindingsPanelDefinition definition,
                                                      QWidget *parent)

@@ -22,9 +22,6 @@ class QSplitter;
 class QToolButton;
 class WebsiteAuditView;
 
-// The dot and badge colour of a severity; none is a working link's green.
-[[nodiscard]] QColor websiteAuditSeverityColor(std::optional<WebsiteIssueSeverity> severity);
-
 // A badge row of a details pane: the badge's word on a capsule of COLOR, then the value.
 struct WebsiteAuditBadgeRow
 {

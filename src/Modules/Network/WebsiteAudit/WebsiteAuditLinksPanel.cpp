@@ -34,23 +34,6 @@ QString emptyLinksMessage(qint64 linkFindingCount, const QList<WebsiteCrawledPag
     return QStringLiteral("Enter a page URL to check its links");
 }
 
-std::optional<WebsiteIssueSeverity> linkStatusSeverity(WebsiteLinkState state)
-{
-    switch (state) {
-    case WebsiteLinkState::working:
-        return std::nullopt;
-    case WebsiteLinkState::redirected:
-    case WebsiteLinkState::blocked:
-        return WebsiteIssueSeverity::warning;
-    case WebsiteLinkState::httpError:
-    case WebsiteLinkState::timedOut:
-    case WebsiteLinkState::unreachable:
-    case WebsiteLinkState::failed:
-        break;
-    }
-    return WebsiteIssueSeverity::error;
-}
-
 QString linkTypeText(const WebsiteLinkResult &result)
 {
     return result.kind == WebsiteLinkKind::external ? QStringLiteral("External")

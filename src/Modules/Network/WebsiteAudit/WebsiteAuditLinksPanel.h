@@ -29,8 +29,6 @@ selectedResult(const QList<WebsiteLinkResult> &visible, const std::optional<QStr
 [[nodiscard]] QString linkFilterTitle(const QSet<WebsiteLinkFilter> &filters);
 [[nodiscard]] QString emptyLinksMessage(qint64 linkFindingCount,
                                         const QList<WebsiteCrawledPage> &pages);
-// The colour of a link's status dot: none for a working link (green), else its severity.
-[[nodiscard]] std::optional<WebsiteIssueSeverity> linkStatusSeverity(WebsiteLinkState state);
 // "External" or "Internal".
 [[nodiscard]] QString linkTypeText(const WebsiteLinkResult &result);
 // The "Redirect to" and error rows under the link's address, each where it applies.

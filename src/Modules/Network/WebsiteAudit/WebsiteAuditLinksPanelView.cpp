@@ -2,6 +2,7 @@
 #include "Modules/Network/WebsiteAudit/WebsiteAuditFindingsPanel.h"
 #include "Modules/Network/WebsiteAudit/WebsiteAuditLinksPanel.h"
 #include "Modules/Network/WebsiteAudit/WebsiteAuditModel.h"
+#include "Modules/Network/WebsiteAudit/WebsiteAuditOverviewPanel.h"
 #include "Modules/Network/WebsiteAudit/WebsiteAuditPanels.h"
 #include "Modules/Network/WebsiteAudit/WebsiteAuditView.h"
 #include "Modules/Network/WebsiteAudit/WebsiteAuditViewModel.h"
@@ -17,7 +18,7 @@ WebsiteAuditTableRow linkRow(const WebsiteLinkResult &result)
     const QString foundOn = result.foundOnText();
     return {
         result.id(),
-        {{result.statusText(), {}, websiteAuditSeverityColor(L::linkStatusSeverity(result.state))},
+        {{result.statusText(), {}, WebsiteAuditOverviewPanel::linkStatusColor(result)},
          {result.destinationURL, {}, std::nullopt},
          {foundOn, foundOn, std::nullopt},
          {L::linkTypeText(result), {}, std::nullopt}}};
@@ -30,7 +31,7 @@ WebsiteAuditDetails resultDetails(const WebsiteLinkResult &result)
     details.closeHelp = QStringLiteral("Close link details.");
     for (const L::BadgeFact &fact : L::resultBadgeFacts(result))
         details.headerBadges.append(
-            {fact.label, fact.value, websiteAuditSeverityColor(fact.severity)});
+            {fact.label, fact.value, WebsiteAuditOverviewPanel::issueSeverityColor(fact.severity)});
     details.tableColumns = {
         {QStringLiteral("Found On"), 0, 0, 0, Qt::ElideMiddle, QStringLiteral("Open source page."),
          QStringLiteral("Copy source page URL.")},

@@ -2,6 +2,7 @@
 #include "Modules/Network/WebsiteAudit/WebsiteAuditFindingsPanel.h"
 #include "Modules/Network/WebsiteAudit/WebsiteAuditMetadataPanel.h"
 #include "Modules/Network/WebsiteAudit/WebsiteAuditModel.h"
+#include "Modules/Network/WebsiteAudit/WebsiteAuditOverviewPanel.h"
 #include "Modules/Network/WebsiteAudit/WebsiteAuditPanels.h"
 #include "Modules/Network/WebsiteAudit/WebsiteAuditView.h"
 #include "Modules/Network/WebsiteAudit/WebsiteAuditViewModel.h"
@@ -14,7 +15,7 @@ using Issue = WebsiteMetadataIssue;
 
 QColor metadataIssueColor(Issue issue)
 {
-    return websiteAuditSeverityColor(WebsiteIssues::severity(issue));
+    return WebsiteAuditOverviewPanel::issueSeverityColor(WebsiteIssues::severity(issue));
 }
 
 WebsiteAuditDetails metadataDetails(const WebsiteMetadataFinding &finding,

@@ -46,18 +46,6 @@ TEST(WebsiteAuditLinksPanel, EmptyMessageDependsOnWhatTheAuditHolds)
     EXPECT_EQ(P::emptyLinksMessage(0, {}), QStringLiteral("Enter a page URL to check its links"));
 }
 
-TEST(WebsiteAuditLinksPanel, StatusDotIsGreenAmberOrRedByState)
-{
-    const std::pair<S, std::optional<Severity>> cases[] = {
-        {S::working, std::nullopt},      {S::redirected, Severity::warning},
-        {S::blocked, Severity::warning}, {S::httpError, Severity::error},
-        {S::timedOut, Severity::error},  {S::unreachable, Severity::error},
-        {S::failed, Severity::error},
-    };
-    for (const auto &[state, expected] : cases)
-        EXPECT_EQ(P::linkStatusSeverity(state), expected) << caseName(state).toStdString();
-}
-
 TEST(WebsiteAuditLinksPanel, DetailBadgesForRedirectsAndErrors)
 {
     const QString moved = QStringLiteral("https://e.com/new");

@@ -3,7 +3,10 @@
 #include "Components/ViewKit/CenteredMessageView.h"
 #include "Modules/Network/WebsiteAudit/HoverURLActionCell.h"
 #include "Modules/Network/WebsiteAudit/WebsiteAuditFindingsPanel.h"
+#include "Extensions/SystemColors.h"
+#include "Modules/Network/WebsiteAudit/WebsiteAuditColors.h"
 #include "Modules/Network/WebsiteAudit/WebsiteAuditModel.h"
+#include "Modules/Network/WebsiteAudit/WebsiteAuditOverviewPanel.h"
 #include "Modules/Network/WebsiteAudit/WebsiteAuditView.h"
 #include "Modules/Network/WebsiteAudit/WebsiteAuditViewModel.h"
 #include "support/Screenshots.h"
@@ -245,6 +248,21 @@ TEST(WebsiteAuditPanelsView, IndexingAndImagesPanelsListTheirFindings)
          images->detailsPane()->findChildren<QLabel *>(QStringLiteral("detailBadge")))
         badges.append(label->text());
     EXPECT_EQ(badges, QStringList {QStringLiteral("Error")});
+}
+
+TEST(WebsiteAuditPanelsView, StatusDotIsGreenAmberOrRedByState)
+{
+    using S = WebsiteLinkState;
+    const std::pair<S, QColor> cases[] = {
+        {S::working, SystemColors::systemGreen()},   {S::redirected, WebsiteAuditColors::warning()},
+        {S::blocked, WebsiteAuditColors::warning()}, {S::httpError, WebsiteAuditColors::error()},
+        {S::timedOut, WebsiteAuditColors::error()},  {S::unreachable, WebsiteAuditColors::error()},
+        {S::failed, WebsiteAuditColors::error()},
+    };
+    for (const auto &[state, expected] : cases) {
+        const WebsiteLinkResult result = link(kHome, state, std::nullopt, std::nullopt, {});
+        EXPECT_EQ(WebsiteAuditOverviewPanel::linkStatusColor(result), expected) << caseName(state).toStdString();
+    }
 }
 
 TEST(WebsiteAuditPanelsView, EmptyTablesSayWhy)
