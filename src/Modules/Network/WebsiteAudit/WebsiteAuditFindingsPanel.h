@@ -50,13 +50,7 @@ struct WebsiteAuditDetails
     QList<WebsiteAuditTableRow> tableRows;
     QString emptyTableMessage;
 
-    friend bool operator==(const WebsiteAuditDetails &a, const WebsiteAuditDetails &b)
-    {
-        return a.address == b.address && a.openHelp == b.openHelp && a.closeHelp == b.closeHelp
-            && a.headerBadges == b.headerBadges && a.issue == b.issue && a.facts == b.facts
-            && a.tableRows == b.tableRows && a.emptyTableMessage == b.emptyTableMessage
-            && a.tableColumns.size() == b.tableColumns.size();
-    }
+    friend bool operator==(const WebsiteAuditDetails &, const WebsiteAuditDetails &) = default;
 };
 
 // One finding panel's texts, rows and actions, read afresh at every refresh of the screen.

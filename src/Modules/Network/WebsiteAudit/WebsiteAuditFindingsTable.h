@@ -25,6 +25,7 @@ struct WebsiteAuditTableColumn
     QString copyHelp;
 
     [[nodiscard]] bool isFlexible() const { return idealWidth == 0; }
+    friend bool operator==(const WebsiteAuditTableColumn &, const WebsiteAuditTableColumn &) = default;
     [[nodiscard]] bool isAddress() const { return !openHelp.isEmpty(); }
 };
 
