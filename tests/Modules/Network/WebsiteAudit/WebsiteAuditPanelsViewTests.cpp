@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -316,6 +317,31 @@ TEST(WebsiteAuditPanelsView, OnlyTheHoveredAddressIsALiveCell)
     s.settle();
     EXPECT_EQ(table->hoverCell(), nullptr);
     EXPECT_EQ(table->rows().size(), 1);
+}
+
+// The pointer brings the live cell along, and a click on it still picks its row.
+TEST(WebsiteAuditPanelsView, ThePointerCarriesTheLiveCellAndClicksThroughIt)
+{
+    Screen s;
+    WebsiteAuditFindingsPanel *panel = s.open(WebsiteAuditPanel::links);
+    WebsiteAuditFindingsTable *table = panel->table();
+    QWidget *viewport = table->viewport();
+    const QPoint second = table->visualRect(table->model()->index(1, 1)).center();
+    QTest::mouseMove(viewport, second);
+    s.settle();
+    ASSERT_NE(table->hoverCell(), nullptr);
+    EXPECT_EQ(table->hoverCell()->url(), QStringLiteral("https://e.com/busy"));
+
+    QTest::mouseClick(table->hoverCell(), Qt::LeftButton, {}, QPoint(5, table->hoverCell()->height() / 2));
+    s.settle();
+    EXPECT_EQ(s.view.viewModel()->linkSelection(), QStringLiteral("https://e.com/busy"));
+    EXPECT_NE(panel->detailsPane(), nullptr);
+
+    // Off the address column, no live cell remains.
+    QTest::mouseMove(viewport, table->visualRect(table->model()->index(0, 3)).center());
+    s.settle();
+    EXPECT_EQ(table->hoverCell(), nullptr);
+    EXPECT_TRUE(table->findChildren<HoverURLActionCell *>().isEmpty());
 }
 
 TEST(WebsiteAuditPanelsView, APaletteSwitchRebuildsTheOpenDetails)
