@@ -190,10 +190,6 @@ QString WebsiteImageOccurrence::id() const
     return id;
 }
 
-size_t qHash(WebsiteMetadataIssue issue, size_t seed) { return ::qHash(static_cast<int>(issue), seed); }
-size_t qHash(WebsiteIndexingIssue issue, size_t seed) { return ::qHash(static_cast<int>(issue), seed); }
-size_t qHash(WebsiteImageIssue issue, size_t seed) { return ::qHash(static_cast<int>(issue), seed); }
-
 size_t qHash(const WebsiteImageOccurrence &o, size_t seed)
 {
     return qHashMulti(seed, o.sourceURL, o.imageURL, o.altText.value_or(QString()),

@@ -181,10 +181,6 @@ enum class WebsiteIndexingIssue {
     noindexInHTMLAndHTTP, noindexPage, nonCanonicalPageAsCanonical
 };
 enum class WebsiteImageIssue { broken, redirected, missingAlt, emptyAlt };
-// Declared beside the enums so every set of them, in every file, hashes the same way.
-size_t qHash(WebsiteMetadataIssue issue, size_t seed = 0);
-size_t qHash(WebsiteIndexingIssue issue, size_t seed = 0);
-size_t qHash(WebsiteImageIssue issue, size_t seed = 0);
 
 namespace WebsiteIssues {
 [[nodiscard]] QList<WebsiteMetadataIssue> allMetadataIssues();

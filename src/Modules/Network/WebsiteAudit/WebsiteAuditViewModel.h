@@ -19,7 +19,6 @@ class WebsiteAuditModel;
 class WebsiteCrawlerThread;
 class WebsitePageChecking;
 
-
 // The panel and the single issue kind an overview card opens.
 struct WebsiteAuditIssueDestination
 {

@@ -1,7 +1,5 @@
 #include "Modules/Network/WebsiteAudit/WebsiteLinkFilter.h"
 
-#include <QHashFunctions>
-
 namespace WebsiteLinkFilters {
 
 QString rawValue(WebsiteLinkFilter filter)
@@ -67,8 +65,3 @@ std::optional<WebsiteLinkFilter> category(const WebsiteLinkResult &result)
 }
 
 } // namespace WebsiteLinkFilters
-
-size_t qHash(WebsiteLinkFilter filter, size_t seed)
-{
-    return ::qHash(static_cast<int>(filter), seed);
-}

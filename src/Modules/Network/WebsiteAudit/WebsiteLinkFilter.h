@@ -25,8 +25,6 @@ inline constexpr WebsiteLinkFilter allCases[] = {WebsiteLinkFilter::broken, Webs
 [[nodiscard]] std::optional<WebsiteLinkFilter> category(const WebsiteLinkResult &result);
 } // namespace WebsiteLinkFilters
 
-size_t qHash(WebsiteLinkFilter filter, size_t seed = 0);
-
 // One occurrence of a link on one page.
 struct WebsitePageLinkRow
 {
