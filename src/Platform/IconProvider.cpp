@@ -172,6 +172,7 @@ const std::map<QString, IconProvider::Mapping> &mappings()
             {"icons8-copy-2", "copy"},
             {"line.3.horizontal.decrease", "list-filter"},
             {"link", "link"},
+            {"doc.text.magnifyingglass", "file-search"},
         };
         std::map<QString, IconProvider::Mapping> result;
         for (const auto &[name, lucide] : outlines)

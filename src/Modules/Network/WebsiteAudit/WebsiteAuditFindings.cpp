@@ -100,21 +100,21 @@ QList<WebsiteMetadataFinding> metadataFindings(const QList<WebsiteCrawledPage> &
             add(Issue::multipleTitles, joinedNonEmpty(m.titles), m.titles.size());
         if (const auto title = m.title(); !title) {
             add(Issue::missingTitle, std::nullopt, std::nullopt);
-        } else if (const qint64 length = characterCount(*title); length < 50) {
+        } else if (const qint64 length = characterCount(*title); length < minimumTitleLength) {
             add(Issue::shortTitle, title, length);
-        } else if (length > 70) {
+        } else if (length > maximumTitleLength) {
             add(Issue::longTitle, title, length);
         }
         if (const auto description = m.description(); !description) {
             add(Issue::missingDescription, std::nullopt, std::nullopt);
-        } else if (const qint64 length = characterCount(*description); length < 110) {
+        } else if (const qint64 length = characterCount(*description); length < minimumDescriptionLength) {
             add(Issue::shortDescription, description, length);
-        } else if (length > 160) {
+        } else if (length > maximumDescriptionLength) {
             add(Issue::longDescription, description, length);
         }
         if (!m.heading())
             add(Issue::missingHeading, std::nullopt, std::nullopt);
-        if (m.wordCount < 50)
+        if (m.wordCount < minimumWordCount)
             add(Issue::lowWordCount, std::nullopt, m.wordCount);
     }
     return findings;
