@@ -462,7 +462,9 @@ void JSONViewModel::restore()
                       : QStringLiteral("Opening the window’s draft…"));
     const qint64 editVersion = m_session->editVersion();
     QPointer<JSONViewModel> self(this);
-    QThreadPool::globalInstance()->start([self, generation, editVersion, draftPath, path] {
+    // Read on the draft queue: typing meanwhile writes its draft after this read, never over the
+    // draft before it is read.
+    textStorageSaveQueue().async([self, generation, editVersion, draftPath, path] {
         auto read = std::make_shared<RestoreRead>(readForRestore(draftPath, path));
         runOnMainThread([self, generation, editVersion, read, path] {
             if (!self)

@@ -959,6 +959,11 @@ TEST_F(ViewModel, TypingKeptDuringARestoreIsNotBoundToTheRestoredFile)
 
     for (const bool keep : {true, false}) {
         SCOPED_TRACE(keep ? "cancel keeps the typing" : "discard restores the window");
+        // A window's model is gone, its last draft written, before the window is made again.
+        const QString draftPath = model->textStorageURL();
+        model.reset();
+        JSONViewModel::drainDraftWrites();
+        ASSERT_FALSE(readFile(draftPath).contains("typed meanwhile"));
         model = make(windowID);
         question = model->unsavedChanges();
         model->restore();
