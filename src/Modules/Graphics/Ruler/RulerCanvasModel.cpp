@@ -285,6 +285,7 @@ void RulerCanvasModel::mousePressed(QPointF p, bool shift)
     m_dragStart = p;
     m_mouse = p;
     m_dragStartPan = m_viewport.pan;
+    m_didReportDragStep = false;
     if (handleInspectorClick(p)) {
         m_dragStart.reset();
         Q_EMIT cursorChanged();
@@ -315,11 +316,13 @@ void RulerCanvasModel::dragMeasurementPoint(const DraggedMeasurementPoint &held,
     const RulerCanvasInputs in = inputs();
     if (const auto *endpoint = std::get_if<DistanceMeasurement::Endpoint>(&held.point)) {
         const QPointF q = clampToImage(RulerHitTesting::snappedDistanceEndpointPoint(in, *imagePoint, held.id, *endpoint));
+        m_didReportDragStep = true;
         if (onMeasurementEndpointDrag)
             onMeasurementEndpointDrag(held.id, *endpoint, q);
     } else {
         const auto point = std::get<AngleMeasurement::Point>(held.point);
         const QPointF q = clampToImage(RulerHitTesting::snappedAnglePoint(in, *imagePoint, held.id, point));
+        m_didReportDragStep = true;
         if (onAngleMeasurementPointDrag)
             onAngleMeasurementPointDrag(held.id, point, q);
     }
@@ -337,6 +340,7 @@ void RulerCanvasModel::dragBody(QPointF p)
         return;
     const QUuid id = m_draggedBody->id;
     m_draggedBody->lastImagePoint = *imagePoint;
+    m_didReportDragStep = true;
     if (onAnnotationMove)
         onAnnotationMove(id, QSizeF(offset.x(), offset.y()));
 }
@@ -390,13 +394,17 @@ void RulerCanvasModel::mouseReleased(QPointF p, bool shift)
     const double moved = m_dragStart ? length(p - *m_dragStart) : 0;
     if (moved < 3 && !m_didDragEndpoint)
         handleClickIfNeeded(p);
+    const bool endsDrag = m_didReportDragStep;
     m_dragStart.reset();
     m_draggedPoint.reset();
     m_draggedBody.reset();
     m_didDragEndpoint = false;
+    m_didReportDragStep = false;
     m_isPanning = false;
     Q_EMIT cursorChanged();
     redraw();
+    if (endsDrag && onDragEnd)
+        onDragEnd();
 }
 
 bool RulerCanvasModel::keyPressed(Key key, bool shift)

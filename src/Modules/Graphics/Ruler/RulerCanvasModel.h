@@ -83,6 +83,8 @@ public:
     std::function<void(QUuid, DistanceMeasurement::Endpoint, QPointF)> onMeasurementEndpointDrag;
     std::function<void(QUuid, AngleMeasurement::Point, QPointF)> onAngleMeasurementPointDrag;
     std::function<void()> onCancelInteraction;
+    // The release that ends a move or point drag that reported at least one step.
+    std::function<void()> onDragEnd;
     // The fit scale of a draw in fit mode (held to the scale range by the receiver).
     std::function<void(double)> onFitScaleChanged;
 
@@ -165,6 +167,7 @@ private:
     std::optional<DraggedMeasurementPoint> m_draggedPoint;
     std::optional<DraggedBody> m_draggedBody;
     bool m_didDragEndpoint = false;
+    bool m_didReportDragStep = false;
     bool m_isSpacePressed = false;
     bool m_isShiftPressed = false;
     bool m_isPanning = false;

@@ -16,11 +16,14 @@ namespace {
 // file of ours.
 constexpr qint64 maximumStateFileSize = 256LL * 1024 * 1024;
 
-std::optional<QString> write(const QString &path, const std::optional<QString> &text, const QString &failure)
+std::optional<QString> write(const QString &path, const std::optional<QString> &text, const QString &failure,
+                             RulerStateStore::Flush flush = RulerStateStore::Flush::toDisk)
 {
     if (!text)
         return failure + RulerStateStore::notFinite;
-    if (const auto error = AtomicFile::writeText(path, *text))
+    AtomicFile::Options options;
+    options.sync = flush == RulerStateStore::Flush::toDisk;
+    if (const auto error = AtomicFile::writeText(path, *text, options))
         return failure + error->description;
     return std::nullopt;
 }
@@ -125,9 +128,10 @@ std::variant<RulerViewport, RulerDecodeError> RulerStateStore::decodeViewport(co
     return RulerJSON::readViewport(std::get<QJsonObject>(object).value(QLatin1String("viewport")));
 }
 
-std::optional<QString> RulerStateStore::persistAnnotations(const RulerAnnotations &annotations) const
+std::optional<QString> RulerStateStore::persistAnnotations(const RulerAnnotations &annotations, Flush flush) const
 {
-    return write(storedAnnotationsURL(), encodeAnnotations(annotations), QStringLiteral("Failed to store measurements: "));
+    return write(storedAnnotationsURL(), encodeAnnotations(annotations), QStringLiteral("Failed to store measurements: "),
+                 flush);
 }
 
 std::optional<QString> RulerStateStore::persistViewport(const RulerViewport &viewport) const

@@ -20,8 +20,13 @@ public:
     [[nodiscard]] QString storedViewportURL() const;
     [[nodiscard]] QString storedImageURL() const;
 
+    // Whether a write waits for the disk. A drag rewrites the list at every step: its steps
+    // skip the wait (readers still see whole files) and its end writes the list again with it.
+    enum class Flush { toDisk, skipped };
+
     // Nothing on success, else "Failed to store measurements: " and the reason.
-    [[nodiscard]] std::optional<QString> persistAnnotations(const RulerAnnotations &annotations) const;
+    [[nodiscard]] std::optional<QString> persistAnnotations(const RulerAnnotations &annotations,
+                                                            Flush flush = Flush::toDisk) const;
     [[nodiscard]] std::optional<QString> persistViewport(const RulerViewport &viewport) const;
 
     struct RestoredAnnotations

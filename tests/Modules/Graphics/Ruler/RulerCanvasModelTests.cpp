@@ -28,6 +28,7 @@ protected:
         canvas.onAnnotationMove = [this](QUuid, QSizeF d) { moves.push_back(d); };
         canvas.onMeasurementEndpointDrag = [this](QUuid, DistanceMeasurement::Endpoint, QPointF p) { drags.push_back(p); };
         canvas.onCancelInteraction = [this] { ++cancels; };
+        canvas.onDragEnd = [this] { ++dragEnds; };
     }
     void click(QPointF from, QPointF to)
     {
@@ -52,6 +53,7 @@ protected:
     std::vector<QSizeF> moves;
     std::vector<QPointF> drags;
     int cancels = 0;
+    int dragEnds = 0;
 };
 
 TEST_F(RulerCanvasModelTest, AClickMovesLessThanThreePoints)
@@ -109,6 +111,37 @@ TEST_F(RulerCanvasModelTest, PanModeSelectsPansAndGrabs)
     canvas.mouseReleased({80, 320}, false);
     ASSERT_FALSE(viewports.empty());
     EXPECT_EQ(viewports.back().pan, QSizeF(30, 20));
+}
+
+TEST_F(RulerCanvasModelTest, OnlyAReleaseAfterReportedDragStepsEndsADrag)
+{
+    addDistance({100, 100}, {300, 100});
+    struct Case
+    {
+        const char *what;
+        QPointF press;
+        std::vector<QPointF> steps;
+        int ends;
+    };
+    const Case cases[] = {
+        {"a click on the body", {200, 104}, {}, 0},
+        {"a press on a point that never moves", {300, 100}, {}, 0},
+        {"a body drag whose only step is zero", {200, 100}, {{200, 100}}, 0},
+        {"a body drag", {200, 100}, {{205, 100}, {210, 95}}, 1},
+        {"a point drag", {300, 100}, {{320, 120}}, 1},
+        {"a pan", {50, 300}, {{80, 320}}, 0},
+    };
+    for (const Case &c : cases) {
+        dragEnds = 0;
+        canvas.mousePressed(c.press, false);
+        for (const QPointF step : c.steps)
+            canvas.mouseDragged(step, false);
+        EXPECT_EQ(dragEnds, 0) << c.what;
+        canvas.mouseReleased(c.steps.empty() ? c.press : c.steps.back(), false);
+        EXPECT_EQ(dragEnds, c.ends) << c.what;
+        // The drag left its mark: put the measurement back for the next case.
+        canvas.setAnnotations(annotations);
+    }
 }
 
 TEST_F(RulerCanvasModelTest, SpaceMakesEveryPressAPan)
