@@ -6,6 +6,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <cmath>
 
@@ -309,6 +310,50 @@ void drawAnnotation(QPainter &painter, const RulerAnnotation &annotation, const 
         drawDistanceMeasurement(painter, *d, transform, isSelected, dark);
     else
         drawAngleMeasurement(painter, *annotation.angle(), transform, 1.0, false, isSelected, dark);
+}
+
+QRectF annotationBounds(const RulerAnnotation &annotation, const RulerCanvasTransform &transform, bool isSelected)
+{
+    const double vs = visualScale(transform);
+    // Caps reach 6 vs beside an end and strokes are 2 vs wide; handles are 10 points across
+    // with a 3.5 point outline.
+    const double reach = std::max(7 * vs, isSelected ? 6.75 : 0.0);
+    auto around = [&](std::initializer_list<QPointF> points, double margin) {
+        double left = std::numeric_limits<double>::infinity(), top = left, right = -left, bottom = -left;
+        for (const QPointF p : points) {
+            left = std::min(left, p.x());
+            right = std::max(right, p.x());
+            top = std::min(top, p.y());
+            bottom = std::max(bottom, p.y());
+        }
+        return QRectF(left - margin, top - margin, right - left + 2 * margin, bottom - top + 2 * margin);
+    };
+    QRectF rect;
+    if (const DistanceMeasurement *d = annotation.distance()) {
+        const QPointF s = transform.viewPoint(d->start);
+        const QPointF e = transform.viewPoint(d->end);
+        rect = around({s, e}, reach);
+        if (!rulerSamePoint(s, e)) {
+            // The label turns with the line: its corners stay within half its diagonal.
+            const LabelPlacement placement = distanceLabelPlacement(s, e, vs);
+            const QRectF label = distanceLabelBackgroundRect(*d, vs);
+            rect |= around({placement.centre}, std::hypot(label.width(), label.height()) / 2);
+        }
+    } else {
+        const AngleMeasurement &a = *annotation.angle();
+        const QPointF f = transform.viewPoint(a.first);
+        const QPointF v = transform.viewPoint(a.vertex);
+        const QPointF g = transform.viewPoint(a.second);
+        rect = around({f, v, g}, reach);
+        rect |= around({v}, angleArcRadius(f, v, g, vs) + vs);
+        rect |= angleLabelBackgroundRect(a, f, v, g, vs);
+    }
+    if (!std::isfinite(rect.left()) || !std::isfinite(rect.top()) || !std::isfinite(rect.width())
+        || !std::isfinite(rect.height()))
+        return QRectF(-1e9, -1e9, 2e9, 2e9);
+    // Antialiased edges, and glyphs that overhang their advance.
+    const double margin = 2 + 2 * vs;
+    return rect.adjusted(-margin, -margin, margin, margin);
 }
 
 } // namespace RulerDrawing

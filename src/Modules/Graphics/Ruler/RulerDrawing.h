@@ -73,5 +73,9 @@ void drawAngleMeasurement(QPainter &painter, const AngleMeasurement &measurement
                           double alpha, bool dashed, bool isSelected, bool dark);
 void drawAnnotation(QPainter &painter, const RulerAnnotation &annotation, const RulerCanvasTransform &transform,
                     bool isSelected, bool dark);
+// A rectangle in view coordinates that holds every pixel drawAnnotation() touches, with room for
+// antialiasing; the whole plane when a point is not finite.
+[[nodiscard]] QRectF annotationBounds(const RulerAnnotation &annotation, const RulerCanvasTransform &transform,
+                                      bool isSelected);
 
 } // namespace RulerDrawing

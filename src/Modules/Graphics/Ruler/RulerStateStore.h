@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 #include <variant>
 
 // One window's ruler files in the storage folder: "rulerAnnotations.<id>.json" holds
@@ -55,5 +56,15 @@ public:
     static const QString notFinite;
 
 private:
+    // Each measurement's text as last written: a drag changes one of a thousand, and only that
+    // one is encoded again.
+    struct Encoded
+    {
+        RulerAnnotation annotation;
+        QByteArray text;
+    };
+    [[nodiscard]] std::optional<QByteArray> encodeReusing(const RulerAnnotations &annotations) const;
+
     QString m_windowID;
+    mutable std::vector<Encoded> m_encoded;
 };
