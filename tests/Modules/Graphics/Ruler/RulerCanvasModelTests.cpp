@@ -1,4 +1,5 @@
 #include "Modules/Graphics/Ruler/RulerCanvasModel.h"
+#include "Modules/Graphics/Ruler/RulerDrawing.h"
 
 #include "support/TestSupport.h"
 
@@ -298,6 +299,97 @@ TEST_F(RulerCanvasModelTest, ADragPaintsWhatAPlainPaintShows)
         }
     }
     EXPECT_LE(worst, 3);
+}
+
+int worstChannelDifference(const QImage &a, const QImage &b)
+{
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q))});
+        }
+    }
+    return worst;
+}
+
+TEST_F(RulerCanvasModelTest, EveryDragStepPaintsWhatAPlainPaintShows)
+{
+    // Steps redraw only around the held measurement: wherever it was before must come back clean.
+    addDistance({50, 200}, {350, 200});
+    const QUuid held = addDistance({200, 50}, {200, 350});
+    annotations.push_back({AngleMeasurement{QUuid::createUuid(), {60, 60}, {200, 200}, {340, 80}, RulerColor::green}});
+    canvas.setAnnotations(annotations);
+    canvas.setSelectedAnnotationID(held);
+    canvas.onMeasurementEndpointDrag = [&](QUuid id, DistanceMeasurement::Endpoint, QPointF p) {
+        for (RulerAnnotation &a : annotations)
+            if (a.id() == id)
+                a.distance()->start = p;
+        canvas.setAnnotations(annotations);
+    };
+    auto render = [](RulerCanvasModel &model) {
+        QImage image(400, 400, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::magenta);
+        QPainter painter(&image);
+        model.paint(painter, RulerCanvasColors{});
+        return image;
+    };
+    canvas.mousePressed({200, 50}, false);
+    for (const QPointF step : {QPointF(210, 60), QPointF(390, 10), QPointF(20, 380), QPointF(200, 190), QPointF(60, 60)}) {
+        canvas.mouseDragged(step, false);
+        const QImage dragged = render(canvas);
+        RulerCanvasModel plain;
+        QImage image(400, 400, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        plain.setImage(image, QSizeF(400, 400));
+        plain.setBounds(QRectF(0, 0, 400, 400));
+        plain.setAnnotations(annotations);
+        plain.setSelectedAnnotationID(held);
+        EXPECT_LE(worstChannelDifference(render(plain), dragged), 3) << step.x() << ", " << step.y();
+    }
+    canvas.mouseReleased({60, 60}, false);
+}
+
+TEST(RulerDrawingBounds, HoldEveryPixelAMeasurementDraws)
+{
+    const RulerAnnotation cases[] = {
+        {DistanceMeasurement{QUuid::createUuid(), {100, 100}, {300, 180}, RulerColor::blue}},
+        {DistanceMeasurement{QUuid::createUuid(), {300, 180}, {100, 100}, RulerColor::white}},
+        {DistanceMeasurement{QUuid::createUuid(), {200, 40}, {200, 360}, RulerColor::black}},
+        {DistanceMeasurement{QUuid::createUuid(), {150, 200}, {250, 200}, RulerColor::red}},
+        {DistanceMeasurement{QUuid::createUuid(), {200, 200}, {201, 203}, RulerColor::yellow}},
+        {DistanceMeasurement{QUuid::createUuid(), {200, 200}, {200, 200}, RulerColor::yellow}},
+        {AngleMeasurement{QUuid::createUuid(), {60, 60}, {200, 200}, {340, 80}, RulerColor::green}},
+        {AngleMeasurement{QUuid::createUuid(), {190, 200}, {200, 200}, {200, 212}, RulerColor::pink}},
+        {AngleMeasurement{QUuid::createUuid(), {100, 300}, {200, 200}, {300, 300}, RulerColor::white}},
+        {AngleMeasurement{QUuid::createUuid(), {200, 200}, {200, 200}, {300, 200}, RulerColor::gray}},
+    };
+    // Scales below, inside and above the visual scale's range.
+    for (const double scale : {0.3, 1.0, 2.5, 6.0}) {
+        const RulerCanvasTransform transform{QSizeF(400, 400), QRectF(0, 0, 1600, 1600), RulerViewport{scale, 1, QSizeF(0, 0)}};
+        for (const RulerAnnotation &annotation : cases) {
+            for (const bool selected : {false, true}) {
+                QImage image(1600, 1600, QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::transparent);
+                {
+                    QPainter painter(&image);
+                    painter.setRenderHint(QPainter::Antialiasing);
+                    RulerDrawing::drawAnnotation(painter, annotation, transform, selected, false);
+                }
+                const QRectF bounds = RulerDrawing::annotationBounds(annotation, transform, selected);
+                int outside = 0;
+                for (int y = 0; y < image.height(); ++y) {
+                    const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+                    for (int x = 0; x < image.width(); ++x)
+                        if (qAlpha(line[x]) != 0 && !bounds.contains(QRectF(x, y, 1, 1)))
+                            ++outside;
+                }
+                EXPECT_EQ(outside, 0) << "scale " << scale << (selected ? " selected " : " ")
+                                      << RulerJSON::uuidText(annotation.id()).toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(RulerCanvasModelTest, StoredScalesOutsideTheRangePaintWithoutHanging)
