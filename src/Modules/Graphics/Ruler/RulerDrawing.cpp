@@ -74,7 +74,8 @@ void drawLabel(QPainter &painter, const QString &text, const QColor &color, QPoi
         painter.rotate(angle * 180.0 / pi);
     painter.setPen(Qt::NoPen);
     painter.setBrush(withAlpha(color, backgroundAlpha));
-    painter.drawRoundedRect(backgroundAround(QPointF(0, 0), size, vs), 4 * vs, 4 * vs);
+    const QRectF background = backgroundAround(QPointF(0, 0), size, vs);
+    fillInBands(painter, background, [&] { painter.drawRoundedRect(background, 4 * vs, 4 * vs); });
     painter.setFont(font);
     painter.setPen(withAlpha(labelTextColor(color), textAlpha));
     painter.drawText(QPointF(-size.width() / 2, -size.height() / 2 + metrics.ascent()), text);
@@ -250,7 +251,8 @@ void drawAngleArc(QPainter &painter, QPointF first, QPointF vertex, QPointF seco
     QPainterPath path;
     path.arcMoveTo(box, startDegrees);
     path.arcTo(box, startDegrees, sweep);
-    painter.drawPath(path);
+    const double reach = lineWidth * vs;
+    fillInBands(painter, path.boundingRect().adjusted(-reach, -reach, reach, reach), [&] { painter.drawPath(path); });
 }
 
 void drawAngleLabel(QPainter &painter, const AngleMeasurement &measurement, const QColor &color, QPointF first,
@@ -310,6 +312,29 @@ void drawAnnotation(QPainter &painter, const RulerAnnotation &annotation, const 
         drawDistanceMeasurement(painter, *d, transform, isSelected, dark);
     else
         drawAngleMeasurement(painter, *annotation.angle(), transform, 1.0, false, isSelected, dark);
+}
+
+void fillInBands(QPainter &painter, const QRectF &bounds, const std::function<void()> &fill)
+{
+    constexpr int bandRows = 8;
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+    const QRect box = painter.deviceTransform().mapRect(bounds).toAlignedRect();
+    // Bands of whole pixels in view coordinates too: ratios of 1 and 2 only.
+    if (box.height() <= 2 * bandRows || !(ratio == 1 || ratio == 2)) {
+        fill();
+        return;
+    }
+    const QTransform world = painter.worldTransform();
+    const int top = box.top() - (box.top() & 1);
+    for (int y = top; y <= box.bottom(); y += bandRows) {
+        painter.save();
+        painter.resetTransform();
+        painter.setClipRect(QRectF((box.left() - 2) / ratio, y / ratio, (box.width() + 4) / ratio, bandRows / ratio),
+                            Qt::IntersectClip);
+        painter.setWorldTransform(world);
+        fill();
+        painter.restore();
+    }
 }
 
 QRectF annotationBounds(const RulerAnnotation &annotation, const RulerCanvasTransform &transform, bool isSelected)

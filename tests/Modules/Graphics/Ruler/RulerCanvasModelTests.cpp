@@ -4,6 +4,7 @@
 #include "support/TestSupport.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 #include <gtest/gtest.h>
 
@@ -349,6 +350,61 @@ TEST_F(RulerCanvasModelTest, EveryDragStepPaintsWhatAPlainPaintShows)
         EXPECT_LE(worstChannelDifference(render(plain), dragged), 3) << step.x() << ", " << step.y();
     }
     canvas.mouseReleased({60, 60}, false);
+}
+
+TEST(RulerDrawingBands, FillEveryPixelAsOneFillDoes)
+{
+    struct Shape
+    {
+        const char *what;
+        double angle;
+        QRectF rect;
+        double radius;
+        bool stroked;
+    };
+    const Shape shapes[] = {
+        {"a small label", 0, QRectF(-30.5, -9.25, 61, 18.5), 4, false},
+        {"a turned label", 33.7, QRectF(-30.5, -9.25, 61, 18.5), 4, false},
+        {"a steep label", -81, QRectF(-44, -11, 88, 22), 6, false},
+        {"a large turned label", 142.3, QRectF(-150, -40, 300, 80), 16, false},
+        {"an arc", 10, QRectF(-56.3, -56.3, 112.6, 112.6), 0, true},
+        {"a band's height exactly", 0, QRectF(-20, -8, 40, 16), 2, false},
+    };
+    for (const qreal ratio : {1.0, 2.0, 1.5}) {
+        for (const Shape &shape : shapes) {
+            for (const QPointF offset : {QPointF(200, 200), QPointF(201.37, 199.61), QPointF(10, 3)}) {
+                auto render = [&](bool banded) {
+                    QImage image(int(400 * ratio), int(400 * ratio), QImage::Format_ARGB32_Premultiplied);
+                    image.setDevicePixelRatio(ratio);
+                    image.fill(Qt::transparent);
+                    QPainter painter(&image);
+                    painter.setRenderHint(QPainter::Antialiasing);
+                    painter.setClipRect(QRectF(0, 0, 390, 390));
+                    painter.translate(offset);
+                    painter.rotate(shape.angle);
+                    QPainterPath path;
+                    if (shape.stroked) {
+                        path.arcMoveTo(shape.rect, 20);
+                        path.arcTo(shape.rect, 20, 200);
+                        painter.setPen(QPen(QColor(0, 120, 255, 230), 2));
+                        painter.setBrush(Qt::NoBrush);
+                    } else {
+                        path.addRoundedRect(shape.rect, shape.radius, shape.radius);
+                        painter.setPen(Qt::NoPen);
+                        painter.setBrush(QColor(255, 60, 30, 200));
+                    }
+                    const auto fill = [&] { painter.drawPath(path); };
+                    if (banded)
+                        RulerDrawing::fillInBands(painter, path.boundingRect().adjusted(-2, -2, 2, 2), fill);
+                    else
+                        fill();
+                    painter.end();
+                    return image;
+                };
+                EXPECT_EQ(render(true), render(false)) << shape.what << " at ratio " << ratio << " and " << offset.x();
+            }
+        }
+    }
 }
 
 TEST(RulerDrawingBounds, HoldEveryPixelAMeasurementDraws)
