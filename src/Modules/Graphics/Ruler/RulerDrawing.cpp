@@ -72,9 +72,18 @@ void drawLabel(QPainter &painter, const QString &text, const QColor &color, QPoi
     painter.translate(centre);
     if (angle != 0)
         painter.rotate(angle * 180.0 / pi);
+    const QRectF background = backgroundAround(QPointF(0, 0), size, vs);
+    // A label beside the device draws nothing there; its glyphs are the dearest part of a draw.
+    if (const QPaintDevice *device = painter.device()) {
+        const qreal ratio = device->devicePixelRatio();
+        const QRectF reach = painter.deviceTransform().mapRect(background).adjusted(-2, -2, 2, 2);
+        if (!reach.intersects(QRectF(0, 0, device->width() * ratio, device->height() * ratio))) {
+            painter.restore();
+            return;
+        }
+    }
     painter.setPen(Qt::NoPen);
     painter.setBrush(withAlpha(color, backgroundAlpha));
-    const QRectF background = backgroundAround(QPointF(0, 0), size, vs);
     fillInBands(painter, background, [&] { painter.drawRoundedRect(background, 4 * vs, 4 * vs); });
     painter.setFont(font);
     painter.setPen(withAlpha(labelTextColor(color), textAlpha));

@@ -407,6 +407,45 @@ TEST(RulerDrawingBands, FillEveryPixelAsOneFillDoes)
     }
 }
 
+TEST(RulerDrawingLabels, ALabelAtTheDevicesEdgeShowsItsPartOnIt)
+{
+    // Labels beside the device are left out: one that reaches onto it must be drawn. The same
+    // measurements on a larger image moved by whole pixels give the reference.
+    const RulerAnnotation cases[] = {
+        {DistanceMeasurement{QUuid::createUuid(), {-60, 100}, {-4, 150}, RulerColor::blue}},
+        {DistanceMeasurement{QUuid::createUuid(), {20, -40}, {120, -30}, RulerColor::white}},
+        {DistanceMeasurement{QUuid::createUuid(), {190, 40}, {260, 90}, RulerColor::green}},
+        {DistanceMeasurement{QUuid::createUuid(), {100, 215}, {30, 230}, RulerColor::red}},
+        {AngleMeasurement{QUuid::createUuid(), {-80, 60}, {-30, 100}, {-80, 140}, RulerColor::orange}},
+        {AngleMeasurement{QUuid::createUuid(), {150, 260}, {120, 218}, {90, 260}, RulerColor::purple}},
+    };
+    const RulerCanvasTransform transform{QSizeF(200, 200), QRectF(0, 0, 200, 200), RulerViewport::actualSize()};
+    for (const RulerAnnotation &annotation : cases) {
+        QImage small(200, 200, QImage::Format_ARGB32_Premultiplied);
+        small.fill(Qt::transparent);
+        QImage large(400, 400, QImage::Format_ARGB32_Premultiplied);
+        large.fill(Qt::transparent);
+        for (QImage *image : {&small, &large}) {
+            QPainter painter(image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            if (image == &large)
+                painter.translate(100, 100);
+            RulerDrawing::drawAnnotation(painter, annotation, transform, false, false);
+        }
+        // Qt's rasterizer cuts a shape at the device's edge and may round its rim a step apart.
+        const QImage reference = large.copy(100, 100, 200, 200);
+        int worst = 0;
+        for (int y = 0; y < 200; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                const QRgb a = small.pixel(x, y), b = reference.pixel(x, y);
+                worst = std::max({worst, std::abs(qAlpha(a) - qAlpha(b)), std::abs(qRed(a) - qRed(b)),
+                                  std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+            }
+        }
+        EXPECT_LE(worst, 8) << RulerJSON::uuidText(annotation.id()).toStdString();
+    }
+}
+
 TEST(RulerDrawingBounds, HoldEveryPixelAMeasurementDraws)
 {
     const RulerAnnotation cases[] = {
