@@ -75,9 +75,10 @@ void drawLabel(QPainter &painter, const QString &text, const QColor &color, QPoi
     const QRectF background = backgroundAround(QPointF(0, 0), size, vs);
     // A label beside the device draws nothing there; its glyphs are the dearest part of a draw.
     if (const QPaintDevice *device = painter.device()) {
-        const qreal ratio = device->devicePixelRatio();
-        const QRectF reach = painter.deviceTransform().mapRect(background).adjusted(-2, -2, 2, 2);
-        if (!reach.intersects(QRectF(0, 0, device->width() * ratio, device->height() * ratio))) {
+        // In the painter's own coordinates: a widget's painter reaches the window's pixels
+        // through an offset of its own.
+        const QRectF reach = painter.worldTransform().mapRect(background).adjusted(-2, -2, 2, 2);
+        if (!reach.intersects(QRectF(0, 0, device->width(), device->height()))) {
             painter.restore();
             return;
         }
@@ -327,7 +328,10 @@ void fillInBands(QPainter &painter, const QRectF &bounds, const std::function<vo
 {
     constexpr int bandRows = 8;
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
-    const QRect box = painter.deviceTransform().mapRect(bounds).toAlignedRect();
+    // Device pixels as the painter's untransformed coordinates count them: a widget's painter
+    // reaches the window's pixels through a whole-pixel offset of its own, which the clips
+    // below go through too.
+    const QRect box = (painter.worldTransform() * QTransform::fromScale(ratio, ratio)).mapRect(bounds).toAlignedRect();
     // Bands of whole pixels in view coordinates too: ratios of 1 and 2 only.
     if (box.height() <= 2 * bandRows || !(ratio == 1 || ratio == 2)) {
         fill();
