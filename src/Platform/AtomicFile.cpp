@@ -158,7 +158,7 @@ std::optional<AtomicFileError> writeParts(const QString &path, const PartSource 
         total += part.size();
     }
     // Delayed allocation reports a full disk only here, on some file systems.
-    if (::fsync(fd) != 0)
+    if (options.sync && ::fsync(fd) != 0)
         return abandon(errno);
     struct stat written{};
     if (::fstat(fd, &written) != 0)
@@ -175,6 +175,8 @@ std::optional<AtomicFileError> writeParts(const QString &path, const PartSource 
         ::unlink(tempName.constData());
         return failure(path, error);
     }
+    if (!options.sync)
+        return std::nullopt;
     // The rename itself reaches the disk with the folder's sync.
     const int folderFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
     if (folderFd >= 0) {

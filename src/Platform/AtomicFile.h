@@ -34,6 +34,10 @@ struct Options
     // less the umask). Off for a user's own files: saving into a folder that is gone fails.
     bool createFolders = false;
     bool privateFolders = false;
+    // Off skips the flush to the disk of the file and of the rename: readers still see the old
+    // or the new complete file, but a crash may lose the write. Only for a file rewritten many
+    // times a second whose last version is then written again with the flush.
+    bool sync = true;
 };
 
 // Options for files that hold a user's texts, tokens and settings: 0600 files, 0700 folders.

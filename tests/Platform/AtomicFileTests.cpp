@@ -67,8 +67,9 @@ TEST(AtomicFile, WritesNewFileAndReplacesOldOne)
     EXPECT_EQ(entries(dir.filePath(QStringLiteral("a/b"))), QStringList{"doc.json"});
 }
 
-// Small writes are the ones QSaveFile reported as saved while leaving an empty file.
-class AtomicFileFullDisk : public ::testing::TestWithParam<int>
+// Small writes are the ones QSaveFile reported as saved while leaving an empty file. A write
+// without the flush to the disk must find a full disk all the same.
+class AtomicFileFullDisk : public ::testing::TestWithParam<std::tuple<int, bool>>
 {
 };
 
@@ -80,8 +81,11 @@ TEST_P(AtomicFileFullDisk, KeepsOldFileAndReportsNoSpace)
     ASSERT_FALSE(AtomicFile::write(path, old));
     disk.fill();
 
-    const QByteArray replacement(GetParam(), 'n');
-    const auto error = AtomicFile::write(path, replacement);
+    const auto [size, sync] = GetParam();
+    AtomicFile::Options options;
+    options.sync = sync;
+    const QByteArray replacement(size, 'n');
+    const auto error = AtomicFile::write(path, replacement, options);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->systemError, ENOSPC);
     EXPECT_TRUE(error->description.contains(QStringLiteral("user.json")));
@@ -93,11 +97,13 @@ TEST_P(AtomicFileFullDisk, KeepsOldFileAndReportsNoSpace)
         EXPECT_FALSE(name.startsWith(QStringLiteral(".user.json."))) << name.toStdString();
 
     disk.release();
-    EXPECT_FALSE(AtomicFile::write(path, replacement));
+    EXPECT_FALSE(AtomicFile::write(path, replacement, options));
     EXPECT_EQ(readFile(path), replacement);
+    EXPECT_EQ(entries(disk.path()), QStringList{"user.json"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, AtomicFileFullDisk, ::testing::Values(1, 200, 5000, 100000));
+INSTANTIATE_TEST_SUITE_P(Sizes, AtomicFileFullDisk,
+                         ::testing::Combine(::testing::Values(1, 200, 5000, 100000), ::testing::Bool()));
 
 TEST(AtomicFile, ShortWritesAreContinuedAndFailedWritesReported)
 {

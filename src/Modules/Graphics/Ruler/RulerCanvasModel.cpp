@@ -285,6 +285,7 @@ void RulerCanvasModel::mousePressed(QPointF p, bool shift)
     m_dragStart = p;
     m_mouse = p;
     m_dragStartPan = m_viewport.pan;
+    m_didReportDragStep = false;
     if (handleInspectorClick(p)) {
         m_dragStart.reset();
         Q_EMIT cursorChanged();
@@ -315,11 +316,13 @@ void RulerCanvasModel::dragMeasurementPoint(const DraggedMeasurementPoint &held,
     const RulerCanvasInputs in = inputs();
     if (const auto *endpoint = std::get_if<DistanceMeasurement::Endpoint>(&held.point)) {
         const QPointF q = clampToImage(RulerHitTesting::snappedDistanceEndpointPoint(in, *imagePoint, held.id, *endpoint));
+        m_didReportDragStep = true;
         if (onMeasurementEndpointDrag)
             onMeasurementEndpointDrag(held.id, *endpoint, q);
     } else {
         const auto point = std::get<AngleMeasurement::Point>(held.point);
         const QPointF q = clampToImage(RulerHitTesting::snappedAnglePoint(in, *imagePoint, held.id, point));
+        m_didReportDragStep = true;
         if (onAngleMeasurementPointDrag)
             onAngleMeasurementPointDrag(held.id, point, q);
     }
@@ -337,6 +340,7 @@ void RulerCanvasModel::dragBody(QPointF p)
         return;
     const QUuid id = m_draggedBody->id;
     m_draggedBody->lastImagePoint = *imagePoint;
+    m_didReportDragStep = true;
     if (onAnnotationMove)
         onAnnotationMove(id, QSizeF(offset.x(), offset.y()));
 }
@@ -390,13 +394,17 @@ void RulerCanvasModel::mouseReleased(QPointF p, bool shift)
     const double moved = m_dragStart ? length(p - *m_dragStart) : 0;
     if (moved < 3 && !m_didDragEndpoint)
         handleClickIfNeeded(p);
+    const bool endsDrag = m_didReportDragStep;
     m_dragStart.reset();
     m_draggedPoint.reset();
     m_draggedBody.reset();
     m_didDragEndpoint = false;
+    m_didReportDragStep = false;
     m_isPanning = false;
     Q_EMIT cursorChanged();
     redraw();
+    if (endsDrag && onDragEnd)
+        onDragEnd();
 }
 
 bool RulerCanvasModel::keyPressed(Key key, bool shift)
@@ -590,23 +598,45 @@ bool RulerCanvasModel::paintWithDragLayers(QPainter &painter, const RulerCanvasC
             for (std::size_t i = 0; i < index; ++i)
                 RulerDrawing::drawAnnotation(below, m_annotations[i], t, m_selected == m_annotations[i].id(), colors.dark);
         }
-        {
+        const bool anyAbove = index + 1 < m_annotations.size();
+        if (anyAbove) {
             QPainter above(&layers.above);
             above.setRenderHint(QPainter::Antialiasing);
             above.translate(-m_bounds.topLeft());
             for (std::size_t i = index + 1; i < m_annotations.size(); ++i)
                 RulerDrawing::drawAnnotation(above, m_annotations[i], t, m_selected == m_annotations[i].id(), colors.dark);
         }
+        layers.frame = layers.below.copy();
+        if (layers.frame.isNull())
+            return false;
+        if (anyAbove) {
+            QPainter frame(&layers.frame);
+            frame.drawImage(QPointF(0, 0), layers.above);
+        }
         m_layers = std::move(layers);
     }
-    // The lower layer is opaque: a plain copy.
+    // The layers are opaque together: a plain copy, then below, the held measurement and above
+    // again in the device pixels it covers.
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(m_bounds.topLeft(), m_layers->below);
+    painter.drawImage(m_bounds.topLeft(), m_layers->frame);
+    const RulerAnnotation &annotation = m_annotations[index];
+    const QRectF reach = RulerDrawing::annotationBounds(annotation, t, m_selected == *held) & m_bounds;
+    const QRect pixels = QRectF((reach.topLeft() - m_bounds.topLeft()) * ratio, reach.size() * ratio).toAlignedRect()
+                         & m_layers->below.rect();
+    if (!pixels.isEmpty()) {
+        const QRectF dirty(m_bounds.topLeft() + QPointF(pixels.topLeft()) / ratio, QSizeF(pixels.size()) / ratio);
+        painter.save();
+        painter.setClipRect(dirty, Qt::IntersectClip);
+        painter.drawImage(dirty, m_layers->below, pixels);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.setRenderHint(QPainter::Antialiasing);
+        RulerDrawing::drawAnnotation(painter, annotation, t, m_selected == *held, colors.dark);
+        if (index + 1 < m_annotations.size())
+            painter.drawImage(dirty, m_layers->above, pixels);
+        painter.restore();
+    }
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setRenderHint(QPainter::Antialiasing);
-    RulerDrawing::drawAnnotation(painter, m_annotations[index], t, m_selected == *held, colors.dark);
-    if (index + 1 < m_annotations.size())
-        painter.drawImage(m_bounds.topLeft(), m_layers->above);
     return true;
 }
 
@@ -658,7 +688,7 @@ void RulerCanvasModel::drawPending(QPainter &painter, const RulerCanvasTransform
     }
 }
 
-void RulerCanvasModel::drawInspector(QPainter &painter, const RulerCanvasColors &colors) const
+void RulerCanvasModel::drawInspector(QPainter &painter, const RulerCanvasColors &colors)
 {
     if (!m_selected)
         return;
@@ -669,7 +699,47 @@ void RulerCanvasModel::drawInspector(QPainter &painter, const RulerCanvasColors 
     const QString text = RulerInspector::headerText(*it);
     const QSizeF header = RulerInspector::headerSize(text);
     const QRectF panel = RulerInspector::panelRect(m_bounds, header);
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    // The panel without its text only changes with its size and the colours, while a drag
+    // changes the text at every step: it is drawn once and copied.
+    const bool fresh = m_inspector && m_inspector->panel == panel && m_inspector->header == header
+                       && m_inspector->window == colors.windowBackground && m_inspector->label == colors.label
+                       && m_inspector->dark == colors.dark && m_inspector->ratio == ratio;
+    if (!fresh) {
+        InspectorLayer layer{QImage(), QPoint(), panel, header, colors.windowBackground, colors.label, colors.dark, ratio};
+        // The shadow reaches 5 points around the panel, 2 points lower.
+        const QRect pixels = QRectF(panel.adjusted(-7, -6, 7, 9).topLeft() * ratio, panel.adjusted(-7, -6, 7, 9).size() * ratio)
+                                 .toAlignedRect();
+        layer.image = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        if (layer.image.isNull())
+            return;
+        layer.image.setDevicePixelRatio(ratio);
+        layer.image.fill(Qt::transparent);
+        layer.origin = pixels.topLeft();
+        {
+            QPainter panelPainter(&layer.image);
+            panelPainter.setRenderHints(painter.renderHints());
+            panelPainter.translate(-QPointF(pixels.topLeft()) / ratio);
+            drawInspectorPanel(panelPainter, colors, panel, header);
+        }
+        m_inspector = std::move(layer);
+    }
     painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.drawImage(QPointF(m_inspector->origin) / ratio, m_inspector->image);
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(12);
+    font.setWeight(QFont::DemiBold);
+    painter.setFont(font);
+    painter.setPen(colors.label);
+    painter.drawText(QRectF(panel.left() + 10, panel.top() + 7, header.width(), header.height()),
+                     Qt::AlignLeft | Qt::AlignTop, text);
+    painter.restore();
+}
+
+void RulerCanvasModel::drawInspectorPanel(QPainter &painter, const RulerCanvasColors &colors, QRectF panel,
+                                          QSizeF header) const
+{
     painter.setPen(Qt::NoPen);
     // A soft shadow: a few widening, fading outlines under the panel.
     for (int i = 1; i <= 5; ++i) {
@@ -678,13 +748,6 @@ void RulerCanvasModel::drawInspector(QPainter &painter, const RulerCanvasColors 
     }
     painter.setBrush(withAlpha(colors.windowBackground, 0.88));
     painter.drawRoundedRect(panel, 8, 8);
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(12);
-    font.setWeight(QFont::DemiBold);
-    painter.setFont(font);
-    painter.setPen(colors.label);
-    painter.drawText(QRectF(panel.left() + 10, panel.top() + 7, header.width(), header.height()),
-                     Qt::AlignLeft | Qt::AlignTop, text);
     // The delete button: a trash can drawn with lines.
     const QRectF r = RulerInspector::deleteButtonRect(m_bounds, header);
     QPen pen(withAlpha(colors.label, 0.85), 1.2);
@@ -708,5 +771,4 @@ void RulerCanvasModel::drawInspector(QPainter &painter, const RulerCanvasColors 
         painter.setPen(QPen(rulerColor == RulerColor::white ? withAlpha(QColor(142, 142, 147), 0.95) : withAlpha(c, 0.95), 1));
         painter.drawRoundedRect(rect, 5, 5);
     }
-    painter.restore();
 }

@@ -83,6 +83,8 @@ public:
     std::function<void(QUuid, DistanceMeasurement::Endpoint, QPointF)> onMeasurementEndpointDrag;
     std::function<void(QUuid, AngleMeasurement::Point, QPointF)> onAngleMeasurementPointDrag;
     std::function<void()> onCancelInteraction;
+    // The release that ends a move or point drag that reported at least one step.
+    std::function<void()> onDragEnd;
     // The fit scale of a draw in fit mode (held to the scale range by the receiver).
     std::function<void(double)> onFitScaleChanged;
 
@@ -126,11 +128,13 @@ private:
     void redraw();
 
     // While a drag holds one measurement only it changes: the rest is drawn once into two
-    // layers, below and above it, and reused at every step.
+    // layers, below and above it, and reused at every step. FRAME is the two together: a step
+    // copies it and puts the layers back together only where the held measurement is.
     struct DragLayers
     {
         QImage below;
         QImage above;
+        QImage frame;
         QUuid held;
         std::size_t heldIndex = 0;
         RulerAnnotations annotations;
@@ -145,7 +149,8 @@ private:
     bool paintWithDragLayers(QPainter &painter, const RulerCanvasColors &colors, const RulerCanvasTransform &t);
     void paintBackdrop(QPainter &painter, const RulerCanvasColors &colors, const RulerCanvasTransform *t) const;
     void drawPending(QPainter &painter, const RulerCanvasTransform &transform) const;
-    void drawInspector(QPainter &painter, const RulerCanvasColors &colors) const;
+    void drawInspector(QPainter &painter, const RulerCanvasColors &colors);
+    void drawInspectorPanel(QPainter &painter, const RulerCanvasColors &colors, QRectF panel, QSizeF header) const;
 
     QImage m_image;
     QSizeF m_imageSize;
@@ -165,6 +170,7 @@ private:
     std::optional<DraggedMeasurementPoint> m_draggedPoint;
     std::optional<DraggedBody> m_draggedBody;
     bool m_didDragEndpoint = false;
+    bool m_didReportDragStep = false;
     bool m_isSpacePressed = false;
     bool m_isShiftPressed = false;
     bool m_isPanning = false;
@@ -172,6 +178,18 @@ private:
     QSizeF m_lastReportedSize{0, 0};
 
     std::optional<DragLayers> m_layers;
+    struct InspectorLayer
+    {
+        QImage image;
+        QPoint origin; // device pixels
+        QRectF panel;
+        QSizeF header;
+        QColor window;
+        QColor label;
+        bool dark = false;
+        qreal ratio = 1;
+    };
+    std::optional<InspectorLayer> m_inspector;
     std::shared_ptr<const RulerEdgeMap> m_edgeMap;
     quint64 m_generation = 0;
 };

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <cmath>
 
@@ -71,9 +72,20 @@ void drawLabel(QPainter &painter, const QString &text, const QColor &color, QPoi
     painter.translate(centre);
     if (angle != 0)
         painter.rotate(angle * 180.0 / pi);
+    const QRectF background = backgroundAround(QPointF(0, 0), size, vs);
+    // A label beside the device draws nothing there; its glyphs are the dearest part of a draw.
+    if (const QPaintDevice *device = painter.device()) {
+        // In the painter's own coordinates: a widget's painter reaches the window's pixels
+        // through an offset of its own.
+        const QRectF reach = painter.worldTransform().mapRect(background).adjusted(-2, -2, 2, 2);
+        if (!reach.intersects(QRectF(0, 0, device->width(), device->height()))) {
+            painter.restore();
+            return;
+        }
+    }
     painter.setPen(Qt::NoPen);
     painter.setBrush(withAlpha(color, backgroundAlpha));
-    painter.drawRoundedRect(backgroundAround(QPointF(0, 0), size, vs), 4 * vs, 4 * vs);
+    fillInBands(painter, background, [&] { painter.drawRoundedRect(background, 4 * vs, 4 * vs); });
     painter.setFont(font);
     painter.setPen(withAlpha(labelTextColor(color), textAlpha));
     painter.drawText(QPointF(-size.width() / 2, -size.height() / 2 + metrics.ascent()), text);
@@ -249,7 +261,8 @@ void drawAngleArc(QPainter &painter, QPointF first, QPointF vertex, QPointF seco
     QPainterPath path;
     path.arcMoveTo(box, startDegrees);
     path.arcTo(box, startDegrees, sweep);
-    painter.drawPath(path);
+    const double reach = lineWidth * vs;
+    fillInBands(painter, path.boundingRect().adjusted(-reach, -reach, reach, reach), [&] { painter.drawPath(path); });
 }
 
 void drawAngleLabel(QPainter &painter, const AngleMeasurement &measurement, const QColor &color, QPointF first,
@@ -309,6 +322,76 @@ void drawAnnotation(QPainter &painter, const RulerAnnotation &annotation, const 
         drawDistanceMeasurement(painter, *d, transform, isSelected, dark);
     else
         drawAngleMeasurement(painter, *annotation.angle(), transform, 1.0, false, isSelected, dark);
+}
+
+void fillInBands(QPainter &painter, const QRectF &bounds, const std::function<void()> &fill)
+{
+    constexpr int bandRows = 8;
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+    // Device pixels as the painter's untransformed coordinates count them: a widget's painter
+    // reaches the window's pixels through a whole-pixel offset of its own, which the clips
+    // below go through too.
+    const QRect box = (painter.worldTransform() * QTransform::fromScale(ratio, ratio)).mapRect(bounds).toAlignedRect();
+    // Bands of whole pixels in view coordinates too: ratios of 1 and 2 only.
+    if (box.height() <= 2 * bandRows || !(ratio == 1 || ratio == 2)) {
+        fill();
+        return;
+    }
+    const QTransform world = painter.worldTransform();
+    const int top = box.top() - (box.top() & 1);
+    for (int y = top; y <= box.bottom(); y += bandRows) {
+        painter.save();
+        painter.resetTransform();
+        painter.setClipRect(QRectF((box.left() - 2) / ratio, y / ratio, (box.width() + 4) / ratio, bandRows / ratio),
+                            Qt::IntersectClip);
+        painter.setWorldTransform(world);
+        fill();
+        painter.restore();
+    }
+}
+
+QRectF annotationBounds(const RulerAnnotation &annotation, const RulerCanvasTransform &transform, bool isSelected)
+{
+    const double vs = visualScale(transform);
+    // Caps reach 6 vs beside an end and strokes are 2 vs wide; handles are 10 points across
+    // with a 3.5 point outline.
+    const double reach = std::max(7 * vs, isSelected ? 6.75 : 0.0);
+    auto around = [&](std::initializer_list<QPointF> points, double margin) {
+        double left = std::numeric_limits<double>::infinity(), top = left, right = -left, bottom = -left;
+        for (const QPointF p : points) {
+            left = std::min(left, p.x());
+            right = std::max(right, p.x());
+            top = std::min(top, p.y());
+            bottom = std::max(bottom, p.y());
+        }
+        return QRectF(left - margin, top - margin, right - left + 2 * margin, bottom - top + 2 * margin);
+    };
+    QRectF rect;
+    if (const DistanceMeasurement *d = annotation.distance()) {
+        const QPointF s = transform.viewPoint(d->start);
+        const QPointF e = transform.viewPoint(d->end);
+        rect = around({s, e}, reach);
+        if (!rulerSamePoint(s, e)) {
+            // The label turns with the line: its corners stay within half its diagonal.
+            const LabelPlacement placement = distanceLabelPlacement(s, e, vs);
+            const QRectF label = distanceLabelBackgroundRect(*d, vs);
+            rect |= around({placement.centre}, std::hypot(label.width(), label.height()) / 2);
+        }
+    } else {
+        const AngleMeasurement &a = *annotation.angle();
+        const QPointF f = transform.viewPoint(a.first);
+        const QPointF v = transform.viewPoint(a.vertex);
+        const QPointF g = transform.viewPoint(a.second);
+        rect = around({f, v, g}, reach);
+        rect |= around({v}, angleArcRadius(f, v, g, vs) + vs);
+        rect |= angleLabelBackgroundRect(a, f, v, g, vs);
+    }
+    if (!std::isfinite(rect.left()) || !std::isfinite(rect.top()) || !std::isfinite(rect.width())
+        || !std::isfinite(rect.height()))
+        return QRectF(-1e9, -1e9, 2e9, 2e9);
+    // Antialiased edges, and glyphs that overhang their advance.
+    const double margin = 2 + 2 * vs;
+    return rect.adjusted(-margin, -margin, margin, margin);
 }
 
 } // namespace RulerDrawing

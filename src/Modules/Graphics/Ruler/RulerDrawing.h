@@ -8,6 +8,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class QPainter;
@@ -67,11 +68,22 @@ void drawAngleLabel(QPainter &painter, const AngleMeasurement &measurement, cons
                     QPointF vertex, QPointF second, double visualScale, double backgroundAlpha, double textAlpha);
 void drawSelectionHandles(QPainter &painter, const std::vector<QPointF> &points, const QColor &color);
 
+// Runs FILL, which fills a shape within BOUNDS (in the painter's coordinates), once per band of
+// a few device rows clipped to that band. Qt 6.4 hands an antialiased fill of more than about a
+// hundred spans to its own thread pool and waits for it; for a thousand small shapes the
+// hand-off costs more than the filling. A band is a clip of whole device pixels, so every pixel
+// comes out as in one fill.
+void fillInBands(QPainter &painter, const QRectF &bounds, const std::function<void()> &fill);
+
 void drawDistanceMeasurement(QPainter &painter, const DistanceMeasurement &measurement,
                              const RulerCanvasTransform &transform, bool isSelected, bool dark);
 void drawAngleMeasurement(QPainter &painter, const AngleMeasurement &measurement, const RulerCanvasTransform &transform,
                           double alpha, bool dashed, bool isSelected, bool dark);
 void drawAnnotation(QPainter &painter, const RulerAnnotation &annotation, const RulerCanvasTransform &transform,
                     bool isSelected, bool dark);
+// A rectangle in view coordinates that holds every pixel drawAnnotation() touches, with room for
+// antialiasing; the whole plane when a point is not finite.
+[[nodiscard]] QRectF annotationBounds(const RulerAnnotation &annotation, const RulerCanvasTransform &transform,
+                                      bool isSelected);
 
 } // namespace RulerDrawing

@@ -125,9 +125,50 @@ std::variant<RulerViewport, RulerDecodeError> RulerStateStore::decodeViewport(co
     return RulerJSON::readViewport(std::get<QJsonObject>(object).value(QLatin1String("viewport")));
 }
 
-std::optional<QString> RulerStateStore::persistAnnotations(const RulerAnnotations &annotations) const
+std::optional<QByteArray> RulerStateStore::encodeReusing(const RulerAnnotations &annotations) const
 {
-    return write(storedAnnotationsURL(), encodeAnnotations(annotations), QStringLiteral("Failed to store measurements: "));
+    // The same bytes as encodeAnnotations() in UTF-8.
+    static const QByteArray head = QByteArrayLiteral("{\"schemaVersion\":1,\"annotations\":[");
+    std::vector<Encoded> encoded;
+    encoded.reserve(annotations.size());
+    qsizetype size = head.size() + 2 + qsizetype(annotations.size());
+    QString text;
+    for (std::size_t i = 0; i < annotations.size(); ++i) {
+        const RulerAnnotation &annotation = annotations[i];
+        if (i < m_encoded.size() && m_encoded[i].annotation == annotation) {
+            encoded.push_back(m_encoded[i]);
+        } else {
+            text.clear();
+            if (!RulerJSON::appendAnnotation(annotation, text))
+                return std::nullopt;
+            encoded.push_back({annotation, text.toUtf8()});
+        }
+        size += encoded.back().text.size();
+    }
+    QByteArray out;
+    out.reserve(size);
+    out.append(head);
+    for (std::size_t i = 0; i < encoded.size(); ++i) {
+        if (i > 0)
+            out.append(',');
+        out.append(encoded[i].text);
+    }
+    out.append("]}");
+    m_encoded = std::move(encoded);
+    return out;
+}
+
+std::optional<QString> RulerStateStore::persistAnnotations(const RulerAnnotations &annotations, Flush flush) const
+{
+    const QString failure = QStringLiteral("Failed to store measurements: ");
+    const std::optional<QByteArray> bytes = encodeReusing(annotations);
+    if (!bytes)
+        return failure + notFinite;
+    AtomicFile::Options options;
+    options.sync = flush == Flush::toDisk;
+    if (const auto error = AtomicFile::write(storedAnnotationsURL(), *bytes, options))
+        return failure + error->description;
+    return std::nullopt;
 }
 
 std::optional<QString> RulerStateStore::persistViewport(const RulerViewport &viewport) const

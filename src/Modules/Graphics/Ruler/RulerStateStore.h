@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 #include <variant>
 
 // One window's ruler files in the storage folder: "rulerAnnotations.<id>.json" holds
@@ -20,8 +21,13 @@ public:
     [[nodiscard]] QString storedViewportURL() const;
     [[nodiscard]] QString storedImageURL() const;
 
+    // Whether a write waits for the disk. A drag rewrites the list at every step: its steps
+    // skip the wait (readers still see whole files) and its end writes the list again with it.
+    enum class Flush { toDisk, skipped };
+
     // Nothing on success, else "Failed to store measurements: " and the reason.
-    [[nodiscard]] std::optional<QString> persistAnnotations(const RulerAnnotations &annotations) const;
+    [[nodiscard]] std::optional<QString> persistAnnotations(const RulerAnnotations &annotations,
+                                                            Flush flush = Flush::toDisk) const;
     [[nodiscard]] std::optional<QString> persistViewport(const RulerViewport &viewport) const;
 
     struct RestoredAnnotations
@@ -50,5 +56,15 @@ public:
     static const QString notFinite;
 
 private:
+    // Each measurement's text as last written: a drag changes one of a thousand, and only that
+    // one is encoded again.
+    struct Encoded
+    {
+        RulerAnnotation annotation;
+        QByteArray text;
+    };
+    [[nodiscard]] std::optional<QByteArray> encodeReusing(const RulerAnnotations &annotations) const;
+
     QString m_windowID;
+    mutable std::vector<Encoded> m_encoded;
 };

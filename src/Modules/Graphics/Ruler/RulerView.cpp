@@ -124,6 +124,7 @@ RulerView::RulerView(const QString &windowID, QWidget *parent)
         m_model->handleAngleMeasurementPointDrag(id, point, p);
     };
     canvas->onCancelInteraction = [this] { m_model->cancelInteraction(); };
+    canvas->onDragEnd = [this] { m_model->handleDragEnd(); };
     canvas->onFitScaleChanged = [this](double fit) {
         RulerViewport v = m_model->viewport();
         const double clamped = RulerViewport::clampedScale(fit);

@@ -31,6 +31,13 @@ RulerViewModel::RulerViewModel(const QString &windowID, UserDefaults &defaults, 
     : QObject(parent), m_windowID(windowID), m_defaults(defaults), m_host(host), m_store(windowID)
 { }
 
+RulerViewModel::~RulerViewModel()
+{
+    // A window closed in the middle of a drag keeps its last step.
+    if (m_annotationsAwaitFlush)
+        (void)m_store.persistAnnotations(m_annotations);
+}
+
 QString RulerViewModel::key(const QString &suffix) const
 {
     return QStringLiteral("ruler.") + m_windowID + suffix;
@@ -95,6 +102,7 @@ void RulerViewModel::restoreStoredImage()
         showError(*viewport.error);
     auto annotations = m_store.restoreAnnotations();
     m_annotations = std::move(annotations.annotations);
+    m_annotationsAwaitFlush = false;
     if (annotations.error)
         showError(*annotations.error);
     resetPlacement();
@@ -183,6 +191,7 @@ void RulerViewModel::clearImage()
     m_store.removeStoredViewport();
     m_annotations.clear();
     m_store.removeStoredAnnotations();
+    m_annotationsAwaitFlush = false;
     resetPlacement();
     m_mode = RulerInteractionMode::pan;
     m_defaults.remove(key(kSourceFileURL));
@@ -263,10 +272,21 @@ void RulerViewModel::showError(const QString &message)
     Q_EMIT changed();
 }
 
-void RulerViewModel::persistAnnotations()
+void RulerViewModel::persistAnnotations(RulerStateStore::Flush flush)
 {
-    if (const auto error = m_store.persistAnnotations(m_annotations))
+    const auto error = m_store.persistAnnotations(m_annotations, flush);
+    if (flush == RulerStateStore::Flush::skipped)
+        m_annotationsAwaitFlush = true;
+    else if (!error)
+        m_annotationsAwaitFlush = false;
+    if (error)
         showError(*error);
+}
+
+void RulerViewModel::handleDragEnd()
+{
+    if (m_annotationsAwaitFlush)
+        persistAnnotations();
 }
 
 void RulerViewModel::persistViewport()
@@ -402,7 +422,7 @@ void RulerViewModel::handleAnnotationMove(const QUuid &id, QSizeF delta)
         a->vertex += offset;
         a->second += offset;
     }
-    persistAnnotations();
+    persistAnnotations(RulerStateStore::Flush::skipped);
     Q_EMIT changed();
 }
 
@@ -413,7 +433,7 @@ void RulerViewModel::handleMeasurementEndpointDrag(const QUuid &id, DistanceMeas
     if (!d)
         return;
     (endpoint == DistanceMeasurement::Endpoint::start ? d->start : d->end) = point;
-    persistAnnotations();
+    persistAnnotations(RulerStateStore::Flush::skipped);
     Q_EMIT changed();
 }
 
@@ -428,7 +448,7 @@ void RulerViewModel::handleAngleMeasurementPointDrag(const QUuid &id, AngleMeasu
     case AngleMeasurement::Point::vertex: a->vertex = imagePoint; break;
     case AngleMeasurement::Point::second: a->second = imagePoint; break;
     }
-    persistAnnotations();
+    persistAnnotations(RulerStateStore::Flush::skipped);
     Q_EMIT changed();
 }
 

@@ -45,6 +45,7 @@ public:
     static constexpr int errorDisplayMs = 3000;
 
     RulerViewModel(const QString &windowID, UserDefaults &defaults, RulerHost *host, QObject *parent = nullptr);
+    ~RulerViewModel() override;
 
     [[nodiscard]] const RulerStateStore &store() const { return m_store; }
     [[nodiscard]] QString key(const QString &suffix) const;
@@ -106,6 +107,9 @@ public:
     void handleAnnotationMove(const QUuid &id, QSizeF delta);
     void handleMeasurementEndpointDrag(const QUuid &id, DistanceMeasurement::Endpoint endpoint, QPointF point);
     void handleAngleMeasurementPointDrag(const QUuid &id, AngleMeasurement::Point point, QPointF imagePoint);
+    // The end of a move or point drag: its steps were written without waiting for the disk,
+    // so the last list is written again with the wait.
+    void handleDragEnd();
     [[nodiscard]] static QSizeF clampedTranslation(QSizeF delta, const std::vector<QPointF> &points, QSizeF imageSize);
 
     // Export.
@@ -119,7 +123,7 @@ Q_SIGNALS:
 private:
     void setInteractionMode(RulerInteractionMode mode);
     void resetPlacement();
-    void persistAnnotations();
+    void persistAnnotations(RulerStateStore::Flush flush = RulerStateStore::Flush::toDisk);
     void persistViewport();
     void setError(std::optional<QString> message);
     RulerAnnotation *find(const QUuid &id);
@@ -133,6 +137,8 @@ private:
     QSizeF m_imageSize;
     RulerViewport m_viewport = RulerViewport::actualSize();
     RulerAnnotations m_annotations;
+    // A drag step's write is on disk only once the system gets to it.
+    bool m_annotationsAwaitFlush = false;
     std::optional<QPointF> m_pendingStart;
     std::optional<QPointF> m_pendingAngleFirst;
     std::optional<QPointF> m_pendingAngleVertex;

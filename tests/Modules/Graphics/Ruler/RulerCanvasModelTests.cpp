@@ -1,8 +1,10 @@
 #include "Modules/Graphics/Ruler/RulerCanvasModel.h"
+#include "Modules/Graphics/Ruler/RulerDrawing.h"
 
 #include "support/TestSupport.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +30,7 @@ protected:
         canvas.onAnnotationMove = [this](QUuid, QSizeF d) { moves.push_back(d); };
         canvas.onMeasurementEndpointDrag = [this](QUuid, DistanceMeasurement::Endpoint, QPointF p) { drags.push_back(p); };
         canvas.onCancelInteraction = [this] { ++cancels; };
+        canvas.onDragEnd = [this] { ++dragEnds; };
     }
     void click(QPointF from, QPointF to)
     {
@@ -52,6 +55,7 @@ protected:
     std::vector<QSizeF> moves;
     std::vector<QPointF> drags;
     int cancels = 0;
+    int dragEnds = 0;
 };
 
 TEST_F(RulerCanvasModelTest, AClickMovesLessThanThreePoints)
@@ -109,6 +113,37 @@ TEST_F(RulerCanvasModelTest, PanModeSelectsPansAndGrabs)
     canvas.mouseReleased({80, 320}, false);
     ASSERT_FALSE(viewports.empty());
     EXPECT_EQ(viewports.back().pan, QSizeF(30, 20));
+}
+
+TEST_F(RulerCanvasModelTest, OnlyAReleaseAfterReportedDragStepsEndsADrag)
+{
+    addDistance({100, 100}, {300, 100});
+    struct Case
+    {
+        const char *what;
+        QPointF press;
+        std::vector<QPointF> steps;
+        int ends;
+    };
+    const Case cases[] = {
+        {"a click on the body", {200, 104}, {}, 0},
+        {"a press on a point that never moves", {300, 100}, {}, 0},
+        {"a body drag whose only step is zero", {200, 100}, {{200, 100}}, 0},
+        {"a body drag", {200, 100}, {{205, 100}, {210, 95}}, 1},
+        {"a point drag", {300, 100}, {{320, 120}}, 1},
+        {"a pan", {50, 300}, {{80, 320}}, 0},
+    };
+    for (const Case &c : cases) {
+        dragEnds = 0;
+        canvas.mousePressed(c.press, false);
+        for (const QPointF step : c.steps)
+            canvas.mouseDragged(step, false);
+        EXPECT_EQ(dragEnds, 0) << c.what;
+        canvas.mouseReleased(c.steps.empty() ? c.press : c.steps.back(), false);
+        EXPECT_EQ(dragEnds, c.ends) << c.what;
+        // The drag left its mark: put the measurement back for the next case.
+        canvas.setAnnotations(annotations);
+    }
 }
 
 TEST_F(RulerCanvasModelTest, SpaceMakesEveryPressAPan)
@@ -265,6 +300,191 @@ TEST_F(RulerCanvasModelTest, ADragPaintsWhatAPlainPaintShows)
         }
     }
     EXPECT_LE(worst, 3);
+}
+
+int worstChannelDifference(const QImage &a, const QImage &b)
+{
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q))});
+        }
+    }
+    return worst;
+}
+
+TEST_F(RulerCanvasModelTest, EveryDragStepPaintsWhatAPlainPaintShows)
+{
+    // Steps redraw only around the held measurement: wherever it was before must come back clean.
+    addDistance({50, 200}, {350, 200});
+    const QUuid held = addDistance({200, 50}, {200, 350});
+    annotations.push_back({AngleMeasurement{QUuid::createUuid(), {60, 60}, {200, 200}, {340, 80}, RulerColor::green}});
+    canvas.setAnnotations(annotations);
+    canvas.setSelectedAnnotationID(held);
+    canvas.onMeasurementEndpointDrag = [&](QUuid id, DistanceMeasurement::Endpoint, QPointF p) {
+        for (RulerAnnotation &a : annotations)
+            if (a.id() == id)
+                a.distance()->start = p;
+        canvas.setAnnotations(annotations);
+    };
+    auto render = [](RulerCanvasModel &model) {
+        QImage image(400, 400, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::magenta);
+        QPainter painter(&image);
+        model.paint(painter, RulerCanvasColors{});
+        return image;
+    };
+    canvas.mousePressed({200, 50}, false);
+    for (const QPointF step : {QPointF(210, 60), QPointF(390, 10), QPointF(20, 380), QPointF(200, 190), QPointF(60, 60)}) {
+        canvas.mouseDragged(step, false);
+        const QImage dragged = render(canvas);
+        RulerCanvasModel plain;
+        QImage image(400, 400, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        plain.setImage(image, QSizeF(400, 400));
+        plain.setBounds(QRectF(0, 0, 400, 400));
+        plain.setAnnotations(annotations);
+        plain.setSelectedAnnotationID(held);
+        EXPECT_LE(worstChannelDifference(render(plain), dragged), 3) << step.x() << ", " << step.y();
+    }
+    canvas.mouseReleased({60, 60}, false);
+}
+
+TEST(RulerDrawingBands, FillEveryPixelAsOneFillDoes)
+{
+    struct Shape
+    {
+        const char *what;
+        double angle;
+        QRectF rect;
+        double radius;
+        bool stroked;
+    };
+    const Shape shapes[] = {
+        {"a small label", 0, QRectF(-30.5, -9.25, 61, 18.5), 4, false},
+        {"a turned label", 33.7, QRectF(-30.5, -9.25, 61, 18.5), 4, false},
+        {"a steep label", -81, QRectF(-44, -11, 88, 22), 6, false},
+        {"a large turned label", 142.3, QRectF(-150, -40, 300, 80), 16, false},
+        {"an arc", 10, QRectF(-56.3, -56.3, 112.6, 112.6), 0, true},
+        {"a band's height exactly", 0, QRectF(-20, -8, 40, 16), 2, false},
+    };
+    for (const qreal ratio : {1.0, 2.0, 1.5}) {
+        for (const Shape &shape : shapes) {
+            for (const QPointF offset : {QPointF(200, 200), QPointF(201.37, 199.61), QPointF(10, 3)}) {
+                auto render = [&](bool banded) {
+                    QImage image(int(400 * ratio), int(400 * ratio), QImage::Format_ARGB32_Premultiplied);
+                    image.setDevicePixelRatio(ratio);
+                    image.fill(Qt::transparent);
+                    QPainter painter(&image);
+                    painter.setRenderHint(QPainter::Antialiasing);
+                    painter.setClipRect(QRectF(0, 0, 390, 390));
+                    painter.translate(offset);
+                    painter.rotate(shape.angle);
+                    QPainterPath path;
+                    if (shape.stroked) {
+                        path.arcMoveTo(shape.rect, 20);
+                        path.arcTo(shape.rect, 20, 200);
+                        painter.setPen(QPen(QColor(0, 120, 255, 230), 2));
+                        painter.setBrush(Qt::NoBrush);
+                    } else {
+                        path.addRoundedRect(shape.rect, shape.radius, shape.radius);
+                        painter.setPen(Qt::NoPen);
+                        painter.setBrush(QColor(255, 60, 30, 200));
+                    }
+                    const auto fill = [&] { painter.drawPath(path); };
+                    if (banded)
+                        RulerDrawing::fillInBands(painter, path.boundingRect().adjusted(-2, -2, 2, 2), fill);
+                    else
+                        fill();
+                    painter.end();
+                    return image;
+                };
+                EXPECT_EQ(render(true), render(false)) << shape.what << " at ratio " << ratio << " and " << offset.x();
+            }
+        }
+    }
+}
+
+TEST(RulerDrawingLabels, ALabelAtTheDevicesEdgeShowsItsPartOnIt)
+{
+    // Labels beside the device are left out: one that reaches onto it must be drawn. The same
+    // measurements on a larger image moved by whole pixels give the reference.
+    const RulerAnnotation cases[] = {
+        {DistanceMeasurement{QUuid::createUuid(), {-60, 100}, {-4, 150}, RulerColor::blue}},
+        {DistanceMeasurement{QUuid::createUuid(), {20, -40}, {120, -30}, RulerColor::white}},
+        {DistanceMeasurement{QUuid::createUuid(), {190, 40}, {260, 90}, RulerColor::green}},
+        {DistanceMeasurement{QUuid::createUuid(), {100, 215}, {30, 230}, RulerColor::red}},
+        {AngleMeasurement{QUuid::createUuid(), {-80, 60}, {-30, 100}, {-80, 140}, RulerColor::orange}},
+        {AngleMeasurement{QUuid::createUuid(), {150, 260}, {120, 218}, {90, 260}, RulerColor::purple}},
+    };
+    const RulerCanvasTransform transform{QSizeF(200, 200), QRectF(0, 0, 200, 200), RulerViewport::actualSize()};
+    for (const RulerAnnotation &annotation : cases) {
+        QImage small(200, 200, QImage::Format_ARGB32_Premultiplied);
+        small.fill(Qt::transparent);
+        QImage large(400, 400, QImage::Format_ARGB32_Premultiplied);
+        large.fill(Qt::transparent);
+        for (QImage *image : {&small, &large}) {
+            QPainter painter(image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            if (image == &large)
+                painter.translate(100, 100);
+            RulerDrawing::drawAnnotation(painter, annotation, transform, false, false);
+        }
+        // Qt's rasterizer cuts a shape at the device's edge and may round its rim a step apart.
+        const QImage reference = large.copy(100, 100, 200, 200);
+        int worst = 0;
+        for (int y = 0; y < 200; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                const QRgb a = small.pixel(x, y), b = reference.pixel(x, y);
+                worst = std::max({worst, std::abs(qAlpha(a) - qAlpha(b)), std::abs(qRed(a) - qRed(b)),
+                                  std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+            }
+        }
+        EXPECT_LE(worst, 8) << RulerJSON::uuidText(annotation.id()).toStdString();
+    }
+}
+
+TEST(RulerDrawingBounds, HoldEveryPixelAMeasurementDraws)
+{
+    const RulerAnnotation cases[] = {
+        {DistanceMeasurement{QUuid::createUuid(), {100, 100}, {300, 180}, RulerColor::blue}},
+        {DistanceMeasurement{QUuid::createUuid(), {300, 180}, {100, 100}, RulerColor::white}},
+        {DistanceMeasurement{QUuid::createUuid(), {200, 40}, {200, 360}, RulerColor::black}},
+        {DistanceMeasurement{QUuid::createUuid(), {150, 200}, {250, 200}, RulerColor::red}},
+        {DistanceMeasurement{QUuid::createUuid(), {200, 200}, {201, 203}, RulerColor::yellow}},
+        {DistanceMeasurement{QUuid::createUuid(), {200, 200}, {200, 200}, RulerColor::yellow}},
+        {AngleMeasurement{QUuid::createUuid(), {60, 60}, {200, 200}, {340, 80}, RulerColor::green}},
+        {AngleMeasurement{QUuid::createUuid(), {190, 200}, {200, 200}, {200, 212}, RulerColor::pink}},
+        {AngleMeasurement{QUuid::createUuid(), {100, 300}, {200, 200}, {300, 300}, RulerColor::white}},
+        {AngleMeasurement{QUuid::createUuid(), {200, 200}, {200, 200}, {300, 200}, RulerColor::gray}},
+    };
+    // Scales below, inside and above the visual scale's range.
+    for (const double scale : {0.3, 1.0, 2.5, 6.0}) {
+        const RulerCanvasTransform transform{QSizeF(400, 400), QRectF(0, 0, 1600, 1600), RulerViewport{scale, 1, QSizeF(0, 0)}};
+        for (const RulerAnnotation &annotation : cases) {
+            for (const bool selected : {false, true}) {
+                QImage image(1600, 1600, QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::transparent);
+                {
+                    QPainter painter(&image);
+                    painter.setRenderHint(QPainter::Antialiasing);
+                    RulerDrawing::drawAnnotation(painter, annotation, transform, selected, false);
+                }
+                const QRectF bounds = RulerDrawing::annotationBounds(annotation, transform, selected);
+                int outside = 0;
+                for (int y = 0; y < image.height(); ++y) {
+                    const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+                    for (int x = 0; x < image.width(); ++x)
+                        if (qAlpha(line[x]) != 0 && !bounds.contains(QRectF(x, y, 1, 1)))
+                            ++outside;
+                }
+                EXPECT_EQ(outside, 0) << "scale " << scale << (selected ? " selected " : " ")
+                                      << RulerJSON::uuidText(annotation.id()).toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(RulerCanvasModelTest, StoredScalesOutsideTheRangePaintWithoutHanging)

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 #include <limits>
 
 using namespace testing_support;
@@ -115,6 +116,50 @@ TEST_F(RulerStateStoreTest, StoredScalesAreUsedAsRead)
         EXPECT_FALSE(restored.error) << scale;
         EXPECT_EQ(restored.viewport.explicitScale, QByteArray(scale).toDouble()) << scale;
     }
+}
+
+TEST_F(RulerStateStoreTest, EachWriteHoldsTheWholeListAsEncodedAfterAnyEdit)
+{
+    // The store reuses the text of measurements it wrote before: every kind of edit between two
+    // writes must still give exactly the encoded list.
+    RulerAnnotations list;
+    for (int i = 0; i < 6; ++i)
+        list.push_back({DistanceMeasurement{QUuid::createUuid(), {1.5 * i, 2}, {3, 4.25 * i}, RulerColor::blue}});
+    list.push_back({AngleMeasurement{fixedID, {0, 0}, {5, 5}, {10, 0}, RulerColor::black}});
+    const QUuid otherID = QUuid::createUuid();
+    struct Edit
+    {
+        const char *what;
+        std::function<void(RulerAnnotations &)> apply;
+    };
+    const Edit edits[] = {
+        {"the first write", [](RulerAnnotations &) {}},
+        {"the same list again", [](RulerAnnotations &) {}},
+        {"an end moved", [](RulerAnnotations &l) { l[2].distance()->end = {7.125, 8}; }},
+        {"a vertex moved", [](RulerAnnotations &l) { l.back().angle()->vertex = {6, 6}; }},
+        {"a colour changed", [](RulerAnnotations &l) { l[0].distance()->color = RulerColor::white; }},
+        {"the identifier changed", [&](RulerAnnotations &l) { l[1].distance()->id = otherID; }},
+        {"a distance became an angle",
+         [](RulerAnnotations &l) { l[3] = {AngleMeasurement{l[3].id(), {1, 1}, {2, 2}, {3, 1}, RulerColor::red}}; }},
+        {"one deleted from the middle", [](RulerAnnotations &l) { l.erase(l.begin() + 2); }},
+        {"one appended", [](RulerAnnotations &l) { l.push_back({DistanceMeasurement{fixedID, {0, 0}, {1, 1}, RulerColor::red}}); }},
+        {"all gone", [](RulerAnnotations &l) { l.clear(); }},
+        {"one again", [](RulerAnnotations &l) { l.push_back({DistanceMeasurement{fixedID, {9, 9}, {1, 1}, RulerColor::mint}}); }},
+    };
+    for (const Edit &edit : edits) {
+        edit.apply(list);
+        for (const auto flush : {RulerStateStore::Flush::skipped, RulerStateStore::Flush::toDisk}) {
+            ASSERT_FALSE(store.persistAnnotations(list, flush)) << edit.what;
+            EXPECT_EQ(readFile(store.storedAnnotationsURL()), RulerStateStore::encodeAnnotations(list)->toUtf8())
+                << edit.what;
+        }
+    }
+    // A list JSON cannot hold is refused after reused texts as before them.
+    RulerAnnotations bad = list;
+    bad.push_back({DistanceMeasurement{QUuid::createUuid(), {0, std::numeric_limits<double>::infinity()}, {1, 1}}});
+    const QByteArray before = readFile(store.storedAnnotationsURL());
+    EXPECT_TRUE(store.persistAnnotations(bad, RulerStateStore::Flush::skipped));
+    EXPECT_EQ(readFile(store.storedAnnotationsURL()), before);
 }
 
 TEST_F(RulerStateStoreTest, AFailedWriteKeepsThePreviousFile)

@@ -200,6 +200,37 @@ TEST_F(RulerViewModelTest, ColourDeleteMoveAndDrag)
     EXPECT_FALSE(model.selectedAnnotationID());
 }
 
+TEST_F(RulerViewModelTest, EveryDragStepIsOnDiskAndTheEndWritesTheLastAgain)
+{
+    loadImage(100, 80);
+    model.startAnglePlacement();
+    for (const QPointF p : {QPointF(10, 10), QPointF(50, 50), QPointF(90, 10)})
+        model.handleImageClick(p);
+    const QUuid id = model.annotations().front().id();
+    const QString path = model.store().storedAnnotationsURL();
+    auto stored = [&] {
+        const auto decoded = RulerStateStore::decodeAnnotations(readFile(path));
+        const auto *list = std::get_if<RulerAnnotations>(&decoded);
+        return list ? *list : RulerAnnotations{};
+    };
+    for (const QPointF vertex : {QPointF(51, 50), QPointF(52, 49.5), QPointF(60, 40)}) {
+        model.handleAngleMeasurementPointDrag(id, AngleMeasurement::Point::vertex, vertex);
+        EXPECT_EQ(stored(), model.annotations());
+    }
+    model.handleAnnotationMove(id, QSizeF(5, 5));
+    EXPECT_EQ(stored(), model.annotations());
+    const QByteArray last = readFile(path);
+    model.handleDragEnd();
+    EXPECT_EQ(readFile(path), last);
+    EXPECT_FALSE(model.errorMessage());
+
+    // A drag's end after the image is gone brings no file back.
+    model.handleAnnotationMove(id, QSizeF(1, 1));
+    model.clearImage();
+    model.handleDragEnd();
+    EXPECT_FALSE(QFile::exists(path));
+}
+
 TEST_F(RulerViewModelTest, MovesAreClampedToTheImage)
 {
     const QSizeF image(50, 40);

@@ -1,5 +1,6 @@
 #include "Components/FileState/DropAreaView.h"
 #include "Modules/Graphics/Ruler/RulerCanvasView.h"
+#include "Modules/Graphics/Ruler/RulerDrawing.h"
 #include "Modules/Graphics/Ruler/RulerView.h"
 #include "Navigation/ToolViewRegistry.h"
 #include "Platform/ImageFiles.h"
@@ -128,6 +129,51 @@ TEST(RulerView, ErrorsShowInTheBanner)
     view.toolButton(QStringLiteral("Paste"))->click();
     EXPECT_FALSE(view.banner()->isVisible());
     EXPECT_EQ(view.windowTitle(), QStringLiteral("Pasted Image"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(RulerCanvasView, AWindowShowsTheLabelsOfACanvasPlacedInsideIt)
+{
+    // A widget paints into its window through an offset of its own: labels, their banded
+    // backgrounds and what is left out beside the canvas must follow it.
+    QWidget window;
+    window.resize(520, 420);
+    auto *canvas = new RulerCanvasView(&window);
+    canvas->setGeometry(130, 90, 300, 250);
+    QImage image(300, 250, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    canvas->model()->setImage(image, QSizeF(300, 250));
+    const DistanceMeasurement turned{QUuid::createUuid(), {40, 60}, {260, 190}, RulerColor::blue};
+    // Its label stands along the canvas's right edge, where the window goes on.
+    const DistanceMeasurement edge{QUuid::createUuid(), {296, 20}, {296, 230}, RulerColor::blue};
+    canvas->model()->setAnnotations({{turned}, {edge}});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QImage shot = window.grab().toImage();
+    auto bluePixelsAround = [&](QPointF centre, double radius) {
+        int count = 0;
+        for (int y = int(centre.y() - radius); y <= int(centre.y() + radius); ++y) {
+            for (int x = int(centre.x() - radius); x <= int(centre.x() + radius); ++x) {
+                if (!shot.rect().contains(x, y))
+                    continue;
+                const QColor c = shot.pixelColor(x, y);
+                if (c.blue() > 200 && c.red() < 80)
+                    ++count;
+            }
+        }
+        return count;
+    };
+    const QPointF offset(130, 90);
+    // The line alone is a few hundred pixels short of the label's background.
+    const auto placement = RulerDrawing::distanceLabelPlacement(turned.start, turned.end, 1);
+    EXPECT_GT(bluePixelsAround(offset + placement.centre, 22), 500);
+    const auto along = RulerDrawing::distanceLabelPlacement(edge.start, edge.end, 1);
+    EXPECT_GT(bluePixelsAround(offset + along.centre, 9), 150);
+    // Nothing is drawn beside the canvas.
+    EXPECT_EQ(bluePixelsAround(offset + QPointF(300 + 15, 125), 12), 0);
 }
 
 } // namespace
