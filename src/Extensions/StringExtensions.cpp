@@ -4,6 +4,7 @@
 #include "Platform/LargeReads.h"
 
 #include <QStringDecoder>
+#include <QThread>
 
 #include <algorithm>
 #include <cstring>
@@ -324,7 +325,12 @@ std::optional<QString> decodeUtf8(QByteArrayView bytes)
 
 QString decodeUtf8Replacing(QByteArrayView bytes)
 {
-    if (std::optional<QString> text = decodeUtf8(bytes))
+    // A large file's text is decoded in parts side by side; the text is the same.
+    constexpr qsizetype largeText = qsizetype(8) << 20;
+    std::optional<QString> text = bytes.size() >= largeText
+        ? decodeUtf8InParts(bytes, std::max(2, QThread::idealThreadCount()))
+        : decodeUtf8(bytes);
+    if (text)
         return std::move(*text);
     return QString::fromUtf8(bytes);
 }

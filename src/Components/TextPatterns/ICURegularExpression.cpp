@@ -9,7 +9,6 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -258,7 +257,6 @@ public:
             const std::lock_guard lock(m_mutex);
             m_stopping = true;
         }
-        m_stop.store(true);
         m_changed.notify_all();
         for (std::thread &thread : m_threads)
             thread.join();
@@ -348,17 +346,17 @@ private:
         return index + 2 == m_cuts.size() ? m_cuts[index + 1] + 1 : m_cuts[index + 1];
     }
 
-    // The progress callback's view: the search stops once no match can start before LIMIT.
+    // The progress callback, called at every unit the search passes: it stops once no match can
+    // start before the limit. (A piece's search is never cut short otherwise: once stopping,
+    // a thread finishes its piece and takes no other.)
     struct Bound
     {
         qint64 limit = 0;
-        const std::atomic<bool> *stop = nullptr;
     };
 
     static UBool U_CALLCONV withinBound(const void *context, int64_t matchIndex)
     {
-        const auto *bound = static_cast<const Bound *>(context);
-        return matchIndex < bound->limit && !bound->stop->load(std::memory_order_relaxed);
+        return matchIndex < static_cast<const Bound *>(context)->limit;
     }
 
     // A matcher over the whole text, set to search from FROM with nothing started at or after
@@ -410,7 +408,7 @@ private:
                 index = m_taken++;
             }
             Piece found;
-            Bound bound {limitOf(index), &m_stop};
+            Bound bound {limitOf(index)};
             const auto matcher = matcherFrom(m_cuts[index], bound);
             found.outcome = matcher ? Outcome::pending : Outcome::ended;
             while (found.outcome == Outcome::pending) {
@@ -457,7 +455,7 @@ private:
     Resumed resume(qint64 from, qint64 limit, const std::vector<qint64> &spans, std::size_t width,
                    const Visitor &visit, qint64 &lastEnd, qint64 &visited) const
     {
-        Bound bound {limit, &m_stop};
+        Bound bound {limit};
         const auto matcher = matcherFrom(from, bound);
         if (!matcher)
             return {Outcome::ended, false, 0};
@@ -506,7 +504,6 @@ private:
     std::size_t m_taken = 0; // pieces handed to a thread
     std::size_t m_released = 0; // pieces visited and let go
     bool m_stopping = false;
-    std::atomic<bool> m_stop {false};
     std::vector<std::thread> m_threads;
 };
 
