@@ -9,6 +9,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -257,6 +258,7 @@ public:
             const std::lock_guard lock(m_mutex);
             m_stopping = true;
         }
+        m_stop.store(true, std::memory_order_relaxed);
         m_changed.notify_all();
         for (std::thread &thread : m_threads)
             thread.join();
@@ -347,8 +349,8 @@ private:
     }
 
     // The progress callback, called at every unit the search passes: it stops once no match can
-    // start before the limit. (A piece's search is never cut short otherwise: once stopping,
-    // a thread finishes its piece and takes no other.)
+    // start before the limit. (Once the joining has ended, a thread finishes its piece, whose
+    // scan the limit bounds, and takes no other.)
     struct Bound
     {
         qint64 limit = 0;
@@ -357,6 +359,13 @@ private:
     static UBool U_CALLCONV withinBound(const void *context, int64_t matchIndex)
     {
         return matchIndex < static_cast<const Bound *>(context)->limit;
+    }
+
+    // Called every so many steps of a match: a search whose joining has ended (a time limit
+    // passed, or the matches ran out) lets go of a long match at once.
+    static UBool U_CALLCONV stillWanted(const void *context, int32_t)
+    {
+        return !static_cast<const std::atomic<bool> *>(context)->load(std::memory_order_relaxed);
     }
 
     // A matcher over the whole text, set to search from FROM with nothing started at or after
@@ -372,6 +381,7 @@ private:
         matcher->useAnchoringBounds(false);
         matcher->setTimeLimit(std::max(m_timeLimitMs, 1), status);
         matcher->setFindProgressCallback(&PieceSearch::withinBound, &bound, status);
+        matcher->setMatchCallback(&PieceSearch::stillWanted, &m_stop, status);
         return U_SUCCESS(status) ? std::move(matcher) : nullptr;
     }
 
@@ -504,6 +514,7 @@ private:
     std::size_t m_taken = 0; // pieces handed to a thread
     std::size_t m_released = 0; // pieces visited and let go
     bool m_stopping = false;
+    std::atomic<bool> m_stop {false};
     std::vector<std::thread> m_threads;
 };
 

@@ -123,6 +123,17 @@ TEST(ICURegularExpression, ALongTextGivesTheMatchesOfOneSearch)
     }
 }
 
+// A runaway pattern on a text long enough to be searched in pieces still ends at its limit.
+TEST(ICURegularExpression, ARunawayPatternOnALongTextStopsAtItsLimit)
+{
+    const QString text = QString(QString(28, u'x') + u'\n').repeated(52'000);
+    const auto expression = ICURegularExpression::compile(QStringLiteral("(x+x+)+y"));
+    ASSERT_TRUE(expression);
+    qsizetype found = 0;
+    EXPECT_FALSE(expression->forEachMatch(text, 100, [&](qsizetype, qsizetype, const auto &) { ++found; }));
+    EXPECT_EQ(found, 0);
+}
+
 TEST(ICURegularExpression, EscapedPatternMatchesTheLiteral)
 {
     const QString literal = QStringLiteral("1.5e+3 (a|b) [c] {d} ^$ \\ /");
