@@ -293,6 +293,11 @@ public:
             const qint64 limit = limitOf(index);
             const std::vector<qint64> &spans = piece.spans;
             const std::size_t count = spans.size() / width;
+            if (lastEnd >= limit) {
+                // The previous match covers the whole piece: no match starts inside it.
+                release(index);
+                continue;
+            }
             std::size_t next = 0;
             // Whether the piece's matches from NEXT on are the search's, and so its outcome too.
             bool met = true;
