@@ -4,6 +4,7 @@
 #include "Platform/LargeReads.h"
 
 #include <QStringDecoder>
+#include <QThread>
 
 #include <algorithm>
 #include <cstring>
@@ -297,7 +298,28 @@ bool hasByteOrderMark(const unsigned char *in, qsizetype n)
 qsizetype utf16Length(const unsigned char *in, qsizetype n)
 {
     qsizetype units = 0;
-    for (qsizetype i = 0; i < n; ++i)
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: as signed bytes, continuation bytes are those below -64 and the
+    // lead bytes of four-byte sequences those from -16 to -1. A lane adds at most two a round,
+    // so the lanes are summed every 127 rounds.
+    const __m128i continuationTop = _mm_set1_epi8(-65);
+    const __m128i fourByteFloor = _mm_set1_epi8(-17);
+    const __m128i zero = _mm_setzero_si128();
+    while (i + 16 <= n) {
+        __m128i counts = zero;
+        for (int round = 0; round < 127 && i + 16 <= n; ++round, i += 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+            const __m128i lead = _mm_cmpgt_epi8(block, continuationTop);
+            const __m128i fourByte = _mm_and_si128(_mm_cmpgt_epi8(block, fourByteFloor), _mm_cmplt_epi8(block, zero));
+            counts = _mm_sub_epi8(counts, lead);
+            counts = _mm_sub_epi8(counts, fourByte);
+        }
+        const __m128i sums = _mm_sad_epu8(counts, zero);
+        units += _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
+    }
+#endif
+    for (; i < n; ++i)
         units += qsizetype((in[i] & 0xC0) != 0x80) + qsizetype(in[i] >= 0xF0);
     return units;
 }
@@ -324,7 +346,12 @@ std::optional<QString> decodeUtf8(QByteArrayView bytes)
 
 QString decodeUtf8Replacing(QByteArrayView bytes)
 {
-    if (std::optional<QString> text = decodeUtf8(bytes))
+    // A large file's text is decoded in parts side by side; the text is the same.
+    constexpr qsizetype largeText = qsizetype(8) << 20;
+    std::optional<QString> text = bytes.size() >= largeText
+        ? decodeUtf8InParts(bytes, std::max(2, QThread::idealThreadCount()))
+        : decodeUtf8(bytes);
+    if (text)
         return std::move(*text);
     return QString::fromUtf8(bytes);
 }

@@ -14,6 +14,7 @@
 #include <js/CallAndConstruct.h>
 #include <js/CompilationAndEvaluation.h>
 #include <js/Context.h>
+#include <js/ContextOptions.h>
 #include <js/Conversions.h>
 #include <js/ErrorReport.h>
 #include <js/Exception.h>
@@ -475,6 +476,10 @@ std::optional<ScriptError> ScriptEngine::Context::start()
     if (!m_cx)
         return unavailable;
     JS_SetNativeStackQuota(m_cx, nativeStackQuota());
+    // The stacks of asynchronous calls are captured only for a debugger, as in a browser whose
+    // tools are closed: otherwise every promise reaction records its caller's stack, which
+    // costs libraries that await at every step much of their time, and no error of ours shows it.
+    JS::ContextOptionsRef(m_cx).setAsyncStackCaptureDebuggeeOnly(true);
     JS_SetGCParameter(m_cx, JSGC_MAX_BYTES,
                       uint32_t(std::min<std::size_t>(m_options.heapLimitBytes,
                                                      std::numeric_limits<uint32_t>::max())));

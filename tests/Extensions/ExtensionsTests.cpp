@@ -182,6 +182,19 @@ TEST(DecodeUtf8, GivesWhatQtsDecoderGives)
     EXPECT_EQ(StringExtensions::decodeUtf8("a\xC3"), std::nullopt);
 }
 
+// A file's text large enough to be decoded in parts reads as a whole decode does, malformed
+// sequences (replaced) included.
+TEST(DecodeUtf8, ALargeTextReplacingGivesWhatQtsDecoderGives)
+{
+    QByteArray bytes;
+    while (bytes.size() < (9 << 20))
+        bytes += "plain text caf\xC3\xA9 \xD0\xB4\xD0\xB0 \xF0\x9F\x99\x82\n";
+    EXPECT_EQ(StringExtensions::decodeUtf8Replacing(bytes), QString::fromUtf8(bytes));
+    bytes[bytes.size() / 2] = '\xFF';
+    bytes.insert(bytes.size() / 3, "\xF0\x9F\x99");
+    EXPECT_EQ(StringExtensions::decodeUtf8Replacing(bytes), QString::fromUtf8(bytes));
+}
+
 TEST(DecodeUtf8InParts, GivesWhatTheWholeDecodeGivesWhereverThePartsAreCut)
 {
     // Three megabytes of mixed text; at each cut of the parts, the sequence of the case put

@@ -7,11 +7,162 @@
 #include <cmark-gfm.h>
 
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 namespace {
+
+// The memory of one render. cmark-gfm makes and frees a node, a buffer or a delimiter for nearly
+// every piece of the text (millions for a large document), and the system allocator's
+// bookkeeping for those, and their release one by one at the end, costs about as much as the
+// parse. Small blocks come from large slabs, a freed one is kept for the next of its size, and
+// the slabs go all at once when the render is done; larger blocks (the page's buffers, long
+// paragraphs) stay with the system allocator.
+class RenderArena final
+{
+public:
+    RenderArena() { s_current = this; }
+    ~RenderArena()
+    {
+        s_current = nullptr;
+        for (char *slab : m_slabs)
+            std::free(slab);
+    }
+    RenderArena(const RenderArena &) = delete;
+    RenderArena &operator=(const RenderArena &) = delete;
+
+    // cmark-gfm's allocator hooks take no context: they reach the render's arena through the
+    // thread it runs on.
+    static cmark_mem *allocator()
+    {
+        static cmark_mem hooks {&RenderArena::hookCalloc, &RenderArena::hookRealloc, &RenderArena::hookFree};
+        return &hooks;
+    }
+
+private:
+    // Every block is preceded by one word: its usable size, its lowest bit set when the system
+    // allocator holds it. cmark-gfm's structures need no more than a word's alignment.
+    using Word = std::size_t;
+    static constexpr Word kOnHeap = 1;
+    static constexpr std::size_t kGrain = sizeof(Word);
+    static constexpr std::size_t kLargestSmall = 1024;
+    static constexpr std::size_t kSlabSize = std::size_t(4) << 20;
+
+    static Word &headerOf(void *block) { return static_cast<Word *>(block)[-1]; }
+    static std::size_t rounded(std::size_t size) { return size == 0 ? kGrain : (size + kGrain - 1) & ~(kGrain - 1); }
+
+    static void *heapBlock(std::size_t size, bool zeroed)
+    {
+        void *raw = zeroed ? std::calloc(1, sizeof(Word) + size) : std::malloc(sizeof(Word) + size);
+        if (!raw)
+            return nullptr;
+        auto *header = static_cast<Word *>(raw);
+        *header = rounded(size) | kOnHeap;
+        return header + 1;
+    }
+
+    // A block of a small SIZE (rounded), not zeroed: a freed one of that size, or the next one
+    // of the slab.
+    void *smallBlock(std::size_t size)
+    {
+        void *&freed = m_freed[size / kGrain];
+        if (freed) {
+            void *block = freed;
+            freed = *static_cast<void **>(block);
+            return block;
+        }
+        if (m_slabs.empty() || kSlabSize - m_used < sizeof(Word) + size) {
+            char *slab = static_cast<char *>(std::malloc(kSlabSize));
+            if (!slab)
+                return nullptr;
+            m_slabs.push_back(slab);
+            m_used = 0;
+        }
+        auto *header = reinterpret_cast<Word *>(m_slabs.back() + m_used);
+        m_used += sizeof(Word) + size;
+        *header = size;
+        return header + 1;
+    }
+
+    // Whether BLOCK is the slab's last block, which can grow in place.
+    bool isLast(void *block, std::size_t size) const
+    {
+        return !m_slabs.empty() && static_cast<char *>(block) + size == m_slabs.back() + m_used;
+    }
+
+    static void *hookCalloc(std::size_t count, std::size_t size)
+    {
+        if (size != 0 && count > std::size_t(-1) / 2 / size)
+            return nullptr;
+        const std::size_t total = rounded(count * size);
+        if (total > kLargestSmall || !s_current)
+            return heapBlock(total, true);
+        void *block = s_current->smallBlock(total);
+        if (block)
+            std::memset(block, 0, total);
+        return block;
+    }
+
+    static void *hookRealloc(void *block, std::size_t size)
+    {
+        RenderArena *arena = s_current;
+        if (!block)
+            return size > kLargestSmall || !arena ? heapBlock(size, false) : arena->smallBlock(rounded(size));
+        const Word header = headerOf(block);
+        if (header & kOnHeap) {
+            void *raw = std::realloc(&headerOf(block), sizeof(Word) + size);
+            if (!raw)
+                return nullptr;
+            auto *moved = static_cast<Word *>(raw);
+            *moved = rounded(size) | kOnHeap;
+            return moved + 1;
+        }
+        const std::size_t old = header;
+        if (size <= old)
+            return block;
+        const std::size_t wanted = rounded(size);
+        if (arena && wanted <= kLargestSmall && arena->isLast(block, old)
+            && kSlabSize - arena->m_used >= wanted - old) {
+            arena->m_used += wanted - old;
+            headerOf(block) = wanted;
+            return block;
+        }
+        void *moved = wanted > kLargestSmall || !arena ? heapBlock(wanted, false) : arena->smallBlock(wanted);
+        if (!moved)
+            return nullptr;
+        std::memcpy(moved, block, old);
+        hookFree(block);
+        return moved;
+    }
+
+    static void hookFree(void *block)
+    {
+        if (!block)
+            return;
+        const Word header = headerOf(block);
+        if (header & kOnHeap) {
+            std::free(&headerOf(block));
+            return;
+        }
+        if (RenderArena *arena = s_current) {
+            void *&freed = arena->m_freed[header / kGrain];
+            *static_cast<void **>(block) = freed;
+            freed = block;
+        }
+    }
+
+    static thread_local RenderArena *s_current;
+    std::vector<char *> m_slabs;
+    std::size_t m_used = 0;
+    // The freed blocks of each small size, each holding the next.
+    std::array<void *, kLargestSmall / kGrain + 1> m_freed {};
+};
+
+thread_local RenderArena *RenderArena::s_current = nullptr;
 
 
 void appendPlainText(cmark_node *node, QString &out)
@@ -64,6 +215,68 @@ QString escaped(const QString &text)
     return text.toHtmlEscaped();
 }
 
+// The body's HTML as UTF-8, every heading given its identity; ANCHORS receives them. The
+// render's memory is gone by the time it returns, before the page is decoded.
+QByteArray taggedHtml(const QString &markdown, QStringList &anchors)
+{
+    cmark_gfm_core_extensions_ensure_registered();
+    const RenderArena arena;
+    cmark_mem *const memory = RenderArena::allocator();
+    cmark_parser *parser = cmark_parser_new_with_mem(CMARK_OPT_DEFAULT, memory);
+    for (const char *name : {"table", "strikethrough", "autolink", "tasklist"}) {
+        if (cmark_syntax_extension *extension = cmark_find_syntax_extension(name))
+            cmark_parser_attach_syntax_extension(parser, extension);
+    }
+    QByteArray bytes = markdown.toUtf8();
+    cmark_node *document = nullptr;
+    {
+        // cmark-gfm adds the extensions' special characters ("~" and the autolink triggers) to
+        // one table shared by every parser for the length of a parse, and takes them out at its
+        // end, so a parse on another thread would lose them midway: parses take turns.
+        static std::mutex parsing;
+        const std::lock_guard lock(parsing);
+        cmark_parser_feed(parser, bytes.constData(), std::size_t(bytes.size()));
+        bytes = QByteArray(); // the parser holds its own copy of the lines
+        document = cmark_parser_finish(parser);
+    }
+
+    anchors = headingAnchorsOf(document);
+
+    // Raw HTML is left out (the safe default), so every heading tag below is one of ours, in
+    // document order.
+    char *html = cmark_render_html(document, CMARK_OPT_DEFAULT, cmark_parser_get_syntax_extensions(parser));
+    cmark_node_free(document);
+    cmark_parser_free(parser);
+
+    // The identities go in while the page is still UTF-8 bytes: one pass, no second copy.
+    const std::size_t length = std::strlen(html);
+    QByteArray tagged;
+    tagged.reserve(qsizetype(length) + anchors.size() * 24);
+    const char *cursor = html;
+    const char *copied = html;
+    const char *const end = html + length;
+    qsizetype index = 0;
+    while (cursor < end) {
+        const char *open = static_cast<const char *>(std::memchr(cursor, '<', std::size_t(end - cursor)));
+        if (!open)
+            break;
+        cursor = open + 1;
+        if (end - open >= 4 && open[1] == 'h' && open[2] >= '1' && open[2] <= '6' && open[3] == '>') {
+            tagged.append(copied, open - copied);
+            const QString anchor = index < anchors.size() ? anchors[index++] : QString();
+            tagged.append("<h", 2);
+            tagged.append(open[2]);
+            tagged.append(" id=\"", 5);
+            tagged.append(escaped(anchor).toUtf8());
+            tagged.append("\">", 2);
+            copied = cursor = open + 4;
+        }
+    }
+    tagged.append(copied, end - copied);
+    memory->free(html);
+    return tagged;
+}
+
 } // namespace
 
 namespace MarkdownRenderer {
@@ -101,59 +314,8 @@ QString headingAnchor(const QString &plainText)
 
 QString renderBody(const QString &markdown, QStringList *headingAnchors)
 {
-    cmark_gfm_core_extensions_ensure_registered();
-    cmark_parser *parser = cmark_parser_new(CMARK_OPT_DEFAULT);
-    for (const char *name : {"table", "strikethrough", "autolink", "tasklist"}) {
-        if (cmark_syntax_extension *extension = cmark_find_syntax_extension(name))
-            cmark_parser_attach_syntax_extension(parser, extension);
-    }
-    const QByteArray bytes = markdown.toUtf8();
-    cmark_node *document = nullptr;
-    {
-        // cmark-gfm adds the extensions' special characters ("~" and the autolink triggers) to
-        // one table shared by every parser for the length of a parse, and takes them out at its
-        // end, so a parse on another thread would lose them midway: parses take turns.
-        static std::mutex parsing;
-        const std::lock_guard lock(parsing);
-        cmark_parser_feed(parser, bytes.constData(), std::size_t(bytes.size()));
-        document = cmark_parser_finish(parser);
-    }
-
-    const QStringList anchors = headingAnchorsOf(document);
-
-    // Raw HTML is left out (the safe default), so every heading tag below is one of ours, in
-    // document order.
-    char *html = cmark_render_html(document, CMARK_OPT_DEFAULT, cmark_parser_get_syntax_extensions(parser));
-    cmark_node_free(document);
-    cmark_parser_free(parser);
-
-    // The identities go in while the page is still UTF-8 bytes: one pass, no second copy.
-    const std::size_t length = std::strlen(html);
-    QByteArray tagged;
-    tagged.reserve(qsizetype(length) + anchors.size() * 24);
-    const char *cursor = html;
-    const char *copied = html;
-    const char *const end = html + length;
-    qsizetype index = 0;
-    while (cursor < end) {
-        const char *open = static_cast<const char *>(std::memchr(cursor, '<', std::size_t(end - cursor)));
-        if (!open)
-            break;
-        cursor = open + 1;
-        if (end - open >= 4 && open[1] == 'h' && open[2] >= '1' && open[2] <= '6' && open[3] == '>') {
-            tagged.append(copied, open - copied);
-            const QString anchor = index < anchors.size() ? anchors[index++] : QString();
-            tagged.append("<h", 2);
-            tagged.append(open[2]);
-            tagged.append(" id=\"", 5);
-            tagged.append(escaped(anchor).toUtf8());
-            tagged.append("\">", 2);
-            copied = cursor = open + 4;
-        }
-    }
-    tagged.append(copied, end - copied);
-    std::free(html);
-    QString out = QString::fromUtf8(tagged);
+    QStringList anchors;
+    QString out = QString::fromUtf8(taggedHtml(markdown, anchors));
     if (headingAnchors)
         *headingAnchors = anchors;
     return out;

@@ -74,6 +74,32 @@ TEST(MarkdownRenderer, RendersAtOnceOnSeveralThreadsAsOnOne)
         EXPECT_EQ(results[std::size_t(i)], expected[i]) << i;
 }
 
+// A long document of every kind of block, its lines and paragraphs of every length, renders as
+// its sections do one by one: the render's memory holds up across many megabytes of nodes and
+// buffers that grow, shrink and are used again.
+TEST(MarkdownRenderer, ALongDocumentRendersAsItsSectionsDo)
+{
+    QStringList sections;
+    for (int i = 0; i < 1500; ++i) {
+        const QString words = QStringLiteral("word%1 *em* **strong** `code` ~~gone~~ ").arg(i).repeated(i % 90);
+        sections << QStringLiteral("## Section %1\n\n%2[link](https://example.com/%1) www.example.org/%1\n"
+                                   "second line %3\n\n"
+                                   "| a | b %1 |\n|---|---|\n| %4 | 2 |\n\n"
+                                   "- [x] done %1\n- [ ] open\n  - nested *%1*\n\n"
+                                   "> quoted %2\n\n"
+                                   "```\n%5\n```\n\n")
+                        .arg(i)
+                        .arg(words)
+                        .arg(QString(i % 700, u'x'))
+                        .arg(QString(i % 40, u'y'))
+                        .arg(QStringLiteral("code line %1\n").repeated(i % 30));
+    }
+    QString parts;
+    for (const QString &section : sections)
+        parts += MarkdownRenderer::renderBody(section);
+    EXPECT_EQ(MarkdownRenderer::renderBody(sections.join(QString())), parts);
+}
+
 TEST(MarkdownRenderer, RendersTheGitHubExtensionsAndLeavesRawHTMLOut)
 {
     const QString html = MarkdownRenderer::renderBody(

@@ -72,10 +72,13 @@ int openParseAndFormat(const char *path, bool format)
         return 0;
     }
     // Format: the text's UTF-8 laid out as bytes, the result decoded into the editor's text.
+    const int parts = std::max(2, QThread::idealThreadCount() - 2);
     const std::optional<QByteArray> laidOut = JSONUtf8Layout::formatted(text.toUtf8());
     if (!laidOut)
         return 1;
-    const std::optional<QString> formatted = StringExtensions::decodeUtf8(*laidOut);
+    const std::optional<QString> formatted = laidOut->size() >= (qsizetype(4) << 20)
+        ? StringExtensions::decodeUtf8InParts(*laidOut, parts)
+        : StringExtensions::decodeUtf8(*laidOut);
     if (!formatted)
         return 1;
     std::fprintf(stderr, "open %lld ms, tree %lld ms, format %lld ms\n", opened, validated - opened,

@@ -1004,7 +1004,11 @@ JSONViewModel::FormatOutcome JSONViewModel::formatOutcome(const QString &text, F
         std::optional<QByteArray> laidOut = command == Command::pretty ? JSONUtf8Layout::formatted(utf8)
                                                                        : JSONUtf8Layout::minified(utf8);
         if (laidOut && !laidOut->startsWith(byteOrderMark)) {
-            if (std::optional<QString> result = StringExtensions::decodeUtf8(*laidOut))
+            // A large result is decoded in parts side by side, as a large file is read.
+            std::optional<QString> result = laidOut->size() >= kReadInPartsSize
+                ? StringExtensions::decodeUtf8InParts(*laidOut, readParts())
+                : StringExtensions::decodeUtf8(*laidOut);
+            if (result)
                 return {std::move(*result), std::move(laidOut), std::nullopt};
         }
     }

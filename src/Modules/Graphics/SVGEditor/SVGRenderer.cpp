@@ -4,15 +4,77 @@
 
 #include <QBuffer>
 #include <QImageWriter>
+#include <QLibrary>
+#include <QLoggingCategory>
 
 #include <librsvg/rsvg.h>
 
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
+Q_LOGGING_CATEGORY(lcSvgRenderer, "brindlex.svg.renderer")
+
 // PNGs and point sizes: one point is one pixel.
 constexpr double kDotsPerInch = 72.0;
+
+// librsvg and what it draws with (GIO, GObject, cairo), loaded on the first drawing rather than
+// with the library: they bring a dozen libraries of their own that every process would
+// otherwise load and relocate at start, drawing or not.
+struct Rsvg
+{
+    decltype(&g_memory_input_stream_new_from_data) memoryInputStream = nullptr;
+    decltype(&g_object_unref) unref = nullptr;
+    decltype(&g_error_free) freeError = nullptr;
+    decltype(&rsvg_handle_new_from_stream_sync) newFromStream = nullptr;
+    decltype(&rsvg_handle_set_dpi) setDpi = nullptr;
+    decltype(&rsvg_handle_get_intrinsic_size_in_pixels) intrinsicSizeInPixels = nullptr;
+    decltype(&rsvg_handle_get_intrinsic_dimensions) intrinsicDimensions = nullptr;
+    decltype(&rsvg_handle_render_document) renderDocument = nullptr;
+    decltype(&cairo_image_surface_create_for_data) surfaceForData = nullptr;
+    decltype(&cairo_create) createContext = nullptr;
+    decltype(&cairo_destroy) destroyContext = nullptr;
+    decltype(&cairo_surface_destroy) destroySurface = nullptr;
+
+    [[nodiscard]] bool loaded() const { return destroySurface != nullptr; }
+};
+
+// The functions, or nothing when librsvg cannot be loaded (every drawing is then refused).
+const Rsvg *rsvg()
+{
+    static const Rsvg *const functions = []() -> const Rsvg * {
+        // Kept for the life of the process, as a linked library would be.
+        static QLibrary library(QStringLiteral("rsvg-2"), 2);
+        static Rsvg loaded;
+        if (!library.load()) {
+            qCWarning(lcSvgRenderer) << "librsvg could not be loaded:" << library.errorString();
+            return nullptr;
+        }
+        bool complete = true;
+        const auto resolve = [&](auto &function, const char *name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(library.resolve(name));
+            if (!function) {
+                qCWarning(lcSvgRenderer) << "librsvg lacks" << name;
+                complete = false;
+            }
+        };
+        resolve(loaded.memoryInputStream, "g_memory_input_stream_new_from_data");
+        resolve(loaded.unref, "g_object_unref");
+        resolve(loaded.freeError, "g_error_free");
+        resolve(loaded.newFromStream, "rsvg_handle_new_from_stream_sync");
+        resolve(loaded.setDpi, "rsvg_handle_set_dpi");
+        resolve(loaded.intrinsicSizeInPixels, "rsvg_handle_get_intrinsic_size_in_pixels");
+        resolve(loaded.intrinsicDimensions, "rsvg_handle_get_intrinsic_dimensions");
+        resolve(loaded.renderDocument, "rsvg_handle_render_document");
+        resolve(loaded.surfaceForData, "cairo_image_surface_create_for_data");
+        resolve(loaded.createContext, "cairo_create");
+        resolve(loaded.destroyContext, "cairo_destroy");
+        resolve(loaded.destroySurface, "cairo_surface_destroy");
+        return complete ? &loaded : nullptr;
+    }();
+    return functions;
+}
 
 struct Handle
 {
@@ -20,22 +82,25 @@ struct Handle
     ~Handle()
     {
         if (handle)
-            g_object_unref(handle);
+            rsvg()->unref(handle);
     }
 };
 
 // Parsed from memory with no base file: librsvg resolves no reference to another file then.
 bool open(Handle &handle, const QByteArray &bytes)
 {
-    GInputStream *stream = g_memory_input_stream_new_from_data(bytes.constData(), bytes.size(), nullptr);
+    const Rsvg *const functions = rsvg();
+    if (!functions)
+        return false;
+    GInputStream *stream = functions->memoryInputStream(bytes.constData(), bytes.size(), nullptr);
     GError *error = nullptr;
-    handle.handle = rsvg_handle_new_from_stream_sync(stream, nullptr, RSVG_HANDLE_FLAGS_NONE, nullptr, &error);
-    g_object_unref(stream);
+    handle.handle = functions->newFromStream(stream, nullptr, RSVG_HANDLE_FLAGS_NONE, nullptr, &error);
+    functions->unref(stream);
     if (error)
-        g_error_free(error);
+        functions->freeError(error);
     if (!handle.handle)
         return false;
-    rsvg_handle_set_dpi(handle.handle, kDotsPerInch);
+    functions->setDpi(handle.handle, kDotsPerInch);
     return true;
 }
 
@@ -44,12 +109,12 @@ std::optional<QSizeF> intrinsicSize(RsvgHandle *handle)
 {
     double width = 0;
     double height = 0;
-    if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height))
+    if (rsvg()->intrinsicSizeInPixels(handle, &width, &height))
         return QSizeF(width, height);
     gboolean hasWidth = false, hasHeight = false, hasViewBox = false;
     RsvgLength w, h;
     RsvgRectangle box;
-    rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &w, &hasHeight, &h, &hasViewBox, &box);
+    rsvg()->intrinsicDimensions(handle, &hasWidth, &w, &hasHeight, &h, &hasViewBox, &box);
     if (hasViewBox)
         return QSizeF(box.width, box.height);
     return std::nullopt;
@@ -66,16 +131,17 @@ QImage draw(RsvgHandle *handle, const QSizeF &size, qreal scale)
         return {};
     image.fill(Qt::transparent);
     // Cairo's ARGB32 is Qt's premultiplied ARGB32 in native byte order.
-    cairo_surface_t *surface = cairo_image_surface_create_for_data(
+    const Rsvg *const functions = rsvg();
+    cairo_surface_t *surface = functions->surfaceForData(
         image.bits(), CAIRO_FORMAT_ARGB32, image.width(), image.height(), int(image.bytesPerLine()));
-    cairo_t *cr = cairo_create(surface);
+    cairo_t *cr = functions->createContext(surface);
     const RsvgRectangle viewport {0, 0, size.width() * scale, size.height() * scale};
     GError *error = nullptr;
-    const bool drawn = rsvg_handle_render_document(handle, cr, &viewport, &error);
+    const bool drawn = functions->renderDocument(handle, cr, &viewport, &error);
     if (error)
-        g_error_free(error);
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
+        functions->freeError(error);
+    functions->destroyContext(cr);
+    functions->destroySurface(surface);
     if (!drawn)
         return {};
     return image;
