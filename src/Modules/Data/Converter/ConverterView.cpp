@@ -3,6 +3,7 @@
 #include "Components/FastTextView/FastTextView.h"
 #include "Components/FindBar/TextFindBar.h"
 #include "Components/Document/DocumentSession.h"
+#include "Components/Document/DocumentToolbar.h"
 #include "Components/FrontToolCommands.h"
 #include "Components/RecentFilesMenu.h"
 #include "Components/PaletteIcons.h"
@@ -218,11 +219,7 @@ void ConverterView::showFindMatch(const std::optional<TextRange> &range)
         pane->setHighlightedRanges({});
         return;
     }
-    QColor selection = palette().color(QPalette::Highlight);
-    selection.setAlphaF(0.45);
-    QList<HighlightedRange> marks;
-    marks.append({*range, selection});
-    pane->setHighlightedRanges(marks);
+    pane->setHighlightedRanges(DocumentToolbar::findMarks(range, palette()));
     const QString text = m_findsInput ? m_viewModel->input() : m_viewModel->output();
     const QStringView before = QStringView(text).left(range->location);
     const int line = int(before.count(u'\n')) + 1;

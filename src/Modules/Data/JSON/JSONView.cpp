@@ -2,8 +2,7 @@
 
 #include "Components/CodeEditor/CodeEditorThemeAppearance.h"
 #include "Components/CodeEditor/CodeEditorView.h"
-#include "Components/RecentFilesMenu.h"
-#include "Components/PaletteIcons.h"
+#include "Components/Document/DocumentToolbar.h"
 #include "Components/FileState/PromptDialog.h"
 #include "Components/FindBar/TextFindBar.h"
 #include "Components/ViewKit/StatusBannerView.h"
@@ -25,7 +24,6 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -38,12 +36,6 @@ ThemeManager *themeManagerOf(const AppEnvironment *environment)
 SettingsManager *settingsManagerOf(const AppEnvironment *environment)
 {
     return environment ? environment->settingsManager : nullptr;
-}
-
-// The toolbar repeats key equivalents the menus hold; it shows them in its tooltips only.
-QString tooltip(const QString &help, const QString &keys = {})
-{
-    return keys.isEmpty() ? help : help + QStringLiteral(" (") + keys + u')';
 }
 
 } // namespace
@@ -151,82 +143,32 @@ void JSONView::buildToolbar()
     m_toolbar->setObjectName(QStringLiteral("jsonToolbar"));
     m_toolbar->setIconSize(QSize(18, 18));
     m_toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    // Icons follow the toolbar's palette, so a theme switch redraws them at once.
-    const auto follow = [this](QAction *action, const QString &name) {
-        PaletteIcons::follow(action, name, m_toolbar);
-    };
-    const auto followButton = [](QToolButton *button, const QString &name) {
-        PaletteIcons::follow(button, name, QPalette::WindowText);
-    };
+    const DocumentToolbarCommands commands {QStringLiteral("json"), QStringLiteral("JSON")};
+    m_openMenu = DocumentToolbar::addFileCommands(m_toolbar, m_model->documentSession(), commands);
 
-    QAction *newDocument = m_toolbar->addAction(QStringLiteral("New"));
-    follow(newDocument, QStringLiteral("icons8-file"));
-    newDocument->setObjectName(QStringLiteral("jsonNew"));
-    newDocument->setToolTip(tooltip(QStringLiteral("Create a new JSON document."), QStringLiteral("Ctrl+N")));
-    connect(newDocument, &QAction::triggered, m_model, &JSONViewModel::startNewDocument);
-
-    auto *open = new QToolButton(m_toolbar);
-    open->setObjectName(QStringLiteral("jsonOpen"));
-    followButton(open, QStringLiteral("icons8-folder"));
-    open->setText(QStringLiteral("Open"));
-    open->setToolTip(QStringLiteral("Open an existing JSON file."));
-    open->setPopupMode(QToolButton::InstantPopup);
-    m_openMenu = new QMenu(open);
-    connect(m_openMenu, &QMenu::aboutToShow, this, &JSONView::rebuildOpenMenu);
-    open->setMenu(m_openMenu);
-    m_toolbar->addWidget(open);
-    rebuildOpenMenu();
-
-    QAction *save = m_toolbar->addAction(QStringLiteral("Save"));
-    follow(save, QStringLiteral("icons8-save"));
-    save->setObjectName(QStringLiteral("jsonSave"));
-    save->setToolTip(tooltip(QStringLiteral("Save changes to the current file."), QStringLiteral("Ctrl+S")));
-    connect(save, &QAction::triggered, this, [this] { m_model->saveFile(); });
-    m_toolbar->addSeparator();
-
-    auto *copy = new QToolButton(m_toolbar);
-    copy->setObjectName(QStringLiteral("jsonCopy"));
-    followButton(copy, QStringLiteral("icons8-copy"));
-    copy->setText(QStringLiteral("Copy"));
-    copy->setToolTip(QStringLiteral("Copy JSON in various formats."));
-    copy->setPopupMode(QToolButton::InstantPopup);
-    auto *copyMenu = new QMenu(copy);
+    QMenu *copyMenu = DocumentViewKit::addMenuButton(m_toolbar, QStringLiteral("jsonCopy"), QStringLiteral("icons8-copy"),
+                                                     QStringLiteral("Copy"),
+                                                     QStringLiteral("Copy JSON in various formats."));
     copyMenu->addAction(QStringLiteral("Copy"), this, [this] { m_model->copyJSON(JSONCopyMode::plain); });
     copyMenu->addAction(QStringLiteral("Copy Escaped"), this, [this] { m_model->copyJSON(JSONCopyMode::escaped); });
     copyMenu->addAction(QStringLiteral("Copy Minified"), this, [this] { m_model->copyJSON(JSONCopyMode::minified); });
     copyMenu->addSeparator();
     copyMenu->addAction(QStringLiteral("Copy Filtered"), this, [this] { m_model->copyJSON(JSONCopyMode::filtered); });
-    copy->setMenu(copyMenu);
-    m_toolbar->addWidget(copy);
 
-    QAction *find = m_toolbar->addAction(QStringLiteral("Find"));
-    follow(find, QStringLiteral("magnifyingglass"));
-    find->setObjectName(QStringLiteral("jsonFind"));
-    find->setToolTip(tooltip(QStringLiteral("Find in JSON."), QStringLiteral("Ctrl+F")));
-    connect(find, &QAction::triggered, m_model, &JSONViewModel::showFind);
-    m_toolbar->addSeparator();
+    DocumentToolbar::addFind(m_toolbar, m_model->documentSession(), commands);
 
-    auto *format = new QToolButton(m_toolbar);
-    format->setObjectName(QStringLiteral("jsonFormat"));
-    followButton(format, QStringLiteral("text.alignleft"));
-    format->setText(QStringLiteral("Format"));
-    format->setToolTip(QStringLiteral("Format JSON in different styles."));
-    format->setPopupMode(QToolButton::InstantPopup);
-    auto *formatMenu = new QMenu(format);
+    QMenu *formatMenu = DocumentViewKit::addMenuButton(m_toolbar, QStringLiteral("jsonFormat"),
+                                                       QStringLiteral("text.alignleft"), QStringLiteral("Format"),
+                                                       QStringLiteral("Format JSON in different styles."));
     formatMenu->addAction(QStringLiteral("Pretty"), this, [this] { m_model->format(JSONViewModel::FormatCommand::pretty); });
     formatMenu->addAction(QStringLiteral("Smart"), this, [this] { m_model->format(JSONViewModel::FormatCommand::smart); });
     formatMenu->addAction(QStringLiteral("Minify"), this, [this] { m_model->format(JSONViewModel::FormatCommand::minify); });
-    format->setMenu(formatMenu);
-    m_toolbar->addWidget(format);
     m_toolbar->addSeparator();
 
-    auto *settings = new QToolButton(m_toolbar);
-    settings->setObjectName(QStringLiteral("jsonEditorSettings"));
-    followButton(settings, QStringLiteral("slider.horizontal.3"));
-    settings->setText(QStringLiteral("Editor Settings"));
-    settings->setToolTip(QStringLiteral("Configure editor display options."));
-    settings->setPopupMode(QToolButton::InstantPopup);
-    auto *settingsMenu = new QMenu(settings);
+    QMenu *settingsMenu = DocumentViewKit::addMenuButton(m_toolbar, QStringLiteral("jsonEditorSettings"),
+                                                         QStringLiteral("slider.horizontal.3"),
+                                                         QStringLiteral("Editor Settings"),
+                                                         QStringLiteral("Configure editor display options."));
     m_toolsPanelAction = settingsMenu->addAction(QStringLiteral("Tree & Query"));
     m_toolsPanelAction->setCheckable(true);
     connect(m_toolsPanelAction, &QAction::toggled, m_model, &JSONViewModel::setShowToolsPanel);
@@ -237,16 +179,6 @@ void JSONView::buildToolbar()
     m_wordWrapAction = settingsMenu->addAction(QStringLiteral("Word Wrap"));
     m_wordWrapAction->setCheckable(true);
     connect(m_wordWrapAction, &QAction::toggled, m_model, &JSONViewModel::setWordWrap);
-    settings->setMenu(settingsMenu);
-    m_toolbar->addWidget(settings);
-}
-
-void JSONView::rebuildOpenMenu()
-{
-    RecentFilesMenu::fill(
-        m_openMenu, m_model->recentFiles(), [this] { m_model->openFile(); },
-        [this](const RecentURLItem &item) { m_model->openRecentFile(item); },
-        [this] { m_model->clearRecentFiles(); });
 }
 
 CodeEditorAppearance JSONView::editorAppearance() const
@@ -330,14 +262,8 @@ void JSONView::refresh()
     if (m_editor) {
         m_editor->setShowLineNumbers(m_model->showLineNumbers());
         m_editor->setWordWrap(m_model->wordWrap());
-        QList<HighlightedRange> marks;
-        if (const auto match = m_model->currentFindHighlight()) {
-            QColor selection = palette().color(QPalette::Highlight);
-            selection.setAlphaF(0.45);
-            marks.append({*match, selection});
-        }
-        m_editor->setHighlightedRanges(marks);
-        m_editor->setJumpRequest(m_model->editorJumpRequest());
+        DocumentToolbar::showFindMatch(m_editor, m_model->currentFindHighlight(), m_model->editorJumpRequest(),
+                                       palette());
     }
     updateFindBar();
 

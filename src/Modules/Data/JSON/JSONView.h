@@ -57,7 +57,6 @@ protected:
 
 private:
     void buildToolbar();
-    void rebuildOpenMenu();
     void rebuildEditor();
     void updateFindBar();
     void updateSidebar();

@@ -2,11 +2,11 @@
 
 #include "Components/CodeEditor/CodeEditorThemeAppearance.h"
 #include "Components/CodeEditor/CodeEditorView.h"
+#include "Components/Document/DocumentToolbar.h"
 #include "Components/FindBar/TextFindBar.h"
 #include "Components/FrontToolCommands.h"
 #include "Components/HTMLSyntax/HTMLSyntaxHighlighter.h"
 #include "Components/PaletteIcons.h"
-#include "Components/RecentFilesMenu.h"
 #include "Modules/Graphics/SVGEditor/SVGView.h"
 #include "Navigation/AppEnvironment.h"
 #include "Navigation/ToolViewRegistry.h"
@@ -130,14 +130,6 @@ void SVGEditorView::buildToolbar()
     m_toolbar->setObjectName(QStringLiteral("svgToolbar"));
     m_toolbar->setIconSize(QSize(18, 18));
     m_toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    const auto command = [this](const char *name, const QString &icon, const QString &text, const QString &help,
-                                std::function<void()> handler) {
-        QAction *action = m_toolbar->addAction(text);
-        action->setObjectName(QLatin1StringView(name));
-        PaletteIcons::follow(action, icon, m_toolbar);
-        action->setToolTip(help);
-        connect(action, &QAction::triggered, this, std::move(handler));
-    };
     // A button that repeats a menu command goes through the menu's action, so both act alike.
     const auto throughMenu = [](ToolCommand routed, std::function<void()> direct) {
         return [routed, direct = std::move(direct)] {
@@ -166,31 +158,19 @@ void SVGEditorView::buildToolbar()
     };
     DocumentSession *session = m_model->session();
 
-    command("svgNew", QStringLiteral("icons8-file"), QStringLiteral("New"),
-            QStringLiteral("Create a new SVG document. (Ctrl+N)"),
-            throughMenu(ToolCommand::newDocument, [session] { session->startNewDocument(); }));
-    m_openMenu = menuButton("svgOpen", QStringLiteral("icons8-folder"), QStringLiteral("Open"),
-                            QStringLiteral("Open an existing SVG file."));
-    connect(m_openMenu, &QMenu::aboutToShow, this, [this, session] {
-        RecentFilesMenu::fill(
-            m_openMenu, session->recentFiles(), [session] { session->openFile(); },
-            [session](const RecentURLItem &item) { session->openRecentFile(item); },
-            [session] { session->clearRecentFiles(); });
-    });
-    command("svgSave", QStringLiteral("icons8-save"), QStringLiteral("Save"),
-            QStringLiteral("Save changes to the current file. (Ctrl+S)"),
-            throughMenu(ToolCommand::save, [session] { session->saveFile(); }));
-    m_toolbar->addSeparator();
+    DocumentToolbarCommands commands {QStringLiteral("svg"), QStringLiteral("SVG")};
+    commands.newDocument = throughMenu(ToolCommand::newDocument, [session] { session->startNewDocument(); });
+    commands.save = throughMenu(ToolCommand::save, [session] { session->saveFile(); });
     // The button closes a shown bar; otherwise it is the menu's Find.
-    const auto openFind = throughMenu(ToolCommand::find, [session] { session->openFind(); });
-    command("svgFind", QStringLiteral("magnifyingglass"), QStringLiteral("Find"), QStringLiteral("Find in SVG. (Ctrl+F)"),
-            [session, openFind] {
-                if (session->isFindVisible())
-                    session->closeFind();
-                else
-                    openFind();
-            });
-    m_toolbar->addSeparator();
+    commands.find = [session, openFind = throughMenu(ToolCommand::find, [session] { session->openFind(); })] {
+        if (session->isFindVisible())
+            session->closeFind();
+        else
+            openFind();
+    };
+    m_openMenu = DocumentToolbar::addFileCommands(m_toolbar, session, commands);
+    DocumentToolbar::addFind(m_toolbar, session, commands);
+
     zoomButton("svgActualSize", QStringLiteral("1.magnifyingglass"), QStringLiteral("100%"),
                QStringLiteral("Show SVG at 100%."), {QKeySequence(QStringLiteral("Ctrl+1"))},
                &SVGPreviewZoom::zoomToActualSize);
@@ -238,14 +218,8 @@ void SVGEditorView::exportPNG()
 void SVGEditorView::refresh()
 {
     setWindowTitle(m_model->viewTitle());
-    QList<HighlightedRange> marks;
-    if (const auto match = m_model->session()->currentFindHighlight()) {
-        QColor selection = palette().color(QPalette::Highlight);
-        selection.setAlphaF(0.45);
-        marks.append({*match, selection});
-    }
-    m_editor->setHighlightedRanges(marks);
-    m_editor->setJumpRequest(m_model->session()->findJumpRequest());
+    DocumentToolbar::showFindMatch(m_editor, m_model->session()->currentFindHighlight(),
+                                   m_model->session()->findJumpRequest(), palette());
     DocumentViewKit::updateFindBar(m_findBar, m_model->session(), m_leftPane, m_leftLayout);
 }
 

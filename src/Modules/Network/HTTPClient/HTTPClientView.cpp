@@ -2,8 +2,7 @@
 
 #include "Components/HTTPTextView/HTTPTextView.h"
 #include "Components/HTTPTextView/NSTextViewGutter.h"
-#include "Components/PaletteIcons.h"
-#include "Components/RecentFilesMenu.h"
+#include "Components/Document/DocumentToolbar.h"
 #include "Components/ShellIcons.h"
 #include "Components/ViewKit/DynamicSplitView.h"
 #include "Modules/Network/HTTPClient/HTTPResponseView.h"
@@ -34,11 +33,6 @@ DocumentDescription environmentDescription()
     d.openPanelShowsHiddenFiles = true;
     d.openFilters = {QStringLiteral("Environment files (*.env)"), QStringLiteral("All files (*)")};
     return d;
-}
-
-QString tooltip(const QString &help, const QString &keys = {})
-{
-    return keys.isEmpty() ? help : help + QStringLiteral(" (") + keys + u')';
 }
 
 } // namespace
@@ -99,35 +93,8 @@ void HTTPClientView::buildToolbar()
     m_toolbar->setObjectName(QStringLiteral("httpToolbar"));
     m_toolbar->setIconSize(QSize(18, 18));
     m_toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    const auto follow = [this](QAction *action, const QString &name) { PaletteIcons::follow(action, name, m_toolbar); };
-    const auto followButton = [](QToolButton *button, const QString &name) {
-        PaletteIcons::follow(button, name, QPalette::WindowText);
-    };
-
-    QAction *newDocument = m_toolbar->addAction(QStringLiteral("New"));
-    follow(newDocument, QStringLiteral("icons8-file"));
-    newDocument->setObjectName(QStringLiteral("httpNew"));
-    newDocument->setToolTip(tooltip(QStringLiteral("Create a new HTTP request document."), QStringLiteral("Ctrl+N")));
-    connect(newDocument, &QAction::triggered, m_model->session(), &DocumentSession::startNewDocument);
-
-    auto *open = new QToolButton(m_toolbar);
-    open->setObjectName(QStringLiteral("httpOpen"));
-    followButton(open, QStringLiteral("icons8-folder"));
-    open->setText(QStringLiteral("Open"));
-    open->setToolTip(QStringLiteral("Open an existing HTTP request file."));
-    open->setPopupMode(QToolButton::InstantPopup);
-    m_openMenu = new QMenu(open);
-    connect(m_openMenu, &QMenu::aboutToShow, this, &HTTPClientView::rebuildOpenMenu);
-    open->setMenu(m_openMenu);
-    m_toolbar->addWidget(open);
-    rebuildOpenMenu();
-
-    QAction *save = m_toolbar->addAction(QStringLiteral("Save"));
-    follow(save, QStringLiteral("icons8-save"));
-    save->setObjectName(QStringLiteral("httpSave"));
-    save->setToolTip(tooltip(QStringLiteral("Save changes to the current file."), QStringLiteral("Ctrl+S")));
-    connect(save, &QAction::triggered, this, [this] { m_model->session()->saveFile(); });
-    m_toolbar->addSeparator();
+    m_openMenu = DocumentToolbar::addFileCommands(m_toolbar, m_model->session(),
+                                                  {QStringLiteral("http"), QStringLiteral("HTTP request")});
 
     m_environmentButton = new QToolButton(m_toolbar);
     m_environmentButton->setObjectName(QStringLiteral("httpEnvironment"));
@@ -147,13 +114,8 @@ void HTTPClientView::buildToolbar()
     m_toolbar->addWidget(m_environmentButton);
     m_toolbar->addSeparator();
 
-    auto *settings = new QToolButton(m_toolbar);
-    settings->setObjectName(QStringLiteral("httpSettings"));
-    followButton(settings, QStringLiteral("icons8-slider"));
-    settings->setText(QStringLiteral("Settings"));
-    settings->setToolTip(QStringLiteral("Settings"));
-    settings->setPopupMode(QToolButton::InstantPopup);
-    auto *menu = new QMenu(settings);
+    QMenu *menu = DocumentViewKit::addMenuButton(m_toolbar, QStringLiteral("httpSettings"), QStringLiteral("icons8-slider"),
+                                                 QStringLiteral("Settings"), QStringLiteral("Settings"));
     menu->addSection(QStringLiteral("Layout"));
     auto *group = new QActionGroup(menu);
     m_sideBySide = menu->addAction(QStringLiteral("Side-by-Side"));
@@ -164,17 +126,6 @@ void HTTPClientView::buildToolbar()
     }
     connect(m_sideBySide, &QAction::triggered, this, [this] { m_model->setLayoutMode(HTTPLayoutMode::horizontal); });
     connect(m_stacked, &QAction::triggered, this, [this] { m_model->setLayoutMode(HTTPLayoutMode::vertical); });
-    settings->setMenu(menu);
-    m_toolbar->addWidget(settings);
-}
-
-void HTTPClientView::rebuildOpenMenu()
-{
-    DocumentSession *session = m_model->session();
-    RecentFilesMenu::fill(
-        m_openMenu, session->recentFiles(), [session] { session->openFile(); },
-        [session](const RecentURLItem &item) { session->openRecentFile(item); },
-        [session] { session->clearRecentFiles(); });
 }
 
 void HTTPClientView::rebuildEnvironmentMenu()

@@ -42,7 +42,6 @@ protected:
 
 private:
     void buildToolbar();
-    void rebuildOpenMenu();
     void rebuildEnvironmentMenu();
     void refresh();
     void refreshGutter(NSTextViewGutter *gutter, const QString &text);

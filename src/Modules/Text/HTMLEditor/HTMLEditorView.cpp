@@ -3,11 +3,10 @@
 #include "Components/CodeEditor/CodeEditorTextView.h"
 #include "Components/CodeEditor/CodeEditorThemeAppearance.h"
 #include "Components/CodeEditor/CodeEditorView.h"
+#include "Components/Document/DocumentToolbar.h"
 #include "Components/FileState/PromptDialog.h"
 #include "Components/FindBar/TextFindBar.h"
 #include "Components/HTMLSyntax/HTMLSyntaxHighlighter.h"
-#include "Components/PaletteIcons.h"
-#include "Components/RecentFilesMenu.h"
 #include "Modules/Text/HTMLEditor/HTMLPreviewView.h"
 #include "Navigation/AppEnvironment.h"
 #include "Navigation/ToolViewRegistry.h"
@@ -20,7 +19,6 @@
 #include <QMenu>
 #include <QSplitter>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -39,12 +37,6 @@ const Theme &currentTheme(const AppEnvironment *environment)
 {
     const ThemeManager *themes = themeManagerOf(environment);
     return themes ? themes->theme() : Theme::light();
-}
-
-// The toolbar repeats key equivalents the menus hold; it shows them in its tooltips only.
-QString tooltip(const QString &help, const QString &keys = {})
-{
-    return keys.isEmpty() ? help : help + QStringLiteral(" (") + keys + u')';
 }
 
 } // namespace
@@ -105,38 +97,14 @@ void HTMLEditorView::buildToolbar()
     m_toolbar->setObjectName(QStringLiteral("htmlToolbar"));
     m_toolbar->setIconSize(QSize(18, 18));
     m_toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    const auto follow = [this](QAction *action, const QString &name) {
-        PaletteIcons::follow(action, name, m_toolbar);
-    };
     const auto menuButton = [this](const char *name, const QString &icon, const QString &text,
                                    const QString &help) {
         return DocumentViewKit::addMenuButton(m_toolbar, QLatin1StringView(name), icon, text, help);
     };
 
-    QAction *newDocument = m_toolbar->addAction(QStringLiteral("New"));
-    follow(newDocument, QStringLiteral("icons8-file"));
-    newDocument->setObjectName(QStringLiteral("htmlNew"));
-    newDocument->setToolTip(tooltip(QStringLiteral("Create a new HTML document."), QStringLiteral("Ctrl+N")));
-    connect(newDocument, &QAction::triggered, m_model, &HTMLEditorViewModel::startNewDocument);
-
-    m_openMenu = menuButton("htmlOpen", QStringLiteral("icons8-folder"), QStringLiteral("Open"),
-                            QStringLiteral("Open an existing HTML file."));
-    connect(m_openMenu, &QMenu::aboutToShow, this, &HTMLEditorView::rebuildOpenMenu);
-    rebuildOpenMenu();
-
-    QAction *save = m_toolbar->addAction(QStringLiteral("Save"));
-    follow(save, QStringLiteral("icons8-save"));
-    save->setObjectName(QStringLiteral("htmlSave"));
-    save->setToolTip(tooltip(QStringLiteral("Save changes to the current file."), QStringLiteral("Ctrl+S")));
-    connect(save, &QAction::triggered, this, [this] { m_model->saveFile(); });
-    m_toolbar->addSeparator();
-
-    QAction *find = m_toolbar->addAction(QStringLiteral("Find"));
-    follow(find, QStringLiteral("magnifyingglass"));
-    find->setObjectName(QStringLiteral("htmlFind"));
-    find->setToolTip(tooltip(QStringLiteral("Find in HTML."), QStringLiteral("Ctrl+F")));
-    connect(find, &QAction::triggered, m_model, &HTMLEditorViewModel::showFind);
-    m_toolbar->addSeparator();
+    const DocumentToolbarCommands commands {QStringLiteral("html"), QStringLiteral("HTML")};
+    m_openMenu = DocumentToolbar::addFileCommands(m_toolbar, m_model->session(), commands);
+    DocumentToolbar::addFind(m_toolbar, m_model->session(), commands);
 
     QMenu *format = menuButton("htmlFormat", QStringLiteral("text.alignleft"), QStringLiteral("Format"),
                                QStringLiteral("Format HTML."));
@@ -157,14 +125,6 @@ void HTMLEditorView::buildToolbar()
     m_wordWrapAction = settings->addAction(QStringLiteral("Word Wrap"));
     m_wordWrapAction->setCheckable(true);
     connect(m_wordWrapAction, &QAction::toggled, m_model, &HTMLEditorViewModel::setWordWrap);
-}
-
-void HTMLEditorView::rebuildOpenMenu()
-{
-    RecentFilesMenu::fill(
-        m_openMenu, m_model->recentFiles(), [this] { m_model->openFile(); },
-        [this](const RecentURLItem &item) { m_model->openRecentFile(item); },
-        [this] { m_model->clearRecentFiles(); });
 }
 
 void HTMLEditorView::contextMenuEvent(QContextMenuEvent *event)
@@ -274,14 +234,8 @@ void HTMLEditorView::refresh()
     if (m_editor) {
         m_editor->setShowLineNumbers(m_model->showLineNumbers());
         m_editor->setWordWrap(m_model->wordWrap());
-        QList<HighlightedRange> marks;
-        if (const auto match = m_model->currentFindHighlight()) {
-            QColor selection = palette().color(QPalette::Highlight);
-            selection.setAlphaF(0.45);
-            marks.append({*match, selection});
-        }
-        m_editor->setHighlightedRanges(marks);
-        m_editor->setJumpRequest(m_model->findJumpRequest());
+        DocumentToolbar::showFindMatch(m_editor, m_model->currentFindHighlight(), m_model->findJumpRequest(),
+                                       palette());
     }
     updateFindBar();
 }

@@ -43,7 +43,6 @@ protected:
 
 private:
     void buildToolbar();
-    void rebuildOpenMenu();
     void rebuildSplit();
     void updateFindBar();
     void refresh();

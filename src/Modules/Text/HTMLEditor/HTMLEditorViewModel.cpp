@@ -327,11 +327,6 @@ void HTMLEditorViewModel::selectFindMatch(const std::optional<TextRange> &range)
     m_session->selectFindMatch(range);
 }
 
-std::optional<TextRange> HTMLEditorViewModel::currentFindHighlight() const
-{
-    return m_session->currentFindHighlight();
-}
-
 // Documents --------------------------------------------------------------------------------------
 
 void HTMLEditorViewModel::requestDiscardingChanges(std::function<void()> action)

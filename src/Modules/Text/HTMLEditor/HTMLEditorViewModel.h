@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Components/CodeEditor/TextSnapshot.h"
-#include "Components/Document/DocumentSession.h"
+#include "Components/Document/DocumentSessionAccess.h"
 #include "Components/FindBar/TextFindCommand.h"
 #include "Components/TextViews/TextJumpRequest.h"
 #include "Components/TextViews/TextRange.h"
@@ -14,9 +14,6 @@
 #include <functional>
 #include <optional>
 
-class ExternalFileMonitor;
-class ExternalSaveConflictCoordinator;
-class UnsavedChangesCoordinator;
 class UserDefaults;
 
 // The HTML editor's window: panels and alerts (the shared document host).
@@ -37,7 +34,7 @@ struct HTMLTextCommandServices
 // text, bound file and display switches under "html.<windowID>." in the user defaults), the
 // hand-over of text between the editor, the stored text and the preview, files and the recent
 // list, Format and Minify, find, and the tool's notifications. One per view; main thread.
-class HTMLEditorViewModel final : public QObject
+class HTMLEditorViewModel final : public QObject, public DocumentSessionAccess
 {
     Q_OBJECT
 
@@ -55,12 +52,6 @@ public:
     // The twelve-line document a new window and New start from.
     [[nodiscard]] static const QString &newDocumentTemplate();
 
-    [[nodiscard]] const QString &windowID() const { return m_session->windowID(); }
-    [[nodiscard]] DocumentSession *session() const { return m_session; }
-    [[nodiscard]] UnsavedChangesCoordinator *unsavedChanges() const { return m_session->unsavedChanges(); }
-    [[nodiscard]] ExternalSaveConflictCoordinator *saveConflict() const { return m_session->saveConflict(); }
-    [[nodiscard]] ExternalFileMonitor *externalFileMonitor() const { return m_session->externalFileMonitor(); }
-
     // The view came on screen: recent list, the watch on a bound file, the preview text and the
     // template once per installation.
     void appear();
@@ -77,12 +68,9 @@ public:
     [[nodiscard]] bool didLoadTemplate() const;
 
     // View state.
-    [[nodiscard]] bool isDirty() const { return m_session->isDirty(); }
     // What the unsaved-changes question guards: a dirty bound file, or an untitled draft whose
     // text is neither empty nor the untouched template.
     [[nodiscard]] bool hasUnsavedChanges() const;
-    [[nodiscard]] int inputRevision() const { return m_session->inputRevision(); }
-    [[nodiscard]] int editorTextVersion() const { return m_session->editorTextVersion(); }
     [[nodiscard]] const QString &previewText() const { return m_previewText; }
     [[nodiscard]] QString viewTitle() const;
     // The folder of the bound file; nothing for an untitled draft.
@@ -114,10 +102,6 @@ public:
     void findPrevious();
     void closeFind();
     void selectFindMatch(const std::optional<TextRange> &range);
-    [[nodiscard]] bool isFindVisible() const { return m_session->isFindVisible(); }
-    [[nodiscard]] const std::optional<TextFindCommand> &findCommand() const { return m_session->findCommand(); }
-    [[nodiscard]] const std::optional<TextJumpRequest> &findJumpRequest() const { return m_session->findJumpRequest(); }
-    [[nodiscard]] std::optional<TextRange> currentFindHighlight() const;
 
     // Documents and files.
     void startNewDocument();
@@ -127,7 +111,6 @@ public:
     void openRecentFile(const RecentURLItem &item);
     void openRecentFileWithoutConfirmation(const RecentURLItem &item);
     [[nodiscard]] QString recentFileTitle(const RecentURLItem &item) const;
-    [[nodiscard]] const QList<RecentURLItem> &recentFiles() const { return m_session->recentFiles(); }
     void clearRecentFiles();
     // False when the file could not be read (nothing changes then).
     bool loadFile(const QString &path, const std::optional<QByteArray> &bookmarkData = std::nullopt,
@@ -149,14 +132,12 @@ Q_SIGNALS:
     void findCommandIssued();
 
 private:
-    [[nodiscard]] QString key(const char *field) const { return m_session->key(field); }
     void setPreviewText(const QString &text);
     void runTextCommand(bool minify);
 
     UserDefaults &m_defaults;
     HTMLTextCommandServices m_services;
     std::function<TextSnapshot()> m_liveText;
-    DocumentSession *m_session = nullptr;
 
     // Edits the idle report has not handed over yet.
     bool m_hasUnreportedEdit = false;

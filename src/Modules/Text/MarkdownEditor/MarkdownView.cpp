@@ -2,11 +2,10 @@
 
 #include "Components/CodeEditor/CodeEditorThemeAppearance.h"
 #include "Components/CodeEditor/CodeEditorView.h"
+#include "Components/Document/DocumentToolbar.h"
 #include "Components/FileState/PromptDialog.h"
 #include "Components/FindBar/TextFindBar.h"
 #include "Components/MarkdownRendering/MarkdownRenderingView.h"
-#include "Components/PaletteIcons.h"
-#include "Components/RecentFilesMenu.h"
 #include "Modules/Text/MarkdownEditor/MarkdownPreviewSettingsView.h"
 #include "Modules/Text/MarkdownEditor/MarkdownPreviewTheme.h"
 #include "Modules/Text/MarkdownEditor/MarkdownSyntaxHighlighter.h"
@@ -25,7 +24,6 @@
 #include <QResizeEvent>
 #include <QSplitter>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -38,11 +36,6 @@ ThemeManager *themeManagerOf(const AppEnvironment *environment)
 SettingsManager *settingsManagerOf(const AppEnvironment *environment)
 {
     return environment ? environment->settingsManager : nullptr;
-}
-
-QString tooltip(const QString &help, const QString &keys = {})
-{
-    return keys.isEmpty() ? help : help + QStringLiteral(" (") + keys + u')';
 }
 
 } // namespace
@@ -198,52 +191,14 @@ void MarkdownView::buildToolbar()
     m_toolbar->setObjectName(QStringLiteral("markdownToolbar"));
     m_toolbar->setIconSize(QSize(18, 18));
     m_toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    const auto follow = [this](QAction *action, const QString &name) {
-        PaletteIcons::follow(action, name, m_toolbar);
-    };
-    const auto followButton = [](QToolButton *button, const QString &name) {
-        PaletteIcons::follow(button, name, QPalette::WindowText);
-    };
 
-    QAction *newDocument = m_toolbar->addAction(QStringLiteral("New"));
-    follow(newDocument, QStringLiteral("icons8-file"));
-    newDocument->setObjectName(QStringLiteral("markdownNew"));
-    newDocument->setToolTip(tooltip(QStringLiteral("Create a new Markdown document."), QStringLiteral("Ctrl+N")));
-    connect(newDocument, &QAction::triggered, m_model, &MarkdownViewModel::startNewDocument);
+    const DocumentToolbarCommands commands {QStringLiteral("markdown"), QStringLiteral("Markdown")};
+    m_openMenu = DocumentToolbar::addFileCommands(m_toolbar, m_model->session(), commands);
+    DocumentToolbar::addFind(m_toolbar, m_model->session(), commands);
 
-    auto *open = new QToolButton(m_toolbar);
-    open->setObjectName(QStringLiteral("markdownOpen"));
-    followButton(open, QStringLiteral("icons8-folder"));
-    open->setText(QStringLiteral("Open"));
-    open->setToolTip(QStringLiteral("Open an existing Markdown file."));
-    open->setPopupMode(QToolButton::InstantPopup);
-    m_openMenu = new QMenu(open);
-    connect(m_openMenu, &QMenu::aboutToShow, this, &MarkdownView::rebuildOpenMenu);
-    open->setMenu(m_openMenu);
-    m_toolbar->addWidget(open);
-    rebuildOpenMenu();
-
-    QAction *save = m_toolbar->addAction(QStringLiteral("Save"));
-    follow(save, QStringLiteral("icons8-save"));
-    save->setObjectName(QStringLiteral("markdownSave"));
-    save->setToolTip(tooltip(QStringLiteral("Save changes to the current file."), QStringLiteral("Ctrl+S")));
-    connect(save, &QAction::triggered, this, [this] { m_model->saveFile(); });
-    m_toolbar->addSeparator();
-
-    QAction *find = m_toolbar->addAction(QStringLiteral("Find"));
-    follow(find, QStringLiteral("magnifyingglass"));
-    find->setObjectName(QStringLiteral("markdownFind"));
-    find->setToolTip(tooltip(QStringLiteral("Find in Markdown."), QStringLiteral("Ctrl+F")));
-    connect(find, &QAction::triggered, m_model, &MarkdownViewModel::showFind);
-    m_toolbar->addSeparator();
-
-    auto *settings = new QToolButton(m_toolbar);
-    settings->setObjectName(QStringLiteral("markdownEditorSettings"));
-    followButton(settings, QStringLiteral("slider.horizontal.3"));
-    settings->setText(QStringLiteral("Editor Settings"));
-    settings->setToolTip(QStringLiteral("Configure editor display options."));
-    settings->setPopupMode(QToolButton::InstantPopup);
-    auto *menu = new QMenu(settings);
+    QMenu *menu = DocumentViewKit::addMenuButton(m_toolbar, QStringLiteral("markdownEditorSettings"),
+                                                 QStringLiteral("slider.horizontal.3"), QStringLiteral("Editor Settings"),
+                                                 QStringLiteral("Configure editor display options."));
     m_previewAction = menu->addAction(QStringLiteral("Preview Panel"));
     m_previewAction->setCheckable(true);
     connect(m_previewAction, &QAction::toggled, m_model, &MarkdownViewModel::setShowPreview);
@@ -259,16 +214,6 @@ void MarkdownView::buildToolbar()
     m_wordWrapAction = menu->addAction(QStringLiteral("Word Wrap"));
     m_wordWrapAction->setCheckable(true);
     connect(m_wordWrapAction, &QAction::toggled, m_model, &MarkdownViewModel::setWordWrap);
-    settings->setMenu(menu);
-    m_toolbar->addWidget(settings);
-}
-
-void MarkdownView::rebuildOpenMenu()
-{
-    RecentFilesMenu::fill(
-        m_openMenu, m_model->recentFiles(), [this] { m_model->openFile(); },
-        [this](const RecentURLItem &item) { m_model->openRecentFile(item); },
-        [this] { m_model->clearRecentFiles(); });
 }
 
 void MarkdownView::showContextMenu(const QPoint &position)
@@ -362,14 +307,7 @@ void MarkdownView::refresh()
     }
     m_editor->setShowLineNumbers(m_model->showLineNumbers());
     m_editor->setWordWrap(m_model->wordWrap());
-    QList<HighlightedRange> marks;
-    if (const auto match = m_model->currentFindHighlight()) {
-        QColor selection = palette().color(QPalette::Highlight);
-        selection.setAlphaF(0.45);
-        marks.append({*match, selection});
-    }
-    m_editor->setHighlightedRanges(marks);
-    m_editor->setJumpRequest(m_model->findJumpRequest());
+    DocumentToolbar::showFindMatch(m_editor, m_model->currentFindHighlight(), m_model->findJumpRequest(), palette());
     m_pillRow->setVisible(m_model->wasModifiedExternally());
     updatePreview();
     updateFindBar();

@@ -52,7 +52,6 @@ protected:
 
 private:
     void buildToolbar();
-    void rebuildOpenMenu();
     void refresh();
     void updateFindBar();
     void updatePreview();

@@ -390,7 +390,3 @@ void MarkdownViewModel::selectFindMatch(const std::optional<TextRange> &range)
     m_session->selectFindMatch(range);
 }
 
-std::optional<TextRange> MarkdownViewModel::currentFindHighlight() const
-{
-    return m_session->currentFindHighlight();
-}

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Components/CodeEditor/CodeEditorBridge.h"
-#include "Components/Document/DocumentSession.h"
+#include "Components/Document/DocumentSessionAccess.h"
 #include "Components/FindBar/TextFindCommand.h"
 #include "Components/TextViews/TextJumpRequest.h"
 #include "Components/TextViews/TextRange.h"
@@ -16,9 +16,6 @@
 #include <memory>
 #include <optional>
 
-class ExternalFileMonitor;
-class ExternalSaveConflictCoordinator;
-class UnsavedChangesCoordinator;
 class UserDefaults;
 
 // The state of a window's document, for the tests and the title.
@@ -34,7 +31,7 @@ enum class MarkdownDocumentState { draft, clean, dirty };
 // The text lives in the user defaults under "markdown.<windowID>.input" and is written on every
 // keystroke; a text over the defaults' side-file threshold is kept in a side file of its own, so
 // the other settings' writes stay small.
-class MarkdownViewModel final : public QObject
+class MarkdownViewModel final : public QObject, public DocumentSessionAccess
 {
     Q_OBJECT
 
@@ -49,12 +46,6 @@ public:
     [[nodiscard]] static const DocumentDescription &description();
     // The demonstration document's text; empty when the resource cannot be read.
     [[nodiscard]] static QString demoText();
-
-    [[nodiscard]] const QString &windowID() const { return m_session->windowID(); }
-    [[nodiscard]] DocumentSession *session() const { return m_session; }
-    [[nodiscard]] UnsavedChangesCoordinator *unsavedChanges() const { return m_session->unsavedChanges(); }
-    [[nodiscard]] ExternalSaveConflictCoordinator *saveConflict() const { return m_session->saveConflict(); }
-    [[nodiscard]] ExternalFileMonitor *externalFileMonitor() const { return m_session->externalFileMonitor(); }
 
     // The view came on screen: the recent list, the monitor and the demonstration.
     void appear();
@@ -73,10 +64,7 @@ public:
     [[nodiscard]] bool didLoadDemo() const;
 
     // View state.
-    [[nodiscard]] bool isDirty() const { return m_session->isDirty(); }
     [[nodiscard]] bool isUpdatingInput() const { return m_isUpdatingInput; }
-    [[nodiscard]] int inputRevision() const { return m_session->inputRevision(); }
-    [[nodiscard]] int editorTextVersion() const { return m_session->editorTextVersion(); }
     [[nodiscard]] bool wasModifiedExternally() const { return m_session->wasModifiedExternally(); }
     [[nodiscard]] bool isReloadConfirmationPresented() const { return m_isReloadConfirmationPresented; }
     [[nodiscard]] MarkdownDocumentState documentState() const;
@@ -114,7 +102,6 @@ public:
     void openRecentFile(const RecentURLItem &item);
     void openRecentFileWithoutConfirmation(const RecentURLItem &item);
     [[nodiscard]] QString recentFileTitle(const RecentURLItem &item) const;
-    [[nodiscard]] const QList<RecentURLItem> &recentFiles() const { return m_session->recentFiles(); }
     void clearRecentFiles();
     // Reads PATH into the document; false when it could not be read (nothing changes then).
     bool loadFile(const QString &path, const std::optional<QByteArray> &bookmarkData = std::nullopt,
@@ -141,10 +128,6 @@ public:
     void showFind();
     void closeFind();
     void selectFindMatch(const std::optional<TextRange> &range);
-    [[nodiscard]] bool isFindVisible() const { return m_session->isFindVisible(); }
-    [[nodiscard]] const std::optional<TextFindCommand> &findCommand() const { return m_session->findCommand(); }
-    [[nodiscard]] const std::optional<TextJumpRequest> &findJumpRequest() const { return m_session->findJumpRequest(); }
-    [[nodiscard]] std::optional<TextRange> currentFindHighlight() const;
 
     // The line printed for a failure, for tests.
     [[nodiscard]] const QString &lastFailureLine() const { return m_session->lastFailureLine(); }
@@ -159,13 +142,11 @@ Q_SIGNALS:
     void findCommandIssued();
 
 private:
-    [[nodiscard]] QString key(const char *field) const { return m_session->key(field); }
     void clearUpdatingNextTurn();
 
     UserDefaults &m_defaults;
     std::weak_ptr<CodeEditorBridge> m_editorBridge;
     std::weak_ptr<ScrollPositionBridge> m_previewBridge;
-    DocumentSession *m_session = nullptr;
 
     bool m_isUpdatingInput = false;
     int m_updatingGeneration = 0;

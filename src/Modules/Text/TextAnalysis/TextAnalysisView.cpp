@@ -1,5 +1,6 @@
 #include "Modules/Text/TextAnalysis/TextAnalysisView.h"
 
+#include "Components/Document/DocumentToolbar.h"
 #include "Components/FastTextView/FastTextView.h"
 #include "Components/FindBar/TextFindBar.h"
 #include "Components/RecentFilesMenu.h"
@@ -323,14 +324,7 @@ void TextInspectorView::refreshFind()
 {
     DocumentViewKit::updateFindBar(m_findBar, m_model->documentSession(), m_editorPane, m_editorLayout,
                                    m_model->inputRevision());
-    QList<HighlightedRange> marks;
-    if (const auto match = m_model->currentFindHighlight()) {
-        QColor selection = palette().color(QPalette::Highlight);
-        selection.setAlphaF(0.45f);
-        marks.append({*match, selection});
-    }
-    m_text->setHighlightedRanges(marks);
-    m_text->setJumpRequest(m_model->findJumpRequest());
+    DocumentToolbar::showFindMatch(m_text, m_model->currentFindHighlight(), m_model->findJumpRequest(), palette());
 }
 
 void TextInspectorView::rebuildOpenMenu()
