@@ -1,5 +1,7 @@
 #include "Services/HTTPTransport.h"
 
+#include "Platform/TCPLowDelay.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
@@ -192,6 +194,15 @@ void sendHop(const std::shared_ptr<Exchange> &exchange)
         ? manager.get(networkRequest)
         : manager.sendCustomRequest(networkRequest, request.method, request.body);
     x.body.clear();
+    if (!request.body.isEmpty()) {
+        // Once the body has begun to go out, its connection exists: from then on the body's
+        // last piece, and the bodies of later requests on it, leave without Nagle's wait.
+        const quint16 port = quint16(
+            request.url.port(request.url.scheme() == QLatin1String("https") ? 443 : 80));
+        QObject::connect(
+            reply, &QNetworkReply::uploadProgress, reply,
+            [port] { TCPLowDelay::enableForConnectionsTo(port); }, Qt::SingleShotConnection);
+    }
     const qint64 maxBodyBytes = request.maxBodyBytes;
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, exchange, maxBodyBytes] {
         const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();

@@ -1,4 +1,5 @@
 // The vendor web-service client and review submission against a local HTTP server.
+#include "Platform/TCPLowDelay.h"
 #include "Platform/UserDefaults.h"
 #include "Services/APIClient.h"
 #include "Services/QtPrinters.h"
@@ -10,6 +11,11 @@
 
 #include <QJsonDocument>
 #include <QTcpServer>
+#include <QTcpSocket>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <gtest/gtest.h>
 
@@ -219,4 +225,49 @@ TEST(HTTPTransport, EachRequestEndsWithinItsOwnLimits)
         EXPECT_TRUE(outcome->error().description().contains(c.expected))
             << outcome->error().description().toStdString();
     }
+}
+
+// Qt leaves Nagle's algorithm on: the last piece of a large body would wait for the server's
+// delayed acknowledgement on every request after the first. A request with a body turns it off
+// on its connection, and on no connection to another port.
+TEST(HTTPTransport, ABodyLeavesItsConnectionWithoutNaglesDelay)
+{
+    LoopbackHttpServer server({.keepAlive = true});
+    server.setResponse("/submit", Response::json(200, "{}"));
+    QTcpServer other;
+    ASSERT_TRUE(other.listen(QHostAddress::LocalHost));
+    QTcpSocket bystander;
+    bystander.connectToHost(QHostAddress::LocalHost, other.serverPort());
+    ASSERT_TRUE(bystander.waitForConnected(5000));
+    ASSERT_FALSE(TCPLowDelay::isEnabled(int(bystander.socketDescriptor())));
+
+    const auto post = [&server] {
+        http_transport::Request request;
+        request.url = QUrl(server.url(QStringLiteral("/submit")));
+        request.method = "POST";
+        request.body = QByteArray(300 * 1024, 'x');
+        std::optional<http_transport::Result> outcome;
+        http_transport::send(request, nullptr,
+                             [&outcome](http_transport::Result r) { outcome.emplace(std::move(r)); });
+        EXPECT_TRUE(testing_support::waitUntil([&] { return outcome.has_value(); }, 15000));
+        return outcome && *outcome && outcome->value().status == 200;
+    };
+    ASSERT_TRUE(post());
+    ASSERT_TRUE(post());
+    EXPECT_EQ(server.connectionCount(), 1);
+    ASSERT_EQ(server.requestCount(), 2);
+    EXPECT_EQ(server.requests().last().body.size(), 300 * 1024);
+    // Every connection of the process to the server's port: the transport's own.
+    int checked = 0;
+    for (int fd = 0; fd < 1024; ++fd) {
+        sockaddr_in peer {};
+        socklen_t length = sizeof peer;
+        if (getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &length) != 0
+            || peer.sin_family != AF_INET || ntohs(peer.sin_port) != server.port())
+            continue;
+        ++checked;
+        EXPECT_TRUE(TCPLowDelay::isEnabled(fd)) << "descriptor " << fd;
+    }
+    EXPECT_GE(checked, 1);
+    EXPECT_FALSE(TCPLowDelay::isEnabled(int(bystander.socketDescriptor())));
 }
