@@ -271,3 +271,50 @@ TEST(HTTPTransport, ABodyLeavesItsConnectionWithoutNaglesDelay)
     EXPECT_GE(checked, 1);
     EXPECT_FALSE(TCPLowDelay::isEnabled(int(bystander.socketDescriptor())));
 }
+
+// The body is read as it arrives, straight into the answer: however the server sends it, all of
+// it arrives, once.
+TEST(HTTPTransport, TheWholeBodyArrivesHoweverItIsSent)
+{
+    QByteArray text;
+    for (int i = 0; text.size() < 600 * 1024; ++i)
+        text += "line " + QByteArray::number(i) + " of a body that compresses well\n";
+    const auto with = [&text](auto change) {
+        Response response = Response::text(200, text);
+        change(response);
+        return response;
+    };
+    struct Case
+    {
+        const char *name;
+        Response response;
+        QByteArray expected;
+    };
+    Response streamed;
+    streamed.streamedSize = 9 * 1024 * 1024 + 3;
+    const std::vector<Case> cases = {
+        {"with its length", Response::text(200, text), text},
+        {"chunked", with([](Response &r) { r.chunkSize = 7000; }), text},
+        {"slow pieces", with([](Response &r) { r.chunkSize = 50000; r.chunkIntervalMs = 5; }), text},
+        {"gzip", with([](Response &r) { r.gzip = true; }), text},
+        {"gzip and chunked", with([](Response &r) { r.gzip = true; r.chunkSize = 3000; }), text},
+        {"an error status", Response::text(503, text), text},
+        {"empty", Response::text(200, {}), {}},
+        {"large", streamed, LoopbackHttpServer::streamedBody(0, streamed.streamedSize)},
+    };
+    LoopbackHttpServer server;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.setResponse("/body", c.response);
+        http_transport::Request request;
+        request.url = QUrl(server.url(QStringLiteral("/body")));
+        std::optional<http_transport::Result> outcome;
+        http_transport::send(request, nullptr,
+                             [&outcome](http_transport::Result r) { outcome.emplace(std::move(r)); });
+        ASSERT_TRUE(testing_support::waitUntil([&] { return outcome.has_value(); }, 15000));
+        ASSERT_TRUE(*outcome) << outcome->error().description().toStdString();
+        EXPECT_EQ(outcome->value().status, c.response.status);
+        EXPECT_EQ(outcome->value().body.size(), c.expected.size());
+        EXPECT_TRUE(outcome->value().body == c.expected);
+    }
+}
