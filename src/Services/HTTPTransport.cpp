@@ -216,8 +216,8 @@ void sendHop(const std::shared_ptr<Exchange> &exchange)
     if (!request.body.isEmpty()) {
         // Once the body has begun to go out, its connection exists: from then on the body's
         // last piece, and the bodies of later requests on it, leave without Nagle's wait.
-        const quint16 port = quint16(
-            request.url.port(request.url.scheme() == QLatin1String("https") ? 443 : 80));
+        const quint16 port
+            = quint16(request.url.port(request.url.scheme() == QLatin1String("https") ? 443 : 80));
         QObject::connect(
             reply, &QNetworkReply::uploadProgress, reply,
             [port] { TCPLowDelay::enableForConnectionsTo(port); }, Qt::SingleShotConnection);

@@ -247,8 +247,9 @@ TEST(HTTPTransport, ABodyLeavesItsConnectionWithoutNaglesDelay)
         request.method = "POST";
         request.body = QByteArray(300 * 1024, 'x');
         std::optional<http_transport::Result> outcome;
-        http_transport::send(request, nullptr,
-                             [&outcome](http_transport::Result r) { outcome.emplace(std::move(r)); });
+        http_transport::send(request, nullptr, [&outcome](http_transport::Result r) {
+            outcome.emplace(std::move(r));
+        });
         EXPECT_TRUE(testing_support::waitUntil([&] { return outcome.has_value(); }, 15000));
         return outcome && *outcome && outcome->value().status == 200;
     };
@@ -309,8 +310,9 @@ TEST(HTTPTransport, TheWholeBodyArrivesHoweverItIsSent)
         http_transport::Request request;
         request.url = QUrl(server.url(QStringLiteral("/body")));
         std::optional<http_transport::Result> outcome;
-        http_transport::send(request, nullptr,
-                             [&outcome](http_transport::Result r) { outcome.emplace(std::move(r)); });
+        http_transport::send(request, nullptr, [&outcome](http_transport::Result r) {
+            outcome.emplace(std::move(r));
+        });
         ASSERT_TRUE(testing_support::waitUntil([&] { return outcome.has_value(); }, 15000));
         ASSERT_TRUE(*outcome) << outcome->error().description().toStdString();
         EXPECT_EQ(outcome->value().status, c.response.status);
