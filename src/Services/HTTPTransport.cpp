@@ -1,5 +1,7 @@
 #include "Services/HTTPTransport.h"
 
+#include "Platform/TCPLowDelay.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
@@ -105,6 +107,25 @@ std::optional<QUrl> redirectTarget(const Exchange &exchange, QNetworkReply *repl
     return target;
 }
 
+// What REPLY holds so far, read straight onto the end of BODY: readAll() would first gather it
+// in a buffer of its own, on fresh pages each time for a large body. While Qt inflates a
+// compressed body, bytesAvailable() may count only part of it, so reading goes on, into the room
+// the body has, until nothing comes.
+void appendAvailable(QNetworkReply &reply, QByteArray &body)
+{
+    for (;;) {
+        const qsizetype start = body.size();
+        const qint64 room = std::max<qint64>(reply.bytesAvailable(), body.capacity() - start);
+        if (room <= 0)
+            return;
+        body.resize(start + room);
+        const qint64 read = reply.read(body.data() + start, room);
+        body.resize(start + std::max<qint64>(0, read));
+        if (read <= 0)
+            return;
+    }
+}
+
 void sendHop(const std::shared_ptr<Exchange> &exchange);
 
 void finishHop(const std::shared_ptr<Exchange> &exchange, QNetworkReply *reply)
@@ -166,7 +187,7 @@ void finishHop(const std::shared_ptr<Exchange> &exchange, QNetworkReply *reply)
         sendHop(exchange);
         return;
     }
-    x.body.append(reply->readAll());
+    appendAvailable(*reply, x.body);
     x.done(Response {status.toInt(), std::move(x.body), reply->url(), reply->rawHeaderPairs()});
 }
 
@@ -192,6 +213,15 @@ void sendHop(const std::shared_ptr<Exchange> &exchange)
         ? manager.get(networkRequest)
         : manager.sendCustomRequest(networkRequest, request.method, request.body);
     x.body.clear();
+    if (!request.body.isEmpty()) {
+        // Once the body has begun to go out, its connection exists: from then on the body's
+        // last piece, and the bodies of later requests on it, leave without Nagle's wait.
+        const quint16 port
+            = quint16(request.url.port(request.url.scheme() == QLatin1String("https") ? 443 : 80));
+        QObject::connect(
+            reply, &QNetworkReply::uploadProgress, reply,
+            [port] { TCPLowDelay::enableForConnectionsTo(port); }, Qt::SingleShotConnection);
+    }
     const qint64 maxBodyBytes = request.maxBodyBytes;
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, exchange, maxBodyBytes] {
         const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
@@ -200,7 +230,7 @@ void sendHop(const std::shared_ptr<Exchange> &exchange)
     });
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, exchange] {
         if (exchange->ended == Ended::no)
-            exchange->body.append(reply->readAll());
+            appendAvailable(*reply, exchange->body);
     });
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
                      [reply, maxBodyBytes, exchange](qint64 received, qint64) {

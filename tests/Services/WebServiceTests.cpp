@@ -1,4 +1,5 @@
 // The vendor web-service client and review submission against a local HTTP server.
+#include "Platform/TCPLowDelay.h"
 #include "Platform/UserDefaults.h"
 #include "Services/APIClient.h"
 #include "Services/QtPrinters.h"
@@ -10,6 +11,11 @@
 
 #include <QJsonDocument>
 #include <QTcpServer>
+#include <QTcpSocket>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <gtest/gtest.h>
 
@@ -218,5 +224,99 @@ TEST(HTTPTransport, EachRequestEndsWithinItsOwnLimits)
         EXPECT_EQ(outcome->error().code, QNetworkReply::TimeoutError);
         EXPECT_TRUE(outcome->error().description().contains(c.expected))
             << outcome->error().description().toStdString();
+    }
+}
+
+// Qt leaves Nagle's algorithm on: the last piece of a large body would wait for the server's
+// delayed acknowledgement on every request after the first. A request with a body turns it off
+// on its connection, and on no connection to another port.
+TEST(HTTPTransport, ABodyLeavesItsConnectionWithoutNaglesDelay)
+{
+    LoopbackHttpServer server({.keepAlive = true});
+    server.setResponse("/submit", Response::json(200, "{}"));
+    QTcpServer other;
+    ASSERT_TRUE(other.listen(QHostAddress::LocalHost));
+    QTcpSocket bystander;
+    bystander.connectToHost(QHostAddress::LocalHost, other.serverPort());
+    ASSERT_TRUE(bystander.waitForConnected(5000));
+    ASSERT_FALSE(TCPLowDelay::isEnabled(int(bystander.socketDescriptor())));
+
+    const auto post = [&server] {
+        http_transport::Request request;
+        request.url = QUrl(server.url(QStringLiteral("/submit")));
+        request.method = "POST";
+        request.body = QByteArray(300 * 1024, 'x');
+        std::optional<http_transport::Result> outcome;
+        http_transport::send(request, nullptr, [&outcome](http_transport::Result r) {
+            outcome.emplace(std::move(r));
+        });
+        EXPECT_TRUE(testing_support::waitUntil([&] { return outcome.has_value(); }, 15000));
+        return outcome && *outcome && outcome->value().status == 200;
+    };
+    ASSERT_TRUE(post());
+    ASSERT_TRUE(post());
+    EXPECT_EQ(server.connectionCount(), 1);
+    ASSERT_EQ(server.requestCount(), 2);
+    EXPECT_EQ(server.requests().last().body.size(), 300 * 1024);
+    // Every connection of the process to the server's port: the transport's own.
+    int checked = 0;
+    for (int fd = 0; fd < 1024; ++fd) {
+        sockaddr_in peer {};
+        socklen_t length = sizeof peer;
+        if (getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &length) != 0
+            || peer.sin_family != AF_INET || ntohs(peer.sin_port) != server.port())
+            continue;
+        ++checked;
+        EXPECT_TRUE(TCPLowDelay::isEnabled(fd)) << "descriptor " << fd;
+    }
+    EXPECT_GE(checked, 1);
+    EXPECT_FALSE(TCPLowDelay::isEnabled(int(bystander.socketDescriptor())));
+}
+
+// The body is read as it arrives, straight into the answer: however the server sends it, all of
+// it arrives, once.
+TEST(HTTPTransport, TheWholeBodyArrivesHoweverItIsSent)
+{
+    QByteArray text;
+    for (int i = 0; text.size() < 600 * 1024; ++i)
+        text += "line " + QByteArray::number(i) + " of a body that compresses well\n";
+    const auto with = [&text](auto change) {
+        Response response = Response::text(200, text);
+        change(response);
+        return response;
+    };
+    struct Case
+    {
+        const char *name;
+        Response response;
+        QByteArray expected;
+    };
+    Response streamed;
+    streamed.streamedSize = 9 * 1024 * 1024 + 3;
+    const std::vector<Case> cases = {
+        {"with its length", Response::text(200, text), text},
+        {"chunked", with([](Response &r) { r.chunkSize = 7000; }), text},
+        {"slow pieces", with([](Response &r) { r.chunkSize = 50000; r.chunkIntervalMs = 5; }), text},
+        {"gzip", with([](Response &r) { r.gzip = true; }), text},
+        {"gzip and chunked", with([](Response &r) { r.gzip = true; r.chunkSize = 3000; }), text},
+        {"an error status", Response::text(503, text), text},
+        {"empty", Response::text(200, {}), {}},
+        {"large", streamed, LoopbackHttpServer::streamedBody(0, streamed.streamedSize)},
+    };
+    LoopbackHttpServer server;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.setResponse("/body", c.response);
+        http_transport::Request request;
+        request.url = QUrl(server.url(QStringLiteral("/body")));
+        std::optional<http_transport::Result> outcome;
+        http_transport::send(request, nullptr, [&outcome](http_transport::Result r) {
+            outcome.emplace(std::move(r));
+        });
+        ASSERT_TRUE(testing_support::waitUntil([&] { return outcome.has_value(); }, 15000));
+        ASSERT_TRUE(*outcome) << outcome->error().description().toStdString();
+        EXPECT_EQ(outcome->value().status, c.response.status);
+        EXPECT_EQ(outcome->value().body.size(), c.expected.size());
+        EXPECT_TRUE(outcome->value().body == c.expected);
     }
 }

@@ -19,8 +19,11 @@ int main(int argc, char **argv)
     const int count = QByteArray(argv[2]).toInt();
     QStringList urls;
     urls.reserve(count);
+    // The table's addresses exist before the button is pressed: made cheaply, so the run's time
+    // is mostly the submission's.
+    const QString prefix = QStringLiteral("https://site.test/section/page-");
     for (int i = 0; i < count; ++i)
-        urls.append(QStringLiteral("https://site.test/section/page-%1").arg(i));
+        urls.append(prefix + QString::number(i));
     if (argc == 4) {
         const auto chunks = chunkedURLs(urls, SitemapSubmitter::kChunkSize);
         for (qsizetype i = 0; i < chunks.size(); ++i) {

@@ -19,25 +19,30 @@ QList<QStringList> chunkedURLs(const QStringList &list, qsizetype size)
 namespace {
 
 // A JSON string, written straight into OUT: QJsonDocument would first build a tree of the
-// chunk's 10,000 values and then copy it out.
+// chunk's 10,000 values and then copy it out. Bytes that need no escape go in runs.
 void appendJsonString(QByteArray &out, const QString &text)
 {
     static constexpr char hex[] = "0123456789abcdef";
     const QByteArray utf8 = text.toUtf8();
     out.append('"');
-    for (const char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte == '"' || byte == '\\') {
-            out.append('\\');
-            out.append(c);
-        } else if (byte < 0x20) {
+    const char *run = utf8.constData();
+    const char *const end = run + utf8.size();
+    for (const char *p = run; p != end; ++p) {
+        const auto byte = static_cast<unsigned char>(*p);
+        if (byte != '"' && byte != '\\' && byte >= 0x20)
+            continue;
+        out.append(run, p - run);
+        if (byte < 0x20) {
             out.append("\\u00");
             out.append(hex[byte >> 4]);
             out.append(hex[byte & 0xF]);
         } else {
-            out.append(c);
+            out.append('\\');
+            out.append(*p);
         }
+        run = p + 1;
     }
+    out.append(run, end - run);
     out.append('"');
 }
 
