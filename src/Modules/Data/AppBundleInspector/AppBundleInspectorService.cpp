@@ -7,6 +7,8 @@
 #include "Modules/Data/AppBundleInspector/MachOReader.h"
 
 #include <QCollator>
+#include <QFile>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -40,14 +42,6 @@ QString lastComponent(const QString &path)
     return path.section(QLatin1Char('/'), -1);
 }
 
-struct WalkItem
-{
-    QString path;
-    unsigned char type = DT_UNKNOWN;
-    qint64 size = 0;
-    bool machO = false; // an executable or ".dylib" regular file that starts with a Mach-O magic
-};
-
 bool executableByUser(const struct stat &info)
 {
     if (::geteuid() == 0)
@@ -59,10 +53,11 @@ bool executableByUser(const struct stat &info)
     return (info.st_mode & S_IXOTH) != 0;
 }
 
-bool startsWithMachOMagic(int folder, const char *name)
+bool startsWithMachOMagic(const QString &path)
 {
-    // O_NONBLOCK: a pipe swapped in after the stat must not block the walk.
-    const int fd = ::openat(folder, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    // O_NONBLOCK: a pipe swapped in after the listing must not block the inspection.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return false;
     unsigned char magic[4];
@@ -110,28 +105,150 @@ void walkFolders(const QString &root, const FolderVisit &visit)
     }
 }
 
-namespace {
-
-// Every item below ROOT, hidden ones and the insides of nested bundles included. One walk
-// serves the size and the Mach-O sections.
-std::vector<WalkItem> walk(const QString &root)
+void forEachInParallel(qsizetype count, const std::function<void(qsizetype)> &work)
 {
-    std::vector<WalkItem> items;
-    walkFolders(root, [&](int folder, const char *name, const struct stat &info, const std::string &path) {
-        WalkItem item;
-        item.path = QString::fromStdString(path);
-        item.type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG
-                    : S_ISLNK(info.st_mode)                                 ? DT_LNK
-                                                                            : DT_UNKNOWN;
-        item.size = S_ISREG(info.st_mode) ? qint64(info.st_size) : 0;
-        if (item.type == DT_REG
-            && (executableByUser(info) || item.path.endsWith(QLatin1String(".dylib"), Qt::CaseInsensitive)))
-            item.machO = startsWithMachOMagic(folder, name);
-        items.push_back(std::move(item));
-        return true;
-    });
-    return items;
+    if (count <= 0)
+        return;
+    if (count == 1) {
+        work(0);
+        return;
+    }
+    std::vector<qsizetype> indices(static_cast<size_t>(count));
+    std::iota(indices.begin(), indices.end(), qsizetype(0));
+    QtConcurrent::blockingMap(indices, [&](qsizetype index) { work(index); });
 }
+
+BundleTree BundleTree::read(const QString &root)
+{
+    BundleTree tree;
+    tree.m_root = root;
+    struct Pending
+    {
+        std::string path;
+        qsizetype entry; // -1 for the root
+    };
+    std::vector<Pending> pending{{root.toStdString(), -1}};
+    std::vector<qsizetype> candidates;
+    while (!pending.empty()) {
+        const Pending folder = std::move(pending.back());
+        pending.pop_back();
+        DIR *dir = ::opendir(folder.path.c_str());
+        if (!dir)
+            continue;
+        if (folder.entry < 0)
+            tree.m_rootListed = true;
+        else
+            tree.m_entries[size_t(folder.entry)].listed = true;
+        const int folderFd = ::dirfd(dir);
+        std::vector<Pending> children;
+        while (const dirent *item = ::readdir(dir)) {
+            if (std::strcmp(item->d_name, ".") == 0 || std::strcmp(item->d_name, "..") == 0)
+                continue;
+            Entry entry;
+            entry.parent = folder.entry;
+            // Folders and links need only their type, which the listing gives on most file
+            // systems; regular files need their size and mode.
+            if (item->d_type == DT_DIR) {
+                entry.type = S_IFDIR;
+            } else if (item->d_type == DT_LNK) {
+                entry.type = S_IFLNK;
+            } else {
+                struct stat info{};
+                if (::fstatat(folderFd, item->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+                    continue;
+                entry.type = info.st_mode & S_IFMT;
+                entry.size = S_ISREG(info.st_mode) ? qint64(info.st_size) : 0;
+                if (S_ISREG(info.st_mode)
+                    && (executableByUser(info)
+                        || QString::fromUtf8(item->d_name).endsWith(QLatin1String(".dylib"), Qt::CaseInsensitive)))
+                    candidates.push_back(qsizetype(tree.m_entries.size()));
+            }
+            std::string path = folder.path + '/' + item->d_name;
+            entry.path = QString::fromStdString(path);
+            if (entry.isFolder())
+                children.push_back({std::move(path), qsizetype(tree.m_entries.size())});
+            tree.m_entries.push_back(std::move(entry));
+        }
+        ::closedir(dir);
+        for (auto child = children.rbegin(); child != children.rend(); ++child)
+            pending.push_back(std::move(*child));
+    }
+    // A folder's entries come after it, so one backward pass adds every file into its folders.
+    for (auto index = qsizetype(tree.m_entries.size()) - 1; index >= 0; --index) {
+        const Entry &entry = tree.m_entries[size_t(index)];
+        const bool hidden = entry.path.at(entry.path.lastIndexOf(QLatin1Char('/')) + 1) == QLatin1Char('.');
+        if (entry.parent < 0 || hidden)
+            continue;
+        tree.m_entries[size_t(entry.parent)].visibleSize += entry.isRegular() ? entry.size : entry.visibleSize;
+    }
+    tree.m_index.reserve(qsizetype(tree.m_entries.size()));
+    for (size_t index = 0; index < tree.m_entries.size(); ++index)
+        tree.m_index.insert(tree.m_entries[index].path, qsizetype(index));
+    forEachInParallel(qsizetype(candidates.size()), [&](qsizetype at) {
+        Entry &entry = tree.m_entries[size_t(candidates[size_t(at)])];
+        entry.machO = startsWithMachOMagic(entry.path);
+    });
+    return tree;
+}
+
+const BundleTree::Entry *BundleTree::find(const QString &path) const
+{
+    const auto found = m_index.constFind(path);
+    return found == m_index.cend() ? nullptr : &m_entries[size_t(*found)];
+}
+
+std::optional<qint64> BundleTree::itemSize(const QString &path) const
+{
+    const Entry *entry = find(path);
+    if (!entry)
+        return std::nullopt;
+    if (entry->isRegular())
+        return entry->size;
+    return entry->isFolder() ? entry->visibleSize : 0;
+}
+
+bool BundleTree::isKnownAbsent(const QString &path) const
+{
+    QString current = path;
+    while (!find(current)) {
+        const qsizetype slash = current.lastIndexOf(QLatin1Char('/'));
+        if (slash <= 0)
+            return false;
+        const QString folder = current.left(slash);
+        if (folder == m_root)
+            return m_rootListed;
+        if (const Entry *entry = find(folder))
+            return entry->isFolder() && entry->listed;
+        if (!folder.startsWith(m_root + QLatin1Char('/')))
+            return false;
+        current = folder;
+    }
+    return false;
+}
+
+std::optional<QStringList> BundleTree::namesIn(const QString &folder) const
+{
+    qsizetype parent = -1;
+    if (folder == m_root) {
+        if (!m_rootListed)
+            return std::nullopt;
+    } else {
+        const auto found = m_index.constFind(folder);
+        if (found == m_index.cend() || !m_entries[size_t(*found)].isFolder() || !m_entries[size_t(*found)].listed)
+            return std::nullopt;
+        parent = *found;
+    }
+    QStringList names;
+    // A folder's entries follow it in a row, below whatever its earlier folders hold.
+    for (size_t index = size_t(parent + 1); index < m_entries.size(); ++index) {
+        const Entry &entry = m_entries[index];
+        if (entry.parent == parent)
+            names.append(entry.path.mid(entry.path.lastIndexOf(QLatin1Char('/')) + 1));
+    }
+    return names;
+}
+
+namespace {
 
 QCollator finderOrder()
 {
@@ -226,17 +343,17 @@ AppBundleSizeCategory::Kind sizeCategory(const QString &relative, const QString 
     return Kind::other;
 }
 
-namespace {
-SizeInspection inspectBundleSize(const std::vector<WalkItem> &items, const QString &bundle,
-                                 const std::optional<QString> &mainExecutable)
+
+SizeInspection inspectBundleSize(const BundleTree &tree, const std::optional<QString> &mainExecutable)
 {
+    const QString &bundle = tree.root();
     SizeInspection inspection;
     const std::optional<QString> mainPath = mainExecutable ? std::optional<QString>(standardized(*mainExecutable))
                                                            : std::nullopt;
     std::array<qint64, 6> sums{};
     QList<AppBundleFileSize> largest;
-    for (const WalkItem &item : items) {
-        if (item.type != DT_REG)
+    for (const BundleTree::Entry &item : tree.entries()) {
+        if (!item.isRegular())
             continue;
         const QString relative = relativePath(item.path, bundle).value_or(lastComponent(item.path));
         const auto kind = sizeCategory(relative, standardized(item.path), mainPath);
@@ -263,11 +380,10 @@ SizeInspection inspectBundleSize(const std::vector<WalkItem> &items, const QStri
     inspection.breakdown.largestFiles = largest;
     return inspection;
 }
-} // namespace
 
 SizeInspection inspectBundleSize(const QString &bundle, const std::optional<QString> &mainExecutable)
 {
-    return inspectBundleSize(walk(bundle), bundle, mainExecutable);
+    return inspectBundleSize(BundleTree::read(bundle), mainExecutable);
 }
 
 std::optional<QString> expandMachOPath(const QString &path, const QString &loader,
@@ -322,10 +438,9 @@ AppMachODependency::Location machODependencyLocation(const QString &installName,
     return Location::unresolved;
 }
 
-namespace {
-MachOInspection inspectMachOBinaries(const std::vector<WalkItem> &items, const QString &bundle,
-                                     const std::optional<QString> &mainExecutable)
+MachOInspection inspectMachOBinaries(const BundleTree &tree, const std::optional<QString> &mainExecutable)
 {
+    const QString &bundle = tree.root();
     MachOInspection inspection;
     if (!QFileInfo(bundle).isDir())
         return inspection;
@@ -337,8 +452,8 @@ MachOInspection inspectMachOBinaries(const std::vector<WalkItem> &items, const Q
         seen.insert(*mainPath);
         candidates.append(*mainPath);
     }
-    for (const WalkItem &item : items) {
-        if (item.type != DT_REG || !item.machO)
+    for (const BundleTree::Entry &item : tree.entries()) {
+        if (!item.isRegular() || !item.machO)
             continue;
         const QString path = standardized(item.path);
         if (seen.contains(path))
@@ -354,15 +469,18 @@ MachOInspection inspectMachOBinaries(const std::vector<WalkItem> &items, const Q
         return order.compare(key(a), key(b)) < 0;
     });
     inspection.wasTruncated = candidates.size() > machOBinaryLimit;
-    for (qsizetype index = 0; index < std::min<qsizetype>(candidates.size(), machOBinaryLimit); ++index)
-        inspection.binaries.append(inspectMachOBinary(candidates[index], bundle, mainExecutable, order));
+    inspection.binaries.resize(std::min<qsizetype>(candidates.size(), machOBinaryLimit));
+    AppMachOBinary *binaries = inspection.binaries.data();
+    forEachInParallel(inspection.binaries.size(), [&](qsizetype index) {
+        // A collator of its own: one shared across threads is not safe to compare with.
+        binaries[index] = inspectMachOBinary(candidates[index], bundle, mainExecutable, finderOrder());
+    });
     return inspection;
 }
-} // namespace
 
 MachOInspection inspectMachOBinaries(const QString &bundle, const std::optional<QString> &mainExecutable)
 {
-    return inspectMachOBinaries(walk(bundle), bundle, mainExecutable);
+    return inspectMachOBinaries(BundleTree::read(bundle), mainExecutable);
 }
 
 std::pair<QString, std::optional<QString>> packageNameParts(const QString &path,
@@ -408,53 +526,93 @@ qint64 itemSize(const QString &path)
 
 PackagedInspection inspectPackagedDependencies(const QString &bundle)
 {
+    return inspectPackagedDependencies(BundleTree::read(bundle));
+}
+
+namespace {
+// Whether AppBundle::open(PATH) would find no Info.plist, known from the listing alone.
+bool hasNoInfoDictionary(const BundleTree &tree, const QString &path)
+{
+    return tree.isKnownAbsent(path + QStringLiteral("/Contents"))
+           && tree.isKnownAbsent(path + QStringLiteral("/Info.plist"))
+           && tree.isKnownAbsent(path + QStringLiteral("/Resources/Info.plist"));
+}
+} // namespace
+
+namespace {
+// The frameworks and resource bundles below the entry at START of TREE (-1: its root).
+PackagedInspection packagedDependencies(const BundleTree &tree, const QString &bundle, qsizetype start)
+{
     using Type = AppPackagedDependency::PackageType;
     PackagedInspection inspection;
-    const QString root = bundle + QStringLiteral("/Contents");
-    if (!QFileInfo(root).isDir())
-        return inspection;
     std::vector<std::pair<QString, Type>> found;
     QSet<QString> seen;
-    walkFolders(root, [&](int, const char *name, const struct stat &info, const std::string &path) {
-        if (name[0] == '.' || !S_ISDIR(info.st_mode))
-            return false; // hidden items are skipped and not entered
-        const QString extension = QFileInfo(QString::fromUtf8(name)).suffix().toLower();
+    // The listing's order is a walk's, depth first; hidden items are skipped and not entered, and
+    // nothing inside a resource bundle is looked at.
+    const auto &entries = tree.entries();
+    std::vector<bool> taken(entries.size(), false);
+    for (size_t index = size_t(start + 1); index < entries.size(); ++index) {
+        const BundleTree::Entry &entry = entries[index];
+        if (!entry.isFolder() || (entry.parent != start && (entry.parent < 0 || !taken[size_t(entry.parent)])))
+            continue;
+        const QString name = entry.path.mid(entry.path.lastIndexOf(QLatin1Char('/')) + 1);
+        if (name.startsWith(QLatin1Char('.')))
+            continue;
+        const QString extension = QFileInfo(name).suffix().toLower();
         const bool framework = extension == QLatin1String("framework");
         const bool resourceBundle = extension == QLatin1String("bundle");
         if (framework || resourceBundle) {
-            const QString standard = standardized(QString::fromStdString(path));
+            const QString standard = standardized(entry.path);
             if (!seen.contains(standard)) {
                 seen.insert(standard);
                 found.emplace_back(standard, framework ? Type::framework : Type::resourceBundle);
             }
         }
-        return !resourceBundle; // nothing inside a resource bundle is looked at
-    });
+        taken[index] = !resourceBundle;
+    }
     const QCollator order = finderOrder();
     const auto key = [&](const QString &path) { return relativePath(path, bundle).value_or(path); };
     std::stable_sort(found.begin(), found.end(), [&](const auto &a, const auto &b) {
         return order.compare(key(a.first), key(b.first)) < 0;
     });
     inspection.wasTruncated = found.size() > size_t(packagedDependencyLimit);
-    for (size_t index = 0; index < std::min(found.size(), size_t(packagedDependencyLimit)); ++index) {
-        const auto &[path, type] = found[index];
-        AppPackagedDependency dependency;
+    inspection.dependencies.resize(qsizetype(std::min(found.size(), size_t(packagedDependencyLimit))));
+    AppPackagedDependency *dependencies = inspection.dependencies.data();
+    forEachInParallel(inspection.dependencies.size(), [&](qsizetype index) {
+        const auto &[path, type] = found[size_t(index)];
+        AppPackagedDependency &dependency = dependencies[index];
         dependency.relativePath = relativePath(path, bundle).value_or(lastComponent(path));
         const auto [displayName, targetName] = packageNameParts(path, type);
         dependency.displayName = displayName;
         dependency.targetName = targetName;
         dependency.type = type;
-        if (const auto item = AppBundle::open(path)) {
-            dependency.bundleIdentifier = item->bundleIdentifier();
-            if (type == Type::framework && item->infoDictionary())
-                dependency.version = stringValue(*item->infoDictionary(),
-                                                 {QStringLiteral("CFBundleShortVersionString"),
-                                                  QStringLiteral("CFBundleVersion")});
+        if (!hasNoInfoDictionary(tree, path)) {
+            if (const auto item = AppBundle::open(path)) {
+                dependency.bundleIdentifier = item->bundleIdentifier();
+                if (type == Type::framework && item->infoDictionary())
+                    dependency.version = stringValue(*item->infoDictionary(),
+                                                     {QStringLiteral("CFBundleShortVersionString"),
+                                                      QStringLiteral("CFBundleVersion")});
+            }
         }
-        dependency.sizeInBytes = itemSize(path);
-        inspection.dependencies.append(dependency);
-    }
+        const std::optional<qint64> size = tree.itemSize(path);
+        dependency.sizeInBytes = size ? *size : itemSize(path);
+    });
     return inspection;
+}
+} // namespace
+
+PackagedInspection inspectPackagedDependencies(const BundleTree &tree)
+{
+    const QString &bundle = tree.root();
+    const QString root = bundle + QStringLiteral("/Contents");
+    const BundleTree::Entry *contents = tree.find(root);
+    if (contents && contents->isFolder() && contents->listed)
+        return packagedDependencies(tree, bundle, contents - tree.entries().data());
+    // Contents reached through a link is walked on its own.
+    if (!QFileInfo(root).isDir())
+        return {};
+    return packagedDependencies(BundleTree::read(root), bundle, -1);
 }
 
 Outcome inspect(const QString &input)
@@ -480,20 +638,21 @@ Outcome inspect(const QString &input)
     result.appPath = bundlePath;
     result.displayName = stringValue(info, {QStringLiteral("CFBundleDisplayName"), QStringLiteral("CFBundleName")})
                              .value_or(QFileInfo(bundlePath).completeBaseName());
-    const std::vector<WalkItem> items = walk(bundlePath);
-    const SizeInspection size = inspectBundleSize(items, bundlePath, executable);
+    // One walk serves every section that looks below the bundle.
+    const BundleTree tree = BundleTree::read(bundlePath);
+    const SizeInspection size = inspectBundleSize(tree, executable);
     result.bundleSizeInBytes = size.total;
     result.sizeBreakdown = size.breakdown;
     result.codeSigning = inspectCodeSigning(bundlePath);
-    const MachOInspection machO = inspectMachOBinaries(items, bundlePath, executable);
+    const MachOInspection machO = inspectMachOBinaries(tree, executable);
     result.machOBinaries = machO.binaries;
     result.machOBinariesTruncated = machO.wasTruncated;
-    const PackagedInspection packaged = inspectPackagedDependencies(bundlePath);
+    const PackagedInspection packaged = inspectPackagedDependencies(tree);
     result.packagedDependencies = packaged.dependencies;
     result.packagedDependenciesTruncated = packaged.wasTruncated;
     // After the signature: the capabilities come from its entitlements.
-    result.privacy = inspectPrivacy(bundlePath, info, bundle->localizedInfoDictionary(), result.codeSigning);
-    const EmbeddedInspection embedded = inspectEmbeddedComponents(bundlePath, result.codeSigning);
+    result.privacy = inspectPrivacy(tree, info, bundle->localizedInfoDictionary(), result.codeSigning);
+    const EmbeddedInspection embedded = inspectEmbeddedComponents(tree, result.codeSigning);
     result.embeddedComponents = embedded.components;
     result.embeddedComponentsTruncated = embedded.wasTruncated;
 
