@@ -42,22 +42,27 @@ QString lastComponent(const QString &path)
     return path.section(QLatin1Char('/'), -1);
 }
 
-bool executableByUser(const struct stat &info)
+struct UserIds
 {
-    if (::geteuid() == 0)
+    uid_t user = ::geteuid();
+    gid_t group = ::getegid();
+};
+
+bool executableByUser(const struct stat &info, const UserIds &ids)
+{
+    if (ids.user == 0)
         return (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
-    if (info.st_uid == ::geteuid())
+    if (info.st_uid == ids.user)
         return (info.st_mode & S_IXUSR) != 0;
-    if (info.st_gid == ::getegid())
+    if (info.st_gid == ids.group)
         return (info.st_mode & S_IXGRP) != 0;
     return (info.st_mode & S_IXOTH) != 0;
 }
 
-bool startsWithMachOMagic(const QString &path)
+bool startsWithMachOMagic(int folder, const char *name)
 {
-    // O_NONBLOCK: a pipe swapped in after the listing must not block the inspection.
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    // O_NONBLOCK: a pipe swapped in after the stat must not block the walk.
+    const int fd = ::openat(folder, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return false;
     unsigned char magic[4];
@@ -118,60 +123,113 @@ void forEachInParallel(qsizetype count, const std::function<void(qsizetype)> &wo
     QtConcurrent::blockingMap(indices, [&](qsizetype index) { work(index); });
 }
 
+namespace {
+
+// One folder's listing, read on the pool: names in the order the folder gives them.
+struct FolderListing
+{
+    struct Item
+    {
+        std::string name;
+        mode_t type = 0;
+        qint64 size = 0;
+        bool machO = false;
+        size_t folder = 0; // a folder's own listing, once it is planned
+    };
+    std::string path;
+    bool listed = false;
+    std::vector<Item> items;
+};
+
+void list(FolderListing &folder, const UserIds &ids)
+{
+    DIR *dir = ::opendir(folder.path.c_str());
+    if (!dir)
+        return;
+    folder.listed = true;
+    const int folderFd = ::dirfd(dir);
+    while (const dirent *entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        FolderListing::Item item;
+        item.name = entry->d_name;
+        // Folders and links need only their type, which the listing gives on most file systems;
+        // regular files need their size and mode.
+        if (entry->d_type == DT_DIR) {
+            item.type = S_IFDIR;
+        } else if (entry->d_type == DT_LNK) {
+            item.type = S_IFLNK;
+        } else {
+            struct stat info{};
+            if (::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            item.type = info.st_mode & S_IFMT;
+            if (S_ISREG(info.st_mode)) {
+                item.size = qint64(info.st_size);
+                if (executableByUser(info, ids)
+                    || QString::fromUtf8(entry->d_name).endsWith(QLatin1String(".dylib"), Qt::CaseInsensitive))
+                    item.machO = startsWithMachOMagic(folderFd, entry->d_name);
+            }
+        }
+        folder.items.push_back(std::move(item));
+    }
+    ::closedir(dir);
+}
+
+} // namespace
+
 BundleTree BundleTree::read(const QString &root)
 {
     BundleTree tree;
     tree.m_root = root;
+    const UserIds ids;
+    // The folders of one depth are listed in parallel, then the next depth's are planned.
+    std::vector<FolderListing> folders(1);
+    folders[0].path = root.toStdString();
+    for (size_t begin = 0, end = 1; begin < end; begin = end, end = folders.size()) {
+        forEachInParallel(qsizetype(end - begin), [&](qsizetype at) { list(folders[begin + size_t(at)], ids); });
+        for (size_t index = begin; index < end; ++index) {
+            for (FolderListing::Item &item : folders[index].items) {
+                if (!S_ISDIR(item.type))
+                    continue;
+                item.folder = folders.size();
+                FolderListing child;
+                child.path = folders[index].path + '/' + item.name;
+                folders.push_back(std::move(child));
+            }
+        }
+    }
+    // Entries in the order of a depth-first walk: a folder's names, then each of its folders.
     struct Pending
     {
-        std::string path;
+        size_t folder;
         qsizetype entry; // -1 for the root
     };
-    std::vector<Pending> pending{{root.toStdString(), -1}};
-    std::vector<qsizetype> candidates;
+    std::vector<Pending> pending{{0, -1}};
     while (!pending.empty()) {
-        const Pending folder = std::move(pending.back());
+        const Pending next = pending.back();
         pending.pop_back();
-        DIR *dir = ::opendir(folder.path.c_str());
-        if (!dir)
+        FolderListing &folder = folders[next.folder];
+        if (!folder.listed)
             continue;
-        if (folder.entry < 0)
+        if (next.entry < 0)
             tree.m_rootListed = true;
         else
-            tree.m_entries[size_t(folder.entry)].listed = true;
-        const int folderFd = ::dirfd(dir);
-        std::vector<Pending> children;
-        while (const dirent *item = ::readdir(dir)) {
-            if (std::strcmp(item->d_name, ".") == 0 || std::strcmp(item->d_name, "..") == 0)
-                continue;
+            tree.m_entries[size_t(next.entry)].listed = true;
+        const size_t first = tree.m_entries.size();
+        for (FolderListing::Item &item : folder.items) {
             Entry entry;
-            entry.parent = folder.entry;
-            // Folders and links need only their type, which the listing gives on most file
-            // systems; regular files need their size and mode.
-            if (item->d_type == DT_DIR) {
-                entry.type = S_IFDIR;
-            } else if (item->d_type == DT_LNK) {
-                entry.type = S_IFLNK;
-            } else {
-                struct stat info{};
-                if (::fstatat(folderFd, item->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
-                    continue;
-                entry.type = info.st_mode & S_IFMT;
-                entry.size = S_ISREG(info.st_mode) ? qint64(info.st_size) : 0;
-                if (S_ISREG(info.st_mode)
-                    && (executableByUser(info)
-                        || QString::fromUtf8(item->d_name).endsWith(QLatin1String(".dylib"), Qt::CaseInsensitive)))
-                    candidates.push_back(qsizetype(tree.m_entries.size()));
-            }
-            std::string path = folder.path + '/' + item->d_name;
-            entry.path = QString::fromStdString(path);
-            if (entry.isFolder())
-                children.push_back({std::move(path), qsizetype(tree.m_entries.size())});
+            entry.path = QString::fromStdString(folder.path + '/' + item.name);
+            entry.parent = next.entry;
+            entry.type = item.type;
+            entry.size = item.size;
+            entry.machO = item.machO;
             tree.m_entries.push_back(std::move(entry));
         }
-        ::closedir(dir);
-        for (auto child = children.rbegin(); child != children.rend(); ++child)
-            pending.push_back(std::move(*child));
+        for (size_t at = folder.items.size(); at-- > 0;) {
+            if (S_ISDIR(folder.items[at].type))
+                pending.push_back({folder.items[at].folder, qsizetype(first + at)});
+        }
     }
     // A folder's entries come after it, so one backward pass adds every file into its folders.
     for (auto index = qsizetype(tree.m_entries.size()) - 1; index >= 0; --index) {
@@ -184,10 +242,6 @@ BundleTree BundleTree::read(const QString &root)
     tree.m_index.reserve(qsizetype(tree.m_entries.size()));
     for (size_t index = 0; index < tree.m_entries.size(); ++index)
         tree.m_index.insert(tree.m_entries[index].path, qsizetype(index));
-    forEachInParallel(qsizetype(candidates.size()), [&](qsizetype at) {
-        Entry &entry = tree.m_entries[size_t(candidates[size_t(at)])];
-        entry.machO = startsWithMachOMagic(entry.path);
-    });
     return tree;
 }
 
@@ -239,7 +293,7 @@ std::optional<QStringList> BundleTree::namesIn(const QString &folder) const
         parent = *found;
     }
     QStringList names;
-    // A folder's entries follow it in a row, below whatever its earlier folders hold.
+    // A folder's entries come after it, together.
     for (size_t index = size_t(parent + 1); index < m_entries.size(); ++index) {
         const Entry &entry = m_entries[index];
         if (entry.parent == parent)
