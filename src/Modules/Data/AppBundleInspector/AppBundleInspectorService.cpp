@@ -143,37 +143,45 @@ struct FolderListing
 
 void list(FolderListing &folder, const UserIds &ids)
 {
-    DIR *dir = ::opendir(folder.path.c_str());
-    if (!dir)
+    // getdents64 straight into a buffer of the thread's: opendir would stat each folder too.
+    const int folderFd = ::open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (folderFd < 0)
         return;
     folder.listed = true;
-    const int folderFd = ::dirfd(dir);
-    while (const dirent *entry = ::readdir(dir)) {
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
-            continue;
-        FolderListing::Item item;
-        item.name = entry->d_name;
-        // Folders and links need only their type, which the listing gives on most file systems;
-        // regular files need their size and mode.
-        if (entry->d_type == DT_DIR) {
-            item.type = S_IFDIR;
-        } else if (entry->d_type == DT_LNK) {
-            item.type = S_IFLNK;
-        } else {
-            struct stat info{};
-            if (::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+    thread_local std::vector<char> buffer(32768);
+    for (;;) {
+        const ssize_t filled = ::getdents64(folderFd, buffer.data(), buffer.size());
+        if (filled <= 0)
+            break;
+        for (ssize_t at = 0; at < filled;) {
+            const auto *entry = reinterpret_cast<const struct dirent64 *>(buffer.data() + at);
+            at += entry->d_reclen;
+            if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
                 continue;
-            item.type = info.st_mode & S_IFMT;
-            if (S_ISREG(info.st_mode)) {
-                item.size = qint64(info.st_size);
-                if (executableByUser(info, ids)
-                    || QString::fromUtf8(entry->d_name).endsWith(QLatin1String(".dylib"), Qt::CaseInsensitive))
-                    item.machO = startsWithMachOMagic(folderFd, entry->d_name);
+            FolderListing::Item item;
+            item.name = entry->d_name;
+            // Folders and links need only their type, which the listing gives on most file systems;
+            // regular files need their size and mode.
+            if (entry->d_type == DT_DIR) {
+                item.type = S_IFDIR;
+            } else if (entry->d_type == DT_LNK) {
+                item.type = S_IFLNK;
+            } else {
+                struct stat info{};
+                if (::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+                    continue;
+                item.type = info.st_mode & S_IFMT;
+                if (S_ISREG(info.st_mode)) {
+                    item.size = qint64(info.st_size);
+                    if (executableByUser(info, ids)
+                        || QString::fromUtf8(entry->d_name).endsWith(QLatin1String(".dylib"), Qt::CaseInsensitive))
+                        item.machO = startsWithMachOMagic(folderFd, entry->d_name);
+                }
             }
+            folder.items.push_back(std::move(item));
         }
-        folder.items.push_back(std::move(item));
     }
-    ::closedir(dir);
+    ::close(folderFd);
 }
 
 } // namespace
