@@ -3,6 +3,7 @@
 # test fixtures' recipe: clang + ld64.lld + llvm-lipo) and times, alternating, a whole inspection
 # against `du -sb` plus `llvm-otool -L` over the same Mach-O files, both pinned to cores 0 and 1.
 # Prints medians, the median of the per-pair ratios and the load.
+# Then times the inspection inside one process, start-up left out, beside the same median.
 #   inspect-beside.sh FIXTURES_DIR [RUNS]   (FIXTURES_DIR holds main, libA.dylib, libU.dylib, Weak)
 set -eu
 fixtures=$1
@@ -45,13 +46,18 @@ while [ $n -lt "$runs" ]; do
     fi
     n=$((n + 1))
 done
-python3 - "$a" "$b" <<'PY'
+# The same inspection timed inside one process, its start-up left out (as in the application).
+inside=$(taskset -c 0,1 "$run" "$work/Big.app" "$runs" | sed -n 's/^in process: median \([0-9.]*\) s.*/\1/p')
+python3 - "$a" "$b" "$inside" <<'PY'
 import statistics, sys
 a = [float(x) for x in sys.argv[1].split()]
 b = [float(x) for x in sys.argv[2].split()]
+inside = float(sys.argv[3])
 print(f"inspection      median {statistics.median(a):.3f} s (min {min(a):.3f}, max {max(a):.3f})")
 print(f"du + llvm-otool median {statistics.median(b):.3f} s (min {min(b):.3f}, max {max(b):.3f})")
 print(f"ratio (median of per-pair ratios): {statistics.median(y / x for x, y in zip(a, b)):.2f}x")
+print(f"inspection in process, start-up left out: median {inside:.3f} s, "
+      f"{statistics.median(b) / inside:.2f}x faster than du + llvm-otool")
 PY
 echo "load before: $load_before"
 echo "load after:  $(cat /proc/loadavg)"
