@@ -16,6 +16,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <array>
 #include <cstring>
@@ -141,13 +142,23 @@ struct FolderListing
     std::vector<Item> items;
 };
 
-void list(FolderListing &folder, const UserIds &ids)
+// FOLDER opened relative to the folder it is in when that one is open (a shorter lookup), else by
+// its whole path; -1 when it cannot be opened.
+int openFolder(const FolderListing &folder, int parentFd, const std::string &name)
 {
-    // getdents64 straight into a buffer of the thread's: opendir would stat each folder too.
-    const int folderFd = ::open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    // A path a lookup by the whole path would refuse is refused here too.
+    if (folder.path.size() >= PATH_MAX)
+        return -1;
+    constexpr int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    return parentFd >= 0 ? ::openat(parentFd, name.c_str(), flags) : ::open(folder.path.c_str(), flags);
+}
+
+void list(FolderListing &folder, const UserIds &ids, int folderFd)
+{
     if (folderFd < 0)
         return;
     folder.listed = true;
+    // getdents64 straight into a buffer of the thread's: opendir would stat each folder too.
     thread_local std::vector<char> buffer(32768);
     for (;;) {
         const ssize_t filled = ::getdents64(folderFd, buffer.data(), buffer.size());
@@ -181,7 +192,33 @@ void list(FolderListing &folder, const UserIds &ids)
             folder.items.push_back(std::move(item));
         }
     }
-    ::close(folderFd);
+}
+
+// Lists FOLDERS[AT] (open as FD) and everything below it into FOLDERS, each folder opened
+// relative to its parent. Past a few levels folders are opened by path, so that a deep tree
+// keeps few descriptors open.
+void listBelow(std::vector<FolderListing> &folders, size_t at, int fd, const UserIds &ids, int depth)
+{
+    if (fd < 0)
+        return;
+    list(folders[at], ids, fd);
+    if (depth >= 16) {
+        ::close(fd);
+        fd = -1;
+    }
+    for (size_t index = 0; index < folders[at].items.size(); ++index) {
+        if (!S_ISDIR(folders[at].items[index].type))
+            continue;
+        const size_t child = folders.size();
+        folders[at].items[index].folder = child;
+        FolderListing listing;
+        listing.path = folders[at].path + '/' + folders[at].items[index].name;
+        folders.push_back(std::move(listing));
+        const int childFd = openFolder(folders[child], fd, folders[at].items[index].name);
+        listBelow(folders, child, childFd, ids, depth + 1);
+    }
+    if (fd >= 0)
+        ::close(fd);
 }
 
 } // namespace
@@ -191,11 +228,20 @@ BundleTree BundleTree::read(const QString &root)
     BundleTree tree;
     tree.m_root = root;
     const UserIds ids;
-    // The folders of one depth are listed in parallel, then the next depth's are planned.
+    // The top folders are listed a depth at a time, each depth's in parallel, until there are
+    // enough folders for the pool; then each of those is listed with all below it, in parallel.
     std::vector<FolderListing> folders(1);
     folders[0].path = root.toStdString();
-    for (size_t begin = 0, end = 1; begin < end; begin = end, end = folders.size()) {
-        forEachInParallel(qsizetype(end - begin), [&](qsizetype at) { list(folders[begin + size_t(at)], ids); });
+    size_t begin = 0;
+    size_t end = 1;
+    for (; begin < end && end - begin < 32; begin = end, end = folders.size()) {
+        forEachInParallel(qsizetype(end - begin), [&](qsizetype at) {
+            FolderListing &folder = folders[begin + size_t(at)];
+            const int fd = openFolder(folder, -1, {});
+            list(folder, ids, fd);
+            if (fd >= 0)
+                ::close(fd);
+        });
         for (size_t index = begin; index < end; ++index) {
             for (FolderListing::Item &item : folders[index].items) {
                 if (!S_ISDIR(item.type))
@@ -206,6 +252,25 @@ BundleTree BundleTree::read(const QString &root)
                 folders.push_back(std::move(child));
             }
         }
+    }
+    std::vector<std::vector<FolderListing>> below(end - begin);
+    forEachInParallel(qsizetype(below.size()), [&](qsizetype at) {
+        std::vector<FolderListing> &local = below[size_t(at)];
+        local.push_back(std::move(folders[begin + size_t(at)]));
+        listBelow(local, 0, openFolder(local[0], -1, {}), ids, 0);
+    });
+    for (size_t at = 0; at < below.size(); ++at) {
+        std::vector<FolderListing> &local = below[at];
+        const size_t base = folders.size();
+        for (FolderListing &listing : local) {
+            for (FolderListing::Item &item : listing.items) {
+                if (S_ISDIR(item.type))
+                    item.folder = item.folder == 0 ? begin + at : base + item.folder - 1;
+            }
+        }
+        folders[begin + at] = std::move(local[0]);
+        for (size_t index = 1; index < local.size(); ++index)
+            folders.push_back(std::move(local[index]));
     }
     // Entries in the order of a depth-first walk: a folder's names, then each of its folders.
     struct Pending

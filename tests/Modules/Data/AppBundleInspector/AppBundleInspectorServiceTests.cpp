@@ -349,6 +349,13 @@ TEST(AppBundleInspectorService, OneListingAnswersAsTheFoldersDo)
     link("A", framework + "/Versions/Current");
     link("Versions/Current/K", framework + "/K");
     QDir().mkpath(app + "/Contents/Empty");
+    // Enough folders side by side that those below them are listed a whole branch at a time.
+    for (int index = 0; index < 40; ++index) {
+        const QString folder = app + "/Contents/Resources/R" + QString::number(index);
+        mach_o_fixtures::write(folder + "/Deeper/f", QByteArray(index, 'r'));
+        mach_o_fixtures::write(folder + "/.Hidden/f", "hidden");
+        link("Deeper", folder + "/Link");
+    }
     const BundleTree tree = BundleTree::read(app);
 
     // The same entries in the same order as a walk, each with the size itemSize gives.
@@ -364,7 +371,8 @@ TEST(AppBundleInspectorService, OneListingAnswersAsTheFoldersDo)
     }
     EXPECT_EQ(listed, walked);
     EXPECT_EQ(tree.itemSize(framework), 8);
-    EXPECT_EQ(tree.itemSize(app + "/Contents"), 5 + 8);
+    EXPECT_EQ(tree.itemSize(app + "/Contents"), 5 + 8 + 40 * 39 / 2);
+    EXPECT_EQ(tree.itemSize(app + "/Contents/Resources/R7"), 7);
     EXPECT_FALSE(tree.itemSize(app + "/Contents/Missing"));
 
     struct Case
@@ -379,6 +387,8 @@ TEST(AppBundleInspectorService, OneListingAnswersAsTheFoldersDo)
         {app + "/Contents/Info.plist", false},
         {framework + "/Versions/Current/Resources", false}, // through a link: not known
         {framework + "/K/x", false},
+        {app + "/Contents/Resources/R3/Deeper/Missing", true},
+        {app + "/Contents/Resources/R3/Link/f", false},
         {dir.filePath("Elsewhere.app/Info.plist"), false},
     };
     for (const Case &item : cases)
@@ -387,6 +397,7 @@ TEST(AppBundleInspectorService, OneListingAnswersAsTheFoldersDo)
     EXPECT_EQ(tree.namesIn(app), QStringList{"Contents"});
     EXPECT_EQ(tree.namesIn(framework + "/Versions/A/Resources"), QStringList{"r"});
     EXPECT_EQ(tree.namesIn(app + "/Contents/Empty"), QStringList());
+    EXPECT_EQ(tree.namesIn(app + "/Contents/Resources/R3/Deeper"), QStringList{"f"});
     EXPECT_FALSE(tree.namesIn(framework + "/Versions/Current"));
     EXPECT_FALSE(tree.namesIn(app + "/Contents/Missing"));
 }
