@@ -353,6 +353,12 @@ bool BundleTree::isKnownAbsent(const QString &path) const
     return false;
 }
 
+bool BundleTree::isKnownWithoutInfoDictionary(const QString &path) const
+{
+    return isKnownAbsent(path + QStringLiteral("/Contents")) && isKnownAbsent(path + QStringLiteral("/Info.plist"))
+           && isKnownAbsent(path + QStringLiteral("/Resources/Info.plist"));
+}
+
 std::optional<QStringList> BundleTree::namesIn(const QString &folder) const
 {
     qsizetype parent = -1;
@@ -385,6 +391,26 @@ QCollator finderOrder()
     return collator;
 }
 
+// The indices of PATHS in a stable sort: FIRST(a, b) when it is not 0, else Finder order of the
+// paths relative to BUNDLE, each relative path made once.
+std::vector<qsizetype> stableFinderOrder(const QStringList &paths, const QString &bundle,
+                                         const std::function<int(qsizetype, qsizetype)> &first)
+{
+    QStringList keys;
+    keys.reserve(paths.size());
+    for (const QString &path : paths)
+        keys.append(relativePath(path, bundle).value_or(path));
+    std::vector<qsizetype> order(static_cast<size_t>(paths.size()));
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    const QCollator collator = finderOrder();
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        if (const int rank = first(a, b))
+            return rank < 0;
+        return collator.compare(keys[a], keys[b]) < 0;
+    });
+    return order;
+}
+
 int locationRank(AppMachODependency::Location location)
 {
     return int(location); // bundled, system, external, unresolved
@@ -394,7 +420,9 @@ AppMachOBinary inspectMachOBinary(const QString &file, const QString &bundle,
                                   const std::optional<QString> &mainExecutable, const QCollator &order)
 {
     AppMachOBinary binary;
-    const QList<MachOReader::MachOLoadCommands> slices = MachOReader::machOLoadCommandsAt(file);
+    // One descriptor serves the load commands and the architectures.
+    const MachOReader::FileHandle handle(file);
+    const QList<MachOReader::MachOLoadCommands> slices = MachOReader::machOLoadCommandsIn(handle);
     QStringList searchPaths;
     for (const auto &slice : slices) {
         for (const QString &entry : slice.runtimeSearchPaths) {
@@ -422,7 +450,7 @@ AppMachOBinary inspectMachOBinary(const QString &file, const QString &bundle,
                      });
     binary.relativePath = relativePath(file, bundle).value_or(lastComponent(file));
     binary.displayName = lastComponent(file);
-    binary.architectures = MachOReader::architectureNamesAt(file);
+    binary.architectures = MachOReader::architectureNamesIn(handle);
     binary.runtimeSearchPaths = searchPaths;
     return binary;
 }
@@ -588,13 +616,16 @@ MachOInspection inspectMachOBinaries(const BundleTree &tree, const std::optional
         seen.insert(path);
         candidates.append(path);
     }
-    const QCollator order = finderOrder();
-    const auto key = [&](const QString &path) { return relativePath(path, bundle).value_or(path); };
-    std::stable_sort(candidates.begin(), candidates.end(), [&](const QString &a, const QString &b) {
-        if (mainPath && (a == *mainPath) != (b == *mainPath))
-            return a == *mainPath;
-        return order.compare(key(a), key(b)) < 0;
+    const std::vector<qsizetype> sorted = stableFinderOrder(candidates, bundle, [&](qsizetype a, qsizetype b) {
+        if (mainPath && (candidates[a] == *mainPath) != (candidates[b] == *mainPath))
+            return candidates[a] == *mainPath ? -1 : 1;
+        return 0;
     });
+    QStringList inOrder;
+    inOrder.reserve(candidates.size());
+    for (const qsizetype index : sorted)
+        inOrder.append(candidates[index]);
+    candidates = std::move(inOrder);
     inspection.wasTruncated = candidates.size() > machOBinaryLimit;
     inspection.binaries.resize(std::min<qsizetype>(candidates.size(), machOBinaryLimit));
     AppMachOBinary *binaries = inspection.binaries.data();
@@ -657,16 +688,6 @@ PackagedInspection inspectPackagedDependencies(const QString &bundle)
 }
 
 namespace {
-// Whether AppBundle::open(PATH) would find no Info.plist, known from the listing alone.
-bool hasNoInfoDictionary(const BundleTree &tree, const QString &path)
-{
-    return tree.isKnownAbsent(path + QStringLiteral("/Contents"))
-           && tree.isKnownAbsent(path + QStringLiteral("/Info.plist"))
-           && tree.isKnownAbsent(path + QStringLiteral("/Resources/Info.plist"));
-}
-} // namespace
-
-namespace {
 // The frameworks and resource bundles below the entry at START of TREE (-1: its root).
 PackagedInspection packagedDependencies(const BundleTree &tree, const QString &bundle, qsizetype start)
 {
@@ -697,11 +718,15 @@ PackagedInspection packagedDependencies(const BundleTree &tree, const QString &b
         }
         taken[index] = !resourceBundle;
     }
-    const QCollator order = finderOrder();
-    const auto key = [&](const QString &path) { return relativePath(path, bundle).value_or(path); };
-    std::stable_sort(found.begin(), found.end(), [&](const auto &a, const auto &b) {
-        return order.compare(key(a.first), key(b.first)) < 0;
-    });
+    QStringList paths;
+    paths.reserve(qsizetype(found.size()));
+    for (const auto &item : found)
+        paths.append(item.first);
+    std::vector<std::pair<QString, Type>> inOrder;
+    inOrder.reserve(found.size());
+    for (const qsizetype index : stableFinderOrder(paths, bundle, [](qsizetype, qsizetype) { return 0; }))
+        inOrder.push_back(std::move(found[size_t(index)]));
+    found = std::move(inOrder);
     inspection.wasTruncated = found.size() > size_t(packagedDependencyLimit);
     inspection.dependencies.resize(qsizetype(std::min(found.size(), size_t(packagedDependencyLimit))));
     AppPackagedDependency *dependencies = inspection.dependencies.data();
@@ -713,7 +738,7 @@ PackagedInspection packagedDependencies(const BundleTree &tree, const QString &b
         dependency.displayName = displayName;
         dependency.targetName = targetName;
         dependency.type = type;
-        if (!hasNoInfoDictionary(tree, path)) {
+        if (!tree.isKnownWithoutInfoDictionary(path)) {
             if (const auto item = AppBundle::open(path)) {
                 dependency.bundleIdentifier = item->bundleIdentifier();
                 if (type == Type::framework && item->infoDictionary())

@@ -66,6 +66,9 @@ public:
     // Whether PATH (below the root) is known not to exist: a folder on its way was listed
     // without the next name. A path through a link is never known.
     [[nodiscard]] bool isKnownAbsent(const QString &path) const;
+    // Whether AppBundle::open(PATH) is known to find no Info.plist: the listing holds neither
+    // Contents nor any of the places it looks.
+    [[nodiscard]] bool isKnownWithoutInfoDictionary(const QString &path) const;
     // The names of a listed folder (the root included); nothing when it was not listed.
     [[nodiscard]] std::optional<QStringList> namesIn(const QString &folder) const;
 

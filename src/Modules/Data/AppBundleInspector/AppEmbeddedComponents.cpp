@@ -104,11 +104,26 @@ QList<EmbeddedCandidate> embeddedCandidates(const QString &bundle,
     return candidates;
 }
 
+// Whether the listing shows that AppBundle::open(PATH) gives nothing read here: a regular file,
+// or a folder without an Info.plist and without an executable of the folder's own name.
+bool opensToNothing(const BundleTree *tree, const QString &path)
+{
+    const BundleTree::Entry *entry = tree ? tree->find(path) : nullptr;
+    if (!entry)
+        return false;
+    if (entry->isRegular())
+        return true;
+    const QString name = QFileInfo(path).completeBaseName();
+    return entry->isFolder() && !name.isEmpty() && tree->isKnownWithoutInfoDictionary(path)
+           && tree->isKnownAbsent(path + QLatin1Char('/') + name);
+}
+
 AppEmbeddedComponent inspectEmbeddedComponent(const EmbeddedCandidate &candidate, const QString &bundle,
                                               const AppCodeSigningInspection &parentSigning, const BundleTree *tree)
 {
     AppEmbeddedComponent component;
-    const std::optional<AppBundle> item = AppBundle::open(candidate.path);
+    const std::optional<AppBundle> item = opensToNothing(tree, candidate.path) ? std::nullopt
+                                                                                : AppBundle::open(candidate.path);
     const QVariantMap info = item && item->infoDictionary() ? *item->infoDictionary() : QVariantMap();
     const QString executable = item ? item->executablePath().value_or(candidate.path) : candidate.path;
     const QString name = candidate.path.section(QLatin1Char('/'), -1);
