@@ -9,7 +9,8 @@ set -eu
 fixtures=$1
 runs=${2:-5}
 here=$(cd "$(dirname "$0")" && pwd)
-run="$here/../../../../build/bench/Modules/Data/AppBundleInspector/app_bundle_inspect_run"
+# INSPECT_RUN names another build's program, to set two builds beside the same anchor.
+run=${INSPECT_RUN:-"$here/../../../../build/bench/Modules/Data/AppBundleInspector/app_bundle_inspect_run"}
 otool=$(command -v llvm-otool || command -v llvm-otool-14)
 work=$(mktemp -d)
 app="$work/Big.app/Contents"
@@ -52,12 +53,13 @@ python3 - "$a" "$b" "$inside" <<'PY'
 import statistics, sys
 a = [float(x) for x in sys.argv[1].split()]
 b = [float(x) for x in sys.argv[2].split()]
-inside = float(sys.argv[3])
+inside = float(sys.argv[3]) if sys.argv[3] else None
 print(f"inspection      median {statistics.median(a):.3f} s (min {min(a):.3f}, max {max(a):.3f})")
 print(f"du + llvm-otool median {statistics.median(b):.3f} s (min {min(b):.3f}, max {max(b):.3f})")
 print(f"ratio (median of per-pair ratios): {statistics.median(y / x for x, y in zip(a, b)):.2f}x")
-print(f"inspection in process, start-up left out: median {inside:.3f} s, "
-      f"{statistics.median(b) / inside:.2f}x faster than du + llvm-otool")
+if inside:
+    print(f"inspection in process, start-up left out: median {inside:.3f} s, "
+          f"{statistics.median(b) / inside:.2f}x faster than du + llvm-otool")
 PY
 echo "load before: $load_before"
 echo "load after:  $(cat /proc/loadavg)"
