@@ -132,7 +132,10 @@ AppEmbeddedComponent inspectEmbeddedComponent(const EmbeddedCandidate &candidate
                                 .value_or(QFileInfo(name).completeBaseName());
     component.type = candidate.type;
     component.bundleIdentifier = item ? item->bundleIdentifier() : std::nullopt;
-    component.architectures = MachOReader::architectureNamesAt(executable);
+    // A folder is never read as a Mach-O file (only regular files are opened).
+    const BundleTree::Entry *listed = tree ? tree->find(executable) : nullptr;
+    if (!listed || !listed->isFolder())
+        component.architectures = MachOReader::architectureNamesAt(executable);
     const std::optional<qint64> listedSize = tree ? tree->itemSize(candidate.path) : std::nullopt;
     component.sizeInBytes = listedSize ? *listedSize : itemSize(candidate.path);
     component.codeSigning = inspectCodeSigning(candidate.path);
