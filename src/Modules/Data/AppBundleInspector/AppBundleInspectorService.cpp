@@ -7,20 +7,24 @@
 #include "Modules/Data/AppBundleInspector/MachOReader.h"
 
 #include <QCollator>
-#include <QFile>
-#include <QtConcurrent/QtConcurrentMap>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSet>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
-#include <array>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -115,13 +119,43 @@ void forEachInParallel(qsizetype count, const std::function<void(qsizetype)> &wo
 {
     if (count <= 0)
         return;
-    if (count == 1) {
-        work(0);
-        return;
+    // Helpers only ever take a thread that is free at once (tryStart), and the caller works
+    // too: the inspection itself runs on the pool, and waiting for queued work there could wait
+    // for ever when every thread of the pool does the same.
+    struct Shared
+    {
+        std::atomic<qsizetype> next{0};
+        std::mutex mutex;
+        std::condition_variable finished;
+        int running = 0;
+    };
+    const auto shared = std::make_shared<Shared>();
+    const auto drain = [&work, count, &next = shared->next] {
+        for (qsizetype index = next++; index < count; index = next++)
+            work(index);
+    };
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const qsizetype helpers = std::min<qsizetype>(count - 1, pool->maxThreadCount());
+    for (qsizetype helper = 0; helper < helpers; ++helper) {
+        {
+            const std::lock_guard lock(shared->mutex);
+            ++shared->running;
+        }
+        const bool started = pool->tryStart([shared, &drain] {
+            drain();
+            const std::lock_guard lock(shared->mutex);
+            --shared->running;
+            shared->finished.notify_all();
+        });
+        if (!started) {
+            const std::lock_guard lock(shared->mutex);
+            --shared->running;
+            break;
+        }
     }
-    std::vector<qsizetype> indices(static_cast<size_t>(count));
-    std::iota(indices.begin(), indices.end(), qsizetype(0));
-    QtConcurrent::blockingMap(indices, [&](qsizetype index) { work(index); });
+    drain();
+    std::unique_lock lock(shared->mutex);
+    shared->finished.wait(lock, [&] { return shared->running == 0; });
 }
 
 namespace {

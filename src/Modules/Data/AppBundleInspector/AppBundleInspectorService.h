@@ -79,8 +79,9 @@ private:
     QHash<QString, qsizetype> m_index;
 };
 
-// Runs WORK(0) ... WORK(COUNT - 1) on the shared thread pool, the calling thread taking part,
-// and returns when all are done. WORK must only write what belongs to its own index.
+// Runs WORK(0) ... WORK(COUNT - 1) on the calling thread and on those threads of the shared pool
+// that are free at once (never queued, so callers on the pool never wait for each other), and
+// returns when all are done. WORK must only write what belongs to its own index.
 void forEachInParallel(qsizetype count, const std::function<void(qsizetype)> &work);
 
 // The sections, for tests.

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <numeric>
@@ -461,6 +463,34 @@ TEST(AppBundleInspectorService, ReadsManyFilesInParallelAndKeepsTheirOrder)
             EXPECT_EQ(component.sizeInBytes, number) << name.toStdString();
         }
     }
+}
+
+TEST(AppBundleInspectorService, InspectionsSharingABusyPoolAllFinish)
+{
+    // Enough folders and files that the listing and the sections work in parallel.
+    QTemporaryDir dir;
+    const QString app = dir.filePath("Busy.app");
+    mach_o_fixtures::write(app + "/Contents/Info.plist", infoPlist(entry("CFBundleName", "Busy")));
+    for (int index = 0; index < 40; ++index) {
+        const QString framework = app + "/Contents/Frameworks/F" + QString::number(index) + ".framework";
+        mach_o_fixtures::write(framework + "/Versions/A/Resources/data", QByteArray(index + 1, 'd'));
+    }
+    const Outcome alone = inspect(app);
+    ASSERT_TRUE(std::holds_alternative<AppBundleInspectionResult>(alone));
+
+    // The application inspects on the pool, and an inspection left behind by a new one keeps
+    // running: inspections that fill the pool must not wait for work queued behind them.
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(2);
+    QList<QFuture<Outcome>> runs;
+    for (int run = 0; run < 6; ++run)
+        runs.append(QtConcurrent::run([&] { return inspect(app); }));
+    const bool finished = pool->waitForDone(30000);
+    pool->setMaxThreadCount(threads);
+    ASSERT_TRUE(finished) << "inspections on a full pool waited for each other";
+    for (QFuture<Outcome> &run : runs)
+        EXPECT_TRUE(run.result() == alone);
 }
 
 } // namespace
