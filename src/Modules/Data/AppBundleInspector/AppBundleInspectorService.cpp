@@ -8,16 +8,23 @@
 
 #include <QCollator>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSet>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <algorithm>
-#include <cmath>
 #include <array>
+#include <climits>
+#include <cmath>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -40,21 +47,19 @@ QString lastComponent(const QString &path)
     return path.section(QLatin1Char('/'), -1);
 }
 
-struct WalkItem
+struct UserIds
 {
-    QString path;
-    unsigned char type = DT_UNKNOWN;
-    qint64 size = 0;
-    bool machO = false; // an executable or ".dylib" regular file that starts with a Mach-O magic
+    uid_t user = ::geteuid();
+    gid_t group = ::getegid();
 };
 
-bool executableByUser(const struct stat &info)
+bool executableByUser(const struct stat &info, const UserIds &ids)
 {
-    if (::geteuid() == 0)
+    if (ids.user == 0)
         return (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
-    if (info.st_uid == ::geteuid())
+    if (info.st_uid == ids.user)
         return (info.st_mode & S_IXUSR) != 0;
-    if (info.st_gid == ::getegid())
+    if (info.st_gid == ids.group)
         return (info.st_mode & S_IXGRP) != 0;
     return (info.st_mode & S_IXOTH) != 0;
 }
@@ -110,28 +115,307 @@ void walkFolders(const QString &root, const FolderVisit &visit)
     }
 }
 
+void forEachInParallel(qsizetype count, const std::function<void(qsizetype)> &work)
+{
+    if (count <= 0)
+        return;
+    // Helpers only ever take a thread that is free at once (tryStart), and the caller works
+    // too: the inspection itself runs on the pool, and waiting for queued work there could wait
+    // for ever when every thread of the pool does the same.
+    struct Shared
+    {
+        std::atomic<qsizetype> next{0};
+        std::mutex mutex;
+        std::condition_variable finished;
+        int running = 0;
+    };
+    const auto shared = std::make_shared<Shared>();
+    const auto drain = [&work, count, &next = shared->next] {
+        for (qsizetype index = next++; index < count; index = next++)
+            work(index);
+    };
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const qsizetype helpers = std::min<qsizetype>(count - 1, pool->maxThreadCount());
+    for (qsizetype helper = 0; helper < helpers; ++helper) {
+        {
+            const std::lock_guard lock(shared->mutex);
+            ++shared->running;
+        }
+        const bool started = pool->tryStart([shared, &drain] {
+            drain();
+            const std::lock_guard lock(shared->mutex);
+            --shared->running;
+            shared->finished.notify_all();
+        });
+        if (!started) {
+            const std::lock_guard lock(shared->mutex);
+            --shared->running;
+            break;
+        }
+    }
+    drain();
+    std::unique_lock lock(shared->mutex);
+    shared->finished.wait(lock, [&] { return shared->running == 0; });
+}
+
 namespace {
 
-// Every item below ROOT, hidden ones and the insides of nested bundles included. One walk
-// serves the size and the Mach-O sections.
-std::vector<WalkItem> walk(const QString &root)
+// One folder's listing, read on the pool: names in the order the folder gives them.
+struct FolderListing
 {
-    std::vector<WalkItem> items;
-    walkFolders(root, [&](int folder, const char *name, const struct stat &info, const std::string &path) {
-        WalkItem item;
-        item.path = QString::fromStdString(path);
-        item.type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG
-                    : S_ISLNK(info.st_mode)                                 ? DT_LNK
-                                                                            : DT_UNKNOWN;
-        item.size = S_ISREG(info.st_mode) ? qint64(info.st_size) : 0;
-        if (item.type == DT_REG
-            && (executableByUser(info) || item.path.endsWith(QLatin1String(".dylib"), Qt::CaseInsensitive)))
-            item.machO = startsWithMachOMagic(folder, name);
-        items.push_back(std::move(item));
-        return true;
-    });
-    return items;
+    struct Item
+    {
+        std::string name;
+        mode_t type = 0;
+        qint64 size = 0;
+        bool machO = false;
+        size_t folder = 0; // a folder's own listing, once it is planned
+    };
+    std::string path;
+    bool listed = false;
+    std::vector<Item> items;
+};
+
+// FOLDER opened relative to the folder it is in when that one is open (a shorter lookup), else by
+// its whole path; -1 when it cannot be opened.
+int openFolder(const FolderListing &folder, int parentFd, const std::string &name)
+{
+    // A path a lookup by the whole path would refuse is refused here too.
+    if (folder.path.size() >= PATH_MAX)
+        return -1;
+    constexpr int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    return parentFd >= 0 ? ::openat(parentFd, name.c_str(), flags) : ::open(folder.path.c_str(), flags);
 }
+
+void list(FolderListing &folder, const UserIds &ids, int folderFd)
+{
+    if (folderFd < 0)
+        return;
+    folder.listed = true;
+    // getdents64 straight into a buffer of the thread's: opendir would stat each folder too.
+    thread_local std::vector<char> buffer(32768);
+    for (;;) {
+        const ssize_t filled = ::getdents64(folderFd, buffer.data(), buffer.size());
+        if (filled <= 0)
+            break;
+        for (ssize_t at = 0; at < filled;) {
+            const auto *entry = reinterpret_cast<const struct dirent64 *>(buffer.data() + at);
+            at += entry->d_reclen;
+            if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+                continue;
+            FolderListing::Item item;
+            item.name = entry->d_name;
+            // Folders and links need only their type, which the listing gives on most file systems;
+            // regular files need their size and mode.
+            if (entry->d_type == DT_DIR) {
+                item.type = S_IFDIR;
+            } else if (entry->d_type == DT_LNK) {
+                item.type = S_IFLNK;
+            } else {
+                struct stat info{};
+                if (::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+                    continue;
+                item.type = info.st_mode & S_IFMT;
+                if (S_ISREG(info.st_mode)) {
+                    item.size = qint64(info.st_size);
+                    if (executableByUser(info, ids)
+                        || QString::fromUtf8(entry->d_name).endsWith(QLatin1String(".dylib"), Qt::CaseInsensitive))
+                        item.machO = startsWithMachOMagic(folderFd, entry->d_name);
+                }
+            }
+            folder.items.push_back(std::move(item));
+        }
+    }
+}
+
+// Lists FOLDERS[AT] (open as FD) and everything below it into FOLDERS, each folder opened
+// relative to its parent. Past a few levels folders are opened by path, so that a deep tree
+// keeps few descriptors open.
+void listBelow(std::vector<FolderListing> &folders, size_t at, int fd, const UserIds &ids, int depth)
+{
+    if (fd < 0)
+        return;
+    list(folders[at], ids, fd);
+    if (depth >= 16) {
+        ::close(fd);
+        fd = -1;
+    }
+    for (size_t index = 0; index < folders[at].items.size(); ++index) {
+        if (!S_ISDIR(folders[at].items[index].type))
+            continue;
+        const size_t child = folders.size();
+        folders[at].items[index].folder = child;
+        FolderListing listing;
+        listing.path = folders[at].path + '/' + folders[at].items[index].name;
+        folders.push_back(std::move(listing));
+        const int childFd = openFolder(folders[child], fd, folders[at].items[index].name);
+        listBelow(folders, child, childFd, ids, depth + 1);
+    }
+    if (fd >= 0)
+        ::close(fd);
+}
+
+} // namespace
+
+BundleTree BundleTree::read(const QString &root)
+{
+    BundleTree tree;
+    tree.m_root = root;
+    const UserIds ids;
+    // The top folders are listed a depth at a time, each depth's in parallel, until there are
+    // enough folders for the pool; then each of those is listed with all below it, in parallel.
+    std::vector<FolderListing> folders(1);
+    folders[0].path = root.toStdString();
+    size_t begin = 0;
+    size_t end = 1;
+    for (; begin < end && end - begin < 32; begin = end, end = folders.size()) {
+        forEachInParallel(qsizetype(end - begin), [&](qsizetype at) {
+            FolderListing &folder = folders[begin + size_t(at)];
+            const int fd = openFolder(folder, -1, {});
+            list(folder, ids, fd);
+            if (fd >= 0)
+                ::close(fd);
+        });
+        for (size_t index = begin; index < end; ++index) {
+            for (FolderListing::Item &item : folders[index].items) {
+                if (!S_ISDIR(item.type))
+                    continue;
+                item.folder = folders.size();
+                FolderListing child;
+                child.path = folders[index].path + '/' + item.name;
+                folders.push_back(std::move(child));
+            }
+        }
+    }
+    std::vector<std::vector<FolderListing>> below(end - begin);
+    forEachInParallel(qsizetype(below.size()), [&](qsizetype at) {
+        std::vector<FolderListing> &local = below[size_t(at)];
+        local.push_back(std::move(folders[begin + size_t(at)]));
+        listBelow(local, 0, openFolder(local[0], -1, {}), ids, 0);
+    });
+    for (size_t at = 0; at < below.size(); ++at) {
+        std::vector<FolderListing> &local = below[at];
+        const size_t base = folders.size();
+        for (FolderListing &listing : local) {
+            for (FolderListing::Item &item : listing.items) {
+                if (S_ISDIR(item.type))
+                    item.folder = item.folder == 0 ? begin + at : base + item.folder - 1;
+            }
+        }
+        folders[begin + at] = std::move(local[0]);
+        for (size_t index = 1; index < local.size(); ++index)
+            folders.push_back(std::move(local[index]));
+    }
+    // Entries in the order of a depth-first walk: a folder's names, then each of its folders.
+    struct Pending
+    {
+        size_t folder;
+        qsizetype entry; // -1 for the root
+    };
+    std::vector<Pending> pending{{0, -1}};
+    while (!pending.empty()) {
+        const Pending next = pending.back();
+        pending.pop_back();
+        FolderListing &folder = folders[next.folder];
+        if (!folder.listed)
+            continue;
+        if (next.entry < 0)
+            tree.m_rootListed = true;
+        else
+            tree.m_entries[size_t(next.entry)].listed = true;
+        const size_t first = tree.m_entries.size();
+        for (FolderListing::Item &item : folder.items) {
+            Entry entry;
+            entry.path = QString::fromStdString(folder.path + '/' + item.name);
+            entry.parent = next.entry;
+            entry.type = item.type;
+            entry.size = item.size;
+            entry.machO = item.machO;
+            tree.m_entries.push_back(std::move(entry));
+        }
+        for (size_t at = folder.items.size(); at-- > 0;) {
+            if (S_ISDIR(folder.items[at].type))
+                pending.push_back({folder.items[at].folder, qsizetype(first + at)});
+        }
+    }
+    // A folder's entries come after it, so one backward pass adds every file into its folders.
+    for (auto index = qsizetype(tree.m_entries.size()) - 1; index >= 0; --index) {
+        const Entry &entry = tree.m_entries[size_t(index)];
+        const bool hidden = entry.path.at(entry.path.lastIndexOf(QLatin1Char('/')) + 1) == QLatin1Char('.');
+        if (entry.parent < 0 || hidden)
+            continue;
+        tree.m_entries[size_t(entry.parent)].visibleSize += entry.isRegular() ? entry.size : entry.visibleSize;
+    }
+    tree.m_index.reserve(qsizetype(tree.m_entries.size()));
+    for (size_t index = 0; index < tree.m_entries.size(); ++index)
+        tree.m_index.insert(tree.m_entries[index].path, qsizetype(index));
+    return tree;
+}
+
+const BundleTree::Entry *BundleTree::find(const QString &path) const
+{
+    const auto found = m_index.constFind(path);
+    return found == m_index.cend() ? nullptr : &m_entries[size_t(*found)];
+}
+
+std::optional<qint64> BundleTree::itemSize(const QString &path) const
+{
+    const Entry *entry = find(path);
+    if (!entry)
+        return std::nullopt;
+    if (entry->isRegular())
+        return entry->size;
+    return entry->isFolder() ? entry->visibleSize : 0;
+}
+
+bool BundleTree::isKnownAbsent(const QString &path) const
+{
+    QString current = path;
+    while (!find(current)) {
+        const qsizetype slash = current.lastIndexOf(QLatin1Char('/'));
+        if (slash <= 0)
+            return false;
+        const QString folder = current.left(slash);
+        if (folder == m_root)
+            return m_rootListed;
+        if (const Entry *entry = find(folder))
+            return entry->isFolder() && entry->listed;
+        if (!folder.startsWith(m_root + QLatin1Char('/')))
+            return false;
+        current = folder;
+    }
+    return false;
+}
+
+bool BundleTree::isKnownWithoutInfoDictionary(const QString &path) const
+{
+    return isKnownAbsent(path + QStringLiteral("/Contents")) && isKnownAbsent(path + QStringLiteral("/Info.plist"))
+           && isKnownAbsent(path + QStringLiteral("/Resources/Info.plist"));
+}
+
+std::optional<QStringList> BundleTree::namesIn(const QString &folder) const
+{
+    qsizetype parent = -1;
+    if (folder == m_root) {
+        if (!m_rootListed)
+            return std::nullopt;
+    } else {
+        const auto found = m_index.constFind(folder);
+        if (found == m_index.cend() || !m_entries[size_t(*found)].isFolder() || !m_entries[size_t(*found)].listed)
+            return std::nullopt;
+        parent = *found;
+    }
+    QStringList names;
+    // A folder's entries come after it, together.
+    for (size_t index = size_t(parent + 1); index < m_entries.size(); ++index) {
+        const Entry &entry = m_entries[index];
+        if (entry.parent == parent)
+            names.append(entry.path.mid(entry.path.lastIndexOf(QLatin1Char('/')) + 1));
+    }
+    return names;
+}
+
+namespace {
 
 QCollator finderOrder()
 {
@@ -139,6 +423,26 @@ QCollator finderOrder()
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(true);
     return collator;
+}
+
+// The indices of PATHS in a stable sort: FIRST(a, b) when it is not 0, else Finder order of the
+// paths relative to BUNDLE, each relative path made once.
+std::vector<qsizetype> stableFinderOrder(const QStringList &paths, const QString &bundle,
+                                         const std::function<int(qsizetype, qsizetype)> &first)
+{
+    QStringList keys;
+    keys.reserve(paths.size());
+    for (const QString &path : paths)
+        keys.append(relativePath(path, bundle).value_or(path));
+    std::vector<qsizetype> order(static_cast<size_t>(paths.size()));
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    const QCollator collator = finderOrder();
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        if (const int rank = first(a, b))
+            return rank < 0;
+        return collator.compare(keys[a], keys[b]) < 0;
+    });
+    return order;
 }
 
 int locationRank(AppMachODependency::Location location)
@@ -150,7 +454,9 @@ AppMachOBinary inspectMachOBinary(const QString &file, const QString &bundle,
                                   const std::optional<QString> &mainExecutable, const QCollator &order)
 {
     AppMachOBinary binary;
-    const QList<MachOReader::MachOLoadCommands> slices = MachOReader::machOLoadCommandsAt(file);
+    // One descriptor serves the load commands and the architectures.
+    const MachOReader::FileHandle handle(file);
+    const QList<MachOReader::MachOLoadCommands> slices = MachOReader::machOLoadCommandsIn(handle);
     QStringList searchPaths;
     for (const auto &slice : slices) {
         for (const QString &entry : slice.runtimeSearchPaths) {
@@ -178,7 +484,7 @@ AppMachOBinary inspectMachOBinary(const QString &file, const QString &bundle,
                      });
     binary.relativePath = relativePath(file, bundle).value_or(lastComponent(file));
     binary.displayName = lastComponent(file);
-    binary.architectures = MachOReader::architectureNamesAt(file);
+    binary.architectures = MachOReader::architectureNamesIn(handle);
     binary.runtimeSearchPaths = searchPaths;
     return binary;
 }
@@ -226,17 +532,17 @@ AppBundleSizeCategory::Kind sizeCategory(const QString &relative, const QString 
     return Kind::other;
 }
 
-namespace {
-SizeInspection inspectBundleSize(const std::vector<WalkItem> &items, const QString &bundle,
-                                 const std::optional<QString> &mainExecutable)
+
+SizeInspection inspectBundleSize(const BundleTree &tree, const std::optional<QString> &mainExecutable)
 {
+    const QString &bundle = tree.root();
     SizeInspection inspection;
     const std::optional<QString> mainPath = mainExecutable ? std::optional<QString>(standardized(*mainExecutable))
                                                            : std::nullopt;
     std::array<qint64, 6> sums{};
     QList<AppBundleFileSize> largest;
-    for (const WalkItem &item : items) {
-        if (item.type != DT_REG)
+    for (const BundleTree::Entry &item : tree.entries()) {
+        if (!item.isRegular())
             continue;
         const QString relative = relativePath(item.path, bundle).value_or(lastComponent(item.path));
         const auto kind = sizeCategory(relative, standardized(item.path), mainPath);
@@ -263,11 +569,10 @@ SizeInspection inspectBundleSize(const std::vector<WalkItem> &items, const QStri
     inspection.breakdown.largestFiles = largest;
     return inspection;
 }
-} // namespace
 
 SizeInspection inspectBundleSize(const QString &bundle, const std::optional<QString> &mainExecutable)
 {
-    return inspectBundleSize(walk(bundle), bundle, mainExecutable);
+    return inspectBundleSize(BundleTree::read(bundle), mainExecutable);
 }
 
 std::optional<QString> expandMachOPath(const QString &path, const QString &loader,
@@ -322,10 +627,9 @@ AppMachODependency::Location machODependencyLocation(const QString &installName,
     return Location::unresolved;
 }
 
-namespace {
-MachOInspection inspectMachOBinaries(const std::vector<WalkItem> &items, const QString &bundle,
-                                     const std::optional<QString> &mainExecutable)
+MachOInspection inspectMachOBinaries(const BundleTree &tree, const std::optional<QString> &mainExecutable)
 {
+    const QString &bundle = tree.root();
     MachOInspection inspection;
     if (!QFileInfo(bundle).isDir())
         return inspection;
@@ -337,8 +641,8 @@ MachOInspection inspectMachOBinaries(const std::vector<WalkItem> &items, const Q
         seen.insert(*mainPath);
         candidates.append(*mainPath);
     }
-    for (const WalkItem &item : items) {
-        if (item.type != DT_REG || !item.machO)
+    for (const BundleTree::Entry &item : tree.entries()) {
+        if (!item.isRegular() || !item.machO)
             continue;
         const QString path = standardized(item.path);
         if (seen.contains(path))
@@ -346,23 +650,29 @@ MachOInspection inspectMachOBinaries(const std::vector<WalkItem> &items, const Q
         seen.insert(path);
         candidates.append(path);
     }
-    const QCollator order = finderOrder();
-    const auto key = [&](const QString &path) { return relativePath(path, bundle).value_or(path); };
-    std::stable_sort(candidates.begin(), candidates.end(), [&](const QString &a, const QString &b) {
-        if (mainPath && (a == *mainPath) != (b == *mainPath))
-            return a == *mainPath;
-        return order.compare(key(a), key(b)) < 0;
+    const std::vector<qsizetype> sorted = stableFinderOrder(candidates, bundle, [&](qsizetype a, qsizetype b) {
+        if (mainPath && (candidates[a] == *mainPath) != (candidates[b] == *mainPath))
+            return candidates[a] == *mainPath ? -1 : 1;
+        return 0;
     });
+    QStringList inOrder;
+    inOrder.reserve(candidates.size());
+    for (const qsizetype index : sorted)
+        inOrder.append(candidates[index]);
+    candidates = std::move(inOrder);
     inspection.wasTruncated = candidates.size() > machOBinaryLimit;
-    for (qsizetype index = 0; index < std::min<qsizetype>(candidates.size(), machOBinaryLimit); ++index)
-        inspection.binaries.append(inspectMachOBinary(candidates[index], bundle, mainExecutable, order));
+    inspection.binaries.resize(std::min<qsizetype>(candidates.size(), machOBinaryLimit));
+    AppMachOBinary *binaries = inspection.binaries.data();
+    forEachInParallel(inspection.binaries.size(), [&](qsizetype index) {
+        // A collator of its own: one shared across threads is not safe to compare with.
+        binaries[index] = inspectMachOBinary(candidates[index], bundle, mainExecutable, finderOrder());
+    });
     return inspection;
 }
-} // namespace
 
 MachOInspection inspectMachOBinaries(const QString &bundle, const std::optional<QString> &mainExecutable)
 {
-    return inspectMachOBinaries(walk(bundle), bundle, mainExecutable);
+    return inspectMachOBinaries(BundleTree::read(bundle), mainExecutable);
 }
 
 std::pair<QString, std::optional<QString>> packageNameParts(const QString &path,
@@ -408,53 +718,87 @@ qint64 itemSize(const QString &path)
 
 PackagedInspection inspectPackagedDependencies(const QString &bundle)
 {
+    return inspectPackagedDependencies(BundleTree::read(bundle));
+}
+
+namespace {
+// The frameworks and resource bundles below the entry at START of TREE (-1: its root).
+PackagedInspection packagedDependencies(const BundleTree &tree, const QString &bundle, qsizetype start)
+{
     using Type = AppPackagedDependency::PackageType;
     PackagedInspection inspection;
-    const QString root = bundle + QStringLiteral("/Contents");
-    if (!QFileInfo(root).isDir())
-        return inspection;
     std::vector<std::pair<QString, Type>> found;
     QSet<QString> seen;
-    walkFolders(root, [&](int, const char *name, const struct stat &info, const std::string &path) {
-        if (name[0] == '.' || !S_ISDIR(info.st_mode))
-            return false; // hidden items are skipped and not entered
-        const QString extension = QFileInfo(QString::fromUtf8(name)).suffix().toLower();
+    // The listing's order is a walk's, depth first; hidden items are skipped and not entered, and
+    // nothing inside a resource bundle is looked at.
+    const auto &entries = tree.entries();
+    std::vector<bool> taken(entries.size(), false);
+    for (size_t index = size_t(start + 1); index < entries.size(); ++index) {
+        const BundleTree::Entry &entry = entries[index];
+        if (!entry.isFolder() || (entry.parent != start && (entry.parent < 0 || !taken[size_t(entry.parent)])))
+            continue;
+        const QString name = entry.path.mid(entry.path.lastIndexOf(QLatin1Char('/')) + 1);
+        if (name.startsWith(QLatin1Char('.')))
+            continue;
+        const QString extension = QFileInfo(name).suffix().toLower();
         const bool framework = extension == QLatin1String("framework");
         const bool resourceBundle = extension == QLatin1String("bundle");
         if (framework || resourceBundle) {
-            const QString standard = standardized(QString::fromStdString(path));
+            const QString standard = standardized(entry.path);
             if (!seen.contains(standard)) {
                 seen.insert(standard);
                 found.emplace_back(standard, framework ? Type::framework : Type::resourceBundle);
             }
         }
-        return !resourceBundle; // nothing inside a resource bundle is looked at
-    });
-    const QCollator order = finderOrder();
-    const auto key = [&](const QString &path) { return relativePath(path, bundle).value_or(path); };
-    std::stable_sort(found.begin(), found.end(), [&](const auto &a, const auto &b) {
-        return order.compare(key(a.first), key(b.first)) < 0;
-    });
+        taken[index] = !resourceBundle;
+    }
+    QStringList paths;
+    paths.reserve(qsizetype(found.size()));
+    for (const auto &item : found)
+        paths.append(item.first);
+    std::vector<std::pair<QString, Type>> inOrder;
+    inOrder.reserve(found.size());
+    for (const qsizetype index : stableFinderOrder(paths, bundle, [](qsizetype, qsizetype) { return 0; }))
+        inOrder.push_back(std::move(found[size_t(index)]));
+    found = std::move(inOrder);
     inspection.wasTruncated = found.size() > size_t(packagedDependencyLimit);
-    for (size_t index = 0; index < std::min(found.size(), size_t(packagedDependencyLimit)); ++index) {
-        const auto &[path, type] = found[index];
-        AppPackagedDependency dependency;
+    inspection.dependencies.resize(qsizetype(std::min(found.size(), size_t(packagedDependencyLimit))));
+    AppPackagedDependency *dependencies = inspection.dependencies.data();
+    forEachInParallel(inspection.dependencies.size(), [&](qsizetype index) {
+        const auto &[path, type] = found[size_t(index)];
+        AppPackagedDependency &dependency = dependencies[index];
         dependency.relativePath = relativePath(path, bundle).value_or(lastComponent(path));
         const auto [displayName, targetName] = packageNameParts(path, type);
         dependency.displayName = displayName;
         dependency.targetName = targetName;
         dependency.type = type;
-        if (const auto item = AppBundle::open(path)) {
-            dependency.bundleIdentifier = item->bundleIdentifier();
-            if (type == Type::framework && item->infoDictionary())
-                dependency.version = stringValue(*item->infoDictionary(),
-                                                 {QStringLiteral("CFBundleShortVersionString"),
-                                                  QStringLiteral("CFBundleVersion")});
+        if (!tree.isKnownWithoutInfoDictionary(path)) {
+            if (const auto item = AppBundle::open(path)) {
+                dependency.bundleIdentifier = item->bundleIdentifier();
+                if (type == Type::framework && item->infoDictionary())
+                    dependency.version = stringValue(*item->infoDictionary(),
+                                                     {QStringLiteral("CFBundleShortVersionString"),
+                                                      QStringLiteral("CFBundleVersion")});
+            }
         }
-        dependency.sizeInBytes = itemSize(path);
-        inspection.dependencies.append(dependency);
-    }
+        const std::optional<qint64> size = tree.itemSize(path);
+        dependency.sizeInBytes = size ? *size : itemSize(path);
+    });
     return inspection;
+}
+} // namespace
+
+PackagedInspection inspectPackagedDependencies(const BundleTree &tree)
+{
+    const QString &bundle = tree.root();
+    const QString root = bundle + QStringLiteral("/Contents");
+    const BundleTree::Entry *contents = tree.find(root);
+    if (contents && contents->isFolder() && contents->listed)
+        return packagedDependencies(tree, bundle, contents - tree.entries().data());
+    // Contents reached through a link is walked on its own.
+    if (!QFileInfo(root).isDir())
+        return {};
+    return packagedDependencies(BundleTree::read(root), bundle, -1);
 }
 
 Outcome inspect(const QString &input)
@@ -480,20 +824,21 @@ Outcome inspect(const QString &input)
     result.appPath = bundlePath;
     result.displayName = stringValue(info, {QStringLiteral("CFBundleDisplayName"), QStringLiteral("CFBundleName")})
                              .value_or(QFileInfo(bundlePath).completeBaseName());
-    const std::vector<WalkItem> items = walk(bundlePath);
-    const SizeInspection size = inspectBundleSize(items, bundlePath, executable);
+    // One walk serves every section that looks below the bundle.
+    const BundleTree tree = BundleTree::read(bundlePath);
+    const SizeInspection size = inspectBundleSize(tree, executable);
     result.bundleSizeInBytes = size.total;
     result.sizeBreakdown = size.breakdown;
     result.codeSigning = inspectCodeSigning(bundlePath);
-    const MachOInspection machO = inspectMachOBinaries(items, bundlePath, executable);
+    const MachOInspection machO = inspectMachOBinaries(tree, executable);
     result.machOBinaries = machO.binaries;
     result.machOBinariesTruncated = machO.wasTruncated;
-    const PackagedInspection packaged = inspectPackagedDependencies(bundlePath);
+    const PackagedInspection packaged = inspectPackagedDependencies(tree);
     result.packagedDependencies = packaged.dependencies;
     result.packagedDependenciesTruncated = packaged.wasTruncated;
     // After the signature: the capabilities come from its entitlements.
-    result.privacy = inspectPrivacy(bundlePath, info, bundle->localizedInfoDictionary(), result.codeSigning);
-    const EmbeddedInspection embedded = inspectEmbeddedComponents(bundlePath, result.codeSigning);
+    result.privacy = inspectPrivacy(tree, info, bundle->localizedInfoDictionary(), result.codeSigning);
+    const EmbeddedInspection embedded = inspectEmbeddedComponents(tree, result.codeSigning);
     result.embeddedComponents = embedded.components;
     result.embeddedComponentsTruncated = embedded.wasTruncated;
 

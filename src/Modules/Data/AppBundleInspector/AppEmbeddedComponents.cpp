@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 
 #include <unistd.h>
 
@@ -69,7 +70,11 @@ QString sortKey(const EmbeddedCandidate &candidate, const QString &bundle)
 
 } // namespace
 
-QList<EmbeddedCandidate> embeddedCandidates(const QString &bundle)
+namespace {
+
+// The candidates of BUNDLE's component folders; LISTED gives a folder's names when it is known.
+QList<EmbeddedCandidate> embeddedCandidates(const QString &bundle,
+                                            const std::function<std::optional<QStringList>(const QString &)> &listed)
 {
     QList<EmbeddedCandidate> candidates;
     QSet<QString> seen;
@@ -77,8 +82,13 @@ QList<EmbeddedCandidate> embeddedCandidates(const QString &bundle)
         const QDir directory(bundle + QLatin1Char('/') + QLatin1String(folder.path));
         // Direct contents only; hidden entries are left out. System keeps pipes and dangling
         // links, which a file manager lists too.
-        const QStringList names = directory.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot,
-                                                      QDir::Unsorted);
+        QStringList names;
+        if (auto known = listed(QDir::cleanPath(directory.path()))) {
+            names = std::move(*known);
+            names.removeIf([](const QString &name) { return name.startsWith(QLatin1Char('.')); });
+        } else {
+            names = directory.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+        }
         for (const QString &name : names) {
             const QString path = QDir::cleanPath(directory.filePath(name));
             const auto type = candidateType(path, folder);
@@ -94,21 +104,26 @@ QList<EmbeddedCandidate> embeddedCandidates(const QString &bundle)
     return candidates;
 }
 
-EmbeddedInspection inspectEmbeddedComponents(const QString &bundle, const AppCodeSigningInspection &parentSigning)
+// Whether the listing shows that AppBundle::open(PATH) gives nothing read here: a regular file,
+// or a folder without an Info.plist and without an executable of the folder's own name.
+bool opensToNothing(const BundleTree *tree, const QString &path)
 {
-    EmbeddedInspection inspection;
-    const QList<EmbeddedCandidate> candidates = embeddedCandidates(bundle);
-    inspection.wasTruncated = candidates.size() > embeddedComponentLimit;
-    for (qsizetype index = 0; index < std::min<qsizetype>(candidates.size(), embeddedComponentLimit); ++index)
-        inspection.components.append(inspectEmbeddedComponent(candidates[index], bundle, parentSigning));
-    return inspection;
+    const BundleTree::Entry *entry = tree ? tree->find(path) : nullptr;
+    if (!entry)
+        return false;
+    if (entry->isRegular())
+        return true;
+    const QString name = QFileInfo(path).completeBaseName();
+    return entry->isFolder() && !name.isEmpty() && tree->isKnownWithoutInfoDictionary(path)
+           && tree->isKnownAbsent(path + QLatin1Char('/') + name);
 }
 
 AppEmbeddedComponent inspectEmbeddedComponent(const EmbeddedCandidate &candidate, const QString &bundle,
-                                              const AppCodeSigningInspection &parentSigning)
+                                              const AppCodeSigningInspection &parentSigning, const BundleTree *tree)
 {
     AppEmbeddedComponent component;
-    const std::optional<AppBundle> item = AppBundle::open(candidate.path);
+    const std::optional<AppBundle> item = opensToNothing(tree, candidate.path) ? std::nullopt
+                                                                                : AppBundle::open(candidate.path);
     const QVariantMap info = item && item->infoDictionary() ? *item->infoDictionary() : QVariantMap();
     const QString executable = item ? item->executablePath().value_or(candidate.path) : candidate.path;
     const QString name = candidate.path.section(QLatin1Char('/'), -1);
@@ -117,11 +132,56 @@ AppEmbeddedComponent inspectEmbeddedComponent(const EmbeddedCandidate &candidate
                                 .value_or(QFileInfo(name).completeBaseName());
     component.type = candidate.type;
     component.bundleIdentifier = item ? item->bundleIdentifier() : std::nullopt;
-    component.architectures = MachOReader::architectureNamesAt(executable);
-    component.sizeInBytes = itemSize(candidate.path);
+    // A folder is never read as a Mach-O file (only regular files are opened).
+    const BundleTree::Entry *listed = tree ? tree->find(executable) : nullptr;
+    if (!listed || !listed->isFolder())
+        component.architectures = MachOReader::architectureNamesAt(executable);
+    const std::optional<qint64> listedSize = tree ? tree->itemSize(candidate.path) : std::nullopt;
+    component.sizeInBytes = listedSize ? *listedSize : itemSize(candidate.path);
     component.codeSigning = inspectCodeSigning(candidate.path);
     component.signerMatchesParent = signerMatch(parentSigning, component.codeSigning);
     return component;
+}
+
+EmbeddedInspection inspectEmbeddedComponents(const QList<EmbeddedCandidate> &candidates, const QString &bundle,
+                                             const AppCodeSigningInspection &parentSigning, const BundleTree *tree)
+{
+    EmbeddedInspection inspection;
+    inspection.wasTruncated = candidates.size() > embeddedComponentLimit;
+    inspection.components.resize(std::min<qsizetype>(candidates.size(), embeddedComponentLimit));
+    AppEmbeddedComponent *components = inspection.components.data();
+    forEachInParallel(inspection.components.size(), [&](qsizetype index) {
+        components[index] = inspectEmbeddedComponent(candidates[index], bundle, parentSigning, tree);
+    });
+    return inspection;
+}
+
+} // namespace
+
+QList<EmbeddedCandidate> embeddedCandidates(const QString &bundle)
+{
+    return embeddedCandidates(bundle, [](const QString &) { return std::optional<QStringList>(); });
+}
+
+QList<EmbeddedCandidate> embeddedCandidates(const BundleTree &tree)
+{
+    return embeddedCandidates(tree.root(), [&](const QString &folder) { return tree.namesIn(folder); });
+}
+
+EmbeddedInspection inspectEmbeddedComponents(const QString &bundle, const AppCodeSigningInspection &parentSigning)
+{
+    return inspectEmbeddedComponents(embeddedCandidates(bundle), bundle, parentSigning, nullptr);
+}
+
+EmbeddedInspection inspectEmbeddedComponents(const BundleTree &tree, const AppCodeSigningInspection &parentSigning)
+{
+    return inspectEmbeddedComponents(embeddedCandidates(tree), tree.root(), parentSigning, &tree);
+}
+
+AppEmbeddedComponent inspectEmbeddedComponent(const EmbeddedCandidate &candidate, const QString &bundle,
+                                              const AppCodeSigningInspection &parentSigning)
+{
+    return inspectEmbeddedComponent(candidate, bundle, parentSigning, nullptr);
 }
 
 std::optional<bool> signerMatch(const AppCodeSigningInspection &parent, const AppCodeSigningInspection &component)

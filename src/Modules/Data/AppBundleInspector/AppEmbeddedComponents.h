@@ -14,6 +14,8 @@
 // stateless; any thread.
 namespace AppBundleInspectorService {
 
+class BundleTree;
+
 constexpr int embeddedComponentLimit = 250;
 
 struct EmbeddedCandidate
@@ -31,8 +33,13 @@ struct EmbeddedInspection
 
 // The candidates of BUNDLE's component folders, sorted by relative path (character codes).
 [[nodiscard]] QList<EmbeddedCandidate> embeddedCandidates(const QString &bundle);
+// The same, folders that TREE (the bundle's listing) holds read from it.
+[[nodiscard]] QList<EmbeddedCandidate> embeddedCandidates(const BundleTree &tree);
 // The first 250 candidates, recorded; PARENTSIGNING is the application's own signature.
+// The components are inspected in parallel; the list keeps its sorted order.
 [[nodiscard]] EmbeddedInspection inspectEmbeddedComponents(const QString &bundle,
+                                                           const AppCodeSigningInspection &parentSigning);
+[[nodiscard]] EmbeddedInspection inspectEmbeddedComponents(const BundleTree &tree,
                                                            const AppCodeSigningInspection &parentSigning);
 [[nodiscard]] AppEmbeddedComponent inspectEmbeddedComponent(const EmbeddedCandidate &candidate, const QString &bundle,
                                                             const AppCodeSigningInspection &parentSigning);

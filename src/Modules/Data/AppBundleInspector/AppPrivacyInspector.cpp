@@ -168,6 +168,17 @@ std::optional<AppPrivacyCapability> capability(const AppEntitlement &entitlement
 AppPrivacyInspection inspectPrivacy(const QString &bundle, const QVariantMap &info, const QVariantMap &localizedInfo,
                                     const AppCodeSigningInspection &codeSigning)
 {
+    return inspectPrivacy(BundleTree::read(bundle), info, localizedInfo, codeSigning);
+}
+
+QList<AppPrivacyManifest> inspectPrivacyManifests(const QString &bundle, QList<AppPrivacyWarning> &warnings)
+{
+    return inspectPrivacyManifests(BundleTree::read(bundle), warnings);
+}
+
+AppPrivacyInspection inspectPrivacy(const BundleTree &tree, const QVariantMap &info, const QVariantMap &localizedInfo,
+                                    const AppCodeSigningInspection &codeSigning)
+{
     AppPrivacyInspection privacy;
     for (auto it = usageDescriptionTitles().constBegin(); it != usageDescriptionTitles().constEnd(); ++it) {
         if (auto row = usageDescription(it.key(), info, localizedInfo, privacy.warnings))
@@ -177,19 +188,20 @@ AppPrivacyInspection inspectPrivacy(const QString &bundle, const QVariantMap &in
         if (auto row = capability(entitlement, privacy.warnings))
             privacy.capabilities.append(std::move(*row));
     }
-    privacy.manifests = inspectPrivacyManifests(bundle, privacy.warnings);
+    privacy.manifests = inspectPrivacyManifests(tree, privacy.warnings);
     return privacy;
 }
 
-QList<AppPrivacyManifest> inspectPrivacyManifests(const QString &bundle, QList<AppPrivacyWarning> &warnings)
+QList<AppPrivacyManifest> inspectPrivacyManifests(const BundleTree &tree, QList<AppPrivacyWarning> &warnings)
 {
+    const QString &bundle = tree.root();
     QStringList files;
     // Hidden items and package contents are visited; links are neither taken nor entered.
-    walkFolders(bundle, [&](int, const char *name, const struct stat &info, const std::string &path) {
-        if (S_ISREG(info.st_mode) && QString::fromUtf8(name) == manifestName)
-            files.append(QDir::cleanPath(QString::fromStdString(path)));
-        return true;
-    });
+    for (const BundleTree::Entry &entry : tree.entries()) {
+        if (entry.isRegular() && entry.path.endsWith(manifestName)
+            && entry.path.at(entry.path.size() - manifestName.size() - 1) == QLatin1Char('/'))
+            files.append(QDir::cleanPath(entry.path));
+    }
     QCollator finderOrder;
     finderOrder.setCaseSensitivity(Qt::CaseInsensitive);
     finderOrder.setNumericMode(true);

@@ -15,6 +15,8 @@
 // Only reads; stateless; any thread.
 namespace AppBundleInspectorService {
 
+class BundleTree;
+
 // Usage-description keys and their titles; visited in key order.
 [[nodiscard]] const QMap<QString, QString> &usageDescriptionTitles();
 // Entitlement keys that are shown as capabilities, and their titles.
@@ -33,10 +35,16 @@ namespace AppBundleInspectorService {
 [[nodiscard]] AppPrivacyInspection inspectPrivacy(const QString &bundle, const QVariantMap &info,
                                                   const QVariantMap &localizedInfo,
                                                   const AppCodeSigningInspection &codeSigning);
+// The same, the manifests found in TREE, the bundle's listing.
+[[nodiscard]] AppPrivacyInspection inspectPrivacy(const BundleTree &tree, const QVariantMap &info,
+                                                  const QVariantMap &localizedInfo,
+                                                  const AppCodeSigningInspection &codeSigning);
 
 // Every regular file named "PrivacyInfo.xcprivacy" below BUNDLE (hidden folders and package
 // contents included, links never followed), in Finder order of their paths.
 [[nodiscard]] QList<AppPrivacyManifest> inspectPrivacyManifests(const QString &bundle,
+                                                                QList<AppPrivacyWarning> &warnings);
+[[nodiscard]] QList<AppPrivacyManifest> inspectPrivacyManifests(const BundleTree &tree,
                                                                 QList<AppPrivacyWarning> &warnings);
 // One manifest file; one that cannot be read as a dictionary property list carries its error.
 [[nodiscard]] AppPrivacyManifest privacyManifest(const QString &file, const QString &bundle,

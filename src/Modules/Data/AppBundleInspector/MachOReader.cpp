@@ -198,7 +198,11 @@ QList<quint32> fatCPUTypeValues(QByteArrayView bytes, bool is64Bit, ByteOrder or
 
 QStringList architectureNamesAt(const QString &path)
 {
-    const FileHandle file(path);
+    return architectureNamesIn(FileHandle(path));
+}
+
+QStringList architectureNamesIn(const FileHandle &file)
+{
     const auto bytes = readData(file, 0, architectureProbe);
     if (!bytes || bytes->size() < 8)
         return {};
@@ -322,7 +326,11 @@ std::optional<MachOLoadCommands> machOLoadCommands(const FileHandle &file, quint
 
 QList<MachOLoadCommands> machOLoadCommandsAt(const QString &path)
 {
-    const FileHandle file(path);
+    return machOLoadCommandsIn(FileHandle(path));
+}
+
+QList<MachOLoadCommands> machOLoadCommandsIn(const FileHandle &file)
+{
     if (!file.isOpen())
         return {};
     QList<MachOLoadCommands> slices;

@@ -63,6 +63,7 @@ constexpr quint32 maximumCommandsSize = 16777216;
 // Distinct names of CPUTYPES, sorted by rank.
 [[nodiscard]] QStringList architectureNames(const QList<qint32> &cpuTypes);
 [[nodiscard]] QStringList architectureNamesAt(const QString &path);
+[[nodiscard]] QStringList architectureNamesIn(const FileHandle &file);
 [[nodiscard]] QList<quint32> fatCPUTypeValues(QByteArrayView bytes, bool is64Bit, ByteOrder order);
 [[nodiscard]] QList<quint64> machOSliceOffsets(const FileHandle &file);
 [[nodiscard]] std::optional<MachOLoadCommands> machOLoadCommands(const FileHandle &file,
@@ -71,5 +72,6 @@ constexpr quint32 maximumCommandsSize = 16777216;
                                                             qint64 commandSize, ByteOrder order);
 // One entry per slice that could be read, in slice order.
 [[nodiscard]] QList<MachOLoadCommands> machOLoadCommandsAt(const QString &path);
+[[nodiscard]] QList<MachOLoadCommands> machOLoadCommandsIn(const FileHandle &file);
 
 } // namespace MachOReader

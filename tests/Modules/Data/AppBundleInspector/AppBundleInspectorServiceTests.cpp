@@ -5,7 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <numeric>
 
 #include <gtest/gtest.h>
@@ -332,6 +335,162 @@ TEST_F(SyntheticBundle, RefusesAnExecutableNameThatLeavesTheBundle)
     EXPECT_EQ(result.displayName, "Sample Tool");
     ASSERT_FALSE(result.machOBinaries.isEmpty());
     EXPECT_NE(result.machOBinaries.first().relativePath, "Contents/MacOS/Sample"); // not the main one now
+}
+
+TEST(AppBundleInspectorService, OneListingAnswersAsTheFoldersDo)
+{
+    QTemporaryDir dir;
+    const QString app = dir.filePath("L.app");
+    const QString framework = app + "/Contents/Frameworks/K.framework";
+    mach_o_fixtures::write(app + "/Contents/Info.plist", "plist");
+    mach_o_fixtures::write(framework + "/Versions/A/K", "12345");
+    mach_o_fixtures::write(framework + "/Versions/A/.DS_Store", "12"); // hidden: not counted
+    mach_o_fixtures::write(framework + "/.git/objects/o", "1234567"); // inside a hidden folder
+    mach_o_fixtures::write(framework + "/Versions/A/Resources/r", "123");
+    mach_o_fixtures::write(app + "/Contents/.hidden/x", "1234");
+    link("A", framework + "/Versions/Current");
+    link("Versions/Current/K", framework + "/K");
+    QDir().mkpath(app + "/Contents/Empty");
+    // Enough folders side by side that those below them are listed a whole branch at a time.
+    for (int index = 0; index < 40; ++index) {
+        const QString folder = app + "/Contents/Resources/R" + QString::number(index);
+        mach_o_fixtures::write(folder + "/Deeper/f", QByteArray(index, 'r'));
+        mach_o_fixtures::write(folder + "/.Hidden/f", "hidden");
+        link("Deeper", folder + "/Link");
+    }
+    const BundleTree tree = BundleTree::read(app);
+
+    // The same entries in the same order as a walk, each with the size itemSize gives.
+    QStringList walked;
+    walkFolders(app, [&](int, const char *, const struct stat &, const std::string &path) {
+        walked.append(QString::fromStdString(path));
+        return true;
+    });
+    QStringList listed;
+    for (const BundleTree::Entry &entry : tree.entries()) {
+        listed.append(entry.path);
+        EXPECT_EQ(tree.itemSize(entry.path), itemSize(entry.path)) << entry.path.toStdString();
+    }
+    EXPECT_EQ(listed, walked);
+    EXPECT_EQ(tree.itemSize(framework), 8);
+    EXPECT_EQ(tree.itemSize(app + "/Contents"), 5 + 8 + 40 * 39 / 2);
+    EXPECT_EQ(tree.itemSize(app + "/Contents/Resources/R7"), 7);
+    EXPECT_FALSE(tree.itemSize(app + "/Contents/Missing"));
+
+    struct Case
+    {
+        QString path;
+        bool absent;
+    };
+    const QList<Case> cases{
+        {app + "/Contents/Missing", true},
+        {app + "/Contents/Missing/Deeper/Info.plist", true},
+        {framework + "/Resources/Info.plist", true},
+        {app + "/Contents/Info.plist", false},
+        {framework + "/Versions/Current/Resources", false}, // through a link: not known
+        {framework + "/K/x", false},
+        {app + "/Contents/Resources/R3/Deeper/Missing", true},
+        {app + "/Contents/Resources/R3/Link/f", false},
+        {dir.filePath("Elsewhere.app/Info.plist"), false},
+    };
+    for (const Case &item : cases)
+        EXPECT_EQ(tree.isKnownAbsent(item.path), item.absent) << item.path.toStdString();
+
+    EXPECT_EQ(tree.namesIn(app), QStringList{"Contents"});
+    EXPECT_EQ(tree.namesIn(framework + "/Versions/A/Resources"), QStringList{"r"});
+    EXPECT_EQ(tree.namesIn(app + "/Contents/Empty"), QStringList());
+    EXPECT_EQ(tree.namesIn(app + "/Contents/Resources/R3/Deeper"), QStringList{"f"});
+    EXPECT_FALSE(tree.namesIn(framework + "/Versions/Current"));
+    EXPECT_FALSE(tree.namesIn(app + "/Contents/Missing"));
+}
+
+TEST(AppBundleInspectorService, ReadsManyFilesInParallelAndKeepsTheirOrder)
+{
+    QTemporaryDir tools;
+    QTemporaryDir root;
+    QString log;
+    ASSERT_TRUE(mach_o_fixtures::buildToolchainFixtures(tools.path(), &log)) << log.toStdString();
+    const QString app = root.filePath("Many.app");
+    const QString contents = app + "/Contents";
+    mach_o_fixtures::write(contents + "/Info.plist", infoPlist(entry("CFBundleExecutable", "Many")));
+    copy(tools.filePath("main"), contents + "/MacOS/Many");
+    // Odd libraries are universal, even ones arm64 only; framework N holds N bytes.
+    const int count = 60;
+    const qint64 universalSize = QFileInfo(tools.filePath("libU.dylib")).size();
+    const qint64 armSize = QFileInfo(tools.filePath("libA.dylib")).size();
+    for (int index = 1; index <= count; ++index) {
+        const QString number = QString::number(index);
+        copy(tools.filePath(index % 2 ? "libU.dylib" : "libA.dylib"), contents + "/Frameworks/lib" + number + ".dylib");
+        mach_o_fixtures::write(contents + "/Frameworks/P" + number + ".framework/data", QByteArray(index, 'p'));
+    }
+    const AppBundleInspectionResult result = inspected(app);
+
+    ASSERT_EQ(result.machOBinaries.size(), count + 1);
+    EXPECT_EQ(result.machOBinaries.first().relativePath, "Contents/MacOS/Many");
+    EXPECT_EQ(result.machOBinaries.first().dependencies.size(), 3);
+    for (int index = 1; index <= count; ++index) {
+        const AppMachOBinary &binary = result.machOBinaries.at(index);
+        EXPECT_EQ(binary.relativePath, "Contents/Frameworks/lib" + QString::number(index) + ".dylib");
+        EXPECT_EQ(binary.architectures,
+                  index % 2 ? QStringList({"arm64", "x86_64"}) : QStringList({"arm64"}))
+            << binary.relativePath.toStdString();
+    }
+
+    ASSERT_EQ(result.packagedDependencies.size(), count);
+    for (int index = 1; index <= count; ++index) {
+        const AppPackagedDependency &dependency = result.packagedDependencies.at(index - 1);
+        EXPECT_EQ(dependency.displayName, "P" + QString::number(index));
+        EXPECT_EQ(dependency.sizeInBytes, index) << dependency.displayName.toStdString();
+    }
+
+    // Components go by character codes: lib1, lib10, lib11... then P1, P10...
+    QStringList expected;
+    for (int index = 1; index <= count; ++index) {
+        expected.append("Contents/Frameworks/lib" + QString::number(index) + ".dylib");
+        expected.append("Contents/Frameworks/P" + QString::number(index) + ".framework");
+    }
+    std::sort(expected.begin(), expected.end());
+    ASSERT_EQ(result.embeddedComponents.size(), expected.size());
+    for (qsizetype at = 0; at < expected.size(); ++at) {
+        const AppEmbeddedComponent &component = result.embeddedComponents.at(at);
+        EXPECT_EQ(component.relativePath, expected.at(at));
+        const QString name = component.relativePath.section('/', -1);
+        const int number = name.mid(name.startsWith("lib") ? 3 : 1).section('.', 0, 0).toInt();
+        if (name.endsWith(".dylib")) {
+            EXPECT_EQ(component.sizeInBytes, number % 2 ? universalSize : armSize) << name.toStdString();
+            EXPECT_EQ(component.architectures.size(), number % 2 ? 2 : 1) << name.toStdString();
+        } else {
+            EXPECT_EQ(component.sizeInBytes, number) << name.toStdString();
+        }
+    }
+}
+
+TEST(AppBundleInspectorService, InspectionsSharingABusyPoolAllFinish)
+{
+    // Enough folders and files that the listing and the sections work in parallel.
+    QTemporaryDir dir;
+    const QString app = dir.filePath("Busy.app");
+    mach_o_fixtures::write(app + "/Contents/Info.plist", infoPlist(entry("CFBundleName", "Busy")));
+    for (int index = 0; index < 40; ++index) {
+        const QString framework = app + "/Contents/Frameworks/F" + QString::number(index) + ".framework";
+        mach_o_fixtures::write(framework + "/Versions/A/Resources/data", QByteArray(index + 1, 'd'));
+    }
+    const Outcome alone = inspect(app);
+    ASSERT_TRUE(std::holds_alternative<AppBundleInspectionResult>(alone));
+
+    // The application inspects on the pool, and an inspection left behind by a new one keeps
+    // running: inspections that fill the pool must not wait for work queued behind them.
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(2);
+    QList<QFuture<Outcome>> runs;
+    for (int run = 0; run < 6; ++run)
+        runs.append(QtConcurrent::run([&] { return inspect(app); }));
+    const bool finished = pool->waitForDone(30000);
+    pool->setMaxThreadCount(threads);
+    ASSERT_TRUE(finished) << "inspections on a full pool waited for each other";
+    for (QFuture<Outcome> &run : runs)
+        EXPECT_TRUE(run.result() == alone);
 }
 
 } // namespace
