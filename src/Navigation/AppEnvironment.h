@@ -20,3 +20,14 @@ struct AppEnvironment
     // The object store; its main context is what the speed test is handed.
     ModelContainer *modelContainer = nullptr;
 };
+
+// The managers of an environment that may be missing (a view built by a test).
+inline ThemeManager *themeManagerOf(const AppEnvironment *environment)
+{
+    return environment ? environment->themeManager : nullptr;
+}
+
+inline SettingsManager *settingsManagerOf(const AppEnvironment *environment)
+{
+    return environment ? environment->settingsManager : nullptr;
+}

@@ -23,16 +23,6 @@
 
 namespace {
 
-ThemeManager *themeManagerOf(const AppEnvironment *environment)
-{
-    return environment ? environment->themeManager : nullptr;
-}
-
-SettingsManager *settingsManagerOf(const AppEnvironment *environment)
-{
-    return environment ? environment->settingsManager : nullptr;
-}
-
 const Theme &currentTheme(const AppEnvironment *environment)
 {
     const ThemeManager *themes = themeManagerOf(environment);

@@ -26,20 +26,6 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-namespace {
-
-ThemeManager *themeManagerOf(const AppEnvironment *environment)
-{
-    return environment ? environment->themeManager : nullptr;
-}
-
-SettingsManager *settingsManagerOf(const AppEnvironment *environment)
-{
-    return environment ? environment->settingsManager : nullptr;
-}
-
-} // namespace
-
 MarkdownView::MarkdownView(QString windowID, const AppEnvironment *environment, QWidget *parent)
     : QWidget(parent), m_environment(environment), m_host(this, MarkdownViewModel::description())
 {
