@@ -1,7 +1,8 @@
 #!/bin/sh
 # Crawl a generated loopback site with our audit and with linkchecker (same site, six checks at
 # a time, internal links only, robots.txt that allows everything), alternating runs; prints
-# each run's time and peak resident memory, the medians, their ratio and the machine's load.
+# each run's time and peak resident memory, the medians, the median of the per-pair ratios
+# and the machine's load. KEEP_ALIVE=1 has the site keep connections open between requests.
 # usage: bench/Modules/Network/WebsiteAudit/crawl-beside.sh [PAGES] [RUNS]
 set -eu
 PAGES=${1:-5000}
@@ -9,13 +10,13 @@ RUNS=${2:-3}
 BUILD=${BUILD:-build}
 fifo=$(mktemp -u)
 mkfifo "$fifo"
-"$BUILD/bench/Modules/Network/WebsiteAudit/website_audit_site" "$PAGES" < "$fifo" > "$fifo.url" &
+"$BUILD/bench/Modules/Network/WebsiteAudit/website_audit_site" "$PAGES" ${KEEP_ALIVE:+keep-alive} < "$fifo" > "$fifo.url" &
 server=$!
 exec 3> "$fifo"
 trap 'exec 3>&-; wait $server 2>/dev/null; rm -f "$fifo" "$fifo.url"' EXIT
 while [ ! -s "$fifo.url" ]; do sleep 0.1; done
 URL=$(head -n1 "$fifo.url")/
-echo "site: $PAGES pages at $URL"
+echo "site: $PAGES pages at $URL${KEEP_ALIVE:+ (keep-alive)}"
 # The same rules for linkchecker: six at a time, no robots.txt (our audit reads none), no
 # request-rate cap (the site answers with the header linkchecker asks for before it lifts it).
 config=$(mktemp)
@@ -45,5 +46,8 @@ ours = [float(x) for x in sys.argv[2].split()]
 theirs = [float(x) for x in sys.argv[3].split()]
 o, t = statistics.median(ours), statistics.median(theirs)
 print(f"ours median {o:.2f} s ({pages / o:.0f} pages/s), linkchecker median {t:.2f} s ({pages / t:.0f} pages/s), ratio {t / o:.1f}x")
+# Runs side by side share the machine's load at that moment; their ratios vary less.
+pairs = [b / a for a, b in zip(ours, theirs)]
+print("per-pair ratios " + " ".join(f"{r:.1f}" for r in pairs) + f", median {statistics.median(pairs):.1f}x")
 PY
 echo "load: $(uptime)"

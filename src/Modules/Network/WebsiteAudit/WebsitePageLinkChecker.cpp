@@ -518,12 +518,15 @@ private:
     }
 
     // Occurrences of one address, kept in their display order as they arrive: by source page,
-    // then by anchor text (or written source), first come first within equal keys.
+    // then by anchor text (or written source), first come first within equal keys. The list
+    // that reports carry is kept until the next new occurrence, so a report copies only the
+    // lists that changed since the last one.
     template<typename Occurrence>
     struct Occurrences
     {
         QSet<Occurrence> seen;
         std::map<std::tuple<QByteArray, QByteArray, qint64>, Occurrence> ordered;
+        mutable std::optional<QList<Occurrence>> listed;
     };
 
     template<typename Occurrence>
@@ -534,27 +537,34 @@ private:
             return;
         into.seen.insert(occurrence);
         into.ordered.emplace(std::tuple(sourceKey, keyOf(secondary), m_sequence++), std::move(occurrence));
+        into.listed.reset();
     }
 
     template<typename Occurrence>
     static QList<Occurrence> listed(const Occurrences<Occurrence> &occurrences)
     {
-        QList<Occurrence> list;
-        list.reserve(qsizetype(occurrences.ordered.size()));
-        for (const auto &entry : occurrences.ordered)
-            list.append(entry.second);
-        return list;
+        if (!occurrences.listed) {
+            QList<Occurrence> list;
+            list.reserve(qsizetype(occurrences.ordered.size()));
+            for (const auto &entry : occurrences.ordered)
+                list.append(entry.second);
+            occurrences.listed = std::move(list);
+        }
+        return *occurrences.listed;
     }
 
     // Results in their reported order: errors (or, for images, anything not working) first,
-    // then by address. Occurrences are filled in when a list is reported.
+    // then by address; addresses that the order counts as equal (they differ only in letter
+    // case) keep the order they came in. Occurrences are filled in when a list is reported.
+    using OrderKey = std::tuple<bool, QByteArray, qint64>;
+
     void storeLink(WebsiteLinkResult result)
     {
         const QString url = result.destinationURL;
         if (m_linkResults.contains(url))
             return;
-        m_linkOrder.emplace(std::pair(!result.isError(), keyOf(url)), url);
-        m_linkResults.insert(url, std::move(result));
+        m_linkResults.insert(url);
+        m_linkOrder.emplace(OrderKey(!result.isError(), keyOf(url), m_sequence++), std::move(result));
     }
 
     void storeImage(WebsiteImageResult result)
@@ -562,19 +572,18 @@ private:
         const QString url = result.imageURL;
         if (m_imageResults.contains(url))
             return;
-        m_imageOrder.emplace(std::pair(!result.requiresAttention(), keyOf(url)), url);
-        m_imageResults.insert(url, std::move(result));
+        m_imageResults.insert(url);
+        m_imageOrder.emplace(OrderKey(!result.requiresAttention(), keyOf(url), m_sequence++), std::move(result));
     }
 
     QList<WebsiteLinkResult> sortedLinks() const
     {
         QList<WebsiteLinkResult> list;
-        list.reserve(m_linkResults.size());
-        for (const auto &entry : m_linkOrder) {
-            WebsiteLinkResult result = *m_linkResults.constFind(entry.second);
-            if (const auto found = m_linkOccurrences.constFind(entry.second); found != m_linkOccurrences.cend())
+        list.reserve(qsizetype(m_linkOrder.size()));
+        for (const auto &[key, stored] : m_linkOrder) {
+            WebsiteLinkResult &result = list.emplace_back(stored);
+            if (const auto found = m_linkOccurrences.constFind(stored.destinationURL); found != m_linkOccurrences.cend())
                 result.occurrences = listed(*found);
-            list.append(std::move(result));
         }
         return list;
     }
@@ -582,12 +591,11 @@ private:
     QList<WebsiteImageResult> sortedImages() const
     {
         QList<WebsiteImageResult> list;
-        list.reserve(m_imageResults.size());
-        for (const auto &entry : m_imageOrder) {
-            WebsiteImageResult result = *m_imageResults.constFind(entry.second);
-            if (const auto found = m_imageOccurrences.constFind(entry.second); found != m_imageOccurrences.cend())
+        list.reserve(qsizetype(m_imageOrder.size()));
+        for (const auto &[key, stored] : m_imageOrder) {
+            WebsiteImageResult &result = list.emplace_back(stored);
+            if (const auto found = m_imageOccurrences.constFind(stored.imageURL); found != m_imageOccurrences.cend())
                 result.occurrences = listed(*found);
-            list.append(std::move(result));
         }
         return list;
     }
@@ -633,10 +641,10 @@ private:
     QSet<QString> m_discovered;
     QSet<QString> m_checkedLinks;
     QSet<QString> m_checkedImages;
-    QHash<QString, WebsiteLinkResult> m_linkResults;
-    QHash<QString, WebsiteImageResult> m_imageResults;
-    std::map<std::pair<bool, QByteArray>, QString> m_linkOrder;
-    std::map<std::pair<bool, QByteArray>, QString> m_imageOrder;
+    QSet<QString> m_linkResults; // addresses with a result
+    QSet<QString> m_imageResults;
+    std::map<OrderKey, WebsiteLinkResult> m_linkOrder;
+    std::map<OrderKey, WebsiteImageResult> m_imageOrder;
     QHash<QString, Occurrences<WebsiteLinkOccurrence>> m_linkOccurrences;
     QHash<QString, Occurrences<WebsiteImageOccurrence>> m_imageOccurrences;
     qint64 m_sequence = 0;

@@ -259,6 +259,30 @@ TEST(WebsitePageLinkChecker, StatesRedirectsRobotsCanonicalsAndLimits)
     EXPECT_EQ(images[0].imageURL, at("/missing.png"));
 }
 
+// The result order ignores letter case, so these addresses sort as equals; each is still its
+// own result, and so is each image.
+TEST(WebsitePageLinkChecker, AddressesThatDifferOnlyInCaseKeepTheirOwnResults)
+{
+    LoopbackHttpServer server;
+    Response home;
+    home.body = R"(<html><body><a href="/Page">1</a><a href="/page">2</a><a href="/PAGE">3</a>
+        <img src="/Pic.png" alt="a"><img src="/pic.png" alt="b"></body></html>)";
+    home.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/html")));
+    server.setResponse("/", home);
+    server.setHandler([](const LoopbackHttpServer::Request &) { return Response{404, {}, {}}; });
+    CrawlRun run;
+    ASSERT_TRUE(run.crawl(server.url(u"/"_qs)));
+    ASSERT_TRUE(run.result) << run.error.value_or(QString()).toStdString();
+    QStringList links;
+    for (const WebsiteLinkResult &link : run.result->results)
+        links.append(link.destinationURL);
+    links.sort();
+    EXPECT_EQ(links, (QStringList{server.url(u"/PAGE"_qs), server.url(u"/Page"_qs), server.url(u"/page"_qs)}));
+    EXPECT_EQ(run.result->imageResults.size(), 2);
+    ASSERT_FALSE(run.reports.isEmpty());
+    EXPECT_EQ(run.reports.last().results.size(), 3);
+}
+
 TEST(WebsitePageLinkChecker, StartPageFailuresEndTheCrawlWithTheirMessage)
 {
     LoopbackHttpServer server;
