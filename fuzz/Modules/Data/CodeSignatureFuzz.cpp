@@ -1,7 +1,7 @@
 // Hostile bytes through the code-signature readers: as a SuperBlob, as DER entitlements and as
 // a CMS blob. Whatever they are, the readers answer with a result code or nothing; a parsed
 // CodeDirectory never points outside its own bytes.
-#include "Modules/Data/AppBundleInspector/AppCodeSigningReader.h"
+#include "Modules/Data/AppBundleTool/AppCodeSigningReader.h"
 
 #include <cstddef>
 #include <cstdint>
