@@ -1,6 +1,7 @@
 #include "Modules/Network/PortScanner/PortScannerView.h"
 
 #include "Components/PaletteIcons.h"
+#include "Components/ViewKit/ActivityButton.h"
 #include "Components/ViewKit/ActivitySpinner.h"
 #include "Components/ViewKit/CodeBlock.h"
 #include "Components/ViewKit/TabPicker.h"
@@ -132,19 +133,11 @@ PortScannerView::PortScannerView(const QString &windowID, QWidget *parent)
     m_settings->setMinimumHeight(30);
     rowLayout->addWidget(m_settings);
 
-    m_scan = new QPushButton(row);
+    auto *scan = new ActivityButton(14, QStringLiteral("Scan"), row);
+    m_scan = scan;
     m_scan->setObjectName(QStringLiteral("portScannerScan"));
-    m_scan->setMinimumHeight(30);
-    auto *scanLayout = new QHBoxLayout(m_scan);
-    scanLayout->setContentsMargins(12, 0, 12, 0);
-    scanLayout->setSpacing(6);
-    m_spinner = new ActivitySpinner(14, m_scan);
-    m_scanText = new QLabel(QStringLiteral("Scan"), m_scan);
-    m_scanText->setAttribute(Qt::WA_TransparentForMouseEvents);
-    scanLayout->addStretch(1);
-    scanLayout->addWidget(m_spinner);
-    scanLayout->addWidget(m_scanText);
-    scanLayout->addStretch(1);
+    m_spinner = scan->spinner();
+    m_scanText = scan->label();
     m_scan->setMinimumWidth(88);
     rowLayout->addWidget(m_scan);
     rowLayout->addSpacing(16);

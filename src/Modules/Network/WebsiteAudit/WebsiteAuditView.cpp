@@ -1,6 +1,7 @@
 #include "Modules/Network/WebsiteAudit/WebsiteAuditView.h"
 
 #include "Components/PaletteIcons.h"
+#include "Components/ViewKit/ActivityButton.h"
 #include "Components/ViewKit/ActivitySpinner.h"
 #include "Components/ViewKit/TabPicker.h"
 #include "Modules/Network/WebsiteAudit/WebsiteAuditModel.h"
@@ -179,19 +180,11 @@ void WebsiteAuditView::buildControls(QVBoxLayout *layout)
     m_options->setMenu(menu);
     rowLayout->addWidget(m_options);
 
-    m_crawl = new QPushButton(row);
+    auto *crawl = new ActivityButton(12, QStringLiteral("Start"), row);
+    m_crawl = crawl;
     m_crawl->setObjectName(QStringLiteral("websiteAuditCrawl"));
-    m_crawl->setMinimumHeight(30);
-    auto *crawlLayout = new QHBoxLayout(m_crawl);
-    crawlLayout->setContentsMargins(12, 0, 12, 0);
-    crawlLayout->setSpacing(6);
-    m_spinner = new ActivitySpinner(12, m_crawl);
-    m_crawlText = new QLabel(QStringLiteral("Start"), m_crawl);
-    m_crawlText->setAttribute(Qt::WA_TransparentForMouseEvents);
-    crawlLayout->addStretch(1);
-    crawlLayout->addWidget(m_spinner);
-    crawlLayout->addWidget(m_crawlText);
-    crawlLayout->addStretch(1);
+    m_spinner = crawl->spinner();
+    m_crawlText = crawl->label();
     m_crawl->setMinimumWidth(52 + 24);
     rowLayout->addWidget(m_crawl);
     rowLayout->addSpacing(16);
