@@ -202,9 +202,9 @@ void sendHop(const std::shared_ptr<Exchange> &exchange)
     networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                                 QNetworkRequest::AlwaysNetwork);
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                                request.redirects == Request::Redirects::any
-                                    ? QNetworkRequest::ManualRedirectPolicy
-                                    : QNetworkRequest::NoLessSafeRedirectPolicy);
+                                request.redirects == Request::Redirects::noLessSafe
+                                    ? QNetworkRequest::NoLessSafeRedirectPolicy
+                                    : QNetworkRequest::ManualRedirectPolicy);
     for (const auto &[name, value] : request.headers)
         networkRequest.setRawHeader(name, value);
 

@@ -41,7 +41,8 @@ struct Request
     // noLessSafe: Qt follows redirects but never from https to http. any: the transport follows
     // every redirect to an http(s) address itself, at most maxRedirects hops, and drops the
     // Authorization and Cookie fields once the host (or port) differs from the first request's.
-    enum class Redirects { noLessSafe, any };
+    // none: a redirect is the answer.
+    enum class Redirects { noLessSafe, any, none };
     Redirects redirects = Redirects::noLessSafe;
     int maxRedirects = 16;
 };

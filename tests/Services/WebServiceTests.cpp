@@ -227,6 +227,31 @@ TEST(HTTPTransport, EachRequestEndsWithinItsOwnLimits)
     }
 }
 
+// A redirect is followed by Qt, by the transport itself, or not at all: then it is the answer.
+TEST(HTTPTransport, RedirectsAreFollowedAsTheRequestSays)
+{
+    using Redirects = http_transport::Request::Redirects;
+    LoopbackHttpServer server;
+    server.setResponse("/from", Response::redirect(302, "/to"));
+    server.setResponse("/to", Response::text(200, "arrived"));
+    const std::pair<Redirects, int> cases[] = {{Redirects::noLessSafe, 200}, {Redirects::any, 200},
+                                               {Redirects::none, 302}};
+    for (const auto &[redirects, status] : cases) {
+        SCOPED_TRACE(int(redirects));
+        http_transport::Request request;
+        request.url = QUrl(server.url(QStringLiteral("/from")));
+        request.redirects = redirects;
+        std::optional<http_transport::Result> outcome;
+        http_transport::send(request, nullptr, [&outcome](http_transport::Result r) { outcome.emplace(std::move(r)); });
+        ASSERT_TRUE(testing_support::waitUntil([&] { return outcome.has_value(); }, 15000));
+        ASSERT_TRUE(*outcome) << outcome->error().description().toStdString();
+        EXPECT_EQ(outcome->value().status, status);
+        if (status == 200) {
+            EXPECT_EQ(outcome->value().body, "arrived");
+        }
+    }
+}
+
 // Qt leaves Nagle's algorithm on: the last piece of a large body would wait for the server's
 // delayed acknowledgement on every request after the first. A request with a body turns it off
 // on its connection, and on no connection to another port.

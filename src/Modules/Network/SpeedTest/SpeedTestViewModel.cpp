@@ -1,6 +1,7 @@
 #include "Modules/Network/SpeedTest/SpeedTestViewModel.h"
 
 #include "Modules/Network/SpeedTest/SpeedTestConnection.h"
+#include "Services/HTTPTransport.h"
 
 #include <QDebug>
 #include <QNetworkAccessManager>
@@ -16,22 +17,18 @@
 
 namespace {
 
-constexpr int kRequestTimeoutMs = 60000;
+constexpr std::chrono::milliseconds kRequestTimeout {60000};
 
-QNetworkRequest request(const QUrl &url)
+// A list or latency request: no redirects followed, 60 s of silence or in all at the most.
+http_transport::Request request(const QUrl &url, QNetworkAccessManager *manager)
 {
-    QNetworkRequest request(url);
-    request.setTransferTimeout(kRequestTimeoutMs);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                         QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
+    http_transport::Request request;
+    request.url = url;
+    request.timeout = kRequestTimeout;
+    request.deadline = kRequestTimeout;
+    request.manager = manager;
+    request.redirects = http_transport::Request::Redirects::none;
     return request;
-}
-
-int statusOf(QNetworkReply *reply)
-{
-    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
 
 bool usable(const QUrl &url)
@@ -228,22 +225,15 @@ void SpeedTestViewModel::appear()
 void SpeedTestViewModel::loadServerList(std::function<void()> onFinished)
 {
     assign(m_isLoadingServers, true);
-    QNetworkRequest listRequest(SpeedTestServers::listURL());
-    listRequest.setTransferTimeout(kRequestTimeoutMs);
-    QNetworkReply *reply = m_network->get(listRequest);
-    reply->setReadBufferSize(0);
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > SpeedTestServers::kMaximumListBytes)
-            reply->abort();
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, onFinished] {
-        reply->deleteLater();
+    http_transport::Request listRequest = request(SpeedTestServers::listURL(), m_network);
+    listRequest.maxBodyBytes = SpeedTestServers::kMaximumListBytes;
+    http_transport::send(listRequest, this, [this, onFinished](http_transport::Result result) {
         QString problem;
         std::optional<QList<SpeedTestServer>> servers;
-        if (reply->error() != QNetworkReply::NoError && statusOf(reply) == 0)
-            problem = reply->errorString();
+        if (!result)
+            problem = result.error().description();
         else
-            servers = SpeedTestServers::decodeList(reply->readAll(), &problem);
+            servers = SpeedTestServers::decodeList(result.value().body, &problem);
         if (!servers) {
             qWarning().noquote() << "Failed to load server list:" << problem;
             assign(m_isLoadingServers, false);
@@ -312,14 +302,11 @@ void SpeedTestViewModel::latencyAttempt(const QUrl &url, int index, int count,
     }
     QElapsedTimer clock;
     clock.start();
-    QNetworkReply *reply = m_network->get(request(url));
-    connect(reply, &QNetworkReply::finished, this,
-            [this, reply, clock, url, index, count, samples, done] {
-        reply->readAll();
+    http_transport::send(request(url, m_network), this,
+                         [this, clock, url, index, count, samples, done](http_transport::Result result) {
         const double elapsed = double(clock.nsecsElapsed()) / 1e9;
-        if (reply->error() == QNetworkReply::NoError && statusOf(reply) == 200)
+        if (result && result.value().status == 200)
             samples->append(elapsed);
-        reply->deleteLater();
         latencyAttempt(url, index + 1, count, samples, done);
     });
 }
