@@ -1,8 +1,9 @@
 // app_bundle_inspect_run BUNDLE [REPEAT]: inspects BUNDLE as the App Bundle Inspector does and
 // prints the total size, the number of Mach-O files and of their dependencies. With REPEAT it
 // then inspects it REPEAT times more and prints the median of those inspections in seconds, the
-// process's start-up (the core library loads some sixty shared libraries) left out, as the
-// inspector inside the running application sees it.
+// process's start-up left out, as the inspector inside the running application sees it. It links
+// only the inspection's own library (brindlex_bundle), so a whole run loads Qt Core, libplist and
+// libcrypto rather than every library of the application.
 #include "Modules/Data/AppBundleTool/AppBundleToolService.h"
 
 #include <QCoreApplication>

@@ -42,9 +42,30 @@ QString standardized(const QString &path)
     return QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
 }
 
+// Whether every path of TREE is standardised as it is: its root is, and the names below it hold
+// no "/" and are never "." or "..", so cleaning would change nothing.
+bool holdsStandardizedPaths(const BundleTree &tree)
+{
+    return tree.root() != QLatin1String("/") && standardized(tree.root()) == tree.root();
+}
+
+// Whether PATH starts with FOLDER and "/".
+bool startsWithFolder(const QString &path, const QString &folder)
+{
+    return path.size() > folder.size() && path.at(folder.size()) == QLatin1Char('/') && path.startsWith(folder);
+}
+
+// What follows the last "/" (all of PATH without one), as section('/', -1) gives it.
 QString lastComponent(const QString &path)
 {
-    return path.section(QLatin1Char('/'), -1);
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// FILE's path inside FOLDER, else its last component (made only then).
+QString relativeOrLastComponent(const QString &file, const QString &folder)
+{
+    auto relative = relativePath(file, folder);
+    return relative ? *std::move(relative) : lastComponent(file);
 }
 
 struct UserIds
@@ -176,6 +197,15 @@ struct FolderListing
     std::vector<Item> items;
 };
 
+// Whether NAME ends with ".dylib" in any case (compared as text when it is not plain ASCII).
+bool hasDylibSuffix(const char *name)
+{
+    const size_t length = std::strlen(name);
+    if (std::any_of(name, name + length, [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        return QString::fromUtf8(name, qsizetype(length)).endsWith(QLatin1String(".dylib"), Qt::CaseInsensitive);
+    return length >= 6 && qstrnicmp(name + length - 6, ".dylib", 6) == 0;
+}
+
 // FOLDER opened relative to the folder it is in when that one is open (a shorter lookup), else by
 // its whole path; -1 when it cannot be opened.
 int openFolder(const FolderListing &folder, int parentFd, const std::string &name)
@@ -218,8 +248,7 @@ void list(FolderListing &folder, const UserIds &ids, int folderFd)
                 item.type = info.st_mode & S_IFMT;
                 if (S_ISREG(info.st_mode)) {
                     item.size = qint64(info.st_size);
-                    if (executableByUser(info, ids)
-                        || QString::fromUtf8(entry->d_name).endsWith(QLatin1String(".dylib"), Qt::CaseInsensitive))
+                    if (executableByUser(info, ids) || hasDylibSuffix(entry->d_name))
                         item.machO = startsWithMachOMagic(folderFd, entry->d_name);
                 }
             }
@@ -313,6 +342,7 @@ BundleTree BundleTree::read(const QString &root)
         qsizetype entry; // -1 for the root
     };
     std::vector<Pending> pending{{0, -1}};
+    std::string path; // one buffer for every entry's path
     while (!pending.empty()) {
         const Pending next = pending.back();
         pending.pop_back();
@@ -326,7 +356,8 @@ BundleTree BundleTree::read(const QString &root)
         const size_t first = tree.m_entries.size();
         for (FolderListing::Item &item : folder.items) {
             Entry entry;
-            entry.path = QString::fromStdString(folder.path + '/' + item.name);
+            path.assign(folder.path).append(1, '/').append(item.name);
+            entry.path = QString::fromStdString(path);
             entry.parent = next.entry;
             entry.type = item.type;
             entry.size = item.size;
@@ -380,7 +411,7 @@ bool BundleTree::isKnownAbsent(const QString &path) const
             return m_rootListed;
         if (const Entry *entry = find(folder))
             return entry->isFolder() && entry->listed;
-        if (!folder.startsWith(m_root + QLatin1Char('/')))
+        if (!startsWithFolder(folder, m_root))
             return false;
         current = folder;
     }
@@ -482,7 +513,7 @@ AppMachOBinary inspectMachOBinary(const QString &file, const QString &bundle,
                              return locationRank(a.location_) < locationRank(b.location_);
                          return order.compare(a.path, b.path) < 0;
                      });
-    binary.relativePath = relativePath(file, bundle).value_or(lastComponent(file));
+    binary.relativePath = relativeOrLastComponent(file, bundle);
     binary.displayName = lastComponent(file);
     binary.architectures = MachOReader::architectureNamesIn(handle);
     binary.runtimeSearchPaths = searchPaths;
@@ -493,10 +524,9 @@ AppMachOBinary inspectMachOBinary(const QString &file, const QString &bundle,
 
 std::optional<QString> relativePath(const QString &file, const QString &folder)
 {
-    const QString prefix = folder + QLatin1Char('/');
-    if (!file.startsWith(prefix) || file.size() == prefix.size())
-        return file.startsWith(prefix) ? std::optional<QString>(QString()) : std::nullopt;
-    return file.mid(prefix.size());
+    if (!startsWithFolder(file, folder))
+        return std::nullopt;
+    return file.size() == folder.size() + 1 ? QString() : file.mid(folder.size() + 1);
 }
 
 std::optional<QString> stringValue(const QVariantMap &dictionary, const QStringList &keys)
@@ -541,11 +571,12 @@ SizeInspection inspectBundleSize(const BundleTree &tree, const std::optional<QSt
                                                            : std::nullopt;
     std::array<qint64, 6> sums{};
     QList<AppBundleFileSize> largest;
+    const bool standardPaths = holdsStandardizedPaths(tree);
     for (const BundleTree::Entry &item : tree.entries()) {
         if (!item.isRegular())
             continue;
-        const QString relative = relativePath(item.path, bundle).value_or(lastComponent(item.path));
-        const auto kind = sizeCategory(relative, standardized(item.path), mainPath);
+        const QString relative = relativeOrLastComponent(item.path, bundle);
+        const auto kind = sizeCategory(relative, standardPaths ? item.path : standardized(item.path), mainPath);
         inspection.total += item.size;
         sums[size_t(kind)] += item.size;
         if (item.size < 1)
@@ -641,10 +672,11 @@ MachOInspection inspectMachOBinaries(const BundleTree &tree, const std::optional
         seen.insert(*mainPath);
         candidates.append(*mainPath);
     }
+    const bool standardPaths = holdsStandardizedPaths(tree);
     for (const BundleTree::Entry &item : tree.entries()) {
         if (!item.isRegular() || !item.machO)
             continue;
-        const QString path = standardized(item.path);
+        const QString path = standardPaths ? item.path : standardized(item.path);
         if (seen.contains(path))
             continue;
         seen.insert(path);
@@ -732,6 +764,7 @@ PackagedInspection packagedDependencies(const BundleTree &tree, const QString &b
     // The listing's order is a walk's, depth first; hidden items are skipped and not entered, and
     // nothing inside a resource bundle is looked at.
     const auto &entries = tree.entries();
+    const bool standardPaths = holdsStandardizedPaths(tree);
     std::vector<bool> taken(entries.size(), false);
     for (size_t index = size_t(start + 1); index < entries.size(); ++index) {
         const BundleTree::Entry &entry = entries[index];
@@ -740,11 +773,12 @@ PackagedInspection packagedDependencies(const BundleTree &tree, const QString &b
         const QString name = entry.path.mid(entry.path.lastIndexOf(QLatin1Char('/')) + 1);
         if (name.startsWith(QLatin1Char('.')))
             continue;
-        const QString extension = QFileInfo(name).suffix().toLower();
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.')); // QFileInfo's suffix, without its parsing
+        const QString extension = dot < 0 ? QString() : name.mid(dot + 1).toLower();
         const bool framework = extension == QLatin1String("framework");
         const bool resourceBundle = extension == QLatin1String("bundle");
         if (framework || resourceBundle) {
-            const QString standard = standardized(entry.path);
+            const QString standard = standardPaths ? entry.path : standardized(entry.path);
             if (!seen.contains(standard)) {
                 seen.insert(standard);
                 found.emplace_back(standard, framework ? Type::framework : Type::resourceBundle);
@@ -767,7 +801,7 @@ PackagedInspection packagedDependencies(const BundleTree &tree, const QString &b
     forEachInParallel(inspection.dependencies.size(), [&](qsizetype index) {
         const auto &[path, type] = found[size_t(index)];
         AppPackagedDependency &dependency = dependencies[index];
-        dependency.relativePath = relativePath(path, bundle).value_or(lastComponent(path));
+        dependency.relativePath = relativeOrLastComponent(path, bundle);
         const auto [displayName, targetName] = packageNameParts(path, type);
         dependency.displayName = displayName;
         dependency.targetName = targetName;

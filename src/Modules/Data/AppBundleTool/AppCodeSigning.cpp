@@ -216,10 +216,11 @@ QString displayValue(const QVariant &value)
     return genericDescription(value);
 }
 
-AppCodeSigningInspection inspectCodeSigning(const QString &bundlePath)
+namespace {
+
+AppCodeSigningInspection inspectCodeSigning(const StaticCodeCreation &creation)
 {
     using Status = AppCodeSigningInspection::Status;
-    const StaticCodeCreation creation = createStaticCode(bundlePath, kSecCSDefaultFlags);
     if (creation.status != errSecSuccess || !creation.code)
         return unavailable(creation.status != errSecSuccess ? creation.status : errSecCSStaticCodeNotFound);
     const StaticCode &code = *creation.code;
@@ -265,6 +266,18 @@ AppCodeSigningInspection inspectCodeSigning(const QString &bundlePath)
     inspection.hardenedRuntime = hasFlag(flags, hardenedRuntimeFlag);
     inspection.entitlements = entitlementRows(entitlements);
     return inspection;
+}
+
+} // namespace
+
+AppCodeSigningInspection inspectCodeSigning(const QString &bundlePath)
+{
+    return inspectCodeSigning(createStaticCode(bundlePath, kSecCSDefaultFlags));
+}
+
+AppCodeSigningInspection inspectCodeSigningWithoutExecutable(const QString &bundlePath)
+{
+    return inspectCodeSigning(createBundleStaticCode(bundlePath, std::nullopt));
 }
 
 } // namespace AppBundleInspectorService

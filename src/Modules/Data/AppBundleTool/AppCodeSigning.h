@@ -14,6 +14,9 @@
 namespace AppBundleInspectorService {
 
 [[nodiscard]] AppCodeSigningInspection inspectCodeSigning(const QString &bundlePath);
+// What inspectCodeSigning gives for a bundle folder that its listing shows holds no Info.plist
+// and no main executable, without looking at the folder again.
+[[nodiscard]] AppCodeSigningInspection inspectCodeSigningWithoutExecutable(const QString &bundlePath);
 // The sentence for a result code of the signing calls.
 [[nodiscard]] QString securityMessage(qint32 status);
 // Subject summaries of the signing certificates, signer first (from a trust when the

@@ -900,6 +900,18 @@ StaticCodeCreation createStaticCode(const QString &path, quint32)
     return creation;
 }
 
+StaticCodeCreation createBundleStaticCode(const QString &path, const std::optional<QString> &mainExecutable)
+{
+    StaticCode code;
+    code.path = path;
+    code.isBundle = true;
+    code.mainExecutable = mainExecutable;
+    code.data = readStaticCode(code.mainExecutable);
+    StaticCodeCreation creation;
+    creation.code = std::move(code);
+    return creation;
+}
+
 std::optional<QVariantMap> copySigningInformation(const StaticCode &code, quint32 flags)
 {
     if (!code.data)

@@ -87,6 +87,9 @@ struct StaticCodeCreation
 };
 
 [[nodiscard]] StaticCodeCreation createStaticCode(const QString &path, quint32 flags);
+// The code of the bundle folder PATH whose main executable is already known (from a listing of
+// the folder; nothing when it has none): what createStaticCode gives for it, without looking again.
+[[nodiscard]] StaticCodeCreation createBundleStaticCode(const QString &path, const std::optional<QString> &mainExecutable);
 // Nothing only when CODE holds no data at all; unsigned code still reports its format.
 [[nodiscard]] std::optional<QVariantMap> copySigningInformation(const StaticCode &code, quint32 flags);
 [[nodiscard]] OSStatus checkValidity(const StaticCode &code, quint32 flags);

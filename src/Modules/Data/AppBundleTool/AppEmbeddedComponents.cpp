@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -98,9 +100,15 @@ QList<EmbeddedCandidate> embeddedCandidates(const QString &bundle,
             candidates.append({path, *type});
         }
     }
-    std::sort(candidates.begin(), candidates.end(), [&](const EmbeddedCandidate &a, const EmbeddedCandidate &b) {
-        return sortKey(a, bundle) < sortKey(b, bundle);
-    });
+    // Each key made once, not at every comparison.
+    std::vector<std::pair<QString, EmbeddedCandidate>> keyed;
+    keyed.reserve(size_t(candidates.size()));
+    for (EmbeddedCandidate &candidate : candidates)
+        keyed.emplace_back(sortKey(candidate, bundle), std::move(candidate));
+    std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    candidates.clear();
+    for (auto &item : keyed)
+        candidates.append(std::move(item.second));
     return candidates;
 }
 
@@ -122,8 +130,8 @@ AppEmbeddedComponent inspectEmbeddedComponent(const EmbeddedCandidate &candidate
                                               const AppCodeSigningInspection &parentSigning, const BundleTree *tree)
 {
     AppEmbeddedComponent component;
-    const std::optional<AppBundle> item = opensToNothing(tree, candidate.path) ? std::nullopt
-                                                                                : AppBundle::open(candidate.path);
+    const bool holdsNothing = opensToNothing(tree, candidate.path);
+    const std::optional<AppBundle> item = holdsNothing ? std::nullopt : AppBundle::open(candidate.path);
     const QVariantMap info = item && item->infoDictionary() ? *item->infoDictionary() : QVariantMap();
     const QString executable = item ? item->executablePath().value_or(candidate.path) : candidate.path;
     const QString name = candidate.path.section(QLatin1Char('/'), -1);
@@ -138,7 +146,10 @@ AppEmbeddedComponent inspectEmbeddedComponent(const EmbeddedCandidate &candidate
         component.architectures = MachOReader::architectureNamesAt(executable);
     const std::optional<qint64> listedSize = tree ? tree->itemSize(candidate.path) : std::nullopt;
     component.sizeInBytes = listedSize ? *listedSize : itemSize(candidate.path);
-    component.codeSigning = inspectCodeSigning(candidate.path);
+    // A folder the listing shows without Info.plist or executable has no code to read.
+    const bool folderWithoutCode = holdsNothing && tree->find(candidate.path)->isFolder();
+    component.codeSigning = folderWithoutCode ? inspectCodeSigningWithoutExecutable(candidate.path)
+                                              : inspectCodeSigning(candidate.path);
     component.signerMatchesParent = signerMatch(parentSigning, component.codeSigning);
     return component;
 }

@@ -106,10 +106,11 @@ std::optional<quint64> uint64(QByteArrayView bytes, qint64 offset, ByteOrder ord
     return readUnsigned(bytes, offset, 8, order);
 }
 
-std::optional<QByteArray> readData(const FileHandle &file, quint64 offset, qint64 count)
+namespace {
+
+// Up to COUNT bytes at OFFSET, read from the file itself.
+std::optional<QByteArray> readDirect(const FileHandle &file, quint64 offset, qint64 count)
 {
-    if (count < 0 || !file.isOpen() || offset > quint64(std::numeric_limits<off_t>::max()))
-        return std::nullopt;
     QByteArray bytes;
     bytes.resize(qsizetype(count));
     qint64 filled = 0;
@@ -131,6 +132,34 @@ std::optional<QByteArray> readData(const FileHandle &file, quint64 offset, qint6
     }
     bytes.resize(qsizetype(filled));
     return bytes;
+}
+
+} // namespace
+
+std::optional<QByteArray> readData(const FileHandle &file, quint64 offset, qint64 count)
+{
+    if (count < 0 || !file.isOpen() || offset > quint64(std::numeric_limits<off_t>::max()))
+        return std::nullopt;
+    constexpr auto head = quint64(FileHandle::headBytes);
+    if (offset >= head || quint64(count) > head - offset)
+        return readDirect(file, offset, count);
+    if (file.m_headState == FileHandle::Head::unread) {
+        const auto bytes = readDirect(file, 0, FileHandle::headBytes);
+        file.m_headState = bytes ? FileHandle::Head::read : FileHandle::Head::failed;
+        if (bytes) {
+            file.m_head = *bytes;
+            file.m_headIsWhole = bytes->size() < FileHandle::headBytes;
+        }
+    }
+    if (file.m_headState == FileHandle::Head::failed)
+        return readDirect(file, offset, count);
+    const auto available = quint64(file.m_head.size());
+    if (offset + quint64(count) <= available)
+        return file.m_head.mid(qsizetype(offset), qsizetype(count));
+    // Past the end of a file that ended within the head: what a read would give, up to its end.
+    if (file.m_headIsWhole)
+        return offset >= available ? QByteArray() : file.m_head.mid(qsizetype(offset));
+    return readDirect(file, offset, count);
 }
 
 bool isMachOFile(const QString &path)

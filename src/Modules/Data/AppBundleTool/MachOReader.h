@@ -33,10 +33,14 @@ struct MachOLoadCommands
     friend bool operator==(const MachOLoadCommands &, const MachOLoadCommands &) = default;
 };
 
-// A read-only descriptor of a regular file, closed when it goes.
+// A read-only descriptor of a regular file, closed when it goes. Reads within the file's first
+// headBytes are served from one read of them (the magic, the fat table, each slice's header and
+// load commands are asked for in turn and nearly always lie there). One thread at a time.
 class FileHandle
 {
 public:
+    static constexpr qint64 headBytes = 65536;
+
     explicit FileHandle(const QString &path);
     ~FileHandle();
     FileHandle(const FileHandle &) = delete;
@@ -45,7 +49,12 @@ public:
     [[nodiscard]] int descriptor() const { return m_fd; }
 
 private:
+    friend std::optional<QByteArray> readData(const FileHandle &file, quint64 offset, qint64 count);
+    enum class Head { unread, read, failed };
     int m_fd = -1;
+    mutable Head m_headState = Head::unread;
+    mutable bool m_headIsWhole = false; // the file ended within the head
+    mutable QByteArray m_head;
 };
 
 constexpr int maximumFatEntries = 100;

@@ -173,6 +173,33 @@ TEST_F(EmbeddedComponents, NeverBlocksOnPipesOrFollowsLinks)
     EXPECT_EQ(inspection.components[0].relativePath, "Contents/Frameworks/Linked.framework");
 }
 
+TEST_F(EmbeddedComponents, ReadFromTheListingAsFromTheFolders)
+{
+    // Folders the listing shows without Info.plist or executable are not looked at again; every
+    // component must still come out as when each folder is read on its own.
+    folder("Contents/PlugIns/Empty.plugin");
+    folder("Contents/Frameworks/Bare.framework/Versions/A/Resources");
+    put("Contents/Frameworks/Bare.framework/Versions/A/Bare", machO(arm64));
+    folder("Contents/Frameworks/Hollow.app/Contents/MacOS");
+    put("Contents/Frameworks/Named.framework/Named", machO(x86_64));
+    put("Contents/Frameworks/Listed.framework/Resources/Info.plist",
+        info("<key>CFBundleIdentifier</key><string>com.example.listed</string>"));
+    put("Contents/Frameworks/libplain.dylib", machO(arm64));
+    put("Contents/Helpers/tool", machO(arm64), 0755);
+    folder("Contents/Library/LoginItems/Starter.app");
+    const BundleTree tree = BundleTree::read(app);
+    const EmbeddedInspection fromListing = inspectEmbeddedComponents(tree, {});
+    const EmbeddedInspection fromFolders = inspectEmbeddedComponents(app, {});
+    ASSERT_EQ(fromListing.components.size(), 8);
+    EXPECT_EQ(fromListing.components, fromFolders.components);
+    EXPECT_EQ(fromListing.wasTruncated, fromFolders.wasTruncated);
+    const auto empty = std::find_if(fromListing.components.begin(), fromListing.components.end(),
+                                    [](const AppEmbeddedComponent &c) { return c.displayName == "Empty"; });
+    ASSERT_NE(empty, fromListing.components.end());
+    EXPECT_EQ(empty->codeSigning.status_, AppCodeSigningInspection::Status::unsigned_);
+    EXPECT_EQ(empty->codeSigning.format, "bundle");
+}
+
 TEST_F(EmbeddedComponents, KeepsTheFirst250)
 {
     for (int index = 0; index < 250; ++index)

@@ -210,6 +210,41 @@ TEST_F(MachOReaderTest, GivesEmptyAnswersForFilesThatAreNotMachO)
     EXPECT_TRUE(machOLoadCommandsAt(zeroFat).isEmpty());
 }
 
+TEST_F(MachOReaderTest, ReadsTheSameBytesWhereverARequestFalls)
+{
+    // Requests near the start are served from one read of the file's head: each must give what a
+    // read of the file itself gives, on both sides of the head's end and past the file's end.
+    QByteArray large(FileHandle::headBytes + 5000, '\0');
+    for (qsizetype at = 0; at < large.size(); ++at)
+        large[at] = char((at * 7 + at / 251) & 0xFF);
+    const QByteArray small = large.left(100);
+    constexpr quint64 head = FileHandle::headBytes;
+    struct Case
+    {
+        quint64 offset;
+        qint64 count;
+    };
+    const Case cases[] = {
+        {0, 4}, {0, 0}, {8, 48}, {4096, 704}, {0, head},              // within the head
+        {head - 10, 10}, {head - 10, 20}, {head, 100}, {0, head + 5000}, // at and across its end
+        {head + 4990, 100}, {90, 20}, {100, 1}, {150, 10}, {head + 10000, 4}, // at and past the file's end
+    };
+    for (const auto &[name, bytes] : {std::pair{"large", large}, std::pair{"small", small}}) {
+        const QString path = file(name, bytes);
+        // One handle for every request, in turn, as the readers use it.
+        const FileHandle handle(path);
+        for (const Case &request : cases) {
+            const auto got = readData(handle, request.offset, request.count);
+            ASSERT_TRUE(got) << name << " " << request.offset << "+" << request.count;
+            const QByteArray expected = request.offset >= quint64(bytes.size())
+                                            ? QByteArray()
+                                            : bytes.mid(qsizetype(request.offset), qsizetype(request.count));
+            EXPECT_EQ(*got, expected) << name << " " << request.offset << "+" << request.count;
+        }
+        EXPECT_FALSE(readData(handle, 0, -1));
+    }
+}
+
 TEST_F(MachOReaderTest, SurvivesOffsetsThatOverflow)
 {
     QByteArray bytes("\xCA\xFE\xBA\xBF", 4);
