@@ -329,8 +329,7 @@ private:
         response.error = tooLarge ? QNetworkReply::NoError : error;
         response.errorText = text;
         response.bodyTooLarge = tooLarge;
-        if (tooLarge)
-            response.body.clear();
+        response.body.clear(); // part of a body is no answer
         if (response.url.isEmpty())
             response.url = exchange->url;
         gone();

@@ -27,7 +27,7 @@ struct WebsiteCrawlRequest
 };
 
 // What a request ended with. A failure after the head keeps the status and headers of the
-// answer that broke off.
+// answer that broke off, never a part of its body.
 struct WebsiteCrawlResponse
 {
     // The codes QNetworkReply uses for the same failures, so callers map one set of codes.
