@@ -65,6 +65,13 @@ std::optional<Target> targetOf(const QString &url, QString *scheme = nullptr)
         target.path = "/";
     if (parts->percentEncodedQuery())
         target.path += '?' + parts->percentEncodedQuery()->toUtf8();
+    // Nothing of an address may end a line of the request or split its request line.
+    for (const QByteArray *text : {&target.path, &target.hostHeader}) {
+        for (const char c : *text) {
+            if (uchar(c) <= ' ' || uchar(c) == 0x7f)
+                return std::nullopt;
+        }
+    }
     target.key = lowerScheme + u"://" + target.host + u':' + QString::number(target.port);
     return target;
 }
@@ -546,7 +553,7 @@ private:
                 m_deflate = encoding == "deflate";
                 m_triedRaw = false;
                 m_inflatedAny = false;
-                inflateStart(m_deflate ? MAX_WBITS : MAX_WBITS + 16);
+                inflateStart(m_deflate ? MAX_WBITS : MAX_WBITS + 32); // gzip, or zlib mislabelled
             }
         }
         if (!hasBody) {
@@ -706,12 +713,12 @@ void WebsiteCrawlClient::send(WebsiteCrawlRequest request, Done done)
     if (const auto target = targetOf(exchange->url, &scheme)) {
         exchange->target = *target;
         dispatch(exchange, false);
-    } else if (scheme != u"http" && scheme != u"https") {
+    } else {
+        // Not an address this client can ask for, worded as the network manager words it.
+        if (scheme == u"http" || scheme == u"https")
+            scheme.clear();
         failLater(exchange, QNetworkReply::ProtocolUnknownError,
                   QCoreApplication::translate("QNetworkReply", "Protocol \"%1\" is unknown").arg(scheme));
-    } else {
-        failLater(exchange, QNetworkReply::HostNotFoundError,
-                  QCoreApplication::translate("QHttp", "Host %1 not found").arg(QString()));
     }
 }
 

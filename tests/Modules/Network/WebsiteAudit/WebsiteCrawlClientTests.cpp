@@ -362,6 +362,8 @@ TEST(WebsiteCrawlClient, FailuresBeforeAnyAnswer)
     const Case cases[] = {
         {refused, QNetworkReply::ConnectionRefusedError, u"Connection refused"_qs},
         {u"ftp://127.0.0.1/file"_qs, QNetworkReply::ProtocolUnknownError, u"Protocol \"ftp\" is unknown"_qs},
+        {u"http://127.0.0.1/a\r\nX-Injected: 1"_qs, QNetworkReply::ProtocolUnknownError, u"Protocol \"\" is unknown"_qs},
+        {u"http:///no-host"_qs, QNetworkReply::ProtocolUnknownError, u"Protocol \"\" is unknown"_qs},
     };
     WebsiteCrawlClient client("Crawl Test/1.0", 6);
     for (const Case &c : cases) {
