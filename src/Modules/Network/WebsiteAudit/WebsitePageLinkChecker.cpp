@@ -2,32 +2,17 @@
 
 #include "Modules/Network/WebsiteAudit/HTMLLinkExtractor.h"
 #include "Modules/Network/WebsiteAudit/WebsiteAuditOrdering.h"
+#include "Modules/Network/WebsiteAudit/WebsiteCrawlClient.h"
 #include "Modules/Network/WebsiteAudit/WebsiteURLNormalizer.h"
 
 #include <QElapsedTimer>
 #include <QHash>
-#include <QNetworkAccessManager>
-#include <QNetworkCookie>
-#include <QNetworkCookieJar>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
-#include <QTimer>
 
 #include <functional>
 #include <map>
 #include <vector>
 
 namespace {
-
-// Keeps no cookie a server sets, so none is ever sent.
-class NoCookieJar final : public QNetworkCookieJar
-{
-public:
-    using QNetworkCookieJar::QNetworkCookieJar;
-    bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
-    QList<QNetworkCookie> cookiesForUrl(const QUrl &) const override { return {}; }
-};
 
 // What one request ended with.
 struct Outcome
@@ -44,14 +29,11 @@ struct Outcome
     bool tooLarge = false;
 };
 
-WebsiteLinkState failureStateFor(QNetworkReply::NetworkError error, bool timedOut)
+WebsiteLinkState failureStateFor(QNetworkReply::NetworkError error)
 {
-    if (timedOut)
-        return WebsiteLinkState::timedOut;
     switch (error) {
     case QNetworkReply::TimeoutError:
-    // Replies are aborted only by the time limits (a stopped crawl drops its outcomes), and
-    // the transfer time-out ends a reply as cancelled.
+    // Requests end early only by the time limits (a stopped crawl drops its outcomes).
     case QNetworkReply::OperationCanceledError:
         return WebsiteLinkState::timedOut;
     case QNetworkReply::HostNotFoundError:
@@ -76,9 +58,9 @@ QByteArray keyOf(const QString &text) { return WebsiteAuditOrdering::sortKey(tex
 class WebsitePageLinkChecker::Crawl final : public QObject
 {
 public:
-    Crawl(WebsitePageLinkChecker *owner, QNetworkAccessManager *network, const WebsiteCrawlTimings &timings,
+    Crawl(WebsitePageLinkChecker *owner, WebsiteCrawlClient *client, const WebsiteCrawlTimings &timings,
           QString start, WebsiteCrawlConfiguration configuration, quint64 generation)
-        : m_owner(owner), m_network(network), m_timings(timings), m_start(std::move(start)),
+        : m_owner(owner), m_client(client), m_timings(timings), m_start(std::move(start)),
           m_configuration(configuration), m_generation(generation),
           m_maximumPages(WebsiteCrawlPageLimits::maximumPages(configuration.pageLimit))
     {
@@ -87,13 +69,7 @@ public:
     ~Crawl() override
     {
         m_stopped = true;
-        for (const QPointer<QNetworkReply> &reply : std::as_const(m_replies)) {
-            if (reply) {
-                reply->disconnect(this);
-                reply->abort();
-                reply->deleteLater();
-            }
-        }
+        m_client->abortAll();
     }
 
     [[nodiscard]] quint64 generation() const { return m_generation; }
@@ -111,73 +87,37 @@ private:
     void fetch(const QString &url, bool isCheck, Done done, const QByteArray &method = "GET",
                bool ranged = false)
     {
-        QNetworkRequest request(QUrl::fromEncoded(url.toUtf8(), QUrl::StrictMode));
-        request.setHeader(QNetworkRequest::UserAgentHeader, QByteArray(userAgent));
+        WebsiteCrawlRequest request;
+        request.url = url;
+        request.method = method;
         if (ranged)
-            request.setRawHeader("Range", "bytes=0-0");
-        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-        request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-        request.setTransferTimeout(m_timings.transferTimeoutMs);
-        QNetworkReply *reply = method == "HEAD" ? m_network->head(request) : m_network->get(request);
-        m_replies.append(reply);
-
-        struct State
-        {
-            QByteArray body;
-            bool timedOut = false;
-            bool tooLarge = false;
-        };
-        auto state = std::make_shared<State>();
-        auto *timer = new QTimer(reply);
-        timer->setSingleShot(true);
-        connect(timer, &QTimer::timeout, reply, [reply, state] {
-            state->timedOut = true;
-            reply->abort();
-        });
-        timer->start(m_timings.totalTimeoutMs);
-        const qint64 cap = m_timings.maximumPageBytes;
-        connect(reply, &QNetworkReply::readyRead, this, [reply, state, isCheck, cap] {
-            if (isCheck) {
-                reply->skip(reply->bytesAvailable());
-                return;
-            }
-            state->body.append(reply->readAll());
-            if (state->body.size() > cap) {
-                state->tooLarge = true;
-                state->body.clear();
-                reply->abort();
-            }
-        });
-        connect(reply, &QNetworkReply::finished, this, [this, reply, state, isCheck, done = std::move(done)] {
-            m_replies.removeOne(reply);
-            reply->deleteLater();
+            request.headers.append({QByteArrayLiteral("Range"), QByteArrayLiteral("bytes=0-0")});
+        request.discardBody = isCheck;
+        request.maximumBodyBytes = isCheck ? -1 : m_timings.maximumPageBytes;
+        request.transferTimeoutMs = m_timings.transferTimeoutMs;
+        request.totalTimeoutMs = m_timings.totalTimeoutMs;
+        m_client->send(std::move(request), [this, done = std::move(done)](WebsiteCrawlResponse response) {
             if (m_stopped)
                 return;
-            if (!isCheck && !state->tooLarge)
-                state->body.append(reply->readAll());
             Outcome outcome;
-            const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-            if (state->tooLarge) {
+            if (response.bodyTooLarge) {
                 outcome.tooLarge = true;
                 const qint64 cap = m_timings.maximumPageBytes;
                 outcome.errorText = cap >= 1024 * 1024
                     ? QStringLiteral("The page is larger than %1 MB.").arg(cap / (1024 * 1024))
                     : QStringLiteral("The page is larger than %1 KB.").arg(cap / 1024);
-            } else if (status.isValid() && !state->timedOut
-                       && reply->error() != QNetworkReply::OperationCanceledError) {
+            } else if (response.succeeded()) {
                 outcome.isHTTP = true;
-                outcome.status = status.toLongLong();
-                outcome.finalURL = WebsiteURLNormalizer::normalize(
-                    QString::fromUtf8(reply->url().toEncoded()));
-                outcome.contentType = reply->rawHeader("Content-Type");
-                outcome.robotsHeader = reply->rawHeader("X-Robots-Tag");
-                outcome.body = std::move(state->body);
+                outcome.status = response.status;
+                outcome.finalURL = WebsiteURLNormalizer::normalize(response.url);
+                outcome.contentType = response.header("Content-Type");
+                outcome.robotsHeader = response.header("X-Robots-Tag");
+                outcome.body = std::move(response.body);
             } else {
-                outcome.failureState = failureStateFor(reply->error(), state->timedOut);
+                outcome.failureState = failureStateFor(response.error);
                 outcome.errorText = outcome.failureState == WebsiteLinkState::timedOut
                     ? QStringLiteral("The request timed out.")
-                    : reply->errorString();
+                    : response.errorText;
             }
             done(std::move(outcome));
         });
@@ -627,14 +567,13 @@ private:
     }
 
     WebsitePageLinkChecker *m_owner;
-    QNetworkAccessManager *m_network;
+    WebsiteCrawlClient *m_client;
     WebsiteCrawlTimings m_timings;
     QString m_start;
     WebsiteCrawlConfiguration m_configuration;
     quint64 m_generation;
     qint64 m_maximumPages;
     bool m_stopped = false;
-    QList<QPointer<QNetworkReply>> m_replies;
 
     std::optional<QString> m_sourceHost;
     QStringList m_queue;
@@ -676,14 +615,12 @@ WebsitePageLinkChecker::~WebsitePageLinkChecker() = default;
 void WebsitePageLinkChecker::crawlWebsite(const QString &start, const WebsiteCrawlConfiguration &configuration,
                                           quint64 generation)
 {
-    if (!m_network) {
+    if (!m_client) {
         // Created on first use, so it belongs to the thread the checker runs on.
-        m_network = new QNetworkAccessManager(this);
-        m_network->setCookieJar(new NoCookieJar(m_network));
-        m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        m_client = new WebsiteCrawlClient(QByteArray(userAgent), batchSize, this);
     }
     m_crawl.reset();
-    m_crawl = std::make_unique<Crawl>(this, m_network, m_timings, start, configuration, generation);
+    m_crawl = std::make_unique<Crawl>(this, m_client, m_timings, start, configuration, generation);
     m_crawl->begin();
 }
 

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-class QNetworkAccessManager;
+class WebsiteCrawlClient;
 
 // Limits of one crawl; tests shorten them.
 struct WebsiteCrawlTimings
@@ -41,7 +41,7 @@ Q_SIGNALS:
 
 // The crawler: walks a site breadth-first from its start page, one page at a time, checks every
 // link and image address once (six at a time) and each page's canonical targets, over its own
-// network manager without cookies or cache. Lives on the thread it is created on (or moved to).
+// kept-alive HTTP client without cookies or cache. Lives on the thread it is created on (or moved to).
 class WebsitePageLinkChecker final : public WebsitePageChecking
 {
     Q_OBJECT
@@ -62,6 +62,6 @@ public:
 private:
     class Crawl;
     WebsiteCrawlTimings m_timings;
-    QNetworkAccessManager *m_network = nullptr;
+    WebsiteCrawlClient *m_client = nullptr;
     std::unique_ptr<Crawl> m_crawl;
 };

@@ -100,7 +100,13 @@ TEST(WebsiteAuditView, CrawlsAGeneratedSiteAndACardOpensItsPanel)
     testing_support::LoopbackHttpServer server;
     testing_support::GeneratedSite site({.pages = 12, .linksPerPage = 3, .imagesPerPage = 1,
                                          .brokenLinkEvery = 4, .imageWithoutAltEvery = 3});
-    site.serve(server);
+    // Each answer waits a little, so the crawl is still running when the controls are checked.
+    const QString base = server.baseUrl();
+    server.setHandler([site, base](const testing_support::LoopbackHttpServer::Request &request) {
+        testing_support::LoopbackHttpServer::Response response = site.respond(request, base);
+        response.delayMs = 20;
+        return response;
+    });
     WebsiteAuditView view(QStringLiteral("live"), nullptr, nullptr, 50);
     view.resize(1100, 800);
     view.show();

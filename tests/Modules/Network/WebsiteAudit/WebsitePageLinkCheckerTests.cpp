@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QHash>
+#include <QSslConfiguration>
 
 namespace {
 
@@ -322,6 +323,54 @@ TEST(WebsitePageLinkChecker, ACancelledCrawlReportsNothingMoreAndTheNextRunsClea
     ASSERT_TRUE(run.crawl(server.url(u"/"_qs)));
     ASSERT_TRUE(run.result);
     EXPECT_EQ(run.result->pagesCrawled, 30);
+}
+
+} // namespace
+
+namespace {
+
+TEST(WebsitePageLinkChecker, CrawlsOverKeptAliveTLSConnections)
+{
+    // The crawler's sockets use the default configuration: it trusts the test authority here.
+    struct Trust
+    {
+        QSslConfiguration saved = QSslConfiguration::defaultConfiguration();
+        Trust() { QSslConfiguration::setDefaultConfiguration(LoopbackHttpServer::clientTlsConfiguration()); }
+        ~Trust() { QSslConfiguration::setDefaultConfiguration(saved); }
+    } trust;
+    LoopbackHttpServer server({.tls = true, .keepAlive = true});
+    GeneratedSite({.pages = 30, .linksPerPage = 4, .imagesPerPage = 2}).serve(server);
+    CrawlRun run;
+    ASSERT_TRUE(run.crawl(server.url(u"/"_qs)));
+    ASSERT_TRUE(run.result) << run.error.value_or(QString()).toStdString();
+    EXPECT_EQ(run.result->pagesCrawled, 30);
+    // One connection per check running at once, reused from page to page.
+    EXPECT_LE(server.connectionCount(), WebsitePageLinkChecker::batchSize);
+}
+
+TEST(WebsitePageLinkChecker, APageWhoseBodyBreaksOffIsAFailedPage)
+{
+    LoopbackHttpServer server;
+    Response home;
+    home.body = R"(<html><body><a href="/cut">Cut</a></body></html>)";
+    server.setResponse("/", home);
+    Response cut;
+    cut.body = R"(<html><body><a href="/never">Never</a>)" + QByteArray(4000, ' ') + "</body></html>";
+    cut.closeAfterBodyBytes = 100;
+    server.setHandler([cut](const LoopbackHttpServer::Request &request) {
+        if (request.path != "/cut")
+            return Response{404, {}, {}};
+        return request.method == "HEAD" ? Response{200, {}, {}} : cut;
+    });
+    CrawlRun run;
+    ASSERT_TRUE(run.crawl(server.url(u"/"_qs)));
+    ASSERT_TRUE(run.result);
+    const WebsiteCrawledPage *page = run.page(server.url(u"/cut"_qs));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->state, WebsiteCrawledPageState::failed);
+    EXPECT_FALSE(page->statusCode);
+    EXPECT_EQ(page->errorDescription, QStringLiteral("Connection closed"));
+    EXPECT_FALSE(run.link(server.url(u"/never"_qs))) << "a part of a page is never parsed";
 }
 
 } // namespace
