@@ -262,6 +262,10 @@ private:
         if (m_pos > 0 && m_pos == m_buffer.size()) {
             m_buffer.clear();
             m_pos = 0;
+        } else if (m_pos >= 64 * 1024) {
+            // A stream whose reads keep ending inside a line must not keep what was parsed.
+            m_buffer.remove(0, m_pos);
+            m_pos = 0;
         }
         const qsizetype old = m_buffer.size();
         m_buffer.resize(old + available);
