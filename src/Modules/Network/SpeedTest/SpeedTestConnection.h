@@ -13,7 +13,9 @@ class QTcpSocket;
 // One HTTP/1.1 exchange at a time on a connection of its own (TLS for https, with the system's
 // trust), kept alive between exchanges. The speed test moves its bulk bytes through it: the
 // body is counted as it arrives and dropped, and an upload goes out in one write, so neither
-// passes through an intermediate buffer or a second thread.
+// passes through an intermediate buffer or a second thread. On plain TCP the body is received
+// from the descriptor straight into one reused buffer, as the copy through the socket's own
+// buffer was a large part of a fast download's cost.
 class SpeedTestConnection final : public QObject
 {
     Q_OBJECT
@@ -38,7 +40,10 @@ private:
     void send(const QUrl &url, const QByteArray &head, const QByteArray &payload,
               BodyHandler onBody, Completion done);
     void readAvailable();
-    bool parseHead();
+    [[nodiscard]] qint64 readSize() const;
+    // Feeds received bytes through head, framing and body; false once the exchange has ended.
+    bool consume(const char *data, qint64 size);
+    bool parseHead(const QByteArray &head);
     void finish(int status, const QString &error);
     void closeSocket();
 
