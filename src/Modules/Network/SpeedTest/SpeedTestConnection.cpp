@@ -237,8 +237,8 @@ bool SpeedTestConnection::consume(const char *data, qint64 size)
     const bool counted = m_onBody && m_status == 200;
     if (!m_chunked) {
         const qint64 take = m_remaining < 0 ? size : std::min(size, m_remaining);
-        if (counted && take > 0)
-            m_onBody(take);
+        if (counted && take > 0 && !count(take))
+            return false;
         if (m_remaining > 0) {
             m_remaining -= take;
             if (m_remaining == 0) {
@@ -279,8 +279,8 @@ bool SpeedTestConnection::consume(const char *data, qint64 size)
             m_chunkState = m_chunkLeft == 0 ? 3 : 1;
         } else {
             const qint64 take = std::min(m_chunkLeft, size - at);
-            if (m_chunkState == 1 && counted)
-                m_onBody(take);
+            if (m_chunkState == 1 && counted && !count(take))
+                return false;
             m_chunkLeft -= take;
             at += take;
             if (m_chunkLeft > 0)
@@ -296,11 +296,24 @@ bool SpeedTestConnection::consume(const char *data, qint64 size)
     return true;
 }
 
+bool SpeedTestConnection::count(qint64 bytes)
+{
+    // The handler may abort(): it is dropped only once it has returned.
+    m_counting = true;
+    m_onBody(bytes);
+    m_counting = false;
+    if (m_done)
+        return true;
+    m_onBody = {};
+    return false;
+}
+
 void SpeedTestConnection::finish(int status, const QString &error)
 {
     m_timeout.stop();
     Completion done = std::exchange(m_done, {});
-    m_onBody = {};
+    if (!m_counting)
+        m_onBody = {};
     const bool complete = status != 0 && m_headDone
                           && (m_chunked ? m_chunkState == 3 : m_remaining == 0);
     if (!complete || m_closeAfter)
@@ -313,7 +326,8 @@ void SpeedTestConnection::abort()
 {
     m_timeout.stop();
     m_done = {};
-    m_onBody = {};
+    if (!m_counting)
+        m_onBody = {};
     closeSocket();
 }
 

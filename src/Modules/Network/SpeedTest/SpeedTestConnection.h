@@ -33,7 +33,8 @@ public:
 
     void get(const QUrl &url, BodyHandler onBody, Completion done);
     void post(const QUrl &url, const QByteArray &payload, Completion done);
-    // Ends the exchange and the connection; no completion follows.
+    // Ends the exchange and the connection; no completion follows. May be called from the
+    // body handler.
     void abort();
 
 private:
@@ -44,6 +45,8 @@ private:
     // Feeds received bytes through head, framing and body; false once the exchange has ended.
     bool consume(const char *data, qint64 size);
     bool parseHead(const QByteArray &head);
+    // Hands BYTES to the body handler; false when the handler ended the exchange.
+    bool count(qint64 bytes);
     void finish(int status, const QString &error);
     void closeSocket();
 
@@ -58,6 +61,7 @@ private:
     QByteArray m_head;
     QByteArray m_scratch;
     BodyHandler m_onBody;
+    bool m_counting = false; // inside m_onBody
     Completion m_done;
     QTimer m_timeout;
     int m_status = 0;
