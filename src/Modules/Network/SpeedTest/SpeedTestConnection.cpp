@@ -172,6 +172,13 @@ bool SpeedTestConnection::parseHead(const QByteArray &head)
 
 void SpeedTestConnection::readAvailable()
 {
+    // Bytes between exchanges: the server sent more than its answer, and the next answer on
+    // this connection could not be told from them.
+    if (!m_done) {
+        if (m_socket && m_socket->bytesAvailable() > 0)
+            closeSocket();
+        return;
+    }
     // What the socket holds: everything over TLS, at most a byte on plain TCP, whose buffer is
     // kept that small so the body goes from the kernel straight into the scratch buffer below.
     while (m_socket && m_done) {

@@ -129,6 +129,29 @@ TEST(SpeedTestConnection, AnswersOverTLSCountTheirBodiesExactly)
     expectAnswers(server);
 }
 
+TEST(SpeedTestConnection, BytesBeyondAnAnswerDoNotSpoilTheNextExchange)
+{
+    // A kept-alive answer that sends more than its length, slowly enough that the rest comes
+    // after the exchange has ended.
+    LoopbackHttpServer server({.keepAlive = true});
+    Response longer = Response::text(200, "abcdef");
+    longer.headers = {{"Content-Length", "3"}};
+    longer.byteIntervalMs = 5;
+    server.setResponse("/longer", longer);
+    server.setResponse("/next", Response::text(200, "next"));
+    SpeedTestConnection connection;
+    Exchange first, next;
+    get(connection, server.url("/longer"), first);
+    EXPECT_EQ(first.status, 200);
+    EXPECT_EQ(first.counted, 3);
+    QElapsedTimer settle;
+    settle.start();
+    testing_support::waitUntil([&] { return settle.elapsed() > 60; }, 1000);
+    get(connection, server.url("/next"), next);
+    EXPECT_EQ(next.status, 200);
+    EXPECT_EQ(next.counted, 4);
+}
+
 TEST(SpeedTestConnection, AbortInTheMiddleOfABodyEndsItAtOnce)
 {
     LoopbackHttpServer server;
