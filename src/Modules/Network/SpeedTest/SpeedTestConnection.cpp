@@ -259,7 +259,8 @@ bool SpeedTestConnection::consume(const char *data, qint64 size)
     qint64 at = 0;
     while (at < size) {
         if (m_chunkState == 0 || m_chunkState == 3) {
-            const char *nl = static_cast<const char *>(std::memchr(data + at, '\n', size_t(size - at)));
+            const auto *nl =
+                static_cast<const char *>(std::memchr(data + at, '\n', size_t(size - at)));
             if (!nl) {
                 m_chunkLine.append(data + at, qsizetype(size - at));
                 if (m_chunkLine.size() > kMaximumHead) {

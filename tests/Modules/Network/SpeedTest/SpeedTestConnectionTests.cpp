@@ -79,18 +79,25 @@ std::vector<AnswerCase> answerCases()
         r.slowHead = true;
     };
     constexpr qint64 large = 16 * 1024 * 1024 + 5;
+    const auto none = [](Response &) {};
+    const auto untilClose = [](Response &r) { r.untilClose = true; };
+    const auto cutAt1MiB = [](Response &r) { r.closeAfterBodyBytes = 1 << 20; };
     return {
         {"head and body a byte at a time", make(200, 10, slowHead), 200, 10},
-        {"chunked, head a byte at a time", make(200, 6, [&](Response &r) { slowHead(r); r.chunkSize = 2; }), 200, 6},
-        {"large body of known length", make(200, large, [](Response &) {}), 200, large},
-        {"large chunked body", make(200, large, [](Response &r) { r.chunkSize = 100'000; }), 200, large},
-        {"large body ended by the close", make(200, large, [](Response &r) { r.untilClose = true; }), 200, large},
-        {"slow body ended by the close", make(200, 5, [](Response &r) { r.untilClose = true; r.byteIntervalMs = 2; }), 200, 5},
-        {"not found, large body", make(404, large, [](Response &) {}), 404, 0},
-        {"not found, body ended by the close", make(404, 1 << 20, [](Response &r) { r.untilClose = true; }), 404, 0},
-        {"server closes early", make(200, large, [](Response &r) { r.closeAfterBodyBytes = 1 << 20; }), 0, 1 << 20},
-        {"server closes early, chunked", make(200, large, [](Response &r) { r.chunkSize = 65'536; r.closeAfterBodyBytes = 1 << 20; }), 0, 1 << 20},
-        {"no content", make(204, 0, [](Response &) {}), 204, 0},
+        {"chunked, head a byte at a time",
+         make(200, 6, [&](Response &r) { slowHead(r); r.chunkSize = 2; }), 200, 6},
+        {"large body of known length", make(200, large, none), 200, large},
+        {"large chunked body", make(200, large, [](Response &r) { r.chunkSize = 100'000; }), 200,
+         large},
+        {"large body ended by the close", make(200, large, untilClose), 200, large},
+        {"slow body ended by the close",
+         make(200, 5, [&](Response &r) { untilClose(r); r.byteIntervalMs = 2; }), 200, 5},
+        {"not found, large body", make(404, large, none), 404, 0},
+        {"not found, body ended by the close", make(404, 1 << 20, untilClose), 404, 0},
+        {"server closes early", make(200, large, cutAt1MiB), 0, 1 << 20},
+        {"server closes early, chunked",
+         make(200, large, [&](Response &r) { cutAt1MiB(r); r.chunkSize = 65'536; }), 0, 1 << 20},
+        {"no content", make(204, 0, none), 204, 0},
     };
 }
 
