@@ -145,7 +145,7 @@ QByteArray serialiseHead(const LoopbackHttpServer::Response &response, qint64 bo
         out += "Content-Encoding: gzip\r\n";
     if (chunked(response))
         out += "Transfer-Encoding: chunked\r\n";
-    else if (!hasLength)
+    else if (!hasLength && !response.untilClose)
         out += "Content-Length: " + QByteArray::number(bodySize) + "\r\n";
     out += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
     return out;
@@ -366,7 +366,13 @@ public:
                 m_response.body = gzipped(m_response.body);
             m_size = m_response.body.size();
         }
-        m_socket->write(serialiseHead(m_response, m_size, m_keepAlive));
+        if (m_response.untilClose && !chunked(m_response))
+            m_keepAlive = false; // only the close tells where the body ends
+        const QByteArray head = serialiseHead(m_response, m_size, m_keepAlive);
+        if (m_response.slowHead && m_response.byteIntervalMs > 0)
+            m_head = head;
+        else
+            m_socket->write(head);
         if (headOnly)
             m_size = 0;
         if (m_response.byteIntervalMs > 0)
@@ -400,6 +406,12 @@ private:
 
     void sendNext()
     {
+        if (!m_head.isEmpty()) {
+            m_socket->write(m_head.left(1));
+            m_head.remove(0, 1);
+            QTimer::singleShot(interval(), this, [this] { sendNext(); });
+            return;
+        }
         const qint64 limit = m_response.closeAfterBodyBytes >= 0
             ? qMin(m_response.closeAfterBodyBytes, m_size)
             : m_size;
@@ -446,6 +458,7 @@ private:
     bool m_keepAlive;
     bool m_headOnly;
     std::function<void()> m_done;
+    QByteArray m_head; // what is still to go of a head sent a byte at a time
     qint64 m_size = 0;
     qint64 m_sent = 0;
     qint64 m_piece = 1;

@@ -23,7 +23,8 @@ namespace testing_support {
 //
 // What a Response can script, besides status, headers and body:
 // - delayMs: wait before the head; dropConnection (Response::dropped()): hang up unanswered.
-// - byteIntervalMs: send the head at once, then the body one byte every N ms (a stall).
+// - byteIntervalMs: send the head at once, then the body one byte every N ms (a stall);
+//   with slowHead the head too goes a byte at a time.
 // - chunkSize / chunkIntervalMs: a chunked body (Transfer-Encoding: chunked) in pieces of
 //   chunkSize bytes, chunkIntervalMs apart (a slow body); chunkIntervalMs alone slows a plain body
 //   sent in 16 KiB pieces.
@@ -31,6 +32,7 @@ namespace testing_support {
 //   for large downloads that should not sit in memory.
 // - gzip: the body goes compressed, with Content-Encoding: gzip.
 // - closeAfterBodyBytes: hang up after that many body bytes (a truncated answer).
+// - untilClose: no Content-Length; the body ends with the connection, closed after it.
 // - Response::redirect(301/302/307/308, "/elsewhere" or a whole URL).
 // A HEAD request gets the head alone. Options::keepAlive keeps connections open for further
 // requests (connectionCount() tells how many were opened); otherwise each connection carries
@@ -65,11 +67,13 @@ public:
         int delayMs = 0; // wait before answering
         bool dropConnection = false; // close without any answer
         int byteIntervalMs = 0; // body one byte at a time, this far apart
+        bool slowHead = false; // with byteIntervalMs: the head a byte at a time too
         int chunkSize = 0; // > 0: chunked transfer in pieces of this size
         int chunkIntervalMs = 0; // wait between pieces
         qint64 streamedSize = -1; // >= 0: the body is streamedBody(0, streamedSize)
         bool gzip = false; // send the body gzip-compressed
         qint64 closeAfterBodyBytes = -1; // >= 0: hang up after this many body bytes
+        bool untilClose = false; // not chunked: no Content-Length, the close ends the body
 
         [[nodiscard]] static Response json(int status, const QByteArray &body);
         [[nodiscard]] static Response text(int status, const QByteArray &body);

@@ -70,6 +70,7 @@ TEST(LoopbackHttpServer, ShapesOfTheBodyArriveWhole)
         {"slow chunks", with([](Response &r) { r.chunkSize = 4000; r.chunkIntervalMs = 5; })},
         {"gzip", with([](Response &r) { r.gzip = true; })},
         {"gzip and chunked", with([](Response &r) { r.gzip = true; r.chunkSize = 100; })},
+        {"until the close", with([](Response &r) { r.untilClose = true; })},
     };
     LoopbackHttpServer server;
     for (const Case &c : cases) {
@@ -91,6 +92,24 @@ TEST(LoopbackHttpServer, AStalledBodyComesAByteAtATime)
     const Fetched fetched = fetch(server.url(QStringLiteral("/stall")));
     EXPECT_EQ(fetched.body, "slowly");
     EXPECT_GT(fetched.readyReads, 1) << "the bytes come in pieces, not at once";
+
+    // The head too, a byte at a time: a client sees it in pieces.
+    response.byteIntervalMs = 2;
+    response.slowHead = true;
+    server.setResponse("/slow-head", response);
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, server.port());
+    ASSERT_TRUE(socket.waitForConnected(5000));
+    socket.write("GET /slow-head HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    QByteArray received;
+    int pieces = 0;
+    while (!received.endsWith("slowly") && socket.waitForReadyRead(5000)) {
+        received += socket.readAll();
+        ++pieces;
+    }
+    EXPECT_TRUE(received.startsWith("HTTP/1.1 200 ")) << received.constData();
+    EXPECT_TRUE(received.endsWith("\r\n\r\nslowly")) << received.constData();
+    EXPECT_GT(pieces, 10) << "the head comes in pieces, not at once";
 }
 
 TEST(LoopbackHttpServer, StreamsALargeBodyItDescribes)

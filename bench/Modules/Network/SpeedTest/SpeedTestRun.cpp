@@ -1,5 +1,5 @@
 // The speed test's three measurements as the Speed Test runs them, one per process, to set
-// beside curl against the same loopback server (speed-beside.sh):
+// beside curl against the same loopback server (speed-beside.py):
 //   speed_test_run latency URL | download URL SECONDS | upload URL SECONDS
 #include "Modules/Network/SpeedTest/SpeedTestViewModel.h"
 

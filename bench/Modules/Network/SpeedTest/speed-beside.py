@@ -2,8 +2,13 @@
 """The speed test's measurements (speed_test_run) beside curl against the same loopback
 speed-test server (speed-server.py): latency against curl's time_total (the mean of the three
 fastest of ten, as the speed test counts), the two-stream download against two parallel
-curl downloads (their speed_download summed), and the upload against curl posting the same
-2 MB. Runs alternate; each figure is the median with the extremes.
+curl downloads, and the upload against curl posting the same 2 MB. Runs alternate; each figure
+is the median with the extremes.
+
+The download figure is both streams' bytes over the time from the start to the last byte,
+connection included. Its anchor is the same of the curl pair: their bytes over the slower one's
+time_total. Their speed_download summed is printed too; it is higher whenever the two streams do
+not end together (each is divided by its own time), so it is no like-for-like figure.
 Usage: speed-beside.py [--runs N] [BUILD_DIR]"""
 import argparse
 import os
@@ -46,16 +51,19 @@ def curl_latency():
 
 
 def curl_download():
-    """Two parallel curls: their speed_download summed, and all bytes over the pair's wall time."""
+    """Two parallel curls: all bytes over the slower one's time_total (returned), their
+    speed_download summed, and all bytes over the pair's wall time (processes included)."""
     url = base + "/garbage.php?ckSize=500"
     start = time.monotonic()
     procs = [subprocess.Popen(["curl", "-s", "-o", "/dev/null", "-w",
-                               "%{speed_download} %{size_download}", url],
+                               "%{speed_download} %{size_download} %{time_total}", url],
                               stdout=subprocess.PIPE, text=True) for _ in range(2)]
     outs = [p.communicate()[0].split() for p in procs]
     wall = time.monotonic() - start
-    figures["download curl (bytes/wall)"].append(sum(float(o[1]) for o in outs) * 8 / 1e6 / wall)
-    return sum(float(o[0]) for o in outs) * 8 / 1e6
+    size = sum(float(o[1]) for o in outs)
+    figures["download curl (sum speed_download)"].append(sum(float(o[0]) for o in outs) * 8 / 1e6)
+    figures["download curl (bytes/wall)"].append(size * 8 / 1e6 / wall)
+    return size * 8 / 1e6 / max(float(o[2]) for o in outs)
 
 
 def curl_upload():
@@ -65,29 +73,38 @@ def curl_upload():
 
 
 figures = {k: [] for k in ("latency ours", "latency curl", "download ours", "download curl",
-                           "download curl (bytes/wall)", "upload ours", "upload curl")}
+                           "download curl (sum speed_download)", "download curl (bytes/wall)",
+                           "upload ours", "upload curl")}
+load_before = open("/proc/loadavg").read().split()[0]
 try:
     ours("latency", base + "/empty.php"), curl_latency()
+    figures["download curl (sum speed_download)"].clear()
     figures["download curl (bytes/wall)"].clear()
-    for _ in range(args.runs):
-        figures["latency ours"].append(ours("latency", base + "/empty.php"))
-        figures["latency curl"].append(curl_latency())
-        figures["download ours"].append(ours("download", base + "/garbage.php?ckSize=500", "3"))
-        figures["download curl"].append(curl_download())
-        figures["upload ours"].append(ours("upload", base + "/empty.php", "3"))
-        figures["upload curl"].append(curl_upload())
+    sides = [("latency", lambda: ours("latency", base + "/empty.php"), curl_latency),
+             ("download", lambda: ours("download", base + "/garbage.php?ckSize=500", "3"),
+              curl_download),
+             ("upload", lambda: ours("upload", base + "/empty.php", "3"), curl_upload)]
+    for index in range(args.runs):
+        for name, our_side, curl_side in sides:
+            # Alternately ours first and curl first, so neither always meets a fresher server.
+            for who, side in ((("ours", our_side), ("curl", curl_side))[::1 if index % 2 == 0 else -1]):
+                figures["%s %s" % (name, who)].append(side())
 finally:
     server.kill()
 median = {k: statistics.median(v) for k, v in figures.items()}
 for k, v in figures.items():
     unit = "ms" if k.startswith("latency") else "Mbps"
-    print("%-27s median %10.3f %s (min %.3f, max %.3f)" % (k, median[k], unit, min(v), max(v)))
+    print("%-35s median %10.3f %s (min %.3f, max %.3f)" % (k, median[k], unit, min(v), max(v)))
 lat = median["latency ours"] - median["latency curl"]
 dl = median["download ours"] / median["download curl"]
 ul = median["upload ours"] / median["upload curl"]
 print("latency difference %+.3f ms (goal within 1 ms: %s)" % (lat, "met" if abs(lat) <= 1 else "missed"))
-print("download ratio %.3f (goal 0.9-1.1: %s; throughput >= 0.8: %s)" % (
+print("download ratio %.3f, to curl's bytes over the slower time_total (goal 0.9-1.1: %s; "
+      "throughput >= 0.8: %s)" % (
     dl, "met" if 0.9 <= dl <= 1.1 else "missed", "met" if dl >= 0.8 else "missed"))
+print("download ratio to curl's speed_download summed %.3f" % (
+    median["download ours"] / median["download curl (sum speed_download)"]))
 print("download ratio to curl's bytes over wall time %.3f" % (
     median["download ours"] / median["download curl (bytes/wall)"]))
+print("load average before and after: %s, %s" % (load_before, open("/proc/loadavg").read().split()[0]))
 print("upload ratio %.3f" % ul)

@@ -3,6 +3,12 @@
 #include <QSslSocket>
 #include <QTcpSocket>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <sys/socket.h>
+
 namespace {
 
 constexpr qint64 kMaximumHead = 64 * 1024;
@@ -89,6 +95,8 @@ void SpeedTestConnection::send(const QUrl &url, const QByteArray &head, const QB
     QTcpSocket *socket = tls ? new QSslSocket(this) : new QTcpSocket(this);
     m_socket = socket;
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    if (!tls)
+        socket->setReadBufferSize(1); // readAvailable() takes the rest from the descriptor
     connect(socket, &QTcpSocket::readyRead, this, &SpeedTestConnection::readAvailable);
     connect(socket, &QTcpSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError error) {
         if (socket != m_socket)
@@ -129,17 +137,8 @@ void SpeedTestConnection::send(const QUrl &url, const QByteArray &head, const QB
     }
 }
 
-bool SpeedTestConnection::parseHead()
+bool SpeedTestConnection::parseHead(const QByteArray &head)
 {
-    const qsizetype end = m_head.indexOf("\r\n\r\n");
-    if (end < 0) {
-        if (m_head.size() > kMaximumHead)
-            finish(0, QStringLiteral("The server's answer has no end to its header."));
-        return false;
-    }
-    const QByteArray head = m_head.left(end);
-    QByteArray rest = m_head.mid(end + 4);
-    m_head.clear();
     const QList<QByteArray> lines = head.split('\n');
     const QList<QByteArray> statusLine = lines.value(0).trimmed().split(' ');
     bool ok = false;
@@ -168,104 +167,161 @@ bool SpeedTestConnection::parseHead()
     if (m_status == 204 || m_status == 304 || (m_status >= 100 && m_status < 200))
         m_remaining = 0;
     m_headDone = true;
-    m_head = rest; // the first body bytes, handled by the caller
     return true;
 }
 
 void SpeedTestConnection::readAvailable()
 {
+    // Bytes between exchanges: the server sent more than its answer, and the next answer on
+    // this connection could not be told from them.
+    if (!m_done) {
+        if (m_socket && m_socket->bytesAvailable() > 0)
+            closeSocket();
+        return;
+    }
+    // What the socket holds: everything over TLS, at most a byte on plain TCP, whose buffer is
+    // kept that small so the body goes from the kernel straight into the scratch buffer below.
     while (m_socket && m_done) {
-        if (!m_headDone) {
-            const QByteArray bytes = m_socket->read(16 * 1024);
-            if (bytes.isEmpty())
-                return;
-            m_head += bytes;
-            if (!parseHead())
-                continue;
-            // Body bytes that came with the header.
-            const QByteArray first = std::exchange(m_head, QByteArray());
-            if (m_chunked) {
-                m_head = first; // framing and data, read below
-                continue;
-            }
-            const qint64 take = m_remaining < 0 ? first.size()
-                                                : std::min<qint64>(first.size(), m_remaining);
-            if (m_onBody && m_status == 200 && take > 0)
-                m_onBody(take);
-            if (m_remaining >= 0)
-                m_remaining -= take;
-            if (m_remaining == 0)
-                return finish(m_status, {});
-            continue;
-        }
-        if (!m_chunked) {
-            const qint64 want = m_remaining < 0 ? m_scratch.size()
-                                                : std::min<qint64>(m_scratch.size(), m_remaining);
-            const qint64 got = m_socket->read(m_scratch.data(), want);
-            if (got <= 0)
-                return;
-            if (m_onBody && m_status == 200)
-                m_onBody(got);
-            if (m_remaining >= 0) {
-                m_remaining -= got;
-                if (m_remaining == 0)
-                    return finish(m_status, {});
-            }
-            continue;
-        }
-        // Chunked: framing and data, counting only the data.
-        QByteArray bytes = m_head.isEmpty() ? m_socket->read(m_scratch.size()) : std::exchange(m_head, QByteArray());
-        if (bytes.isEmpty())
+        const qint64 got = m_socket->read(m_scratch.data(), readSize());
+        if (got <= 0)
+            break;
+        if (!consume(m_scratch.constData(), got))
             return;
-        qsizetype at = 0;
-        while (at < bytes.size()) {
-            if (m_chunkState == 0 || m_chunkState == 3) {
-                const qsizetype nl = bytes.indexOf('\n', at);
-                if (nl < 0) {
-                    m_chunkLine += bytes.mid(at);
-                    if (m_chunkLine.size() > kMaximumHead)
-                        return finish(0, QStringLiteral("The server's chunked answer is malformed."));
-                    break;
+    }
+    if (m_tls)
+        return;
+    while (m_socket && m_done) {
+        const qintptr descriptor = m_socket->socketDescriptor();
+        if (descriptor == -1)
+            return;
+        const qint64 want = readSize();
+        const ssize_t got = ::recv(int(descriptor), m_scratch.data(), size_t(want), MSG_DONTWAIT);
+        if (got < 0 && errno == EINTR)
+            continue;
+        // Nothing more for now, the peer's close or a failure: the socket's own notifier sees
+        // the last two too and reports them as for any other connection.
+        if (got <= 0)
+            return;
+        if (!consume(m_scratch.constData(), got) || got < want)
+            return;
+    }
+}
+
+qint64 SpeedTestConnection::readSize() const
+{
+    // A plain body of known length is read no further than its end.
+    if (m_headDone && !m_chunked && m_remaining > 0)
+        return std::min<qint64>(m_scratch.size(), m_remaining);
+    return m_scratch.size();
+}
+
+bool SpeedTestConnection::consume(const char *data, qint64 size)
+{
+    if (!m_headDone) {
+        // The head may come in pieces; its end may straddle two of them.
+        const qsizetype before = m_head.size();
+        const qint64 look = std::min<qint64>(size, kMaximumHead + 4);
+        m_head.append(data, qsizetype(look));
+        const qsizetype end = m_head.indexOf("\r\n\r\n", std::max<qsizetype>(0, before - 3));
+        if (end < 0) {
+            if (m_head.size() > kMaximumHead) {
+                finish(0, QStringLiteral("The server's answer has no end to its header."));
+                return false;
+            }
+            return true;
+        }
+        const qint64 used = end + 4 - before;
+        m_head.truncate(end);
+        if (!parseHead(std::exchange(m_head, QByteArray())))
+            return false;
+        data += used;
+        size -= used;
+        if (m_remaining == 0) {
+            finish(m_status, {});
+            return false;
+        }
+    }
+    const bool counted = m_onBody && m_status == 200;
+    if (!m_chunked) {
+        const qint64 take = m_remaining < 0 ? size : std::min(size, m_remaining);
+        if (counted && take > 0 && !count(take))
+            return false;
+        if (m_remaining > 0) {
+            m_remaining -= take;
+            if (m_remaining == 0) {
+                finish(m_status, {});
+                return false;
+            }
+        }
+        return true;
+    }
+    // Chunked: framing and data, counting only the data.
+    qint64 at = 0;
+    while (at < size) {
+        if (m_chunkState == 0 || m_chunkState == 3) {
+            const auto *nl =
+                static_cast<const char *>(std::memchr(data + at, '\n', size_t(size - at)));
+            if (!nl) {
+                m_chunkLine.append(data + at, qsizetype(size - at));
+                if (m_chunkLine.size() > kMaximumHead) {
+                    finish(0, QStringLiteral("The server's chunked answer is malformed."));
+                    return false;
                 }
-                m_chunkLine += bytes.mid(at, nl - at);
-                at = nl + 1;
-                const QByteArray line = std::exchange(m_chunkLine, QByteArray()).trimmed();
-                if (m_chunkState == 3) {
-                    if (line.isEmpty())
-                        return finish(m_status, {});
+                return true;
+            }
+            m_chunkLine.append(data + at, qsizetype(nl - (data + at)));
+            at = nl - data + 1;
+            const QByteArray line = std::exchange(m_chunkLine, QByteArray()).trimmed();
+            if (m_chunkState == 3) {
+                if (!line.isEmpty())
                     continue;
-                }
-                bool ok = false;
-                m_chunkLeft = line.split(';').value(0).toLongLong(&ok, 16);
-                if (!ok || m_chunkLeft < 0)
-                    return finish(0, QStringLiteral("The server's chunked answer is malformed."));
-                m_chunkState = m_chunkLeft == 0 ? 3 : 1;
-            } else if (m_chunkState == 1) {
-                const qint64 take = std::min<qint64>(m_chunkLeft, bytes.size() - at);
-                if (m_onBody && m_status == 200)
-                    m_onBody(take);
-                m_chunkLeft -= take;
-                at += take;
-                if (m_chunkLeft == 0) {
-                    m_chunkState = 2;
-                    m_chunkLeft = 2;
-                }
+                finish(m_status, {});
+                return false;
+            }
+            bool ok = false;
+            m_chunkLeft = line.split(';').value(0).toLongLong(&ok, 16);
+            if (!ok || m_chunkLeft < 0) {
+                finish(0, QStringLiteral("The server's chunked answer is malformed."));
+                return false;
+            }
+            m_chunkState = m_chunkLeft == 0 ? 3 : 1;
+        } else {
+            const qint64 take = std::min(m_chunkLeft, size - at);
+            if (m_chunkState == 1 && counted && !count(take))
+                return false;
+            m_chunkLeft -= take;
+            at += take;
+            if (m_chunkLeft > 0)
+                continue;
+            if (m_chunkState == 1) {
+                m_chunkState = 2; // the data's CRLF
+                m_chunkLeft = 2;
             } else {
-                const qint64 take = std::min<qint64>(m_chunkLeft, bytes.size() - at);
-                m_chunkLeft -= take;
-                at += take;
-                if (m_chunkLeft == 0)
-                    m_chunkState = 0;
+                m_chunkState = 0;
             }
         }
     }
+    return true;
+}
+
+bool SpeedTestConnection::count(qint64 bytes)
+{
+    // The handler may abort(): it is dropped only once it has returned.
+    m_counting = true;
+    m_onBody(bytes);
+    m_counting = false;
+    if (m_done)
+        return true;
+    m_onBody = {};
+    return false;
 }
 
 void SpeedTestConnection::finish(int status, const QString &error)
 {
     m_timeout.stop();
     Completion done = std::exchange(m_done, {});
-    m_onBody = {};
+    if (!m_counting)
+        m_onBody = {};
     const bool complete = status != 0 && m_headDone
                           && (m_chunked ? m_chunkState == 3 : m_remaining == 0);
     if (!complete || m_closeAfter)
@@ -278,7 +334,8 @@ void SpeedTestConnection::abort()
 {
     m_timeout.stop();
     m_done = {};
-    m_onBody = {};
+    if (!m_counting)
+        m_onBody = {};
     closeSocket();
 }
 

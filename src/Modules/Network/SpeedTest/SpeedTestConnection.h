@@ -13,7 +13,9 @@ class QTcpSocket;
 // One HTTP/1.1 exchange at a time on a connection of its own (TLS for https, with the system's
 // trust), kept alive between exchanges. The speed test moves its bulk bytes through it: the
 // body is counted as it arrives and dropped, and an upload goes out in one write, so neither
-// passes through an intermediate buffer or a second thread.
+// passes through an intermediate buffer or a second thread. On plain TCP the body is received
+// from the descriptor straight into one reused buffer, as the copy through the socket's own
+// buffer was a large part of a fast download's cost.
 class SpeedTestConnection final : public QObject
 {
     Q_OBJECT
@@ -31,14 +33,20 @@ public:
 
     void get(const QUrl &url, BodyHandler onBody, Completion done);
     void post(const QUrl &url, const QByteArray &payload, Completion done);
-    // Ends the exchange and the connection; no completion follows.
+    // Ends the exchange and the connection; no completion follows. May be called from the
+    // body handler.
     void abort();
 
 private:
     void send(const QUrl &url, const QByteArray &head, const QByteArray &payload,
               BodyHandler onBody, Completion done);
     void readAvailable();
-    bool parseHead();
+    [[nodiscard]] qint64 readSize() const;
+    // Feeds received bytes through head, framing and body; false once the exchange has ended.
+    bool consume(const char *data, qint64 size);
+    bool parseHead(const QByteArray &head);
+    // Hands BYTES to the body handler; false when the handler ended the exchange.
+    bool count(qint64 bytes);
     void finish(int status, const QString &error);
     void closeSocket();
 
@@ -53,6 +61,7 @@ private:
     QByteArray m_head;
     QByteArray m_scratch;
     BodyHandler m_onBody;
+    bool m_counting = false; // inside m_onBody
     Completion m_done;
     QTimer m_timeout;
     int m_status = 0;

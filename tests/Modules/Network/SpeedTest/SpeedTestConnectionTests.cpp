@@ -1,12 +1,17 @@
 // The speed test's own HTTP exchanges against the loopback server: what counts as body bytes
-// (only a 200 answer's, chunk framing never), uploads, and answers that never come.
+// (only a 200 answer's, chunk framing never), answers in odd pieces and ends, uploads, answers
+// that never come, and an abort in the middle of a body.
 #include "Modules/Network/SpeedTest/SpeedTestConnection.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TestSupport.h"
 
+#include <QElapsedTimer>
+#include <QSslConfiguration>
+
 #include <gtest/gtest.h>
 
 using testing_support::LoopbackHttpServer;
+using Response = LoopbackHttpServer::Response;
 
 namespace {
 
@@ -50,6 +55,146 @@ TEST(SpeedTestConnection, CountsOnlyTheBodyOfA200Answer)
     ASSERT_EQ(requests.size(), 3);
     EXPECT_EQ(requests.at(0).target, "/data?ckSize=500");
     EXPECT_EQ(requests.at(0).method, "GET");
+}
+
+struct AnswerCase
+{
+    const char *name;
+    Response response;
+    int status; // 0: the exchange fails
+    qint64 counted;
+};
+
+std::vector<AnswerCase> answerCases()
+{
+    const auto make = [](int status, qint64 size, auto change) {
+        Response response;
+        response.status = status;
+        response.streamedSize = size;
+        change(response);
+        return response;
+    };
+    const auto slowHead = [](Response &r) {
+        r.byteIntervalMs = 1;
+        r.slowHead = true;
+    };
+    constexpr qint64 large = 16 * 1024 * 1024 + 5;
+    const auto none = [](Response &) {};
+    const auto untilClose = [](Response &r) { r.untilClose = true; };
+    const auto cutAt1MiB = [](Response &r) { r.closeAfterBodyBytes = 1 << 20; };
+    return {
+        {"head and body a byte at a time", make(200, 10, slowHead), 200, 10},
+        {"chunked, head a byte at a time",
+         make(200, 6, [&](Response &r) { slowHead(r); r.chunkSize = 2; }), 200, 6},
+        {"large body of known length", make(200, large, none), 200, large},
+        {"large chunked body", make(200, large, [](Response &r) { r.chunkSize = 100'000; }), 200,
+         large},
+        {"large body ended by the close", make(200, large, untilClose), 200, large},
+        {"slow body ended by the close",
+         make(200, 5, [&](Response &r) { untilClose(r); r.byteIntervalMs = 2; }), 200, 5},
+        {"not found, large body", make(404, large, none), 404, 0},
+        {"not found, body ended by the close", make(404, 1 << 20, untilClose), 404, 0},
+        {"server closes early", make(200, large, cutAt1MiB), 0, 1 << 20},
+        {"server closes early, chunked",
+         make(200, large, [&](Response &r) { cutAt1MiB(r); r.chunkSize = 65'536; }), 0, 1 << 20},
+        {"no content", make(204, 0, none), 204, 0},
+    };
+}
+
+// Every case in turn on one connection, so nothing of an answer is carried into the next.
+void expectAnswers(LoopbackHttpServer &server)
+{
+    SpeedTestConnection connection;
+    for (const AnswerCase &c : answerCases()) {
+        SCOPED_TRACE(c.name);
+        server.setResponse("/case", c.response);
+        Exchange exchange;
+        get(connection, server.url("/case"), exchange);
+        EXPECT_EQ(exchange.status, c.status);
+        EXPECT_EQ(exchange.counted, c.counted);
+        EXPECT_EQ(exchange.error.isEmpty(), c.status != 0) << exchange.error.toStdString();
+    }
+}
+
+TEST(SpeedTestConnection, AnswersInPiecesAndTheirEndsCountTheirBodiesExactly)
+{
+    LoopbackHttpServer server;
+    expectAnswers(server);
+}
+
+TEST(SpeedTestConnection, AnswersOnAKeptAliveConnectionCountTheirBodiesExactly)
+{
+    LoopbackHttpServer server({.keepAlive = true});
+    expectAnswers(server);
+    EXPECT_LT(server.connectionCount(), int(answerCases().size()));
+}
+
+TEST(SpeedTestConnection, AnswersOverTLSCountTheirBodiesExactly)
+{
+    QSslConfiguration::setDefaultConfiguration(LoopbackHttpServer::clientTlsConfiguration());
+    LoopbackHttpServer server({.tls = true, .keepAlive = true});
+    expectAnswers(server);
+}
+
+TEST(SpeedTestConnection, BytesBeyondAnAnswerDoNotSpoilTheNextExchange)
+{
+    // A kept-alive answer that sends more than its length, slowly enough that the rest comes
+    // after the exchange has ended.
+    LoopbackHttpServer server({.keepAlive = true});
+    Response longer = Response::text(200, "abcdef");
+    longer.headers = {{"Content-Length", "3"}};
+    longer.byteIntervalMs = 5;
+    server.setResponse("/longer", longer);
+    server.setResponse("/next", Response::text(200, "next"));
+    SpeedTestConnection connection;
+    Exchange first, next;
+    get(connection, server.url("/longer"), first);
+    EXPECT_EQ(first.status, 200);
+    EXPECT_EQ(first.counted, 3);
+    QElapsedTimer settle;
+    settle.start();
+    testing_support::waitUntil([&] { return settle.elapsed() > 60; }, 1000);
+    get(connection, server.url("/next"), next);
+    EXPECT_EQ(next.status, 200);
+    EXPECT_EQ(next.counted, 4);
+}
+
+TEST(SpeedTestConnection, AbortInTheMiddleOfABodyEndsItAtOnce)
+{
+    LoopbackHttpServer server;
+    Response slow;
+    slow.streamedSize = 64 * 1024 * 1024;
+    slow.chunkIntervalMs = 5; // 16 KiB pieces: far from done when aborted
+    server.setResponse("/slow", slow);
+    server.setResponse("/small", Response::text(200, "after"));
+    for (const bool fromHandler : {false, true}) {
+        SCOPED_TRACE(fromHandler ? "from the body handler" : "from the event loop");
+        SpeedTestConnection connection;
+        qint64 counted = 0;
+        bool completed = false;
+        connection.get(
+            QUrl(server.url("/slow")),
+            [&](qint64 bytes) {
+                counted += bytes;
+                if (fromHandler && counted >= 64 * 1024)
+                    connection.abort();
+            },
+            [&](int, const QString &) { completed = true; });
+        ASSERT_TRUE(testing_support::waitUntil([&] { return counted >= 64 * 1024; }, 10000));
+        if (!fromHandler)
+            connection.abort();
+        const qint64 atAbort = counted;
+        QElapsedTimer settle;
+        settle.start();
+        testing_support::waitUntil([&] { return settle.elapsed() > 100; }, 1000);
+        EXPECT_EQ(counted, atAbort);
+        EXPECT_FALSE(completed);
+        // The connection is usable again at once.
+        Exchange after;
+        get(connection, server.url("/small"), after);
+        EXPECT_EQ(after.status, 200);
+        EXPECT_EQ(after.counted, 5);
+    }
 }
 
 TEST(SpeedTestConnection, UploadsTheWholePayloadAndReportsTheStatus)
