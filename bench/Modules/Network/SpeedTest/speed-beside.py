@@ -42,6 +42,10 @@ def curl(*arguments):
     return float(out)
 
 
+# 4 GiB a stream: about a second on loopback, so starting a stream weighs little.
+DOWNLOAD = "/garbage.php?ckSize=4096"
+
+
 def curl_latency():
     # Ten requests in one curl on one kept-alive connection, as the speed test sends them.
     out = subprocess.run(["curl", "-s", "-w", "%{time_total}\\n"] + ["-o", "/dev/null",
@@ -53,7 +57,7 @@ def curl_latency():
 def curl_download():
     """Two parallel curls: all bytes over the slower one's time_total (returned), their
     speed_download summed, and all bytes over the pair's wall time (processes included)."""
-    url = base + "/garbage.php?ckSize=500"
+    url = base + DOWNLOAD
     start = time.monotonic()
     procs = [subprocess.Popen(["curl", "-s", "-o", "/dev/null", "-w",
                                "%{speed_download} %{size_download} %{time_total}", url],
@@ -81,7 +85,7 @@ try:
     figures["download curl (sum speed_download)"].clear()
     figures["download curl (bytes/wall)"].clear()
     sides = [("latency", lambda: ours("latency", base + "/empty.php"), curl_latency),
-             ("download", lambda: ours("download", base + "/garbage.php?ckSize=500", "3"),
+             ("download", lambda: ours("download", base + DOWNLOAD, "3"),
               curl_download),
              ("upload", lambda: ours("upload", base + "/empty.php", "3"), curl_upload)]
     for index in range(args.runs):
