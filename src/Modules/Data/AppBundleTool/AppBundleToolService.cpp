@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSet>
+#include <QThread>
 #include <QThreadPool>
 #include <QUrl>
 
@@ -30,6 +31,7 @@
 #include <vector>
 
 #include <dirent.h>
+#include <sched.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -136,6 +138,20 @@ void walkFolders(const QString &root, const FolderVisit &visit)
     }
 }
 
+namespace {
+
+// The processors this process may run on: more threads than that only take turns on them.
+int usableProcessors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return CPU_COUNT(&set);
+    return QThread::idealThreadCount();
+}
+
+} // namespace
+
 void forEachInParallel(qsizetype count, const std::function<void(qsizetype)> &work)
 {
     if (count <= 0)
@@ -156,7 +172,8 @@ void forEachInParallel(qsizetype count, const std::function<void(qsizetype)> &wo
             work(index);
     };
     QThreadPool *pool = QThreadPool::globalInstance();
-    const qsizetype helpers = std::min<qsizetype>(count - 1, pool->maxThreadCount());
+    static const int processors = usableProcessors();
+    const qsizetype helpers = std::min<qsizetype>({count - 1, pool->maxThreadCount(), processors - 1});
     for (qsizetype helper = 0; helper < helpers; ++helper) {
         {
             const std::lock_guard lock(shared->mutex);
