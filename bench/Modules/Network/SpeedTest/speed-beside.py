@@ -8,7 +8,10 @@ is the median with the extremes.
 The download figure is both streams' bytes over the time from the start to the last byte,
 connection included. Its anchor is the same of the curl pair: their bytes over the slower one's
 time_total. Their speed_download summed is printed too; it is higher whenever the two streams do
-not end together (each is divided by its own time), so it is no like-for-like figure.
+not end together (each is divided by its own time), so it is no like-for-like figure. A second
+download stops both sides at the same time, before the bodies end, as the tool stops its streams
+after its duration: there both curls run the whole time and their summed speed_download is the
+pair's rate.
 Usage: speed-beside.py [--runs N] [BUILD_DIR]"""
 import argparse
 import os
@@ -54,6 +57,20 @@ def curl_latency():
     return sum(samples[:3]) / 3 * 1000
 
 
+# A download that both sides stop at this time, as the tool stops its streams after its
+# duration: both streams run the whole time, so curl's two speed_download summed are the pair's
+# rate too.
+TIMED = "0.7"
+
+
+def curl_download_timed():
+    procs = [subprocess.Popen(["curl", "-s", "-o", "/dev/null", "--max-time", TIMED, "-w",
+                               "%{speed_download}", base + DOWNLOAD],
+                              stdout=subprocess.PIPE, text=True) for _ in range(2)]
+    # curl ends a transfer cut at its time limit with status 28, after writing its figures.
+    return sum(float(p.communicate()[0]) for p in procs) * 8 / 1e6
+
+
 def curl_download():
     """Two parallel curls: all bytes over the slower one's time_total (returned), their
     speed_download summed, and all bytes over the pair's wall time (processes included)."""
@@ -78,7 +95,8 @@ def curl_upload():
 
 figures = {k: [] for k in ("latency ours", "latency curl", "download ours", "download curl",
                            "download curl (sum speed_download)", "download curl (bytes/wall)",
-                           "upload ours", "upload curl")}
+                           "timed download ours", "timed download curl", "upload ours",
+                           "upload curl")}
 load_before = open("/proc/loadavg").read().split()[0]
 try:
     ours("latency", base + "/empty.php"), curl_latency()
@@ -87,6 +105,8 @@ try:
     sides = [("latency", lambda: ours("latency", base + "/empty.php"), curl_latency),
              ("download", lambda: ours("download", base + DOWNLOAD, "3"),
               curl_download),
+             ("timed download", lambda: ours("download", base + DOWNLOAD, TIMED),
+              curl_download_timed),
              ("upload", lambda: ours("upload", base + "/empty.php", "3"), curl_upload)]
     for index in range(args.runs):
         for name, our_side, curl_side in sides:
@@ -110,5 +130,9 @@ print("download ratio to curl's speed_download summed %.3f" % (
     median["download ours"] / median["download curl (sum speed_download)"]))
 print("download ratio to curl's bytes over wall time %.3f" % (
     median["download ours"] / median["download curl (bytes/wall)"]))
+timed = [o / c for o, c in zip(figures["timed download ours"], figures["timed download curl"])]
+print("download stopped at %s s, to curl's speed_download summed: ratio %.3f, median of per-run "
+      "ratios %.3f" % (TIMED, median["timed download ours"] / median["timed download curl"],
+                       statistics.median(timed)))
 print("load average before and after: %s, %s" % (load_before, open("/proc/loadavg").read().split()[0]))
 print("upload ratio %.3f" % ul)
