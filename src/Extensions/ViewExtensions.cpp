@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QPalette>
@@ -143,6 +144,35 @@ ToolPage makeToolPage(QWidget *view)
     toolbar->addWidget(page.bar);
     page.root->addWidget(toolbar);
     return page;
+}
+
+QHBoxLayout *centeredControlsRow(QVBoxLayout *column, QWidget *parent)
+{
+    auto *holder = new QHBoxLayout;
+    holder->setContentsMargins(20, 20, 20, 20);
+    auto *row = new QWidget(parent);
+    row->setMaximumWidth(600);
+    auto *rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    rowLayout->setSpacing(8);
+    holder->addStretch(1);
+    holder->addWidget(row, 100);
+    holder->addStretch(1);
+    column->addLayout(holder);
+    return rowLayout;
+}
+
+QLineEdit *titleField(const QString &objectName, const QString &placeholder, QWidget *parent)
+{
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(objectName);
+    field->setPlaceholderText(placeholder);
+    field->setMinimumWidth(240);
+    field->setMinimumHeight(36);
+    QFont font = field->font();
+    font.setPointSizeF(font.pointSizeF() * 1.5);
+    field->setFont(font);
+    return field;
 }
 
 } // namespace ViewExtensions

@@ -9,6 +9,7 @@
 class QFrame;
 class QHBoxLayout;
 class QLabel;
+class QLineEdit;
 class QVBoxLayout;
 class QWidget;
 
@@ -32,6 +33,12 @@ void derivePalette(QWidget *widget,
 // WIDGET and its children paint their background in the text background colour (Base), as a
 // content area does, following switches.
 void useContentBackground(QWidget *widget);
+
+// A tool's row of controls, at most 600 wide and centred in a band with 20-point margins, added
+// to COLUMN; the controls go into the returned layout (8 apart), whose widget is their parent.
+[[nodiscard]] QHBoxLayout *centeredControlsRow(QVBoxLayout *column, QWidget *parent);
+// The text field that leads such a row: a title-sized font, at least 240 by 36.
+[[nodiscard]] QLineEdit *titleField(const QString &objectName, const QString &placeholder, QWidget *parent);
 
 // A one-point horizontal rule in the palette's mid colour, between a tool's inputs and results.
 [[nodiscard]] QFrame *horizontalDivider(QWidget *parent);

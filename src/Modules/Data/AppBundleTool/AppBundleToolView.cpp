@@ -42,6 +42,14 @@ namespace {
 using namespace AppBundleInspectorText;
 using namespace InspectorRows;
 
+// A warning under a list the inspection cut short.
+QLabel *truncationNotice(const QString &text, QWidget *parent)
+{
+    auto *notice = new QLabel(QStringLiteral("\u26A0 ") + text, parent);
+    ViewExtensions::setForegroundColor(notice, QColor(255, 149, 0));
+    return notice;
+}
+
 // A symbol drawn in the secondary colour, redrawn after a theme or appearance switch.
 class PaletteIconLabel final : public QLabel
 {
@@ -466,11 +474,8 @@ void AppBundleInspectorView::showResult(const AppBundleInspectionResult &result)
         packaged->add(secondaryLabel(QStringLiteral("No frameworks or resource bundles were found."), column));
     for (const AppPackagedDependency &library : result.packagedDependencies)
         packaged->add(packagedDependencyGroup(library));
-    if (result.packagedDependenciesTruncated) {
-        auto *notice = new QLabel(QStringLiteral("\u26A0 Only the first 1,000 libraries and bundles are shown."), column);
-        ViewExtensions::setForegroundColor(notice, QColor(255, 149, 0));
-        packaged->add(notice);
-    }
+    if (result.packagedDependenciesTruncated)
+        packaged->add(truncationNotice(QStringLiteral("Only the first 1,000 libraries and bundles are shown."), column));
     AppPrivacySections::embeddedComponentsSection(result, section);
 
     if (result.developmentLocalization || !result.localizations.isEmpty()) {
@@ -508,11 +513,8 @@ void AppBundleInspectorView::showResult(const AppBundleInspectionResult &result)
         machO->add(secondaryLabel(QStringLiteral("No Mach-O executables were found."), column));
     for (const AppMachOBinary &binary : result.machOBinaries)
         machO->add(machOBinaryGroup(binary));
-    if (result.machOBinariesTruncated) {
-        auto *notice = new QLabel(QStringLiteral("\u26A0 Only the first 250 Mach-O binaries are shown."), column);
-        ViewExtensions::setForegroundColor(notice, QColor(255, 149, 0));
-        machO->add(notice);
-    }
+    if (result.machOBinariesTruncated)
+        machO->add(truncationNotice(QStringLiteral("Only the first 250 Mach-O binaries are shown."), column));
     layout->addStretch(1);
     m_resultScroll->setWidget(page);
 }

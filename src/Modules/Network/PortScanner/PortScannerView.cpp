@@ -1,5 +1,7 @@
 #include "Modules/Network/PortScanner/PortScannerView.h"
 
+#include "Extensions/ViewExtensions.h"
+
 #include "Components/PaletteIcons.h"
 #include "Components/ViewKit/ActivityButton.h"
 #include "Components/ViewKit/ActivitySpinner.h"
@@ -110,21 +112,10 @@ PortScannerView::PortScannerView(const QString &windowID, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto *rowHolder = new QHBoxLayout;
-    rowHolder->setContentsMargins(20, 20, 20, 20);
-    auto *row = new QWidget(this);
-    row->setMaximumWidth(600);
-    auto *rowLayout = new QHBoxLayout(row);
-    rowLayout->setContentsMargins(0, 0, 0, 0);
-    rowLayout->setSpacing(8);
-    m_target = new QLineEdit(row);
-    m_target->setObjectName(QStringLiteral("portScannerTarget"));
-    m_target->setPlaceholderText(QStringLiteral("Enter a scan target"));
-    m_target->setMinimumWidth(240);
-    m_target->setMinimumHeight(36);
-    QFont title2 = m_target->font();
-    title2.setPointSizeF(title2.pointSizeF() * 1.5);
-    m_target->setFont(title2);
+    QHBoxLayout *rowLayout = ViewExtensions::centeredControlsRow(layout, this);
+    QWidget *row = rowLayout->parentWidget();
+    m_target = ViewExtensions::titleField(QStringLiteral("portScannerTarget"),
+                                          QStringLiteral("Enter a scan target"), row);
     m_target->setText(m_model->target());
     rowLayout->addWidget(m_target, 1);
 
@@ -141,10 +132,6 @@ PortScannerView::PortScannerView(const QString &windowID, QWidget *parent)
     m_scan->setMinimumWidth(88);
     rowLayout->addWidget(m_scan);
     rowLayout->addSpacing(16);
-    rowHolder->addStretch(1);
-    rowHolder->addWidget(row, 100);
-    rowHolder->addStretch(1);
-    layout->addLayout(rowHolder);
     layout->addWidget(divider(this));
 
     auto *header = new QHBoxLayout;

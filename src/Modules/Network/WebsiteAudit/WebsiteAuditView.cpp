@@ -1,5 +1,7 @@
 #include "Modules/Network/WebsiteAudit/WebsiteAuditView.h"
 
+#include "Extensions/ViewExtensions.h"
+
 #include "Components/PaletteIcons.h"
 #include "Components/ViewKit/ActivityButton.h"
 #include "Components/ViewKit/ActivitySpinner.h"
@@ -133,23 +135,12 @@ WebsiteAuditModel *WebsiteAuditView::model() const
 
 void WebsiteAuditView::buildControls(QVBoxLayout *layout)
 {
-    auto *holder = new QHBoxLayout;
-    holder->setContentsMargins(20, 20, 20, 20);
-    auto *row = new QWidget(this);
+    QHBoxLayout *rowLayout = ViewExtensions::centeredControlsRow(layout, this);
+    QWidget *row = rowLayout->parentWidget();
     row->setObjectName(QStringLiteral("websiteAuditControls"));
-    row->setMaximumWidth(600);
-    auto *rowLayout = new QHBoxLayout(row);
-    rowLayout->setContentsMargins(0, 0, 0, 0);
-    rowLayout->setSpacing(8);
 
-    m_address = new QLineEdit(row);
-    m_address->setObjectName(QStringLiteral("websiteAuditAddress"));
-    m_address->setPlaceholderText(QStringLiteral("Enter a website address"));
-    m_address->setMinimumWidth(240);
-    m_address->setMinimumHeight(36);
-    QFont title2 = m_address->font();
-    title2.setPointSizeF(title2.pointSizeF() * 1.5);
-    m_address->setFont(title2);
+    m_address = ViewExtensions::titleField(QStringLiteral("websiteAuditAddress"),
+                                           QStringLiteral("Enter a website address"), row);
     rowLayout->addWidget(m_address, 1);
 
     m_options = new QToolButton(row);
@@ -188,11 +179,6 @@ void WebsiteAuditView::buildControls(QVBoxLayout *layout)
     m_crawl->setMinimumWidth(52 + 24);
     rowLayout->addWidget(m_crawl);
     rowLayout->addSpacing(16);
-
-    holder->addStretch(1);
-    holder->addWidget(row, 100);
-    holder->addStretch(1);
-    layout->addLayout(holder);
 
     connect(m_address, &QLineEdit::textEdited, m_viewModel, &WebsiteAuditViewModel::setInput);
     // Return runs the action whatever the field holds; the model says what is wrong with it.
