@@ -618,11 +618,6 @@ SizeInspection inspectBundleSize(const BundleTree &tree, const std::optional<QSt
     return inspection;
 }
 
-SizeInspection inspectBundleSize(const QString &bundle, const std::optional<QString> &mainExecutable)
-{
-    return inspectBundleSize(BundleTree::read(bundle), mainExecutable);
-}
-
 std::optional<QString> expandMachOPath(const QString &path, const QString &loader,
                                        const std::optional<QString> &mainExecutable)
 {
@@ -717,11 +712,6 @@ MachOInspection inspectMachOBinaries(const BundleTree &tree, const std::optional
         binaries[index] = inspectMachOBinary(candidates[index], bundle, mainExecutable, finderOrder());
     });
     return inspection;
-}
-
-MachOInspection inspectMachOBinaries(const QString &bundle, const std::optional<QString> &mainExecutable)
-{
-    return inspectMachOBinaries(BundleTree::read(bundle), mainExecutable);
 }
 
 std::pair<QString, std::optional<QString>> packageNameParts(const QString &path,

@@ -90,7 +90,6 @@ struct SizeInspection
     qint64 total = 0;
     AppBundleSizeBreakdown breakdown;
 };
-[[nodiscard]] SizeInspection inspectBundleSize(const QString &bundle, const std::optional<QString> &mainExecutable);
 [[nodiscard]] SizeInspection inspectBundleSize(const BundleTree &tree, const std::optional<QString> &mainExecutable);
 [[nodiscard]] AppBundleSizeCategory::Kind sizeCategory(const QString &relativePath, const QString &absolutePath,
                                                        const std::optional<QString> &mainExecutablePath);
@@ -102,8 +101,6 @@ struct MachOInspection
     bool wasTruncated = false;
 };
 // The binaries are read in parallel; the list keeps its sorted order.
-[[nodiscard]] MachOInspection inspectMachOBinaries(const QString &bundle,
-                                                   const std::optional<QString> &mainExecutable);
 [[nodiscard]] MachOInspection inspectMachOBinaries(const BundleTree &tree,
                                                    const std::optional<QString> &mainExecutable);
 [[nodiscard]] AppMachODependency::Location machODependencyLocation(

@@ -21,6 +21,7 @@
 #include "Navigation/ToolViewRegistry.h"
 #include "Storage/RecentURLStore.h"
 
+#include <QLocale>
 #include <QShowEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -46,7 +47,7 @@ using namespace InspectorRows;
 QLabel *truncationNotice(const QString &text, QWidget *parent)
 {
     auto *notice = new QLabel(QStringLiteral("\u26A0 ") + text, parent);
-    ViewExtensions::setForegroundColor(notice, QColor(255, 149, 0));
+    ViewExtensions::setTextColor(notice, &warningColor);
     return notice;
 }
 
@@ -224,7 +225,7 @@ QColor signingStatusColor(AppCodeSigningInspection::Status status, const QPalett
     switch (status) {
     case Status::valid: return dark ? QColor(48, 209, 88) : QColor(36, 138, 61);
     case Status::unsigned_: return dark ? QColor(255, 159, 10) : QColor(201, 52, 0);
-    case Status::invalid: return dark ? QColor(255, 69, 58) : QColor(215, 0, 21);
+    case Status::invalid: return errorColor(palette);
     case Status::unavailable: break;
     }
     return SystemColors::secondaryLabel(palette);
@@ -475,7 +476,9 @@ void AppBundleInspectorView::showResult(const AppBundleInspectionResult &result)
     for (const AppPackagedDependency &library : result.packagedDependencies)
         packaged->add(packagedDependencyGroup(library));
     if (result.packagedDependenciesTruncated)
-        packaged->add(truncationNotice(QStringLiteral("Only the first 1,000 libraries and bundles are shown."), column));
+        packaged->add(truncationNotice(QStringLiteral("Only the first %1 libraries and bundles are shown.")
+                                              .arg(QLocale(QLocale::English).toString(AppBundleInspectorService::packagedDependencyLimit)),
+                                          column));
     AppPrivacySections::embeddedComponentsSection(result, section);
 
     if (result.developmentLocalization || !result.localizations.isEmpty()) {
@@ -514,7 +517,9 @@ void AppBundleInspectorView::showResult(const AppBundleInspectionResult &result)
     for (const AppMachOBinary &binary : result.machOBinaries)
         machO->add(machOBinaryGroup(binary));
     if (result.machOBinariesTruncated)
-        machO->add(truncationNotice(QStringLiteral("Only the first 250 Mach-O binaries are shown."), column));
+        machO->add(truncationNotice(QStringLiteral("Only the first %1 Mach-O binaries are shown.")
+                                           .arg(AppBundleInspectorService::machOBinaryLimit),
+                                       column));
     layout->addStretch(1);
     m_resultScroll->setWidget(page);
 }

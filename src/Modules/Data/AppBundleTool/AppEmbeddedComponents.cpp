@@ -189,12 +189,6 @@ EmbeddedInspection inspectEmbeddedComponents(const BundleTree &tree, const AppCo
     return inspectEmbeddedComponents(embeddedCandidates(tree), tree.root(), parentSigning, &tree);
 }
 
-AppEmbeddedComponent inspectEmbeddedComponent(const EmbeddedCandidate &candidate, const QString &bundle,
-                                              const AppCodeSigningInspection &parentSigning)
-{
-    return inspectEmbeddedComponent(candidate, bundle, parentSigning, nullptr);
-}
-
 std::optional<bool> signerMatch(const AppCodeSigningInspection &parent, const AppCodeSigningInspection &component)
 {
     if (parent.teamIdentifier && component.teamIdentifier)

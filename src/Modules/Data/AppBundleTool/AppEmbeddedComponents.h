@@ -41,8 +41,6 @@ struct EmbeddedInspection
                                                            const AppCodeSigningInspection &parentSigning);
 [[nodiscard]] EmbeddedInspection inspectEmbeddedComponents(const BundleTree &tree,
                                                            const AppCodeSigningInspection &parentSigning);
-[[nodiscard]] AppEmbeddedComponent inspectEmbeddedComponent(const EmbeddedCandidate &candidate, const QString &bundle,
-                                                            const AppCodeSigningInspection &parentSigning);
 // Whether COMPONENT is signed by the same party: team identifiers when both have one, else the
 // first authorities when both have some, else nothing.
 [[nodiscard]] std::optional<bool> signerMatch(const AppCodeSigningInspection &parent,
