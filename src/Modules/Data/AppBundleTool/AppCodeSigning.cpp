@@ -224,9 +224,10 @@ AppCodeSigningInspection inspectCodeSigning(const StaticCodeCreation &creation)
     if (creation.status != errSecSuccess || !creation.code)
         return unavailable(creation.status != errSecSuccess ? creation.status : errSecCSStaticCodeNotFound);
     const StaticCode &code = *creation.code;
-    const std::optional<QVariantMap> basic = copySigningInformation(code, kSecCSDefaultFlags);
+    // The plain copy is only the fallback for a signature whose details cannot be read.
     const std::optional<QVariantMap> detailed = copySigningInformation(code, kSecCSSigningInformation);
-    const QVariantMap information = detailed.value_or(basic.value_or(QVariantMap()));
+    const QVariantMap information = detailed ? *detailed
+                                             : copySigningInformation(code, kSecCSDefaultFlags).value_or(QVariantMap());
 
     AppCodeSigningInspection inspection;
     const qint32 validity = checkValidity(code, kSecCSCheckAllArchitectures);

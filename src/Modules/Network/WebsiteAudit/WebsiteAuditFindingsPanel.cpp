@@ -1,5 +1,7 @@
 #include "Modules/Network/WebsiteAudit/WebsiteAuditFindingsPanel.h"
 
+#include "Extensions/ViewExtensions.h"
+
 #include "Components/ShellIcons.h"
 #include "Components/ViewKit/CenteredMessageView.h"
 #include "Extensions/SystemColors.h"
@@ -30,16 +32,6 @@ QFont scaled(const QFont &base, qreal factor, QFont::Weight weight = QFont::Norm
     font.setPointSizeF(base.pointSizeF() * factor);
     font.setWeight(weight);
     return font;
-}
-
-QFrame *divider(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setForegroundRole(QPalette::Mid);
-    line->setFixedHeight(1);
-    return line;
 }
 
 // A label that shortens its one line of text as it is squeezed, keeping the whole text.
@@ -250,7 +242,7 @@ QWidget *WebsiteAuditFindingsPanel::buildList()
     controls->addWidget(m_export);
     row->addLayout(controls);
     stack->addWidget(header);
-    stack->addWidget(divider(list));
+    stack->addWidget(ViewExtensions::horizontalDivider(list));
 
     auto *area = new QWidget(list);
     auto *grid = new QGridLayout(area);
@@ -359,7 +351,7 @@ QWidget *WebsiteAuditFindingsPanel::buildDetails(const WebsiteAuditDetails &deta
         block->addWidget(
             WebsiteAuditView::coloredDetailRow(badge.label, badge.value, badge.color, header));
     stack->addWidget(header);
-    stack->addWidget(divider(pane));
+    stack->addWidget(ViewExtensions::horizontalDivider(pane));
 
     if (!details.tableColumns.isEmpty()) {
         auto *area = new QWidget(pane);

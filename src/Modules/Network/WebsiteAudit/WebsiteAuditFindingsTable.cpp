@@ -1,4 +1,5 @@
 #include "Modules/Network/WebsiteAudit/WebsiteAuditFindingsTable.h"
+#include "Modules/Network/WebsiteAudit/WebsiteAuditPanelText.h"
 
 #include "Modules/Network/WebsiteAudit/HoverURLActionCell.h"
 
@@ -15,11 +16,6 @@
 #include <QStyledItemDelegate>
 
 namespace {
-
-QString absent()
-{
-    return QStringLiteral("\u2014");
-}
 
 QIcon dotIcon(const QColor &color)
 {
@@ -102,7 +98,7 @@ public:
         const WebsiteAuditTableCell &cell = cells.at(index.column());
         switch (role) {
         case Qt::DisplayRole:
-            return cell.text.isEmpty() && m_columns.at(index.column()).isAddress() ? absent()
+            return cell.text.isEmpty() && m_columns.at(index.column()).isAddress() ? WebsiteAuditPanelText::absent()
                                                                                    : cell.text;
         case Qt::ToolTipRole:
             return cell.toolTip.isEmpty() ? QVariant() : QVariant(cell.toolTip);

@@ -1,4 +1,7 @@
 #include "Modules/Network/WebsiteAudit/WebsiteAuditOverviewPanel.h"
+#include "Modules/Network/WebsiteAudit/WebsiteAuditPanelText.h"
+
+#include "Extensions/ViewExtensions.h"
 
 #include "Components/FlowLayout.h"
 #include "Components/PaletteIcons.h"
@@ -24,17 +27,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString kDash = QStringLiteral("\u2014");
-
-QFrame *divider(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setForegroundRole(QPalette::Mid);
-    return line;
-}
 
 QFont calloutFont(const QFont &base)
 {
@@ -126,11 +118,6 @@ void setURLCell(QTableWidget *table, int row, int column, const QString &url, co
         return;
     }
     table->setCellWidget(row, column, new HoverURLActionCell(url, openHelp, copyHelp, table));
-}
-
-QString number(const std::optional<qint64> &value)
-{
-    return value ? QString::number(*value) : kDash;
 }
 
 } // namespace
@@ -226,13 +213,13 @@ WebsiteAuditOverviewPanel::WebsiteAuditOverviewPanel(WebsiteAuditView &screen, Q
     m_summaryText->setForegroundRole(QPalette::PlaceholderText);
     summaryHeader->addWidget(m_summaryText);
     summary->addLayout(summaryHeader);
-    summary->addWidget(divider(m_summary));
+    summary->addWidget(ViewExtensions::horizontalDivider(m_summary));
     m_cardsHolder = new QWidget(m_summary);
     auto *flow = new FlowLayout(6, 6, m_cardsHolder);
     flow->setContentsMargins(10, 10, 10, 10);
     summary->addWidget(m_cardsHolder);
     layout->addWidget(m_summary);
-    m_summaryDivider = divider(this);
+    m_summaryDivider = ViewExtensions::horizontalDivider(this);
     layout->addWidget(m_summaryDivider);
 
     auto *pagesHeader = new QHBoxLayout;
@@ -242,7 +229,7 @@ WebsiteAuditOverviewPanel::WebsiteAuditOverviewPanel(WebsiteAuditView &screen, Q
     m_export = screen.exportButton(WebsiteAuditPanel::overview, true, this);
     pagesHeader->addWidget(m_export);
     layout->addLayout(pagesHeader);
-    layout->addWidget(divider(this));
+    layout->addWidget(ViewExtensions::horizontalDivider(this));
 
     m_split = new QSplitter(Qt::Vertical, this);
     m_split->setChildrenCollapsible(false);
@@ -287,7 +274,7 @@ WebsiteAuditOverviewPanel::WebsiteAuditOverviewPanel(WebsiteAuditView &screen, Q
     m_detailRowsLayout->setSpacing(6);
     headerBlock->addWidget(m_detailRows);
     details->addLayout(headerBlock);
-    details->addWidget(divider(m_details));
+    details->addWidget(ViewExtensions::horizontalDivider(m_details));
     m_links = makeTable({QStringLiteral("Status"), QStringLiteral("URL"), QStringLiteral("Anchor"),
                          QStringLiteral("Type")}, m_details);
     m_links->setObjectName(QStringLiteral("websiteAuditPageLinksTable"));
@@ -401,8 +388,8 @@ void WebsiteAuditOverviewPanel::refreshPages()
         const WebsiteCrawledPage &page = pages[row];
         setText(m_pages, row, 0, page.statusText(), {}, pageStatusColor(page));
         setURLCell(m_pages, row, 1, page.requestedURL, QStringLiteral("Open page."), QStringLiteral("Copy page URL."));
-        setText(m_pages, row, 2, number(page.statusCode));
-        setText(m_pages, row, 3, number(page.linksFound));
+        setText(m_pages, row, 2, WebsiteAuditPanelText::numberText(page.statusCode));
+        setText(m_pages, row, 3, WebsiteAuditPanelText::numberText(page.linksFound));
         if (m_viewModel.pageSelection() == page.id() && selectedRow < 0)
             selectedRow = row;
     }
@@ -449,7 +436,7 @@ void WebsiteAuditOverviewPanel::refreshDetails()
         setURLCell(m_links, row, 1, link.result.destinationURL, QStringLiteral("Open link."),
                    QStringLiteral("Copy link URL."));
         const QString &anchor = link.occurrence.anchorText;
-        setText(m_links, row, 2, anchor.isEmpty() ? kDash : anchor, anchor);
+        setText(m_links, row, 2, anchor.isEmpty() ? WebsiteAuditPanelText::absent() : anchor, anchor);
         setText(m_links, row, 3, link.result.kind == WebsiteLinkKind::external ? QStringLiteral("External")
                                                                                : QStringLiteral("Internal"));
     }

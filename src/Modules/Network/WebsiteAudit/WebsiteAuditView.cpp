@@ -28,15 +28,6 @@
 
 namespace {
 
-QFrame *divider(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setForegroundRole(QPalette::Mid);
-    return line;
-}
-
 // The platform's save panel as a sheet: a window-modal file dialog.
 void showSaveSheet(QWidget *window, const QString &title, const QString &fileName,
                    std::function<void(std::optional<QString>)> answer)
@@ -72,7 +63,7 @@ WebsiteAuditView::WebsiteAuditView(const QString &windowID, QWidget *parent, Web
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     buildControls(layout);
-    layout->addWidget(divider(this));
+    layout->addWidget(ViewExtensions::horizontalDivider(this));
 
     auto *pickerRow = new QHBoxLayout;
     pickerRow->setContentsMargins(0, 4, 0, 4);
@@ -85,14 +76,14 @@ WebsiteAuditView::WebsiteAuditView(const QString &windowID, QWidget *parent, Web
     pickerRow->addWidget(m_picker);
     pickerRow->addStretch(1);
     layout->addLayout(pickerRow);
-    layout->addWidget(divider(this));
+    layout->addWidget(ViewExtensions::horizontalDivider(this));
 
     m_panelArea = new QVBoxLayout;
     m_panelArea->setContentsMargins(0, 0, 0, 0);
     m_panelArea->setSpacing(0);
     layout->addLayout(m_panelArea, 1);
 
-    m_statusDivider = divider(this);
+    m_statusDivider = ViewExtensions::horizontalDivider(this);
     layout->addWidget(m_statusDivider);
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("websiteAuditStatus"));

@@ -368,7 +368,6 @@ QString WebsiteAuditViewModel::snapshotURL() const
 void WebsiteAuditViewModel::saveSnapshot()
 {
     WebsiteAuditSnapshotStore::shared().save(m_model->snapshot(), snapshotURL());
-    Q_EMIT snapshotSaveQueued();
 }
 
 void WebsiteAuditViewModel::restoreSnapshot()
@@ -525,11 +524,6 @@ std::optional<WebsiteAuditCSV::Export> WebsiteAuditViewModel::csvExport(WebsiteA
     case WebsiteAuditPanel::images: break;
     }
     return WebsiteAuditCSV::images(input, pages, visibleImageFindings());
-}
-
-QString WebsiteAuditViewModel::exportFileName(WebsiteAuditPanel panel) const
-{
-    return WebsiteAuditCSV::fileName(panel, m_model->input(), m_model->crawledPages());
 }
 
 bool WebsiteAuditViewModel::writeExport(const QString &path, const QString &contents)

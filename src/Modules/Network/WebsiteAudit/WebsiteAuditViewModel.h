@@ -150,7 +150,6 @@ public:
 
     // --- CSV export of what a panel shows.
     [[nodiscard]] std::optional<WebsiteAuditCSV::Export> csvExport(WebsiteAuditPanel panel) const;
-    [[nodiscard]] QString exportFileName(WebsiteAuditPanel panel) const;
     // Writes CONTENTS to PATH atomically; sets or clears exportErrorMessage.
     bool writeExport(const QString &path, const QString &contents);
 
@@ -158,8 +157,6 @@ public:
     Q_SIGNAL void stateChanged();
     // A stored value changed (address, limit, options).
     Q_SIGNAL void settingsChanged();
-    // A queued snapshot save was handed to the store (tests follow the file through it).
-    Q_SIGNAL void snapshotSaveQueued();
 
 private:
     void onCheckingChanged();

@@ -790,9 +790,14 @@ void WebsiteCrawlClient::makeRoom()
 void WebsiteCrawlClient::connectionIdle(Connection *connection)
 {
     const auto found = m_pools.find(connection->key());
-    if (found != m_pools.end() && !found->waiting.empty()) {
+    while (found != m_pools.end() && !found->waiting.empty()) {
         std::shared_ptr<Exchange> next = std::move(found->waiting.front());
         found->waiting.pop_front();
+        // A request that waited out its whole time limit in the queue ends as it would have.
+        if (next->started.elapsed() >= next->request.totalTimeoutMs) {
+            failLater(next, QNetworkReply::TimeoutError, QStringLiteral("The request timed out."));
+            continue;
+        }
         connection->start(std::move(next));
         return;
     }
