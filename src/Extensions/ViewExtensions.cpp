@@ -101,6 +101,17 @@ void useContentBackground(QWidget *widget)
     widget->setAutoFillBackground(true);
 }
 
+QFrame *verticalDivider(QWidget *parent, int height)
+{
+    auto *divider = new QFrame(parent);
+    divider->setFrameShape(QFrame::VLine);
+    divider->setFrameShadow(QFrame::Plain);
+    if (height >= 0)
+        divider->setFixedSize(1, height);
+    divider->setForegroundRole(QPalette::Mid);
+    return divider;
+}
+
 QFrame *horizontalDivider(QWidget *parent)
 {
     auto *divider = new QFrame(parent);

@@ -40,6 +40,8 @@ void useContentBackground(QWidget *widget);
 // The text field that leads such a row: a title-sized font, at least 240 by 36.
 [[nodiscard]] QLineEdit *titleField(const QString &objectName, const QString &placeholder, QWidget *parent);
 
+// A one-point vertical rule in the palette's mid colour, HEIGHT tall (or as tall as its row).
+[[nodiscard]] QFrame *verticalDivider(QWidget *parent, int height = -1);
 // A one-point horizontal rule in the palette's mid colour, between a tool's inputs and results.
 [[nodiscard]] QFrame *horizontalDivider(QWidget *parent);
 

@@ -33,16 +33,6 @@ QString idText(const QUuid &id)
     return id.toString(QUuid::WithoutBraces).toUpper();
 }
 
-QFrame *verticalDivider(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::VLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setFixedSize(1, 18);
-    line->setForegroundRole(QPalette::Mid);
-    return line;
-}
-
 // A message box sizes itself to its longest line; give the sentence room for a profile name.
 void widen(QMessageBox *box)
 {
@@ -226,7 +216,7 @@ void IndexNowView::buildToolbar()
     m_picker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_picker->setMinimumContentsLength(12);
     page.items->addWidget(m_picker);
-    m_pickerDivider = verticalDivider(page.bar);
+    m_pickerDivider = ViewExtensions::verticalDivider(page.bar, 18);
     page.items->addWidget(m_pickerDivider);
 
     m_add = toolbarButton(QStringLiteral("Add Profile"), QStringLiteral("indexNowAddProfile"),
@@ -238,7 +228,7 @@ void IndexNowView::buildToolbar()
     page.items->addWidget(m_add);
     page.items->addWidget(m_edit);
     page.items->addWidget(m_remove);
-    page.items->addWidget(verticalDivider(page.bar));
+    page.items->addWidget(ViewExtensions::verticalDivider(page.bar, 18));
     m_refresh = toolbarButton(QStringLiteral("Refresh Sitemap"),
                               QStringLiteral("indexNowRefresh"), page.bar);
     m_submit = toolbarButton(QStringLiteral("Submit URLs"), QStringLiteral("indexNowSubmit"),

@@ -1,5 +1,7 @@
 #include "Modules/Network/SpeedTest/SpeedTestView.h"
 
+#include "Extensions/ViewExtensions.h"
+
 #include "Components/PaletteIcons.h"
 #include "Components/ViewKit/ActivitySpinner.h"
 #include "Components/ViewKit/CenteredMessageView.h"
@@ -184,11 +186,7 @@ SpeedTestView::SpeedTestView(ModelContainer *store, QWidget *parent)
     panel->setMinimumWidth(380);
     row->addWidget(panel);
 
-    auto *line = new QFrame(this);
-    line->setFrameShape(QFrame::VLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setForegroundRole(QPalette::Mid);
-    row->addWidget(line);
+    row->addWidget(ViewExtensions::verticalDivider(this));
 
     auto *historyPane = new QWidget(this);
     auto *historyLayout = new QVBoxLayout(historyPane);
