@@ -56,12 +56,9 @@ TextInspectorView::TextInspectorView(const QString &windowID, const AppEnvironme
 
     auto *toolbar = new QToolBar(this);
     toolbar->setIconSize(QSize(18, 18));
-    const auto icon = [this](const char *name) {
-        return IconProvider::shared().icon(QString::fromLatin1(name), IconProvider::appearanceOf(palette()));
-    };
     auto *open = new QToolButton(toolbar);
+    m_openButton = open;
     open->setText(QStringLiteral("Open"));
-    open->setIcon(icon("icons8-folder"));
     open->setToolTip(QStringLiteral("Open a file for text analysis."));
     open->setPopupMode(QToolButton::InstantPopup);
     m_openMenu = new QMenu(open);
@@ -71,9 +68,10 @@ TextInspectorView::TextInspectorView(const QString &windowID, const AppEnvironme
     DocumentViewKit::attach(this, m_model->documentSession());
     toolbar->addSeparator();
     // Ctrl+F belongs to the Edit menu, which reaches this tool; the button names it only.
-    QAction *find = toolbar->addAction(icon("magnifyingglass"), QStringLiteral("Find"), m_model,
-                                       &TextInspectorViewModel::showFind);
+    QAction *find = toolbar->addAction(QStringLiteral("Find"), m_model, &TextInspectorViewModel::showFind);
+    m_findAction = find;
     find->setToolTip(QStringLiteral("Find in text. (Ctrl+F)"));
+    updateToolbarIcons();
     layout->addWidget(toolbar);
 
     auto *splitter = new QSplitter(Qt::Horizontal, this);
@@ -113,11 +111,12 @@ TextInspectorView::TextInspectorView(const QString &windowID, const AppEnvironme
     m_tokenRows->setObjectName(QStringLiteral("textInspectorTokens"));
     new QGridLayout(m_tokenRows);
     auto *settingsButton = new QToolButton;
+    m_settingsButton = settingsButton;
     settingsButton->setAutoRaise(true);
-    settingsButton->setIcon(icon("slider.horizontal.3"));
     settingsButton->setToolTip(QStringLiteral("Configure tokenizers."));
     connect(settingsButton, &QToolButton::clicked, this, [this] { m_model->setShowTokenSettings(true); });
     statsLayout->addWidget(makeSection(QStringLiteral("Tokens"), TextInspectorSection::tokens, m_tokenRows, settingsButton));
+    updateToolbarIcons();
 
     auto *time = new QWidget;
     auto *timeGrid = new QGridLayout(time);
@@ -325,6 +324,23 @@ void TextInspectorView::refreshFind()
     DocumentViewKit::updateFindBar(m_findBar, m_model->documentSession(), m_editorPane, m_editorLayout,
                                    m_model->inputRevision());
     DocumentToolbar::showFindMatch(m_text, m_model->currentFindHighlight(), m_model->findJumpRequest(), palette());
+}
+
+// The buttons' images come in a light and a dark variant: picked again after every switch.
+void TextInspectorView::updateToolbarIcons()
+{
+    const IconProvider::Appearance appearance = IconProvider::appearanceOf(palette());
+    m_openButton->setIcon(IconProvider::shared().icon(QStringLiteral("icons8-folder"), appearance));
+    m_findAction->setIcon(IconProvider::shared().icon(QStringLiteral("magnifyingglass"), appearance));
+    if (m_settingsButton)
+        m_settingsButton->setIcon(IconProvider::shared().icon(QStringLiteral("slider.horizontal.3"), appearance));
+}
+
+void TextInspectorView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && m_openButton)
+        updateToolbarIcons();
 }
 
 void TextInspectorView::rebuildOpenMenu()

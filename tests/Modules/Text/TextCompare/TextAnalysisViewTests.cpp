@@ -7,6 +7,7 @@
 
 #include "support/TestSupport.h"
 
+#include <QToolButton>
 #include <QUuid>
 
 #include <algorithm>
@@ -95,6 +96,27 @@ TEST(TextInspectorView, ShowsTheStatisticsOfItsText)
     EXPECT_EQ(view.rowValue(QStringLiteral("UTF-8 Size")), "10 bytes");
     EXPECT_EQ(view.rowValue(QStringLiteral("Reading Time")), "0.0 min");
     EXPECT_EQ(view.rowValue(QStringLiteral("Line Endings")), "LF (Unix)");
+}
+
+TEST(TextInspectorView, ItsButtonImagesFollowALiveSwitchToDark)
+{
+    TextInspectorView view(newWindow(), nullptr);
+    QToolButton *open = nullptr;
+    for (QToolButton *button : view.findChildren<QToolButton *>()) {
+        if (button->text() == QStringLiteral("Open"))
+            open = button;
+    }
+    ASSERT_NE(open, nullptr);
+    QPalette light = view.palette();
+    light.setColor(QPalette::Window, Qt::white);
+    light.setColor(QPalette::WindowText, Qt::black);
+    view.setPalette(light);
+    const QImage before = open->icon().pixmap(18, 18).toImage();
+    QPalette dark = light;
+    dark.setColor(QPalette::Window, QColor(30, 30, 30));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    view.setPalette(dark);
+    EXPECT_NE(open->icon().pixmap(18, 18).toImage(), before) << "the folder image is the dark one now";
 }
 
 } // namespace
