@@ -359,6 +359,10 @@ BundleTree BundleTree::read(const QString &root)
         qsizetype entry; // -1 for the root
     };
     std::vector<Pending> pending{{0, -1}};
+    size_t count = 0;
+    for (const FolderListing &folder : folders)
+        count += folder.listed ? folder.items.size() : 0;
+    tree.m_entries.reserve(count);
     std::string path; // one buffer for every entry's path
     while (!pending.empty()) {
         const Pending next = pending.back();
@@ -473,6 +477,17 @@ QCollator finderOrder()
     return collator;
 }
 
+// This thread's Finder-order collator, made again only when the default locale changes: opening
+// a collator costs more than sorting a binary's few libraries with it, and one is not safe to
+// share across threads.
+const QCollator &threadFinderOrder()
+{
+    thread_local std::optional<QCollator> collator;
+    if (!collator || collator->locale() != QLocale())
+        collator = finderOrder();
+    return *collator;
+}
+
 // The indices of PATHS in a stable sort: FIRST(a, b) when it is not 0, else Finder order of the
 // paths relative to BUNDLE, each relative path made once.
 std::vector<qsizetype> stableFinderOrder(const QStringList &paths, const QString &bundle,
@@ -485,10 +500,27 @@ std::vector<qsizetype> stableFinderOrder(const QStringList &paths, const QString
     std::vector<qsizetype> order(static_cast<size_t>(paths.size()));
     std::iota(order.begin(), order.end(), qsizetype(0));
     const QCollator collator = finderOrder();
+    // A collation key per path, compared as bytes, orders as the collator does and costs one
+    // collation per path rather than one per comparison. The C locale's collator has no such keys
+    // (its compare folds case, its keys do not), nor does the empty string compare as its key.
+    if (collator.locale().language() == QLocale::C) {
+        std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+            if (const int rank = first(a, b))
+                return rank < 0;
+            return collator.compare(keys[a], keys[b]) < 0;
+        });
+        return order;
+    }
+    std::vector<QCollatorSortKey> sortKeys;
+    sortKeys.reserve(order.size());
+    for (const QString &key : std::as_const(keys))
+        sortKeys.push_back(collator.sortKey(key));
     std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
         if (const int rank = first(a, b))
             return rank < 0;
-        return collator.compare(keys[a], keys[b]) < 0;
+        if (keys[a].isEmpty() || keys[b].isEmpty())
+            return keys[a].isEmpty() && !keys[b].isEmpty();
+        return sortKeys[size_t(a)].compare(sortKeys[size_t(b)]) < 0;
     });
     return order;
 }
@@ -708,8 +740,7 @@ MachOInspection inspectMachOBinaries(const BundleTree &tree, const std::optional
     inspection.binaries.resize(std::min<qsizetype>(candidates.size(), machOBinaryLimit));
     AppMachOBinary *binaries = inspection.binaries.data();
     forEachInParallel(inspection.binaries.size(), [&](qsizetype index) {
-        // A collator of its own: one shared across threads is not safe to compare with.
-        binaries[index] = inspectMachOBinary(candidates[index], bundle, mainExecutable, finderOrder());
+        binaries[index] = inspectMachOBinary(candidates[index], bundle, mainExecutable, threadFinderOrder());
     });
     return inspection;
 }
@@ -865,21 +896,46 @@ Outcome inspect(const QString &input)
     result.appPath = bundlePath;
     result.displayName = stringValue(info, {QStringLiteral("CFBundleDisplayName"), QStringLiteral("CFBundleName")})
                              .value_or(QFileInfo(bundlePath).completeBaseName());
-    // One walk serves every section that looks below the bundle.
-    const BundleTree tree = BundleTree::read(bundlePath);
-    const SizeInspection size = inspectBundleSize(tree, executable);
+    // One walk serves every section that looks below the bundle. The sections run side by side,
+    // each on its own results: one's single-threaded stretches fill the others' idle processors.
+    // The signature needs no walk, so it is read while the walk runs.
+    BundleTree tree;
+    forEachInParallel(2, [&](qsizetype task) {
+        if (task == 0)
+            tree = BundleTree::read(bundlePath);
+        else
+            result.codeSigning = inspectCodeSigning(bundlePath);
+    });
+    SizeInspection size;
+    MachOInspection machO;
+    PackagedInspection packaged;
+    EmbeddedInspection embedded;
+    forEachInParallel(4, [&](qsizetype task) {
+        switch (task) {
+        case 0:
+            machO = inspectMachOBinaries(tree, executable);
+            break;
+        case 1:
+            packaged = inspectPackagedDependencies(tree);
+            break;
+        case 2:
+            // After the signature: the capabilities come from its entitlements.
+            embedded = inspectEmbeddedComponents(tree, result.codeSigning);
+            result.privacy = inspectPrivacy(tree, info, bundle->localizedInfoDictionary(), result.codeSigning);
+            break;
+        default:
+            size = inspectBundleSize(tree, executable);
+            if (executable)
+                result.architectures = MachOReader::architectureNamesAt(*executable);
+            break;
+        }
+    });
     result.bundleSizeInBytes = size.total;
     result.sizeBreakdown = size.breakdown;
-    result.codeSigning = inspectCodeSigning(bundlePath);
-    const MachOInspection machO = inspectMachOBinaries(tree, executable);
     result.machOBinaries = machO.binaries;
     result.machOBinariesTruncated = machO.wasTruncated;
-    const PackagedInspection packaged = inspectPackagedDependencies(tree);
     result.packagedDependencies = packaged.dependencies;
     result.packagedDependenciesTruncated = packaged.wasTruncated;
-    // After the signature: the capabilities come from its entitlements.
-    result.privacy = inspectPrivacy(tree, info, bundle->localizedInfoDictionary(), result.codeSigning);
-    const EmbeddedInspection embedded = inspectEmbeddedComponents(tree, result.codeSigning);
     result.embeddedComponents = embedded.components;
     result.embeddedComponentsTruncated = embedded.wasTruncated;
 
@@ -895,8 +951,6 @@ Outcome inspect(const QString &input)
         result.executableName = lastComponent(*executable);
     if (executable)
         result.executableRelativePath = relativePath(*executable, bundlePath);
-    if (executable)
-        result.architectures = MachOReader::architectureNamesAt(*executable);
     result.localizations = bundle->localizations();
     std::sort(result.localizations.begin(), result.localizations.end());
     result.developmentLocalization = bundle->developmentLocalization();

@@ -2,6 +2,7 @@
 
 #include "MachOFixtures.h"
 
+#include <QCollator>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -210,6 +211,36 @@ TEST(AppBundleInspectorService, FindsFrameworksAndResourceBundlesInFinderOrder)
     EXPECT_EQ(found.dependencies[3].type, AppPackagedDependency::PackageType::resourceBundle);
     EXPECT_FALSE(found.dependencies[3].version); // never for a resource bundle
     EXPECT_TRUE(inspectPackagedDependencies(dir.filePath("missing.app")).dependencies.isEmpty());
+}
+
+TEST(AppBundleInspectorService, OrdersManyNamesAsTheCollatorComparesThem)
+{
+    // Case, accents, numbers and punctuation: the order a comparison by the collator gives.
+    const QStringList names{"kit10", "Kit9", "kit9", "\u00e9clair", "Eclair", "eclair", "zeta", "Zeta2",
+                            "zeta10", "a-b", "a_b", "ab", "A b", "\u00c5ngstr\u00f6m", "angstrom", "10", "9"};
+    QTemporaryDir dir;
+    const QString app = dir.filePath("Order.app");
+    for (const QString &name : names)
+        mach_o_fixtures::write(app + "/Contents/Frameworks/" + name + ".framework/x", "x");
+    QStringList expected;
+    for (const QString &name : names)
+        expected.append("Contents/Frameworks/" + name + ".framework");
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    // The listing's order breaks ties, so the expected order is taken from it too.
+    const PackagedInspection found = inspectPackagedDependencies(app);
+    QStringList listed;
+    for (const AppPackagedDependency &library : found.dependencies)
+        listed.append(library.relativePath);
+    ASSERT_EQ(listed.size(), names.size());
+    for (qsizetype at = 1; at < listed.size(); ++at)
+        EXPECT_LE(collator.compare(listed[at - 1], listed[at]), 0) << listed[at - 1].toStdString() << " before "
+                                                                   << listed[at].toStdString();
+    std::sort(expected.begin(), expected.end());
+    QStringList sortedListed = listed;
+    std::sort(sortedListed.begin(), sortedListed.end());
+    EXPECT_EQ(sortedListed, expected);
 }
 
 class SyntheticBundle : public testing::Test
