@@ -6,9 +6,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QPalette>
+#include <QPointer>
 #include <QWidget>
 
 namespace ViewExtensions {
@@ -66,6 +68,65 @@ private:
     bool m_applying = false;
 };
 
+// Keeps a widget with a style sheet of its own in step with its parent's palette (see
+// setFollowingStyleSheet).
+class StyleSheetPaletteFollower final : public QObject
+{
+public:
+    StyleSheetPaletteFollower(QWidget *widget, QString sheet, std::function<void(QPalette &)> derive)
+        : QObject(widget), m_widget(widget), m_sheet(std::move(sheet)), m_derive(std::move(derive)),
+          m_readsPalette(m_sheet.contains(QLatin1String("palette(")))
+    {
+        widget->installEventFilter(this);
+        watch(widget->parentWidget());
+        apply();
+        widget->setStyleSheet(m_sheet);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_widget && event->type() == QEvent::ParentChange) {
+            watch(m_widget->parentWidget());
+            refresh();
+        } else if (watched == m_parent && event->type() == QEvent::PaletteChange) {
+            refresh();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void watch(QWidget *parent)
+    {
+        if (m_parent)
+            m_parent->removeEventFilter(this);
+        m_parent = parent;
+        if (parent)
+            parent->installEventFilter(this);
+    }
+
+    void apply()
+    {
+        QPalette palette = m_parent ? m_parent->palette() : QApplication::palette(m_widget);
+        if (m_derive)
+            m_derive(palette);
+        m_widget->setPalette(palette);
+    }
+
+    void refresh()
+    {
+        apply();
+        if (m_readsPalette)
+            m_widget->setStyleSheet(m_sheet);
+    }
+
+    QWidget *m_widget;
+    QPointer<QWidget> m_parent;
+    QString m_sheet;
+    std::function<void(QPalette &)> m_derive;
+    bool m_readsPalette;
+};
+
 } // namespace
 
 void setForegroundColor(QWidget *widget, const QColor &color)
@@ -99,6 +160,28 @@ void useContentBackground(QWidget *widget)
             own.setColor(group, QPalette::Window, inherited.color(group, QPalette::Base));
     });
     widget->setAutoFillBackground(true);
+}
+
+QPushButton *linkButton(const QString &title, QWidget *parent, bool alignLeft)
+{
+    auto *button = new QPushButton(title, parent);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    // The colour goes through the palette rather than the sheet, so it follows theme switches.
+    setFollowingStyleSheet(button,
+                           alignLeft ? QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; }")
+                                     : QStringLiteral("QPushButton { border: none; padding: 0; }"),
+                           [](QPalette &palette) {
+                               for (QPalette::ColorGroup group :
+                                    {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+                                   palette.setColor(group, QPalette::ButtonText, palette.color(group, QPalette::Link));
+                           });
+    return button;
+}
+
+void setFollowingStyleSheet(QWidget *widget, const QString &sheet, std::function<void(QPalette &)> derive)
+{
+    new StyleSheetPaletteFollower(widget, sheet, std::move(derive));
 }
 
 QFrame *verticalDivider(QWidget *parent, int height)

@@ -10,6 +10,7 @@ class QFrame;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QVBoxLayout;
 class QWidget;
 
@@ -30,6 +31,12 @@ void setTextColor(QWidget *widget, std::function<QColor(const QPalette &)> color
 void derivePalette(QWidget *widget,
                    std::function<void(QPalette &own, const QPalette &inherited)> derive);
 
+// Gives WIDGET the style sheet SHEET and keeps its palette its parent's (with what DERIVE changes
+// in it), now and after every theme switch. Qt leaves a widget with a style sheet of its own out of
+// the palette's propagation, so its text would keep the last theme's colours, and it reads the
+// sheet's palette(...) colours only when the sheet is applied, so the sheet is applied again.
+void setFollowingStyleSheet(QWidget *widget, const QString &sheet, std::function<void(QPalette &)> derive = {});
+
 // WIDGET and its children paint their background in the text background colour (Base), as a
 // content area does, following switches.
 void useContentBackground(QWidget *widget);
@@ -44,6 +51,10 @@ void useContentBackground(QWidget *widget);
 [[nodiscard]] QFrame *verticalDivider(QWidget *parent, int height = -1);
 // A one-point horizontal rule in the palette's mid colour, between a tool's inputs and results.
 [[nodiscard]] QFrame *horizontalDivider(QWidget *parent);
+
+// A borderless button that reads as a link: its title in the palette's link colour, following
+// theme switches, with a pointing hand. ALIGNLEFT puts the title at its left edge.
+[[nodiscard]] QPushButton *linkButton(const QString &title, QWidget *parent, bool alignLeft = false);
 
 // A label that shows TEXT as plain text, never as rich text (values from files and networks).
 [[nodiscard]] QLabel *plainLabel(const QString &text, QWidget *parent);

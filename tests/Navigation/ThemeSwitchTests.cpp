@@ -17,6 +17,7 @@
 
 #include <QDBusConnection>
 #include <QImage>
+#include <QAbstractButton>
 #include <QLabel>
 #include <QToolBar>
 
@@ -157,6 +158,13 @@ TEST_P(ThemeSwitch, TheToolOnScreenTakesTheNewColoursAtOnce)
                                shownBackground(label, view)),
                       2.5)
                 << what.toStdString() << " \"" << label->text().toStdString()
+                << "\" is hard to read after the switch";
+        }
+        // A button's title too: one with a style sheet of its own is left out of the palette's
+        // propagation and keeps the last theme's text colour unless it is set again.
+        if (auto *button = qobject_cast<QAbstractButton *>(widget); button && !button->text().isEmpty()) {
+            EXPECT_GE(contrast(button->palette().color(QPalette::ButtonText), shownBackground(button, view)), 2.5)
+                << what.toStdString() << " \"" << button->text().toStdString()
                 << "\" is hard to read after the switch";
         }
     }

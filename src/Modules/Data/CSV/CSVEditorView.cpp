@@ -1,4 +1,5 @@
 #include "Modules/Data/CSV/CSVEditorView.h"
+#include "Extensions/ViewExtensions.h"
 
 #include "Components/Document/DocumentSession.h"
 #include "Components/PaletteIcons.h"
@@ -68,9 +69,9 @@ CSVEditorView::CSVEditorView(const QString &windowID, QWidget *parent)
 
     m_loadingOverlay = new QWidget(this);
     m_loadingOverlay->setObjectName(QStringLiteral("csvLoadingOverlay"));
-    m_loadingOverlay->setStyleSheet(
-        QStringLiteral("#csvLoadingOverlay { background: palette(window); border-radius: 10px; "
-                       "border: 1px solid palette(mid); }"));
+    ViewExtensions::setFollowingStyleSheet(
+        m_loadingOverlay, QStringLiteral("#csvLoadingOverlay { background: palette(window); border-radius: 10px; "
+                                         "border: 1px solid palette(mid); }"));
     auto *overlayLayout = new QVBoxLayout(m_loadingOverlay);
     overlayLayout->setContentsMargins(18, 14, 18, 14);
     overlayLayout->setSpacing(10);
@@ -86,9 +87,9 @@ CSVEditorView::CSVEditorView(const QString &windowID, QWidget *parent)
 
     m_noticeLabel = new QLabel(this);
     m_noticeLabel->setObjectName(QStringLiteral("csvPasteNotice"));
-    m_noticeLabel->setStyleSheet(
-        QStringLiteral("#csvPasteNotice { background: palette(window); border-radius: 10px; "
-                       "border: 1px solid palette(mid); padding: 10px 14px; }"));
+    ViewExtensions::setFollowingStyleSheet(
+        m_noticeLabel, QStringLiteral("#csvPasteNotice { background: palette(window); border-radius: 10px; "
+                                      "border: 1px solid palette(mid); padding: 10px 14px; }"));
     m_noticeLabel->hide();
 
     // The grid's requests.

@@ -1,4 +1,5 @@
 #include "Modules/Data/JSON/JSONDetailPanel.h"
+#include "Extensions/ViewExtensions.h"
 
 #include "Components/PaletteIcons.h"
 
@@ -65,8 +66,8 @@ QWidget *segmented(const QStringList &titles, QButtonGroup *group, QWidget *pare
 
 void styleBox(QPlainTextEdit *edit)
 {
-    edit->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid palette(mid); border-radius: 6px;"
-                                       " padding: 8px; background: palette(base); }"));
+    ViewExtensions::setFollowingStyleSheet(edit, QStringLiteral("QPlainTextEdit { border: 1px solid palette(mid); "
+                                                                "border-radius: 6px; padding: 8px; background: palette(base); }"));
 }
 
 } // namespace

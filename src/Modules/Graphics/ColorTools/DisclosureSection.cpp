@@ -1,4 +1,5 @@
 #include "Modules/Graphics/ColorTools/DisclosureSection.h"
+#include "Extensions/ViewExtensions.h"
 
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -14,8 +15,8 @@ DisclosureSection::DisclosureSection(const QString &title, QWidget *content, QWi
     m_title->setChecked(true);
     m_title->setAutoRaise(true);
     // A heading, not a button: no pressed look while open.
-    m_title->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent;"
-                                          " padding: 2px 0px; }"));
+    ViewExtensions::setFollowingStyleSheet(
+        m_title, QStringLiteral("QToolButton { border: none; background: transparent; padding: 2px 0px; }"));
     m_title->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_title->setArrowType(Qt::DownArrow);
     QFont font = m_title->font();

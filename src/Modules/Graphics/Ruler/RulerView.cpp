@@ -140,8 +140,9 @@ RulerView::RulerView(const QString &windowID, QWidget *parent)
     m_banner->setObjectName(QStringLiteral("rulerErrorBanner"));
     m_banner->setContentsMargins(14, 10, 14, 10);
     m_banner->setAutoFillBackground(false);
-    m_banner->setStyleSheet(QStringLiteral("QLabel#rulerErrorBanner { background: palette(window); border-radius: 10px; "
-                                           "border: 1px solid palette(mid); color: palette(placeholder-text); }"));
+    ViewExtensions::setFollowingStyleSheet(
+        m_banner, QStringLiteral("QLabel#rulerErrorBanner { background: palette(window); border-radius: 10px; "
+                                 "border: 1px solid palette(mid); color: palette(placeholder-text); }"));
     m_banner->hide();
 
     ViewExtensions::useContentBackground(this);

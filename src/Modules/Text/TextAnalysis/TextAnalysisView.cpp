@@ -1,4 +1,5 @@
 #include "Modules/Text/TextAnalysis/TextAnalysisView.h"
+#include "Extensions/ViewExtensions.h"
 
 #include "Components/Document/DocumentToolbar.h"
 #include "Components/FastTextView/FastTextView.h"
@@ -32,15 +33,6 @@ namespace {
 QString bytes(qint64 count)
 {
     return QString::number(count) + QStringLiteral(" bytes");
-}
-
-QPushButton *linkButton(const QString &title, QWidget *parent)
-{
-    auto *button = new QPushButton(title, parent);
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: palette(link); border: none; padding: 0; }"));
-    return button;
 }
 
 } // namespace
@@ -187,7 +179,8 @@ QWidget *TextInspectorView::makeSection(const QString &title, TextInspectorSecti
     toggle->setArrowType(toggle->isChecked() ? Qt::DownArrow : Qt::RightArrow);
     toggle->setAutoRaise(true);
     // A disclosure title, not a pressed button.
-    toggle->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 0; }"));
+    ViewExtensions::setFollowingStyleSheet(
+        toggle, QStringLiteral("QToolButton { border: none; background: transparent; padding: 0; }"));
     QFont font = toggle->font();
     font.setWeight(QFont::DemiBold);
     toggle->setFont(font);
@@ -251,7 +244,7 @@ void TextInspectorView::refreshTokens()
         QWidget *value = nullptr;
         switch (token.value) {
         case Value::configure: {
-            auto *button = linkButton(QStringLiteral("Configure"), m_tokenRows);
+            auto *button = ViewExtensions::linkButton(QStringLiteral("Configure"), m_tokenRows);
             connect(button, &QPushButton::clicked, this, [this] { m_model->setShowTokenSettings(true); });
             value = button;
             break;
@@ -283,7 +276,7 @@ void TextInspectorView::refreshTokens()
             break;
         }
         case Value::count: {
-            auto *button = linkButton(QStringLiteral("Count"), m_tokenRows);
+            auto *button = ViewExtensions::linkButton(QStringLiteral("Count"), m_tokenRows);
             const TokenProvider provider = *token.provider;
             connect(button, &QPushButton::clicked, this, [this, provider] { m_model->refreshProvider(provider); });
             value = button;

@@ -23,15 +23,6 @@
 
 namespace {
 
-QPushButton *linkButton(const QString &title, QWidget *parent)
-{
-    auto *button = new QPushButton(title, parent);
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: palette(link); border: none; padding: 0; text-align: left; }"));
-    return button;
-}
-
 QProgressBar *miniSpinner(QWidget *parent)
 {
     auto *bar = new QProgressBar(parent);
@@ -163,9 +154,9 @@ QWidget *TokenizerSettingsSheet::makeLocalRow(LocalEncodingRowModel *row)
     auto *spinner = miniSpinner(control);
     auto *downloading = new QLabel(QStringLiteral("Downloading\u2026"), control);
     downloading->setForegroundRole(QPalette::PlaceholderText);
-    auto *remove = linkButton(QStringLiteral("Delete Vocabulary"), control);
+    auto *remove = ViewExtensions::linkButton(QStringLiteral("Delete Vocabulary"), control, true);
     remove->setStyleSheet(QStringLiteral("QPushButton { color: #dc2626; border: none; padding: 0; text-align: left; }"));
-    auto *download = linkButton(row->downloadTitle(), control);
+    auto *download = ViewExtensions::linkButton(row->downloadTitle(), control, true);
     auto *warning = warningButton(control);
     // The row is as tall as its tallest part whichever parts show, so the rows below keep their
     // place when the warning appears or a download starts.

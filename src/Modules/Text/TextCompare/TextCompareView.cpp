@@ -1,4 +1,5 @@
 #include "Modules/Text/TextCompare/TextCompareView.h"
+#include "Extensions/ViewExtensions.h"
 
 #include "Components/FastTextView/FastTextView.h"
 #include "Components/ViewKit/CenteredMessageView.h"
@@ -99,7 +100,8 @@ TextCompareView::TextCompareView(const QString &windowID, const AppEnvironment *
 
     m_overlay = new QFrame(resultArea);
     m_overlay->setObjectName(QStringLiteral("textCompareOverlay"));
-    m_overlay->setStyleSheet(QStringLiteral("#textCompareOverlay { background: palette(window); border-radius: 8px; }"));
+    ViewExtensions::setFollowingStyleSheet(
+        m_overlay, QStringLiteral("#textCompareOverlay { background: palette(window); border-radius: 8px; }"));
     auto *shadow = new QGraphicsDropShadowEffect(m_overlay);
     shadow->setBlurRadius(10);
     shadow->setOffset(0, 0);

@@ -1,6 +1,7 @@
 // The tokenizer settings sheet as the user sees it: rows that stay put when a download fails and
 // its warning appears, and a quiet divider above Done.
 #include "Extensions/SystemColors.h"
+#include "Extensions/ViewExtensions.h"
 #include "Modules/Text/TextAnalysis/TokenizerSettingsSheet.h"
 #include "Platform/UserDefaults.h"
 #include "Services/ServiceHosts.h"
@@ -11,7 +12,9 @@
 #include "support/Screenshots.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
 #include <QDBusConnection>
+#include <QImage>
 #include <QFrame>
 #include <QGroupBox>
 #include <QPushButton>
@@ -30,6 +33,56 @@ QPushButton *buttonTitled(QWidget *root, const QString &prefix)
         if (button->text().startsWith(prefix) && button->isVisible())
             return button;
     return nullptr;
+}
+
+// The text pixel farthest from the background of WIDGET's picture.
+QColor inkOf(QWidget *widget)
+{
+    const QImage image = widget->grab().toImage();
+    const QColor background = image.pixelColor(0, 0);
+    QColor ink = background;
+    int farthest = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            const int distance = std::abs(pixel.red() - background.red()) + std::abs(pixel.green() - background.green())
+                                 + std::abs(pixel.blue() - background.blue());
+            if (distance > farthest) {
+                farthest = distance;
+                ink = pixel;
+            }
+        }
+    }
+    return ink;
+}
+
+int distance(const QColor &a, const QColor &b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
+TEST(TokenizerSettingsSheet, LinksTakeTheLinkColourOfTheThemeTheyAreSwitchedTo)
+{
+    AppAppearance::shared().connectToDesktop(QDBusConnection(QStringLiteral("no-bus")));
+    AppAppearance::shared().apply(AppearanceMode::light);
+    QWidget window;
+    window.setAutoFillBackground(true);
+    QPushButton *link = ViewExtensions::linkButton(QStringLiteral("Configure"), &window);
+    link->move(4, 4);
+    window.resize(120, 40);
+    window.show();
+    testing_support::spinEventLoop(50);
+    const QColor lightLink = QApplication::palette().color(QPalette::Link);
+    EXPECT_LT(distance(inkOf(link), lightLink), 60);
+
+    // Made in the light theme, then switched live: the title must not keep the light link colour.
+    AppAppearance::shared().apply(AppearanceMode::dark);
+    testing_support::spinEventLoop(50);
+    const QColor darkLink = QApplication::palette().color(QPalette::Link);
+    ASSERT_GT(distance(darkLink, lightLink), 100);
+    const QColor ink = inkOf(link);
+    EXPECT_LT(distance(ink, darkLink), distance(ink, lightLink)) << ink.name().toStdString();
+    AppAppearance::shared().apply(AppearanceMode::light);
 }
 
 TEST(TokenizerSettingsSheet, RowsKeepTheirPlaceWhenADownloadFailsAndTheDividerIsQuiet)
