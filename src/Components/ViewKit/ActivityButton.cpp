@@ -5,7 +5,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-ActivityButton::ActivityButton(int spinnerSize, const QString &text, QWidget *parent) : QPushButton(parent)
+ActivityButton::ActivityButton(int spinnerSize, const QString &text, QWidget *parent)
+    : QPushButton(parent), m_idleText(text)
 {
     setMinimumHeight(30);
     auto *layout = new QHBoxLayout(this);
@@ -18,4 +19,12 @@ ActivityButton::ActivityButton(int spinnerSize, const QString &text, QWidget *pa
     layout->addWidget(m_spinner);
     layout->addWidget(m_label);
     layout->addStretch(1);
+}
+
+void ActivityButton::showState(bool running, bool enabled)
+{
+    setEnabled(enabled);
+    m_spinner->setSpinning(running);
+    m_label->setText(running ? QStringLiteral("Stop") : m_idleText);
+    m_label->setEnabled(enabled);
 }

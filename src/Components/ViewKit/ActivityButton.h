@@ -14,8 +14,12 @@ public:
 
     [[nodiscard]] ActivitySpinner *spinner() const { return m_spinner; }
     [[nodiscard]] QLabel *label() const { return m_label; }
+    // Enabled or not; while RUNNING the spinner turns and the title reads "Stop", else the title
+    // the button was made with. The title greys with the button.
+    void showState(bool running, bool enabled);
 
 private:
     ActivitySpinner *m_spinner = nullptr;
     QLabel *m_label = nullptr;
+    QString m_idleText;
 };

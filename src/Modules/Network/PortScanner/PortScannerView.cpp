@@ -124,11 +124,8 @@ PortScannerView::PortScannerView(const QString &windowID, QWidget *parent)
     m_settings->setMinimumHeight(30);
     rowLayout->addWidget(m_settings);
 
-    auto *scan = new ActivityButton(14, QStringLiteral("Scan"), row);
-    m_scan = scan;
+    m_scan = new ActivityButton(14, QStringLiteral("Scan"), row);
     m_scan->setObjectName(QStringLiteral("portScannerScan"));
-    m_spinner = scan->spinner();
-    m_scanText = scan->label();
     m_scan->setMinimumWidth(88);
     rowLayout->addWidget(m_scan);
     rowLayout->addSpacing(16);
@@ -213,10 +210,7 @@ void PortScannerView::refresh()
     const bool scanning = m_model->isScanning();
     m_target->setEnabled(!scanning);
     m_settings->setEnabled(!scanning);
-    m_scan->setEnabled(m_model->canPressScan());
-    m_spinner->setSpinning(scanning);
-    m_scanText->setText(scanning ? QStringLiteral("Stop") : QStringLiteral("Scan"));
-    m_scanText->setEnabled(m_scan->isEnabled());
+    m_scan->showState(scanning, m_model->canPressScan());
     m_copy->setEnabled(!scanning && !m_model->scanResults().isEmpty());
 
     const QList<ScanResult> &results = m_model->scanResults();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Components/ViewKit/ActivityButton.h"
+
 #include <QWidget>
 
 class PortScannerViewModel;
@@ -10,7 +12,6 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 class QToolButton;
-class ActivitySpinner;
 
 // The Port Scanner of one window: the target, the settings popover, Scan/Stop, the port table,
 // Copy, the status line and the two help sheets. It shows the model and forwards to it.
@@ -47,9 +48,7 @@ private:
     PortScannerViewModel *m_model;
     QLineEdit *m_target = nullptr;
     QPushButton *m_settings = nullptr;
-    QPushButton *m_scan = nullptr;
-    ActivitySpinner *m_spinner = nullptr;
-    QLabel *m_scanText = nullptr;
+    ActivityButton *m_scan = nullptr;
     QToolButton *m_copy = nullptr;
     QTableWidget *m_table = nullptr;
     QFrame *m_statusDivider = nullptr;

@@ -162,11 +162,8 @@ void WebsiteAuditView::buildControls(QVBoxLayout *layout)
     m_options->setMenu(menu);
     rowLayout->addWidget(m_options);
 
-    auto *crawl = new ActivityButton(12, QStringLiteral("Start"), row);
-    m_crawl = crawl;
+    m_crawl = new ActivityButton(12, QStringLiteral("Start"), row);
     m_crawl->setObjectName(QStringLiteral("websiteAuditCrawl"));
-    m_spinner = crawl->spinner();
-    m_crawlText = crawl->label();
     m_crawl->setMinimumWidth(52 + 24);
     rowLayout->addWidget(m_crawl);
     rowLayout->addSpacing(16);
@@ -193,8 +190,7 @@ void WebsiteAuditView::refreshSettings()
     const QSignalBlocker blockExternal(m_externalAction), blockSubdomains(m_subdomainsAction);
     m_externalAction->setChecked(m_viewModel->checkExternalLinks());
     m_subdomainsAction->setChecked(m_viewModel->crawlSubdomains());
-    m_crawl->setEnabled(m_viewModel->canPressCrawlButton());
-    m_crawlText->setEnabled(m_crawl->isEnabled());
+    m_crawl->showState(model()->isChecking(), m_viewModel->canPressCrawlButton());
 }
 
 void WebsiteAuditView::scheduleRefresh()
@@ -210,11 +206,7 @@ void WebsiteAuditView::refresh()
     const bool checking = audit->isChecking();
     m_address->setEnabled(!checking);
     m_options->setEnabled(!checking);
-    m_crawl->setEnabled(m_viewModel->canPressCrawlButton());
-    m_spinner->setSpinning(checking);
-    m_spinner->setVisible(checking);
-    m_crawlText->setText(checking ? QStringLiteral("Stop") : QStringLiteral("Start"));
-    m_crawlText->setEnabled(m_crawl->isEnabled());
+    m_crawl->showState(checking, m_viewModel->canPressCrawlButton());
 
     m_picker->setBadgeCounts({{1, int(audit->linkFindingCount())},
                               {2, int(audit->metadataFindingCount())},

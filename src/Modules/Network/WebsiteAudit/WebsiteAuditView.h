@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Components/ViewKit/ActivityButton.h"
 #include "Modules/Network/WebsiteAudit/WebsiteAuditPanel.h"
 
 #include <QMessageBox>
@@ -10,7 +11,6 @@
 #include <functional>
 #include <optional>
 
-class ActivitySpinner;
 class CustomTabPicker;
 class QAction;
 class QColor;
@@ -71,7 +71,7 @@ public:
     [[nodiscard]] QAction *checkExternalLinksAction() const { return m_externalAction; }
     [[nodiscard]] QAction *crawlSubdomainsAction() const { return m_subdomainsAction; }
     [[nodiscard]] QPushButton *crawlButton() const { return m_crawl; }
-    [[nodiscard]] QLabel *crawlButtonLabel() const { return m_crawlText; }
+    [[nodiscard]] QLabel *crawlButtonLabel() const { return m_crawl->label(); }
     [[nodiscard]] CustomTabPicker *panelPicker() const { return m_picker; }
     [[nodiscard]] QLabel *statusLabel() const { return m_status; }
     [[nodiscard]] QMessageBox *auditAlert() const { return m_auditAlert; }
@@ -102,9 +102,7 @@ private:
     QList<QAction *> m_limitActions;
     QAction *m_externalAction = nullptr;
     QAction *m_subdomainsAction = nullptr;
-    QPushButton *m_crawl = nullptr;
-    ActivitySpinner *m_spinner = nullptr;
-    QLabel *m_crawlText = nullptr;
+    ActivityButton *m_crawl = nullptr;
     CustomTabPicker *m_picker = nullptr;
     QVBoxLayout *m_panelArea = nullptr;
     QPointer<QWidget> m_panelWidget;
