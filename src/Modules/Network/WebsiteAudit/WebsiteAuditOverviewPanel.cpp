@@ -7,8 +7,8 @@
 #include "Components/PaletteIcons.h"
 #include "Components/ViewKit/ActivitySpinner.h"
 #include "Extensions/SystemColors.h"
-#include "Modules/Network/WebsiteAudit/HoverURLActionCell.h"
 #include "Modules/Network/WebsiteAudit/WebsiteAuditColors.h"
+#include "Modules/Network/WebsiteAudit/WebsiteAuditFindingsTable.h"
 #include "Modules/Network/WebsiteAudit/WebsiteAuditModel.h"
 #include "Modules/Network/WebsiteAudit/WebsiteAuditView.h"
 
@@ -22,7 +22,6 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QSplitter>
-#include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -33,91 +32,6 @@ QFont calloutFont(const QFont &base)
     QFont font = base;
     font.setPointSizeF(base.pointSizeF() * 0.92);
     return font;
-}
-
-QIcon drawDot(const QColor &color, int diameter)
-{
-    const qreal ratio = 2.0;
-    QPixmap pixmap(QSize(diameter, diameter) * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color);
-    painter.drawEllipse(QRectF(0, 0, diameter, diameter));
-    return QIcon(pixmap);
-}
-
-// Tables refresh every second during a crawl: one icon per colour, drawn once.
-const QIcon &dot(const QColor &color, int diameter)
-{
-    static QHash<QRgb, QIcon> icons;
-    const QRgb key = color.rgba();
-    auto found = icons.find(key);
-    if (found == icons.end())
-        found = icons.insert(key, drawDot(color, diameter));
-    return *found;
-}
-
-QTableWidget *makeTable(const QStringList &headers, QWidget *parent)
-{
-    auto *table = new QTableWidget(0, int(headers.size()), parent);
-    table->setHorizontalHeaderLabels(headers);
-    table->verticalHeader()->hide();
-    table->setShowGrid(false);
-    table->setAlternatingRowColors(true);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setSortingEnabled(false);
-    table->setWordWrap(false);
-    table->setIconSize(QSize(7, 7));
-    table->setFrameShape(QFrame::NoFrame);
-    table->horizontalHeader()->setHighlightSections(false);
-    table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    table->verticalHeader()->setDefaultSectionSize(24);
-    return table;
-}
-
-// Fixed-width columns at their ideal widths; the URL column takes the rest.
-void sizeColumns(QTableWidget *table, int stretchColumn, const QList<int> &ideal)
-{
-    QHeaderView *header = table->horizontalHeader();
-    for (int column = 0; column < table->columnCount(); ++column) {
-        if (column == stretchColumn) {
-            header->setSectionResizeMode(column, QHeaderView::Stretch);
-        } else {
-            header->setSectionResizeMode(column, QHeaderView::Interactive);
-            table->setColumnWidth(column, ideal.value(column, 90));
-        }
-    }
-}
-
-void setText(QTableWidget *table, int row, int column, const QString &text, const QString &toolTip = {},
-             const std::optional<QColor> &dotColor = std::nullopt)
-{
-    QTableWidgetItem *item = table->item(row, column);
-    if (!item) {
-        item = new QTableWidgetItem;
-        table->setItem(row, column, item);
-    }
-    if (item->text() != text)
-        item->setText(text);
-    if (item->toolTip() != toolTip)
-        item->setToolTip(toolTip);
-    if (dotColor && item->data(Qt::UserRole).value<QRgb>() != dotColor->rgba()) {
-        item->setData(Qt::UserRole, QVariant::fromValue(dotColor->rgba()));
-        item->setIcon(dot(*dotColor, 7));
-    }
-}
-
-void setURLCell(QTableWidget *table, int row, int column, const QString &url, const QString &openHelp,
-                const QString &copyHelp)
-{
-    if (auto *cell = qobject_cast<HoverURLActionCell *>(table->cellWidget(row, column))) {
-        cell->setUrl(url);
-        return;
-    }
-    table->setCellWidget(row, column, new HoverURLActionCell(url, openHelp, copyHelp, table));
 }
 
 } // namespace
@@ -234,12 +148,17 @@ WebsiteAuditOverviewPanel::WebsiteAuditOverviewPanel(WebsiteAuditView &screen, Q
     m_split = new QSplitter(Qt::Vertical, this);
     m_split->setChildrenCollapsible(false);
     m_split->setHandleWidth(2);
-    m_pages = makeTable({QStringLiteral("Status"), QStringLiteral("URL"), QStringLiteral("HTTP"),
-                         QStringLiteral("Links Found")}, m_split);
+    // One live address cell, under the pointer, however many pages the crawl lists.
+    m_pages = new WebsiteAuditFindingsTable(
+        {
+            {QStringLiteral("Status"), 80, 110, 160, Qt::ElideRight, {}, {}},
+            {QStringLiteral("URL"), 0, 0, 0, Qt::ElideMiddle, QStringLiteral("Open page."),
+             QStringLiteral("Copy page URL.")},
+            {QStringLiteral("HTTP"), 50, 65, 100, Qt::ElideRight, {}, {}},
+            {QStringLiteral("Links Found"), 70, 90, 130, Qt::ElideRight, {}, {}},
+        },
+        true, m_split);
     m_pages->setObjectName(QStringLiteral("websiteAuditPagesTable"));
-    m_pages->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_pages->setSelectionBehavior(QAbstractItemView::SelectRows);
-    sizeColumns(m_pages, 1, {110, 0, 65, 90});
     m_split->addWidget(m_pages);
 
     m_details = new QWidget(m_split);
@@ -275,12 +194,17 @@ WebsiteAuditOverviewPanel::WebsiteAuditOverviewPanel(WebsiteAuditView &screen, Q
     headerBlock->addWidget(m_detailRows);
     details->addLayout(headerBlock);
     details->addWidget(ViewExtensions::horizontalDivider(m_details));
-    m_links = makeTable({QStringLiteral("Status"), QStringLiteral("URL"), QStringLiteral("Anchor"),
-                         QStringLiteral("Type")}, m_details);
+    m_links = new WebsiteAuditFindingsTable(
+        {
+            {QStringLiteral("Status"), 80, 105, 150, Qt::ElideRight, {}, {}},
+            {QStringLiteral("URL"), 0, 0, 0, Qt::ElideMiddle, QStringLiteral("Open link."),
+             QStringLiteral("Copy link URL.")},
+            {QStringLiteral("Anchor"), 80, 140, 260, Qt::ElideRight, {}, {}},
+            {QStringLiteral("Type"), 60, 85, 120, Qt::ElideRight, {}, {}},
+        },
+        false, m_details);
     m_links->setObjectName(QStringLiteral("websiteAuditPageLinksTable"));
-    m_links->setSelectionMode(QAbstractItemView::NoSelection);
     m_links->setFocusPolicy(Qt::NoFocus);
-    sizeColumns(m_links, 1, {105, 0, 140, 85});
     details->addWidget(m_links, 1);
 
     // The empty-state text, centred over the links table.
@@ -309,16 +233,8 @@ WebsiteAuditOverviewPanel::WebsiteAuditOverviewPanel(WebsiteAuditView &screen, Q
     m_split->setSizes({400, 300});
     layout->addWidget(m_split, 1);
 
-    connect(m_pages, &QTableWidget::itemSelectionChanged, this, [this] {
-        if (m_updatingSelection)
-            return;
-        const QList<QTableWidgetSelectionRange> ranges = m_pages->selectedRanges();
-        const QList<WebsiteCrawledPage> &pages = m_viewModel.model()->crawledPages();
-        if (ranges.isEmpty() || ranges.front().topRow() >= pages.size())
-            m_viewModel.setPageSelection(std::nullopt);
-        else
-            m_viewModel.setPageSelection(pages[ranges.front().topRow()].id());
-    });
+    connect(m_pages, &WebsiteAuditFindingsTable::rowSelected, this,
+            [this](const std::optional<QString> &id) { m_viewModel.setPageSelection(id); });
     connect(m_close, &QToolButton::clicked, this, [this] { m_viewModel.setPageSelection(std::nullopt); });
     connect(&m_screen, &WebsiteAuditView::contentChanged, this, &WebsiteAuditOverviewPanel::refresh);
     refresh();
@@ -380,26 +296,17 @@ void WebsiteAuditOverviewPanel::refreshPages()
 {
     const QList<WebsiteCrawledPage> &pages = m_viewModel.model()->crawledPages();
     m_export->setEnabled(!pages.isEmpty());
-    m_updatingSelection = true;
-    if (m_pages->rowCount() != pages.size())
-        m_pages->setRowCount(int(pages.size()));
-    int selectedRow = -1;
-    for (int row = 0; row < pages.size(); ++row) {
-        const WebsiteCrawledPage &page = pages[row];
-        setText(m_pages, row, 0, page.statusText(), {}, pageStatusColor(page));
-        setURLCell(m_pages, row, 1, page.requestedURL, QStringLiteral("Open page."), QStringLiteral("Copy page URL."));
-        setText(m_pages, row, 2, WebsiteAuditPanelText::numberText(page.statusCode));
-        setText(m_pages, row, 3, WebsiteAuditPanelText::numberText(page.linksFound));
-        if (m_viewModel.pageSelection() == page.id() && selectedRow < 0)
-            selectedRow = row;
+    QList<WebsiteAuditTableRow> rows;
+    rows.reserve(pages.size());
+    for (const WebsiteCrawledPage &page : pages) {
+        rows.append({page.id(),
+                     {{page.statusText(), {}, pageStatusColor(page)},
+                      {page.requestedURL, {}, std::nullopt},
+                      {WebsiteAuditPanelText::numberText(page.statusCode), {}, std::nullopt},
+                      {WebsiteAuditPanelText::numberText(page.linksFound), {}, std::nullopt}}});
     }
-    if (selectedRow >= 0) {
-        if (m_pages->currentRow() != selectedRow || m_pages->selectedRanges().isEmpty())
-            m_pages->selectRow(selectedRow);
-    } else {
-        m_pages->clearSelection();
-    }
-    m_updatingSelection = false;
+    m_pages->setRows(std::move(rows));
+    m_pages->setSelectedID(m_viewModel.pageSelection());
 }
 
 void WebsiteAuditOverviewPanel::refreshDetails()
@@ -428,18 +335,19 @@ void WebsiteAuditOverviewPanel::refreshDetails()
     }
 
     const QList<WebsitePageLinkRow> rows = m_viewModel.containedLinks(*page);
-    if (m_links->rowCount() != rows.size())
-        m_links->setRowCount(int(rows.size()));
-    for (int row = 0; row < rows.size(); ++row) {
-        const WebsitePageLinkRow &link = rows[row];
-        setText(m_links, row, 0, link.result.statusText(), {}, linkStatusColor(link.result));
-        setURLCell(m_links, row, 1, link.result.destinationURL, QStringLiteral("Open link."),
-                   QStringLiteral("Copy link URL."));
+    QList<WebsiteAuditTableRow> shown;
+    shown.reserve(rows.size());
+    for (const WebsitePageLinkRow &link : rows) {
         const QString &anchor = link.occurrence.anchorText;
-        setText(m_links, row, 2, anchor.isEmpty() ? WebsiteAuditPanelText::absent() : anchor, anchor);
-        setText(m_links, row, 3, link.result.kind == WebsiteLinkKind::external ? QStringLiteral("External")
-                                                                               : QStringLiteral("Internal"));
+        shown.append({QString::number(shown.size()),
+                      {{link.result.statusText(), {}, linkStatusColor(link.result)},
+                       {link.result.destinationURL, {}, std::nullopt},
+                       {anchor.isEmpty() ? WebsiteAuditPanelText::absent() : anchor, anchor, std::nullopt},
+                       {link.result.kind == WebsiteLinkKind::external ? QStringLiteral("External")
+                                                                      : QStringLiteral("Internal"),
+                        {}, std::nullopt}}});
     }
+    m_links->setRows(std::move(shown));
 
     const WebsiteAuditModel *audit = m_viewModel.model();
     const bool checking = rows.isEmpty() && audit->isChecking() && audit->currentPageURL() == page->requestedURL;

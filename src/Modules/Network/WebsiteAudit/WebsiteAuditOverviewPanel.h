@@ -10,9 +10,9 @@ class ActivitySpinner;
 class QLabel;
 class QPushButton;
 class QSplitter;
-class QTableWidget;
 class QToolButton;
 class QVBoxLayout;
+class WebsiteAuditFindingsTable;
 class WebsiteAuditView;
 
 // One card of the issue summary: a severity dot, the kind's title and its count. Clicking it
@@ -49,10 +49,10 @@ public:
     [[nodiscard]] QWidget *issueSummary() const { return m_summary; }
     [[nodiscard]] QLabel *issueSummaryText() const { return m_summaryText; }
     [[nodiscard]] QList<WebsiteAuditIssueCard *> issueCards() const { return m_cards; }
-    [[nodiscard]] QTableWidget *pagesTable() const { return m_pages; }
+    [[nodiscard]] WebsiteAuditFindingsTable *pagesTable() const { return m_pages; }
     [[nodiscard]] QPushButton *exportButton() const { return m_export; }
     [[nodiscard]] QWidget *pageDetails() const { return m_details; }
-    [[nodiscard]] QTableWidget *pageLinksTable() const { return m_links; }
+    [[nodiscard]] WebsiteAuditFindingsTable *pageLinksTable() const { return m_links; }
     [[nodiscard]] QLabel *pageLinksMessage() const { return m_linksMessage; }
     [[nodiscard]] QWidget *pageLinksProgress() const { return m_linksProgress; }
     [[nodiscard]] QToolButton *closeDetailsButton() const { return m_close; }
@@ -84,17 +84,16 @@ private:
     QList<WebsiteAuditIssueSummaryItem> m_shownItems;
     QPushButton *m_export = nullptr;
     QSplitter *m_split = nullptr;
-    QTableWidget *m_pages = nullptr;
+    WebsiteAuditFindingsTable *m_pages = nullptr;
     QWidget *m_details = nullptr;
     QLabel *m_detailTitle = nullptr;
     QToolButton *m_close = nullptr;
     QWidget *m_detailRows = nullptr;
     QVBoxLayout *m_detailRowsLayout = nullptr;
     QStringList m_detailRowValues;
-    QTableWidget *m_links = nullptr;
+    WebsiteAuditFindingsTable *m_links = nullptr;
     QWidget *m_linksOverlay = nullptr;
     QLabel *m_linksMessage = nullptr;
     QWidget *m_linksProgress = nullptr;
     ActivitySpinner *m_linksSpinner = nullptr;
-    bool m_updatingSelection = false;
 };

@@ -4,6 +4,7 @@
 #include "Components/ViewKit/TabPicker.h"
 #include "Extensions/FileManagerStorage.h"
 #include "Modules/Network/WebsiteAudit/HoverURLActionCell.h"
+#include "Modules/Network/WebsiteAudit/WebsiteAuditFindingsTable.h"
 #include "Modules/Network/WebsiteAudit/WebsiteAuditModel.h"
 #include "Modules/Network/WebsiteAudit/WebsiteAuditOverviewPanel.h"
 #include "Modules/Network/WebsiteAudit/WebsiteAuditSnapshot.h"
@@ -27,7 +28,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -130,7 +130,11 @@ TEST(WebsiteAuditView, CrawlsAGeneratedSiteAndACardOpensItsPanel)
 
     WebsiteAuditOverviewPanel *overview = overviewOf(view);
     ASSERT_NE(overview, nullptr);
-    EXPECT_EQ(overview->pagesTable()->rowCount(), 12);
+    EXPECT_EQ(overview->pagesTable()->model()->rowCount(), 12);
+    // Only the row under the pointer holds a live address cell, however many pages are listed.
+    EXPECT_TRUE(overview->pagesTable()->findChildren<HoverURLActionCell *>().isEmpty());
+    overview->pagesTable()->hoverAt(0, 1);
+    EXPECT_EQ(overview->pagesTable()->findChildren<HoverURLActionCell *>().size(), 1);
     EXPECT_TRUE(overview->exportButton()->isEnabled());
     EXPECT_FALSE(view.panelPicker()->badgeText(1).isEmpty());
     EXPECT_FALSE(view.panelPicker()->badgeText(4).isEmpty());
@@ -147,8 +151,8 @@ TEST(WebsiteAuditView, CrawlsAGeneratedSiteAndACardOpensItsPanel)
     overview->pagesTable()->selectRow(0);
     settle();
     ASSERT_TRUE(overview->pageDetails()->isVisible());
-    ASSERT_GT(overview->pageLinksTable()->rowCount(), 1);
-    EXPECT_EQ(overview->pageLinksTable()->item(0, 0)->text(), u"404"_qs);
+    ASSERT_GT(overview->pageLinksTable()->model()->rowCount(), 1);
+    EXPECT_EQ(overview->pageLinksTable()->model()->index(0, 0).data().toString(), u"404"_qs);
     overview->closeDetailsButton()->click();
     settle();
     EXPECT_FALSE(view.viewModel()->pageSelection());
@@ -243,10 +247,10 @@ TEST(WebsiteAuditView, ShowingTheScreenRestoresTheSnapshotButNotTheField)
     EXPECT_EQ(view.statusLabel()->text(), u"Crawl stopped after 2 pages."_qs);
     WebsiteAuditOverviewPanel *overview = overviewOf(view);
     ASSERT_NE(overview, nullptr);
-    ASSERT_EQ(overview->pagesTable()->rowCount(), 2);
-    EXPECT_EQ(overview->pagesTable()->item(1, 0)->text(), u"Failed"_qs);
-    EXPECT_EQ(overview->pagesTable()->item(1, 2)->text(), u"\u2014"_qs);
-    EXPECT_EQ(overview->pagesTable()->item(1, 3)->text(), u"\u2014"_qs);
+    ASSERT_EQ(overview->pagesTable()->model()->rowCount(), 2);
+    EXPECT_EQ(overview->pagesTable()->model()->index(1, 0).data().toString(), u"Failed"_qs);
+    EXPECT_EQ(overview->pagesTable()->model()->index(1, 2).data().toString(), u"\u2014"_qs);
+    EXPECT_EQ(overview->pagesTable()->model()->index(1, 3).data().toString(), u"\u2014"_qs);
     EXPECT_FALSE(overview->issueSummary()->isVisible());
 
     view.viewModel()->setPageSelection(failed.id());
