@@ -100,13 +100,8 @@ bool startsWithMachOMagic(int folder, const char *name)
     ::close(fd);
     if (!read)
         return false;
-    const quint32 value = quint32(magic[0]) << 24 | quint32(magic[1]) << 16 | quint32(magic[2]) << 8 | magic[3];
-    for (const quint32 known : {0xFEEDFACEu, 0xFEEDFACFu, 0xCEFAEDFEu, 0xCFFAEDFEu, 0xCAFEBABEu,
-                                0xCAFEBABFu, 0xBEBAFECAu, 0xBFBAFECAu}) {
-        if (value == known)
-            return true;
-    }
-    return false;
+    return MachOReader::isMachOMagic(quint32(magic[0]) << 24 | quint32(magic[1]) << 16 | quint32(magic[2]) << 8
+                                     | magic[3]);
 }
 
 } // namespace

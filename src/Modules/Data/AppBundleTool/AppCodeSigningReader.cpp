@@ -150,46 +150,20 @@ struct SliceHeader
 
 std::optional<SliceHeader> readSliceHeader(const MachOReader::FileHandle &file, quint64 sliceOffset)
 {
-    const auto header = MachOReader::readData(file, sliceOffset, 32);
-    const auto magic = header ? be32(*header, 0) : std::nullopt;
-    if (!magic)
-        return std::nullopt;
-    ByteOrder order = ByteOrder::big;
-    qint64 headerSize = 0;
-    switch (*magic) {
-    case 0xFEEDFACE: headerSize = 28; break;
-    case 0xFEEDFACF: headerSize = 32; break;
-    case 0xCEFAEDFE: order = ByteOrder::little; headerSize = 28; break;
-    case 0xCFFAEDFE: order = ByteOrder::little; headerSize = 32; break;
-    default: return std::nullopt;
-    }
-    const auto cpuType = MachOReader::uint32(*header, 4, order);
-    const auto count = MachOReader::uint32(*header, 16, order);
-    const auto size = MachOReader::uint32(*header, 20, order);
-    if (!cpuType || !count || !size || *count > MachOReader::maximumCommandCount
-        || *size > MachOReader::maximumCommandsSize)
+    const auto machO = MachOReader::readMachOSlice(file, sliceOffset);
+    if (!machO)
         return std::nullopt;
     SliceHeader slice;
-    slice.cpuType = qint32(*cpuType);
-    const qint64 total = headerSize + qint64(*size);
-    const auto bytes = MachOReader::readData(file, sliceOffset, total);
-    if (!bytes || bytes->size() < total)
-        return slice;
-    qint64 cursor = headerSize;
-    for (quint32 index = 0; index < *count; ++index) {
-        const auto command = MachOReader::uint32(*bytes, cursor, order);
-        const auto commandSize = MachOReader::uint32(*bytes, cursor + 4, order);
-        if (!command || !commandSize || *commandSize < 8 || cursor + qint64(*commandSize) > bytes->size())
-            break;
-        if (*command == codeSignatureCommand && *commandSize >= 16) {
-            const auto offset = MachOReader::uint32(*bytes, cursor + 8, order);
-            const auto length = MachOReader::uint32(*bytes, cursor + 12, order);
-            if (offset && length)
-                slice.signature = SignatureRange{*offset, *length};
-            break;
-        }
-        cursor += *commandSize;
-    }
+    slice.cpuType = machO->cpuType;
+    MachOReader::forEachLoadCommand(*machO, [&](quint32 command, qint64 offset, quint32 size) {
+        if (command != codeSignatureCommand || size < 16)
+            return true;
+        const auto start = MachOReader::uint32(*machO->bytes, offset + 8, machO->order);
+        const auto length = MachOReader::uint32(*machO->bytes, offset + 12, machO->order);
+        if (start && length)
+            slice.signature = SignatureRange{*start, *length};
+        return false;
+    });
     return slice;
 }
 
@@ -235,8 +209,7 @@ std::shared_ptr<StaticCodeData> readStaticCode(const std::optional<QString> &exe
     const auto magic = head ? be32(*head, 0) : std::nullopt;
     if (!magic)
         return data;
-    data->isUniversal = *magic == 0xCAFEBABE || *magic == 0xCAFEBABF || *magic == 0xBEBAFECA
-                        || *magic == 0xBFBAFECA;
+    data->isUniversal = MachOReader::isUniversalMagic(*magic);
     for (const quint64 offset : MachOReader::machOSliceOffsets(file)) {
         const auto header = readSliceHeader(file, offset);
         if (!header)

@@ -169,7 +169,7 @@ bool isMachOFile(const QString &path)
     if (!bytes || bytes->size() < 4)
         return false;
     const quint32 magic = *uint32(*bytes, 0, ByteOrder::big);
-    return isThin(magic) || isFat(magic);
+    return isMachOMagic(magic);
 }
 
 QString architectureName(qint32 cpuType)
@@ -315,7 +315,17 @@ std::optional<QString> machOLoadCommandString(QByteArrayView bytes, qint64 comma
     return decoded;
 }
 
-std::optional<MachOLoadCommands> machOLoadCommands(const FileHandle &file, quint64 sliceOffset)
+bool isMachOMagic(quint32 magic)
+{
+    return isThin(magic) || isFat(magic);
+}
+
+bool isUniversalMagic(quint32 magic)
+{
+    return isFat(magic);
+}
+
+std::optional<MachOSlice> readMachOSlice(const FileHandle &file, quint64 sliceOffset)
 {
     const auto header = readData(file, sliceOffset, 32);
     if (!header)
@@ -323,33 +333,56 @@ std::optional<MachOLoadCommands> machOLoadCommands(const FileHandle &file, quint
     const auto magic = uint32(*header, 0, ByteOrder::big);
     if (!magic || !isThin(*magic))
         return std::nullopt;
-    const ByteOrder order = *magic == thin32Big || *magic == thin64Big ? ByteOrder::big
-                                                                       : ByteOrder::little;
-    const qint64 headerSize = *magic == thin32Big || *magic == thin32Little ? 28 : 32;
-    const auto count = uint32(*header, 16, order);
-    const auto size = uint32(*header, 20, order);
-    if (!count || !size || *count > maximumCommandCount || *size > maximumCommandsSize)
+    MachOSlice slice;
+    slice.order = *magic == thin32Big || *magic == thin64Big ? ByteOrder::big : ByteOrder::little;
+    slice.headerSize = *magic == thin32Big || *magic == thin32Little ? 28 : 32;
+    const auto cpuType = uint32(*header, 4, slice.order);
+    const auto count = uint32(*header, 16, slice.order);
+    const auto size = uint32(*header, 20, slice.order);
+    if (!cpuType || !count || !size || *count > maximumCommandCount || *size > maximumCommandsSize)
         return std::nullopt;
-    const qint64 total = headerSize + qint64(*size);
-    const auto bytes = readData(file, sliceOffset, total);
-    if (!bytes || bytes->size() < total)
-        return std::nullopt;
-    MachOLoadCommands commands;
-    qint64 cursor = headerSize;
-    for (quint32 index = 0; index < *count; ++index) {
-        const auto command = uint32(*bytes, cursor, order);
-        const auto commandSize = uint32(*bytes, cursor + 4, order);
-        if (!command || !commandSize || *commandSize < 8 || cursor + qint64(*commandSize) > bytes->size())
-            break;
-        if (const auto kind = dependencyKind(*command)) {
-            if (auto path = machOLoadCommandString(*bytes, cursor, *commandSize, order))
-                commands.dependencies.append({*path, *kind});
-        } else if (*command == runPathCommand) {
-            if (auto path = machOLoadCommandString(*bytes, cursor, *commandSize, order))
-                commands.runtimeSearchPaths.append(*path);
-        }
+    slice.cpuType = qint32(*cpuType);
+    slice.commandCount = *count;
+    const qint64 total = slice.headerSize + qint64(*size);
+    auto bytes = readData(file, sliceOffset, total);
+    if (bytes && bytes->size() >= total)
+        slice.bytes = std::move(bytes);
+    return slice;
+}
+
+void forEachLoadCommand(const MachOSlice &slice, const std::function<bool(quint32, qint64, quint32)> &visit)
+{
+    if (!slice.bytes)
+        return;
+    const QByteArray &bytes = *slice.bytes;
+    qint64 cursor = slice.headerSize;
+    for (quint32 index = 0; index < slice.commandCount; ++index) {
+        const auto command = uint32(bytes, cursor, slice.order);
+        const auto commandSize = uint32(bytes, cursor + 4, slice.order);
+        if (!command || !commandSize || *commandSize < 8 || cursor + qint64(*commandSize) > bytes.size())
+            return;
+        if (!visit(*command, cursor, *commandSize))
+            return;
         cursor += *commandSize;
     }
+}
+
+std::optional<MachOLoadCommands> machOLoadCommands(const FileHandle &file, quint64 sliceOffset)
+{
+    const auto slice = readMachOSlice(file, sliceOffset);
+    if (!slice || !slice->bytes)
+        return std::nullopt;
+    MachOLoadCommands commands;
+    forEachLoadCommand(*slice, [&](quint32 command, qint64 offset, quint32 size) {
+        if (const auto kind = dependencyKind(command)) {
+            if (auto path = machOLoadCommandString(*slice->bytes, offset, size, slice->order))
+                commands.dependencies.append({*path, *kind});
+        } else if (command == runPathCommand) {
+            if (auto path = machOLoadCommandString(*slice->bytes, offset, size, slice->order))
+                commands.runtimeSearchPaths.append(*path);
+        }
+        return true;
+    });
     return commands;
 }
 

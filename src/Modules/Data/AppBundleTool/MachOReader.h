@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // The inspector's own reader of Mach-O files: whether a file is one, its architectures, where
@@ -65,6 +66,27 @@ constexpr quint32 maximumCommandsSize = 16777216;
 [[nodiscard]] std::optional<quint64> uint64(QByteArrayView bytes, qint64 offset, ByteOrder order);
 // Up to COUNT bytes at OFFSET; nothing for a negative count or a failed read.
 [[nodiscard]] std::optional<QByteArray> readData(const FileHandle &file, quint64 offset, qint64 count);
+
+// Whether the first four bytes of a file, read big-endian, are a Mach-O magic: a thin one of
+// either width and byte order, or a universal one.
+[[nodiscard]] bool isMachOMagic(quint32 magic);
+[[nodiscard]] bool isUniversalMagic(quint32 magic);
+
+// A thin slice's header and, when all of them could be read, its load commands.
+struct MachOSlice
+{
+    qint32 cpuType = 0;
+    ByteOrder order = ByteOrder::big;
+    quint32 commandCount = 0;
+    qint64 headerSize = 0;
+    std::optional<QByteArray> bytes; // the header and the commands together
+};
+// The slice at SLICEOFFSET; nothing when it has no thin Mach-O header or its commands pass the
+// limits above.
+[[nodiscard]] std::optional<MachOSlice> readMachOSlice(const FileHandle &file, quint64 sliceOffset);
+// VISIT(command, offset in the slice's bytes, size) for each load command of SLICE in order,
+// until one is malformed or VISIT returns false. Nothing when its commands were not read.
+void forEachLoadCommand(const MachOSlice &slice, const std::function<bool(quint32, qint64, quint32)> &visit);
 
 [[nodiscard]] bool isMachOFile(const QString &path);
 [[nodiscard]] QString architectureName(qint32 cpuType);
