@@ -2,6 +2,7 @@
 
 #include "Modules/Data/AppBundleTool/AppBundleToolModels.h"
 
+#include <QImage>
 #include <QObject>
 
 #include <optional>
@@ -17,6 +18,9 @@ public:
 
     [[nodiscard]] const std::optional<AppBundleInspectionResult> &result() const { return m_result; }
     [[nodiscard]] const std::optional<QString> &errorMessage() const { return m_errorMessage; }
+    // The bundle's icon, read and decoded beside the inspection (never on the main thread); null
+    // when it has none that reads.
+    [[nodiscard]] const QImage &artwork() const { return m_artwork; }
     [[nodiscard]] bool isInspecting() const { return m_isInspecting; }
 
     void inspect(const QString &path);
@@ -28,6 +32,7 @@ Q_SIGNALS:
 private:
     std::optional<AppBundleInspectionResult> m_result;
     std::optional<QString> m_errorMessage;
+    QImage m_artwork;
     bool m_isInspecting = false;
     quint64 m_requestID = 0;
 };

@@ -11,13 +11,11 @@
 #include "Components/ViewKit/FormSectionTable.h"
 #include "Extensions/SystemColors.h"
 #include "Extensions/ViewExtensions.h"
-#include "Modules/Data/AppBundleTool/AppBundle.h"
 #include "Modules/Data/AppBundleTool/AppBundleToolModel.h"
 #include "Modules/Data/AppBundleTool/AppBundleToolRows.h"
 #include "Modules/Data/AppBundleTool/AppBundleToolService.h"
 #include "Modules/Data/AppBundleTool/AppCodeSigning.h"
 #include "Modules/Data/AppBundleTool/AppPrivacySections.h"
-#include "Modules/Data/AppBundleTool/PropertyList.h"
 #include "Navigation/ToolViewRegistry.h"
 #include "Storage/RecentURLStore.h"
 
@@ -403,13 +401,7 @@ void AppBundleInspectorView::showResult(const AppBundleInspectionResult &result)
     auto *header = new QHBoxLayout;
     header->setContentsMargins(8, 0, 8, 4);
     header->setSpacing(16);
-    QImage artwork;
-    if (const auto bundle = AppBundle::open(result.appPath)) {
-        if (const auto iconFile = bundle->iconPath()) {
-            if (const auto bytes = PropertyList::readRegularFile(*iconFile))
-                artwork = QImage::fromData(*bytes);
-        }
-    }
+    const QImage &artwork = m_model->artwork();
     QLabel *icon = nullptr;
     if (artwork.isNull()) {
         icon = new PaletteIconLabel(QStringLiteral("shippingbox"), 64, column);
