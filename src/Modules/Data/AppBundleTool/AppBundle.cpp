@@ -13,9 +13,8 @@ std::optional<AppBundle> AppBundle::open(const QString &path)
         return std::nullopt;
     AppBundle bundle;
     bundle.m_path = path;
-    const QString contents = path + QStringLiteral("/Contents");
-    bundle.m_shallow = !QFileInfo(contents).isDir();
-    bundle.m_contents = bundle.m_shallow ? path : contents;
+    bundle.m_contents = contentsPathOf(path);
+    bundle.m_shallow = bundle.m_contents == path;
     // A framework keeps its Info.plist in Resources.
     const QStringList candidates{bundle.m_contents + QStringLiteral("/Info.plist"),
                                  path + QStringLiteral("/Resources/Info.plist")};
@@ -26,6 +25,12 @@ std::optional<AppBundle> AppBundle::open(const QString &path)
         }
     }
     return bundle;
+}
+
+QString AppBundle::contentsPathOf(const QString &path)
+{
+    const QString contents = path + QStringLiteral("/Contents");
+    return QFileInfo(contents).isDir() ? contents : path;
 }
 
 bool AppBundle::isSafeFileName(const QString &name)

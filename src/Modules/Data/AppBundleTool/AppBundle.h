@@ -32,6 +32,9 @@ public:
     [[nodiscard]] std::optional<QString> developmentLocalization() const;
     // Where Info.plist and Resources live: "<bundle>/Contents" or the bundle itself.
     [[nodiscard]] const QString &contentsPath() const { return m_contents; }
+    // What contentsPath() gives for the bundle at PATH, without reading its Info.plist: its
+    // Contents folder, or PATH itself for a shallow bundle.
+    [[nodiscard]] static QString contentsPathOf(const QString &path);
 
     // Whether NAME may be used as a file name inside the bundle.
     [[nodiscard]] static bool isSafeFileName(const QString &name);

@@ -410,15 +410,13 @@ OSStatus checkSpecialSlots(const StaticCode &code, const EmbeddedSignature &sign
     // its Info.plist in a section, which is part of the hashed pages.
     if (!code.isBundle)
         return errSecSuccess;
-    const auto bundle = AppBundle::open(code.path);
+    const QString &contents = code.contentsPath;
     if (const auto expected = directory.specialSlotHash(slotInfoPlist)) {
-        const QString contents = bundle ? bundle->contentsPath() : code.path;
         const auto actual = fileDigest(directory.hashType, contents + QStringLiteral("/Info.plist"));
         if (!actual || *actual != *expected)
             return errSecCSInfoPlistFailed;
     }
     if (const auto expected = directory.specialSlotHash(slotResourceDirectory)) {
-        const QString contents = bundle ? bundle->contentsPath() : code.path;
         const auto actual = fileDigest(directory.hashType, contents + QStringLiteral("/_CodeSignature/CodeResources"));
         if (!actual)
             return errSecCSResourcesNotFound;
@@ -865,6 +863,7 @@ StaticCodeCreation createStaticCode(const QString &path, quint32)
             return creation;
         }
         code.mainExecutable = bundle->executablePath();
+        code.contentsPath = bundle->contentsPath();
     } else {
         code.mainExecutable = path;
     }
@@ -878,6 +877,7 @@ StaticCodeCreation createBundleStaticCode(const QString &path, const std::option
     StaticCode code;
     code.path = path;
     code.isBundle = true;
+    code.contentsPath = AppBundle::contentsPathOf(path);
     code.mainExecutable = mainExecutable;
     code.data = readStaticCode(code.mainExecutable);
     StaticCodeCreation creation;
@@ -966,12 +966,11 @@ OSStatus checkValidity(const StaticCode &code, quint32 flags)
     }
     // The resources once for all slices: the slots above have bound the table itself.
     if (sealsResources && code.isBundle) {
-        const auto bundle = AppBundle::open(code.path);
-        const QString contents = bundle ? bundle->contentsPath() : code.path;
-        const auto table = PropertyList::readRegularFile(contents + QStringLiteral("/_CodeSignature/CodeResources"));
+        const auto table
+            = PropertyList::readRegularFile(code.contentsPath + QStringLiteral("/_CodeSignature/CodeResources"));
         if (!table)
             return errSecCSResourcesNotFound;
-        return checkSealedResources(contents, *table);
+        return checkSealedResources(code.contentsPath, *table);
     }
     return errSecSuccess;
 }

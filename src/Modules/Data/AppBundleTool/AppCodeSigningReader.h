@@ -76,6 +76,7 @@ struct StaticCode
 {
     QString path;
     bool isBundle = false;
+    QString contentsPath; // a bundle's Contents folder (the bundle itself when shallow)
     std::optional<QString> mainExecutable;
     std::shared_ptr<const StaticCodeData> data; // the signatures read when the code was made
 };
