@@ -13,7 +13,7 @@ runs=${2:-5}
 here=$(cd "$(dirname "$0")" && pwd)
 # INSPECT_RUN names another build's program, to set two builds beside the same anchor.
 run=${INSPECT_RUN:-"$here/../../../../build/bench/Modules/Data/AppBundleTool/app_bundle_inspect_run"}
-walk=$(dirname "$run")/bare_walk_run
+walk=${BARE_WALK_RUN:-"$here/../../../../build/bench/Modules/Data/AppBundleTool/bare_walk_run"}
 otool=$(command -v llvm-otool || command -v llvm-otool-14)
 work=$(mktemp -d)
 app="$work/Big.app/Contents"
