@@ -155,14 +155,8 @@ DNSLookupView::DNSLookupView(const QString &windowID, DNSHostnameBinding *hostna
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
 
-    // The form: at most 600 wide, centred, 20 points around.
-    auto *formRow = new QHBoxLayout;
-    formRow->setContentsMargins(20, 20, 20, 20);
-    auto *form = new QWidget(this);
-    form->setMaximumWidth(600);
-    auto *formLayout = new QHBoxLayout(form);
-    formLayout->setContentsMargins(0, 0, 0, 0);
-    formLayout->setSpacing(8);
+    QHBoxLayout *formLayout = ViewExtensions::centeredControlsRow(root, this);
+    QWidget *form = formLayout->parentWidget();
     m_nameField = new QLineEdit(form);
     m_nameField->setPlaceholderText(QStringLiteral("Enter a domain or hostname"));
     m_nameField->setMinimumWidth(240);
@@ -184,10 +178,6 @@ DNSLookupView::DNSLookupView(const QString &windowID, DNSHostnameBinding *hostna
     m_lookupButton->setMinimumWidth(52 + 24);
     formLayout->addWidget(m_lookupButton);
     formLayout->addSpacing(16);
-    formRow->addStretch(1);
-    formRow->addWidget(form, 100);
-    formRow->addStretch(1);
-    root->addLayout(formRow);
 
     root->addWidget(ViewExtensions::horizontalDivider(this));
 

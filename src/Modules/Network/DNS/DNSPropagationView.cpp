@@ -5,6 +5,7 @@
 #include "Components/WorldMap/RobinsonProjection.h"
 #include "Components/WorldMap/RobinsonWorldMapView.h"
 #include "Extensions/SystemColors.h"
+#include "Extensions/ViewExtensions.h"
 #include "Modules/Network/DNS/DNSView.h"
 #include "Platform/IconProvider.h"
 
@@ -293,14 +294,8 @@ void DNSPropagationView::build()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto *formHost = new QWidget(this);
-    auto *formOuter = new QHBoxLayout(formHost);
-    formOuter->setContentsMargins(20, 20, 20, 20);
-    auto *formRow = new QWidget(formHost);
-    formRow->setMaximumWidth(600);
-    auto *form = new QHBoxLayout(formRow);
-    form->setContentsMargins(0, 0, 0, 0);
-    form->setSpacing(8);
+    QHBoxLayout *form = ViewExtensions::centeredControlsRow(column, this);
+    QWidget *formRow = form->parentWidget();
     m_hostname = new QLineEdit(formRow);
     m_hostname->setPlaceholderText(QStringLiteral("Enter a domain or hostname"));
     QFont title2 = m_hostname->font();
@@ -326,10 +321,6 @@ void DNSPropagationView::build()
     m_activity = new BusyIndicator(m_activitySlot);
     m_activitySlot->addWidget(m_activity);
     form->addWidget(m_activitySlot);
-    formOuter->addStretch(0);
-    formOuter->addWidget(formRow, 1);
-    formOuter->addStretch(0);
-    column->addWidget(formHost);
     column->addWidget(divider(this));
 
     m_content = new QStackedWidget(this);

@@ -4,6 +4,7 @@
 #include "Components/ViewKit/CenteredMessageView.h"
 #include "Components/ViewKit/TabPicker.h"
 #include "Extensions/NotificationNames.h"
+#include "Extensions/ViewExtensions.h"
 #include "Modules/Network/Whois/RDAPResultViews.h"
 #include "Modules/Network/Whois/WhoisBulkCheckPanel.h"
 #include "Modules/Network/Whois/WhoisViewModel.h"
@@ -103,13 +104,8 @@ QWidget *WhoisView::buildLookupPanel()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto *rowHolder = new QHBoxLayout;
-    rowHolder->setContentsMargins(20, 20, 20, 20);
-    auto *row = new QWidget(panel);
-    row->setMaximumWidth(600);
-    auto *rowLayout = new QHBoxLayout(row);
-    rowLayout->setContentsMargins(0, 0, 0, 0);
-    rowLayout->setSpacing(8);
+    QHBoxLayout *rowLayout = ViewExtensions::centeredControlsRow(layout, panel);
+    QWidget *row = rowLayout->parentWidget();
     m_query = new QLineEdit(row);
     m_query->setObjectName(QStringLiteral("whoisQuery"));
     m_query->setPlaceholderText(QStringLiteral("Enter a domain name"));
@@ -123,10 +119,6 @@ QWidget *WhoisView::buildLookupPanel()
     m_lookupButton->setMinimumHeight(34);
     rowLayout->addWidget(m_lookupButton);
     rowLayout->addSpacing(16);
-    rowHolder->addStretch(0);
-    rowHolder->addWidget(row, 1);
-    rowHolder->addStretch(0);
-    layout->addLayout(rowHolder);
     layout->addWidget(separator(panel));
 
     m_results = new QStackedWidget(panel);
