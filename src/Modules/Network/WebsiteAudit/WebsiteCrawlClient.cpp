@@ -360,25 +360,18 @@ private:
                 if (!parseHead())
                     return;
                 break;
-            case Phase::length: {
-                const qsizetype take = qsizetype(std::min<qint64>(m_remaining, m_buffer.size() - m_pos));
-                if (!body(QByteArrayView(m_buffer).sliced(m_pos, take)))
+            case Phase::length:
+                if (!takeBody())
                     return;
-                m_pos += take;
-                m_remaining -= take;
                 if (m_remaining == 0) {
                     complete(true);
                     return;
                 }
                 break;
-            }
             case Phase::chunkSize: {
-                const qsizetype end = m_buffer.indexOf('\n', m_pos);
-                if (end < 0) {
-                    if (m_buffer.size() - m_pos > 1024)
-                        fail(QNetworkReply::ProtocolFailure, protocolFailureText());
+                const qsizetype end = lineEnd(1024);
+                if (end < 0)
                     return;
-                }
                 QByteArrayView line = QByteArrayView(m_buffer).sliced(m_pos, end - m_pos);
                 if (const qsizetype semicolon = line.indexOf(';'); semicolon >= 0)
                     line = line.first(semicolon);
@@ -393,34 +386,24 @@ private:
                 m_phase = size == 0 ? Phase::trailers : Phase::chunkData;
                 break;
             }
-            case Phase::chunkData: {
-                const qsizetype take = qsizetype(std::min<qint64>(m_remaining, m_buffer.size() - m_pos));
-                if (!body(QByteArrayView(m_buffer).sliced(m_pos, take)))
+            case Phase::chunkData:
+                if (!takeBody())
                     return;
-                m_pos += take;
-                m_remaining -= take;
                 if (m_remaining == 0)
                     m_phase = Phase::chunkEnd;
                 break;
-            }
             case Phase::chunkEnd: {
-                const qsizetype end = m_buffer.indexOf('\n', m_pos);
-                if (end < 0) {
-                    if (m_buffer.size() - m_pos > 2)
-                        fail(QNetworkReply::ProtocolFailure, protocolFailureText());
+                const qsizetype end = lineEnd(2);
+                if (end < 0)
                     return;
-                }
                 m_pos = end + 1;
                 m_phase = Phase::chunkSize;
                 break;
             }
             case Phase::trailers: {
-                const qsizetype end = m_buffer.indexOf('\n', m_pos);
-                if (end < 0) {
-                    if (m_buffer.size() - m_pos > 64 * 1024)
-                        fail(QNetworkReply::ProtocolFailure, protocolFailureText());
+                const qsizetype end = lineEnd(64 * 1024);
+                if (end < 0)
                     return;
-                }
                 const bool last = QByteArrayView(m_buffer).sliced(m_pos, end - m_pos).trimmed().isEmpty();
                 m_pos = end + 1;
                 if (last) {
@@ -438,6 +421,28 @@ private:
             }
             }
         }
+    }
+
+    // Hands what the buffer holds of the body's current run (m_remaining bytes) to body();
+    // false when that ended the exchange.
+    bool takeBody()
+    {
+        const qsizetype take = qsizetype(std::min<qint64>(m_remaining, m_buffer.size() - m_pos));
+        if (!body(QByteArrayView(m_buffer).sliced(m_pos, take)))
+            return false;
+        m_pos += take;
+        m_remaining -= take;
+        return true;
+    }
+
+    // Where the framing line at m_pos ends; -1 while it is still coming, and then the exchange
+    // fails once more than LIMIT bytes wait without a line end.
+    qsizetype lineEnd(qsizetype limit)
+    {
+        const qsizetype end = m_buffer.indexOf('\n', m_pos);
+        if (end < 0 && m_buffer.size() - m_pos > limit)
+            fail(QNetworkReply::ProtocolFailure, protocolFailureText());
+        return end;
     }
 
     // The head of the answer, once all of it is in; false to wait for more (or on failure).
