@@ -338,6 +338,13 @@ LoopbackHttpServer::Response LoopbackHttpServer::Response::redirect(int status,
     return response;
 }
 
+LoopbackHttpServer::Response LoopbackHttpServer::Response::rawAnswer(const QByteArray &bytes)
+{
+    Response response;
+    response.raw = bytes;
+    return response;
+}
+
 LoopbackHttpServer::Response LoopbackHttpServer::Response::dropped()
 {
     Response response;
@@ -610,6 +617,11 @@ private:
             if (response.dropConnection) {
                 guard->abort();
                 guard->deleteLater();
+                return;
+            }
+            if (!response.raw.isEmpty()) {
+                guard->write(response.raw);
+                guard->disconnectFromHost();
                 return;
             }
             new Transmission(guard, response, headOnly, keepAlive, done);

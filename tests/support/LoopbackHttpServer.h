@@ -34,6 +34,8 @@ namespace testing_support {
 // - closeAfterBodyBytes: hang up after that many body bytes (a truncated answer).
 // - untilClose: no Content-Length; the body ends with the connection, closed after it.
 // - Response::redirect(301/302/307/308, "/elsewhere" or a whole URL).
+// - Response::rawAnswer(bytes): those bytes as they stand in place of head and body, then the close,
+//   for answers no well-behaved server writes (other framings, malformed heads, other protocols).
 // A HEAD request gets the head alone. Options::keepAlive keeps connections open for further
 // requests (connectionCount() tells how many were opened); otherwise each connection carries
 // one request. Options::tls serves https with a certificate for 127.0.0.1 and localhost issued
@@ -74,11 +76,13 @@ public:
         bool gzip = false; // send the body gzip-compressed
         qint64 closeAfterBodyBytes = -1; // >= 0: hang up after this many body bytes
         bool untilClose = false; // not chunked: no Content-Length, the close ends the body
+        QByteArray raw; // non-empty: written in place of head and body, then the close
 
         [[nodiscard]] static Response json(int status, const QByteArray &body);
         [[nodiscard]] static Response text(int status, const QByteArray &body);
         [[nodiscard]] static Response dropped();
         [[nodiscard]] static Response redirect(int status, const QByteArray &location);
+        [[nodiscard]] static Response rawAnswer(const QByteArray &bytes);
     };
 
     struct Options

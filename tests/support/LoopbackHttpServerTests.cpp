@@ -117,6 +117,23 @@ TEST(LoopbackHttpServer, AStalledBodyComesAByteAtATime)
     EXPECT_GT(pieces, 10) << "the head comes in pieces, not at once";
 }
 
+TEST(LoopbackHttpServer, WritesARawAnswerAsItStandsAndCloses)
+{
+    LoopbackHttpServer server({.keepAlive = true});
+    const QByteArray answer = "HTTP/1.0 200 OK\r\nX-Odd: yes\r\n\r\nuntil the close";
+    server.setResponse("/raw", Response::rawAnswer(answer));
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, server.port());
+    ASSERT_TRUE(socket.waitForConnected(5000));
+    socket.write("GET /raw HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    QByteArray received;
+    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(5000))
+        received += socket.readAll();
+    received += socket.readAll();
+    EXPECT_EQ(received, answer);
+    EXPECT_NE(socket.state(), QAbstractSocket::ConnectedState) << "the close ends the answer";
+}
+
 TEST(LoopbackHttpServer, StreamsALargeBodyItDescribes)
 {
     LoopbackHttpServer server;

@@ -5,7 +5,6 @@
 #include "support/LoopbackHttpServer.h"
 #include "support/TestSupport.h"
 
-#include <QElapsedTimer>
 #include <QSslConfiguration>
 
 #include <gtest/gtest.h>
@@ -151,9 +150,7 @@ TEST(SpeedTestConnection, BytesBeyondAnAnswerDoNotSpoilTheNextExchange)
     get(connection, server.url("/longer"), first);
     EXPECT_EQ(first.status, 200);
     EXPECT_EQ(first.counted, 3);
-    QElapsedTimer settle;
-    settle.start();
-    testing_support::waitUntil([&] { return settle.elapsed() > 60; }, 1000);
+    testing_support::spinEventLoop(60);
     get(connection, server.url("/next"), next);
     EXPECT_EQ(next.status, 200);
     EXPECT_EQ(next.counted, 4);
@@ -184,9 +181,7 @@ TEST(SpeedTestConnection, AbortInTheMiddleOfABodyEndsItAtOnce)
         if (!fromHandler)
             connection.abort();
         const qint64 atAbort = counted;
-        QElapsedTimer settle;
-        settle.start();
-        testing_support::waitUntil([&] { return settle.elapsed() > 100; }, 1000);
+        testing_support::spinEventLoop(100);
         EXPECT_EQ(counted, atAbort);
         EXPECT_FALSE(completed);
         // The connection is usable again at once.

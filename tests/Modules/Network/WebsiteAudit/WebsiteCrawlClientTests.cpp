@@ -9,7 +9,6 @@
 
 #include <QSslConfiguration>
 #include <QTcpServer>
-#include <QTcpSocket>
 
 #include <atomic>
 #include <zlib.h>
@@ -236,53 +235,7 @@ TEST(WebsiteCrawlClient, RetriesOnceWhenAKeptConnectionClosesUnanswered)
     }
 }
 
-// Writes each scripted answer to a raw connection, for framings the shared server never sends.
-class ScriptedServer
-{
-public:
-    struct Answer
-    {
-        QByteArray bytes;
-        bool close = true;
-    };
-
-    explicit ScriptedServer(std::function<Answer(const QByteArray &requestHead)> script) : m_script(std::move(script))
-    {
-        m_server.listen(QHostAddress::LocalHost);
-        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-                ++m_connections;
-                auto buffer = std::make_shared<QByteArray>();
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
-                    buffer->append(socket->readAll());
-                    const qsizetype end = buffer->indexOf("\r\n\r\n");
-                    if (end < 0)
-                        return;
-                    const QByteArray head = buffer->left(end);
-                    buffer->remove(0, end + 4);
-                    const Answer answer = m_script(head);
-                    socket->write(answer.bytes);
-                    if (answer.close)
-                        socket->disconnectFromHost();
-                });
-                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-    }
-
-    [[nodiscard]] QString url(const QString &path) const
-    {
-        return u"http://127.0.0.1:" + QString::number(m_server.serverPort()) + path;
-    }
-    [[nodiscard]] int connections() const { return m_connections; }
-
-private:
-    QTcpServer m_server;
-    std::function<Answer(const QByteArray &)> m_script;
-    int m_connections = 0;
-};
-
-TEST(WebsiteCrawlClient, ReadsAnswersTheSharedServerNeverWrites)
+TEST(WebsiteCrawlClient, ReadsAnswersNoWellBehavedServerWrites)
 {
     const QByteArray text = QByteArray("deflated text ").repeated(40);
     struct Case
@@ -313,7 +266,8 @@ TEST(WebsiteCrawlClient, ReadsAnswersTheSharedServerNeverWrites)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ScriptedServer server([&](const QByteArray &) { return ScriptedServer::Answer{c.answer, true}; });
+        LoopbackHttpServer server;
+        server.setResponse("/", Response::rawAnswer(c.answer));
         WebsiteCrawlClient client("Crawl Test/1.0", 6);
         const WebsiteCrawlResponse response = fetch(client, requestFor(server.url(u"/"_qs)));
         EXPECT_EQ(response.error, c.error) << response.errorText.toStdString();
@@ -324,9 +278,9 @@ TEST(WebsiteCrawlClient, ReadsAnswersTheSharedServerNeverWrites)
     }
 
     // Repeated headers read as one, joined with commas.
-    ScriptedServer repeated([](const QByteArray &) {
-        return ScriptedServer::Answer{"HTTP/1.1 200 OK\r\nx-robots-tag: noindex\r\nX-Robots-Tag: nofollow\r\nContent-Length: 0\r\n\r\n"};
-    });
+    LoopbackHttpServer repeated;
+    repeated.setResponse("/", Response::rawAnswer("HTTP/1.1 200 OK\r\nx-robots-tag: noindex\r\nX-Robots-Tag: nofollow\r\n"
+                                                  "Content-Length: 0\r\n\r\n"));
     WebsiteCrawlClient client("Crawl Test/1.0", 6);
     EXPECT_EQ(fetch(client, requestFor(repeated.url(u"/"_qs))).header("X-ROBOTS-TAG"), QByteArray("noindex, nofollow"));
 }
@@ -334,9 +288,8 @@ TEST(WebsiteCrawlClient, ReadsAnswersTheSharedServerNeverWrites)
 TEST(WebsiteCrawlClient, AConnectionTheServerClosedWhileIdleIsNotUsedAgain)
 {
     // Announces keep-alive, then hangs up after every answer.
-    ScriptedServer server([](const QByteArray &) {
-        return ScriptedServer::Answer{"HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: keep-alive\r\n\r\nok", true};
-    });
+    LoopbackHttpServer server({.tls = false, .keepAlive = true});
+    server.setResponse("/", Response::rawAnswer("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: keep-alive\r\n\r\nok"));
     WebsiteCrawlClient client("Crawl Test/1.0", 6);
     for (int i = 0; i < 3; ++i) {
         const WebsiteCrawlResponse response = fetch(client, requestFor(server.url(u"/"_qs)));
@@ -344,7 +297,7 @@ TEST(WebsiteCrawlClient, AConnectionTheServerClosedWhileIdleIsNotUsedAgain)
         EXPECT_EQ(response.body, "ok");
         testing_support::spinEventLoop(20);
     }
-    EXPECT_EQ(server.connections(), 3);
+    EXPECT_EQ(server.connectionCount(), 3);
 }
 
 TEST(WebsiteCrawlClient, FailuresBeforeAnyAnswer)
