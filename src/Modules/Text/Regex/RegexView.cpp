@@ -2,6 +2,7 @@
 
 #include "Components/CodeEditor/CodeEditorView.h"
 #include "Components/FastTextView/FastTextView.h"
+#include "Components/PaletteIcons.h"
 #include "Components/ViewKit/DynamicSplitView.h"
 #include "Components/ViewKit/ManualVSplit.h"
 #include "Components/ViewKit/TabPicker.h"
@@ -10,7 +11,6 @@
 #include "Modules/Text/Regex/RegexSyntaxHighlighter.h"
 #include "Navigation/AppEnvironment.h"
 #include "Navigation/ToolViewRegistry.h"
-#include "Platform/IconProvider.h"
 #include "Settings/SettingsManager.h"
 #include "Theme/Theme.h"
 #include "Theme/ThemeManager.h"
@@ -54,7 +54,7 @@ RegexView::RegexView(const QString &windowID, const AppEnvironment *environment,
     auto *options = new QToolButton(toolbar);
     options->setObjectName(QStringLiteral("regexOptions"));
     options->setText(QStringLiteral("Options"));
-    options->setIcon(IconProvider::shared().icon(QStringLiteral("icons8-slider"), IconProvider::appearanceOf(palette())));
+    PaletteIcons::follow(options, QStringLiteral("icons8-slider"), QPalette::WindowText);
     options->setToolTip(QStringLiteral("Configure pattern options, appearance, and layout."));
     options->setPopupMode(QToolButton::InstantPopup);
     auto *menu = new QMenu(options);

@@ -4,11 +4,11 @@
 #include "Components/Document/DocumentToolbar.h"
 #include "Components/FastTextView/FastTextView.h"
 #include "Components/FindBar/TextFindBar.h"
+#include "Components/PaletteIcons.h"
 #include "Components/RecentFilesMenu.h"
 #include "Modules/Text/TextAnalysis/TokenizerSettingsSheet.h"
 #include "Navigation/AppEnvironment.h"
 #include "Navigation/ToolViewRegistry.h"
-#include "Platform/IconProvider.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -49,8 +49,8 @@ TextInspectorView::TextInspectorView(const QString &windowID, const AppEnvironme
     auto *toolbar = new QToolBar(this);
     toolbar->setIconSize(QSize(18, 18));
     auto *open = new QToolButton(toolbar);
-    m_openButton = open;
     open->setText(QStringLiteral("Open"));
+    PaletteIcons::follow(open, QStringLiteral("icons8-folder"), QPalette::WindowText);
     open->setToolTip(QStringLiteral("Open a file for text analysis."));
     open->setPopupMode(QToolButton::InstantPopup);
     m_openMenu = new QMenu(open);
@@ -61,9 +61,8 @@ TextInspectorView::TextInspectorView(const QString &windowID, const AppEnvironme
     toolbar->addSeparator();
     // Ctrl+F belongs to the Edit menu, which reaches this tool; the button names it only.
     QAction *find = toolbar->addAction(QStringLiteral("Find"), m_model, &TextInspectorViewModel::showFind);
-    m_findAction = find;
+    PaletteIcons::follow(find, QStringLiteral("magnifyingglass"), toolbar);
     find->setToolTip(QStringLiteral("Find in text. (Ctrl+F)"));
-    updateToolbarIcons();
     layout->addWidget(toolbar);
 
     auto *splitter = new QSplitter(Qt::Horizontal, this);
@@ -103,12 +102,11 @@ TextInspectorView::TextInspectorView(const QString &windowID, const AppEnvironme
     m_tokenRows->setObjectName(QStringLiteral("textInspectorTokens"));
     new QGridLayout(m_tokenRows);
     auto *settingsButton = new QToolButton;
-    m_settingsButton = settingsButton;
     settingsButton->setAutoRaise(true);
     settingsButton->setToolTip(QStringLiteral("Configure tokenizers."));
     connect(settingsButton, &QToolButton::clicked, this, [this] { m_model->setShowTokenSettings(true); });
     statsLayout->addWidget(makeSection(QStringLiteral("Tokens"), TextInspectorSection::tokens, m_tokenRows, settingsButton));
-    updateToolbarIcons();
+    PaletteIcons::follow(settingsButton, QStringLiteral("slider.horizontal.3"), QPalette::WindowText);
 
     auto *time = new QWidget;
     auto *timeGrid = new QGridLayout(time);
@@ -267,8 +265,7 @@ void TextInspectorView::refreshTokens()
         case Value::retry: {
             auto *button = new QToolButton(m_tokenRows);
             button->setAutoRaise(true);
-            button->setIcon(IconProvider::shared().icon(QStringLiteral("exclamationmark.arrow.circlepath"),
-                                                        IconProvider::appearanceOf(palette())));
+            PaletteIcons::follow(button, QStringLiteral("exclamationmark.arrow.circlepath"), QPalette::WindowText);
             button->setToolTip(token.help);
             const TokenProvider provider = *token.provider;
             connect(button, &QToolButton::clicked, this, [this, provider] { m_model->refreshProvider(provider); });
@@ -317,23 +314,6 @@ void TextInspectorView::refreshFind()
     DocumentViewKit::updateFindBar(m_findBar, m_model->documentSession(), m_editorPane, m_editorLayout,
                                    m_model->inputRevision());
     DocumentToolbar::showFindMatch(m_text, m_model->currentFindHighlight(), m_model->findJumpRequest(), palette());
-}
-
-// The buttons' images come in a light and a dark variant: picked again after every switch.
-void TextInspectorView::updateToolbarIcons()
-{
-    const IconProvider::Appearance appearance = IconProvider::appearanceOf(palette());
-    m_openButton->setIcon(IconProvider::shared().icon(QStringLiteral("icons8-folder"), appearance));
-    m_findAction->setIcon(IconProvider::shared().icon(QStringLiteral("magnifyingglass"), appearance));
-    if (m_settingsButton)
-        m_settingsButton->setIcon(IconProvider::shared().icon(QStringLiteral("slider.horizontal.3"), appearance));
-}
-
-void TextInspectorView::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange && m_openButton)
-        updateToolbarIcons();
 }
 
 void TextInspectorView::rebuildOpenMenu()

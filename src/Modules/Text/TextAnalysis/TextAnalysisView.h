@@ -9,7 +9,6 @@ class FastTextView;
 class QGridLayout;
 class QLabel;
 class QMenu;
-class QAction;
 class QToolButton;
 class QVBoxLayout;
 struct AppEnvironment;
@@ -32,7 +31,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -52,11 +50,7 @@ private:
     QWidget *m_editorPane = nullptr;
     FastTextView *m_text = nullptr;
     QPointer<TextFindBar> m_findBar;
-    void updateToolbarIcons();
     QMenu *m_openMenu = nullptr;
-    QToolButton *m_openButton = nullptr;
-    QAction *m_findAction = nullptr;
-    QToolButton *m_settingsButton = nullptr;
     QHash<QString, QLabel *> m_values;
     QWidget *m_tokenRows = nullptr;
     QList<QPair<TextInspectorSection, QWidget *>> m_sectionBodies;

@@ -2,13 +2,13 @@
 #include "Extensions/ViewExtensions.h"
 
 #include "Components/FastTextView/FastTextView.h"
+#include "Components/PaletteIcons.h"
 #include "Components/ViewKit/CenteredMessageView.h"
 #include "Components/ViewKit/TabPicker.h"
 #include "Extensions/SystemColors.h"
 #include "Modules/Text/TextCompare/DiffResultView.h"
 #include "Navigation/AppEnvironment.h"
 #include "Navigation/ToolViewRegistry.h"
-#include "Platform/IconProvider.h"
 
 #include <QFileDialog>
 #include <QFrame>
@@ -33,18 +33,15 @@ TextCompareView::TextCompareView(const QString &windowID, const AppEnvironment *
     auto *toolbar = new QToolBar(this);
     toolbar->setIconSize(QSize(18, 18));
     toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    const auto icon = [this](const char *name) {
-        return IconProvider::shared().icon(QString::fromLatin1(name), IconProvider::appearanceOf(palette()));
-    };
-    QAction *openLeft = toolbar->addAction(icon("icons8-folder-left"), QStringLiteral("Open Left"),
-                                           m_model, &TextCompareViewModel::openLeftFile);
+    QAction *openLeft = toolbar->addAction(QStringLiteral("Open Left"), m_model, &TextCompareViewModel::openLeftFile);
+    PaletteIcons::follow(openLeft, QStringLiteral("icons8-folder-left"), toolbar);
     openLeft->setToolTip(QStringLiteral("Open a file in the left panel."));
-    QAction *openRight = toolbar->addAction(icon("icons8-folder-right"), QStringLiteral("Open Right"),
-                                            m_model, &TextCompareViewModel::openRightFile);
+    QAction *openRight = toolbar->addAction(QStringLiteral("Open Right"), m_model, &TextCompareViewModel::openRightFile);
+    PaletteIcons::follow(openRight, QStringLiteral("icons8-folder-right"), toolbar);
     openRight->setToolTip(QStringLiteral("Open a file in the right panel."));
     toolbar->addSeparator();
-    QAction *swap = toolbar->addAction(icon("icons8-data-transfer"), QStringLiteral("Swap Texts"),
-                                       m_model, &TextCompareViewModel::swapTexts);
+    QAction *swap = toolbar->addAction(QStringLiteral("Swap Texts"), m_model, &TextCompareViewModel::swapTexts);
+    PaletteIcons::follow(swap, QStringLiteral("icons8-data-transfer"), toolbar);
     swap->setToolTip(QStringLiteral("Swap the contents of left and right panels."));
     toolbar->addSeparator();
     m_modePicker = new TabPicker({QStringLiteral("line"), QStringLiteral("word")},

@@ -98,25 +98,47 @@ TEST(TextInspectorView, ShowsTheStatisticsOfItsText)
     EXPECT_EQ(view.rowValue(QStringLiteral("Line Endings")), "LF (Unix)");
 }
 
-TEST(TextInspectorView, ItsButtonImagesFollowALiveSwitchToDark)
+// The image of VIEW's button titled TITLE, under a light palette and then a dark one.
+std::pair<QImage, QImage> buttonImagesAcrossASwitch(QWidget &view, const QString &title)
 {
-    TextInspectorView view(newWindow(), nullptr);
-    QToolButton *open = nullptr;
+    QToolButton *found = nullptr;
     for (QToolButton *button : view.findChildren<QToolButton *>()) {
-        if (button->text() == QStringLiteral("Open"))
-            open = button;
+        if (button->text() == title)
+            found = button;
     }
-    ASSERT_NE(open, nullptr);
+    EXPECT_NE(found, nullptr) << title.toStdString();
+    if (!found)
+        return {};
     QPalette light = view.palette();
     light.setColor(QPalette::Window, Qt::white);
     light.setColor(QPalette::WindowText, Qt::black);
     view.setPalette(light);
-    const QImage before = open->icon().pixmap(18, 18).toImage();
+    const QImage before = found->icon().pixmap(18, 18).toImage();
     QPalette dark = light;
     dark.setColor(QPalette::Window, QColor(30, 30, 30));
     dark.setColor(QPalette::WindowText, Qt::white);
     view.setPalette(dark);
-    EXPECT_NE(open->icon().pixmap(18, 18).toImage(), before) << "the folder image is the dark one now";
+    return {before, found->icon().pixmap(18, 18).toImage()};
+}
+
+TEST(TextInspectorView, ItsButtonImagesFollowALiveSwitchToDark)
+{
+    TextInspectorView view(newWindow(), nullptr);
+    const auto [before, after] = buttonImagesAcrossASwitch(view, QStringLiteral("Open"));
+    EXPECT_NE(after, before) << "the folder image is the dark one now";
+}
+
+TEST(TextCompareView, ItsToolbarImagesFollowALiveSwitchToDark)
+{
+    UserDefaults::standard().setBool(QStringLiteral("textCompare.didLoadDemo"), true);
+    TextCompareView compare(newWindow(), nullptr);
+    for (const QString &title : {QStringLiteral("Open Left"), QStringLiteral("Swap Texts")}) {
+        const auto [before, after] = buttonImagesAcrossASwitch(compare, title);
+        EXPECT_NE(after, before) << title.toStdString();
+    }
+    RegexView regex(newWindow(), nullptr);
+    const auto [before, after] = buttonImagesAcrossASwitch(regex, QStringLiteral("Options"));
+    EXPECT_NE(after, before) << "the regex options image";
 }
 
 } // namespace
