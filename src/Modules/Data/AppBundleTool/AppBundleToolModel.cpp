@@ -1,6 +1,5 @@
 #include "Modules/Data/AppBundleTool/AppBundleToolModel.h"
 
-#include "Modules/Data/AppBundleTool/AppBundle.h"
 #include "Modules/Data/AppBundleTool/AppBundleToolService.h"
 #include "Modules/Data/AppBundleTool/PropertyList.h"
 #include "Storage/RecentURLStore.h"
@@ -11,12 +10,10 @@
 
 namespace {
 
-// The icon CFBundleIconFile names, at most 256 points on its longer side: the screen shows it at
-// 72, and an icon file holds sizes up to 1024.
-QImage readArtwork(const QString &bundlePath)
+// The bundle's icon, at most 256 points on its longer side: the screen shows it at 72, and an
+// icon file holds sizes up to 1024.
+QImage readArtwork(const std::optional<QString> &iconFile)
 {
-    const auto bundle = AppBundle::open(bundlePath);
-    const auto iconFile = bundle ? bundle->iconPath() : std::nullopt;
     const auto bytes = iconFile ? PropertyList::readRegularFile(*iconFile) : std::nullopt;
     if (!bytes)
         return {};
@@ -44,7 +41,7 @@ void AppBundleInspectorModel::inspect(const QString &path)
         auto outcome = RecentURLStore::withSecurityScopedAccess(path, [&] {
             auto inspected = AppBundleInspectorService::inspect(path);
             if (const auto *report = std::get_if<AppBundleInspectionResult>(&inspected))
-                artwork = readArtwork(report->appPath);
+                artwork = readArtwork(report->iconFile);
             return inspected;
         });
         QMetaObject::invokeMethod(

@@ -206,6 +206,7 @@ struct AppBundleInspectionResult
 {
     QString appPath; // the validated, standardised bundle path
     QString displayName;
+    std::optional<QString> iconFile; // the icon CFBundleIconFile names, when it is there
     qint64 bundleSizeInBytes = 0;
     AppBundleSizeBreakdown sizeBreakdown;
     std::optional<QString> bundleIdentifier;

@@ -494,25 +494,22 @@ std::vector<qsizetype> stableFinderOrder(const QStringList &paths, const QString
         keys.append(relativePath(path, bundle).value_or(path));
     std::vector<qsizetype> order(static_cast<size_t>(paths.size()));
     std::iota(order.begin(), order.end(), qsizetype(0));
-    const QCollator collator = finderOrder();
+    const QCollator &collator = threadFinderOrder();
     // A collation key per path, compared as bytes, orders as the collator does and costs one
     // collation per path rather than one per comparison. The C locale's collator has no such keys
     // (its compare folds case, its keys do not), nor does the empty string compare as its key.
-    if (collator.locale().language() == QLocale::C) {
-        std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-            if (const int rank = first(a, b))
-                return rank < 0;
-            return collator.compare(keys[a], keys[b]) < 0;
-        });
-        return order;
-    }
+    const bool byKey = collator.locale().language() != QLocale::C;
     std::vector<QCollatorSortKey> sortKeys;
-    sortKeys.reserve(order.size());
-    for (const QString &key : std::as_const(keys))
-        sortKeys.push_back(collator.sortKey(key));
+    if (byKey) {
+        sortKeys.reserve(order.size());
+        for (const QString &key : std::as_const(keys))
+            sortKeys.push_back(collator.sortKey(key));
+    }
     std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
         if (const int rank = first(a, b))
             return rank < 0;
+        if (!byKey)
+            return collator.compare(keys[a], keys[b]) < 0;
         if (keys[a].isEmpty() || keys[b].isEmpty())
             return keys[a].isEmpty() && !keys[b].isEmpty();
         return sortKeys[size_t(a)].compare(sortKeys[size_t(b)]) < 0;
@@ -934,6 +931,7 @@ Outcome inspect(const QString &input)
     result.embeddedComponents = embedded.components;
     result.embeddedComponentsTruncated = embedded.wasTruncated;
 
+    result.iconFile = bundle->iconPath();
     result.bundleIdentifier = bundle->bundleIdentifier();
     result.shortVersion = stringValue(info, {QStringLiteral("CFBundleShortVersionString")});
     result.buildVersion = stringValue(info, {QStringLiteral("CFBundleVersion")});
