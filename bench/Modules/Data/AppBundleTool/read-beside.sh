@@ -5,7 +5,8 @@
 # Beside both it times the bare walk every inspection stands on (bare_walk_run: folders listed,
 # files stat'ed, nothing read), the floor no inspection can go under.
 # Prints medians, the median of the per-round ratios and the load.
-# Then times the inspection inside one process, start-up left out, beside the same median.
+# Then times the inspection inside one process, start-up left out, for what the running
+# application spends on it (no ratio: the anchor has no such figure).
 #   read-beside.sh FIXTURES_DIR [RUNS]   (FIXTURES_DIR holds main, libA.dylib, libU.dylib, Weak)
 set -eu
 fixtures=$1
@@ -68,9 +69,10 @@ anchor = times["du + llvm-otool"]
 ratio = lambda side: statistics.median(b / a for a, b in zip(times[side], anchor))
 print(f"ratio (median of per-round ratios): inspection {ratio('inspection'):.2f}x, "
       f"bare walk {ratio('bare walk'):.2f}x faster than du + llvm-otool")
+# No ratio here: the anchor's programs cannot be timed without their start-up, and a figure that
+# leaves it out on one side only would not compare like with like.
 if inside:
-    print(f"inspection in process, start-up left out: median {float(inside):.3f} s, "
-          f"{statistics.median(anchor) / float(inside):.2f}x faster than du + llvm-otool")
+    print(f"inspection in process, start-up left out: median {float(inside):.3f} s")
 PY
 echo "load before: $load_before"
 echo "load after:  $(cat /proc/loadavg)"
