@@ -115,7 +115,6 @@ struct WebsiteCrawlClient::Exchange
     WebsiteCrawlRequest request;
     Done done;
     QString url; // the one being asked for now
-    QByteArray method;
     Target target;
     int redirects = 0;
     bool retried = false;
@@ -175,7 +174,7 @@ public:
         const Exchange &e = *m_exchange;
         QByteArray request;
         request.reserve(256);
-        request += e.method + ' ' + e.target.path + " HTTP/1.1\r\nHost: " + e.target.hostHeader
+        request += e.request.method + ' ' + e.target.path + " HTTP/1.1\r\nHost: " + e.target.hostHeader
             + "\r\nUser-Agent: " + m_userAgent + "\r\nAccept-Encoding: gzip, deflate\r\n";
         for (const auto &[name, value] : e.request.headers)
             request += name + ": " + value + "\r\n";
@@ -514,7 +513,7 @@ private:
         m_keepAlive = !hasToken(connection, "close") && (!http10 || hasToken(connection, "keep-alive"));
 
         const Exchange &e = *m_exchange;
-        bool hasBody = e.method != "HEAD" && status >= 200 && status != 204 && status != 304;
+        bool hasBody = e.request.method != "HEAD" && status >= 200 && status != 204 && status != 304;
         if (status == 101) {
             hasBody = false;
             m_keepAlive = false;
@@ -714,7 +713,6 @@ void WebsiteCrawlClient::send(WebsiteCrawlRequest request, Done done)
     auto exchange = std::make_shared<Exchange>();
     exchange->started.start();
     exchange->url = request.url;
-    exchange->method = request.method;
     exchange->request = std::move(request);
     exchange->done = std::move(done);
     QString scheme;
